@@ -1,0 +1,20 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+// The reference every speed figure is divided by: a memcpy of the same number of destination bytes,
+// timed in the same run so a noisy machine cancels out.
+inline void runMemcpyReference (benchmark::State& state, size_t bytes)
+{
+    std::vector<uint8_t> source (bytes, 1), target (bytes, 0);
+    for (auto _ : state)
+    {
+        std::memcpy (target.data(), source.data(), bytes);
+        benchmark::DoNotOptimize (target.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed ((int64_t) state.iterations() * (int64_t) bytes);
+}

@@ -1,0 +1,29 @@
+# The framework, compiled once into one static library that every target links.
+
+find_package(JUCE CONFIG REQUIRED)
+
+add_library(velimora_juce STATIC)
+target_link_libraries(velimora_juce
+  PRIVATE
+    juce::juce_core juce::juce_cryptography juce::juce_data_structures juce::juce_events
+    juce::juce_graphics juce::juce_gui_basics juce::juce_gui_extra juce::juce_opengl
+  PUBLIC
+    juce::juce_recommended_config_flags
+    CURL::libcurl Threads::Threads)
+
+target_compile_definitions(velimora_juce
+  PUBLIC
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=1
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_MODAL_LOOPS_PERMITTED=1
+    JUCE_STANDALONE_APPLICATION=1
+    JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+    JUCE_USE_XRANDR=1
+    JUCE_USE_XINERAMA=1
+  INTERFACE
+    $<TARGET_PROPERTY:velimora_juce,COMPILE_DEFINITIONS>)
+
+target_include_directories(velimora_juce SYSTEM
+  INTERFACE $<TARGET_PROPERTY:velimora_juce,INCLUDE_DIRECTORIES>)
+set_target_properties(velimora_juce PROPERTIES CXX_VISIBILITY_PRESET default)

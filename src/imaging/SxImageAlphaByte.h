@@ -1,0 +1,24 @@
+#pragma once
+
+#include "imaging/SxSmartPtr.h"
+
+struct SxBox;
+class SxPropertySet;
+
+// One byte per pixel (0..255): masks and grey planes. Always owns its bytes.
+class SxImageAlphaByte : public SxSmartPtr
+{
+public:
+    SxImageAlphaByte (int width, int height);            // zero-filled
+    explicit SxImageAlphaByte (const juce::Image& image); // grey average of a framework image
+    ~SxImageAlphaByte() override;
+
+    uint8_t* getRow (int y) const noexcept { return pixels + (size_t) width * (size_t) y; }
+    uint8_t& at (int x, int y) const noexcept { return pixels[(size_t) y * (size_t) width + (size_t) x]; }
+
+    // Sets the box's bytes (inclusive, truncated to integers) to value; no clipping; nothing for an empty box.
+    void fillBox (const SxBox& box, uint8_t value) noexcept;
+
+    // Replaces the buffer with one from allocateZeroed (the old one is freed).
+    void adoptPixels (uint8_t* newPixels, int newWidth, int newHeight) noexcept;
+};

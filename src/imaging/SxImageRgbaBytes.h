@@ -1,0 +1,56 @@
+#pragma once
+
+#include "imaging/SxSmartPtr.h"
+
+class SxPropertySet;
+
+// 8-bit colour image: 4 bytes per pixel in memory order alpha, red, green, blue, straight colour
+// (pictures decoded with partial transparency arrive premultiplied, see DecodedRgbaRows).
+// Each construction takes a new id: the decimal value of a process-wide counter starting at 1.
+class SxImageRgbaBytes : public SxSmartPtr
+{
+public:
+    // Rows of straight R, G, B, A bytes handed over by an image decoder.
+    struct DecodedRgbaRows
+    {
+        const uint8_t* data = nullptr;
+        int width = 0;
+        int height = 0;
+        size_t rowStride = 0;      // bytes from one row to the next
+        bool hasAlpha = true;      // false: the alpha bytes are ignored and every pixel is opaque
+    };
+
+    SxImageRgbaBytes();                                   // empty: no pixels, 0 x 0, does not own
+    SxImageRgbaBytes (int width, int height);             // zero-filled, owns its pixels
+    explicit SxImageRgbaBytes (const juce::Image& image); // converted from a framework image
+    explicit SxImageRgbaBytes (const SxSmartPtr& other);  // copy of another 4-byte buffer
+    SxImageRgbaBytes (const SxImageRgbaBytes& other) : SxImageRgbaBytes (static_cast<const SxSmartPtr&> (other)) {}
+    SxImageRgbaBytes& operator= (const SxImageRgbaBytes&) = delete;
+
+    // Drawn from decoded rows as the system bitmap context would: opaque pixels keep their colour,
+    // partly transparent ones arrive premultiplied, fully transparent ones are all zero.
+    explicit SxImageRgbaBytes (const DecodedRgbaRows& rows);
+
+    ~SxImageRgbaBytes() override;
+
+    static SxImageRgbaBytes* clone (const SxSmartPtr& source) { return new SxImageRgbaBytes (source); }
+
+    const juce::String& getId() const noexcept { return id; }
+    void setId (const juce::String& newId) { id = newId; }
+    bool ownsPixels() const noexcept { return ownsData; }
+    bool isOnDisk() const noexcept { return onDisk; }
+    void setOnDisk (bool shouldDeleteFileOnDestruction) noexcept { onDisk = shouldDeleteFileOnDestruction; }
+
+    // Replaces the buffer with one from allocateZeroed (the old one is freed when owned).
+    void adoptPixels (uint8_t* newPixels, int newWidth, int newHeight) noexcept;
+
+    // The next id the counter will hand out (tests).
+    static int peekNextId() noexcept;
+
+private:
+    void takeNewId();
+
+    bool ownsData = false;
+    bool onDisk = false;
+    juce::String id;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The number of logical processors, read once from the framework and kept.
+int getCachedCpuCount();
+
+// Drops the length prefix of a type-information name ("14GPUImageFilter" -> "GPUImageFilter"):
+// 1 character for texts of at most 10 characters, 2 for 11 to 101, 3 for longer ones.
+juce::String dropLeadingChars (const juce::String& text);

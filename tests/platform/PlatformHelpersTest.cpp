@@ -1,0 +1,55 @@
+#include "platform/AppDataFolder.h"
+#include "platform/DevLog.h"
+#include "platform/SystemInfo.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+TEST (PlatformHelpers, DropLeadingCharsByLength)
+{
+    struct Case { const char* in; const char* out; };
+    const Case cases[] = {
+        { "14GPUImageFilter", "GPUImageFilter" },
+        { "5Layer", "Layer" },
+        { "", "" },
+        { "1234567890", "234567890" },
+        { "12345678901", "345678901" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (dropLeadingChars (c.in), juce::String (c.out)) << c.in;
+    const juce::String longName = juce::String::repeatedString ("x", 102);
+    EXPECT_EQ (dropLeadingChars (longName).length(), 99);
+}
+
+TEST (PlatformHelpers, CpuCountIsReadOnceAndPositive)
+{
+    const int first = getCachedCpuCount();
+    EXPECT_GE (first, 1);
+    EXPECT_EQ (getCachedCpuCount(), first);
+}
+
+TEST (PlatformHelpers, ApplicationDataFolderFollowsXdgConfigHome)
+{
+    ScopedTemporaryHome home;
+    const auto root = home.getFolder();
+    EXPECT_EQ (AppDataFolder::getApplicationDataFolder(), root.getChildFile (".config/Tolv Velimora Studio"));
+    EXPECT_EQ (AppDataFolder::getCacheFolder(), root.getChildFile (".cache/Tolv Velimora Studio"));
+
+    // a relative XDG value does not count; the home fallback applies
+    setenv ("XDG_CONFIG_HOME", "relative/path", 1);
+    EXPECT_EQ (AppDataFolder::getUserDataRoot(), root.getChildFile (".config"));
+
+    // a file name cannot climb out of the folder
+    const auto escaped = AppDataFolder::getApplicationDataFile ("../../etc/passwd");
+    EXPECT_TRUE (escaped.isAChildOf (AppDataFolder::getApplicationDataFolder()));
+}
+
+TEST (PlatformHelpers, DevLogReachesTheInstalledSink)
+{
+    juce::StringArray lines;
+    DevLog::setSink ([&lines] (const juce::String& line) { lines.add (line); });
+    DevLog::write ("gl", "link failed");
+    DevLog::setSink (nullptr);
+    ASSERT_EQ (lines.size(), 1);
+    EXPECT_EQ (lines[0], "[gl] link failed");
+}
