@@ -1,12 +1,21 @@
 # One static library per subsystem folder, one test executable per test folder.
 
-# velimora_subsystem(<folder> DEPS <targets...>)
-# Builds src/<folder>/*.cpp into velimora_<folder with / as _>. Missing or empty folders are skipped.
-function(velimora_subsystem folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  string(REPLACE "/" "_" target "velimora_${folder}")
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-    ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/src/${folder}/*.c)
+# velimora_subsystem(<folder> [FOLDERS <folders...>] DEPS <targets...>)
+# Builds src/<folder>/*.cpp into velimora_<folder with / as _>. With FOLDERS, the sources of several
+# folders that call each other form one library, and each folder's name is an alias of it.
+# Missing or empty folders are skipped.
+function(velimora_subsystem name)
+  cmake_parse_arguments(ARG "" "" "FOLDERS;DEPS" ${ARGN})
+  if(NOT ARG_FOLDERS)
+    set(ARG_FOLDERS ${name})
+  endif()
+  string(REPLACE "/" "_" target "velimora_${name}")
+  set(sources "")
+  foreach(folder IN LISTS ARG_FOLDERS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/src/${folder}/*.c)
+    list(APPEND sources ${found})
+  endforeach()
   if(NOT sources)
     return()
   endif()
@@ -19,6 +28,12 @@ function(velimora_subsystem folder)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${deps} PRIVATE velimora_warnings)
+  foreach(folder IN LISTS ARG_FOLDERS)
+    string(REPLACE "/" "_" alias "velimora_${folder}")
+    if(NOT alias STREQUAL target)
+      add_library(${alias} ALIAS ${target})
+    endif()
+  endforeach()
 endfunction()
 
 # velimora_test_folder(<folder>)
