@@ -1,5 +1,7 @@
 #include "imaging/SxSegment.h"
 
+#include "layers/SxPropertySet.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -80,4 +82,28 @@ double segmentDistance (const SxSegment& a, const SxSegment& b)
     d = std::min (d, pointToSegment (b.mPt1, a.mPt1, a.mPt2));
     d = std::min (d, pointToSegment (b.mPt2, a.mPt1, a.mPt2));
     return d;
+}
+
+void SxSegment::save (SxPropertySet& parent, const juce::String& key) const
+{
+    SxPropertySet set;
+    set.setFloat ("mPt1.x", mPt1.x);
+    set.setFloat ("mPt1.y", mPt1.y);
+    set.setFloat ("mPt2.x", mPt2.x);
+    set.setFloat ("mPt2.y", mPt2.y);
+    const auto xml = set.createXml();
+    parent.setValue (key, xml.get());
+}
+
+void SxSegment::load (const SxPropertySet& parent, const juce::String& key)
+{
+    const auto xml = parent.getXmlValue (key);
+    if (xml == nullptr)
+        return;
+    SxPropertySet set;
+    set.restoreFromXml (*xml);
+    mPt1.x = set.getFloatValue ("mPt1.x", 0.0f);
+    mPt1.y = set.getFloatValue ("mPt1.y", 0.0f);
+    mPt2.x = set.getFloatValue ("mPt2.x", 0.0f);
+    mPt2.y = set.getFloatValue ("mPt2.y", 0.0f);
 }

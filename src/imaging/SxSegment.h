@@ -21,7 +21,9 @@ public:
     SxSegment (const SxSegment&) = default;
     SxSegment& operator= (const SxSegment&) = default;
 
-    // SAVE_LOAD_PLACEHOLDER
+    virtual void save (SxPropertySet& parent, const juce::String& key) const;
+    // Changes nothing when the key holds no XML.
+    virtual void load (const SxPropertySet& parent, const juce::String& key);
 };
 
 // Whether the segments cross or touch; out receives the crossing rounded to the nearest integer point
