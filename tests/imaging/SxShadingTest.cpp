@@ -204,7 +204,7 @@ TEST (SxShadingRelief, DisplacedTextureSamplesStayInsideTheTexture)
     std::vector<float> big (64 * 64, 0.0f);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
-            big[(size_t) (y * 64 + x)] = -40.0f;
+            big[(size_t) (y * 64 + x)] = 40.0f;
     const SxFloatPlane plane = planeOf (big, 64, 64);
 
     SxImageAlphaByte texture (8, 8);
