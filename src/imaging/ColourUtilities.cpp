@@ -2,6 +2,7 @@
 
 #include "imaging/HslConversion.h"
 #include "imaging/PixelMath.h"
+#include "imaging/TruncateToInt.h"
 #include "imaging/SxImageRgbaBytes.h"
 
 #include <cmath>
@@ -37,12 +38,12 @@ namespace
 
     inline uint8_t movedHue (uint8_t hue, float amount) noexcept
     {
-        return (uint8_t) ((int) ((float) hue + amount * 100.0f) & 255);
+        return (uint8_t) (truncToInt ((float) hue + amount * 100.0f) & 255);
     }
 
     inline uint8_t movedByte (uint8_t value, float amount) noexcept
     {
-        return clampToByte ((int) ((float) value + amount * 255.0f));
+        return clampToByte (truncToInt ((float) value + amount * 255.0f));
     }
 }
 

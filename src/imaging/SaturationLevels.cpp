@@ -1,6 +1,7 @@
 #include "imaging/SaturationLevels.h"
 
 #include "imaging/ParallelRows.h"
+#include "imaging/TruncateToInt.h"
 #include "imaging/PixelMath.h"
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/SxImageRgbaBytes.h"
@@ -41,7 +42,7 @@ bool adjustHueSaturation (const SxImageRgbaBytes& source, SxImageRgbaBytes& dest
         return true;
 
     const float percent = amount * 100.0f;
-    const int v = std::clamp ((int) (percent * 255.0f / 100.0f), -255, 255);
+    const int v = std::clamp (truncToInt (percent * 255.0f / 100.0f), -255, 255);
     uint8_t sat[256];
     for (int i = 0; i < 256; ++i)
     {
@@ -120,11 +121,11 @@ void applyLevels (SxImageAlphaByte& mask, int blackPoint, int whitePoint, const 
             value = 0;
         else
         {
-            const int c = std::clamp ((int) ((double) (i - blackPoint) / range), 0, 255);
-            value = e != 0.0f ? (int) (std::pow ((float) c / 255.0f, e) * 255.0f) : c;
+            const int c = std::clamp (truncToInt (((double) i - (double) blackPoint) / range), 0, 255);
+            value = e != 0.0f ? truncToInt (std::pow ((float) c / 255.0f, e) * 255.0f) : c;
         }
         if (amount != 1.0f)
-            value = (int) ((float) value * amount + (float) i * (1.0f - amount));
+            value = truncToInt ((float) value * amount + (float) i * (1.0f - amount));
         curve[i] = clampToByte (value);
     }
 

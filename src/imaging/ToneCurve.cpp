@@ -1,6 +1,7 @@
 #include "imaging/ToneCurve.h"
 
 #include "imaging/ParallelRows.h"
+#include "imaging/TruncateToInt.h"
 #include "imaging/SxImageAlphaByte.h"
 
 #include <algorithm>
@@ -10,7 +11,7 @@ namespace
 {
     inline uint8_t truncToByte (double v) noexcept
     {
-        const int i = (int) v;
+        const int i = truncToInt (v);
         return (uint8_t) (i < 0 ? 0 : (i > 255 ? 255 : i));
     }
 }
@@ -32,8 +33,8 @@ void contrastBiasLut (SxImageAlphaByte& destination, const SxImageAlphaByte& sou
         low[i] = truncToByte (std::pow (2.0 * x, k) * 0.5 * 255.0);
         high[i] = truncToByte ((std::pow (2.0 * (1.0 - i / 255.0), k) * -0.5 + 1.0) * 255.0);
 
-        const int b = bias < 0.0f ? (int) ((float) i * (1.0f + bias))
-                                  : (int) ((1.0f - (float) i / 255.0f) * bias * 255.0f + (float) i);
+        const int b = bias < 0.0f ? truncToInt ((float) i * (1.0f + bias))
+                                  : truncToInt ((1.0f - (float) i / 255.0f) * bias * 255.0f + (float) i);
         biasTable[i] = (uint8_t) (b & 255);
     }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 TEST (ColourUtilitiesLab, WhiteBlackAndRed)
 {
@@ -55,6 +56,15 @@ TEST (ColourUtilitiesShift, HueWrapsAndSaturationAndLightnessClamp)
             shiftHueAndLightness (p, c.amount, c.amount2);
         EXPECT_EQ (p, c.expected);
     }
+}
+
+TEST (ColourUtilitiesShift, HugeAmountsStayDefined)
+{
+    PackedColor p = packColor (255, 0, 255, 0);
+    shiftHueAndSaturation (p, 1.0e30f, -1.0e30f);
+    EXPECT_EQ ((p >> 8) & 255u, (p >> 16) & 255u) << "saturation 0 gives grey";
+    shiftHueAndLightness (p, std::nanf (""), 1.0e30f);
+    EXPECT_EQ (p, packColor (255, 255, 255, 255));
 }
 
 TEST (ColourUtilitiesSwatchGrid, LayoutByColourCount)

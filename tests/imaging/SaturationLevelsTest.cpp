@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 TEST (SaturationAdjust, PixelsByHand)
 {
     struct Case { const char* name; float amount; PackedColor in, expected; };
@@ -126,4 +129,29 @@ TEST (MaskLevels, BoxReachingOutsideTheMaskIsClipped)
         for (int x = 0; x < 8; ++x)
             EXPECT_EQ (mask.at (x, 0), (x >= c.firstChanged && x <= c.lastChanged) ? 0 : 100) << x;
     }
+}
+
+TEST (MaskLevels, ExtremeSettingsStayDefined)
+{
+    struct Case { const char* name; int lo, hi; float gamma, amount; };
+    const Case cases[] = {
+        { "extreme points", std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 0.5f, 1.0f },
+        { "negative gamma", 10, 200, -5.0f, 1.0f },
+        { "huge amount", 10, 200, 0.5f, 1.0e30f },
+        { "not-a-number gamma", 10, 200, std::nanf (""), 1.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SxImageAlphaByte ramp (256, 1);
+        fillRamp (ramp);
+        applyLevels (ramp, c.lo, c.hi, SxBox(), c.gamma, c.amount);
+        EXPECT_EQ (ramp.at (0, 0), 0);
+    }
+
+    SxImageRgbaBytes image (2, 2);
+    image.setPixel (packColor (255, 200, 100, 0), 1, 1);
+    EXPECT_TRUE (adjustHueSaturation (image, image, 1.0e30f));
+    EXPECT_TRUE (adjustHueSaturation (image, image, -1.0e30f));
+    EXPECT_EQ (image.getPixel (1, 1), packColor (255, 100, 100, 100));
 }

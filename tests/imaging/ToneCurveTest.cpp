@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
     // 1 x 256 ramp: pixel x holds the value x.
@@ -73,4 +76,22 @@ TEST (ToneCurve, InPlaceEqualsSeparateAndSmallerDestinationIsSafe)
     contrastBiasLut (small, source, 0.0f, 0.0f);
     for (int x = 0; x < 10; ++x)
         EXPECT_EQ (small.at (x, 0), x);
+}
+
+TEST (ToneCurve, ExtremeSettingsStayDefined)
+{
+    struct Case { const char* name; float bias, contrast; };
+    const Case cases[] = {
+        { "huge bias", 1.0e20f, 0.5f },
+        { "huge negative bias", -1.0e20f, -0.5f },
+        { "not-a-number contrast", 0.0f, std::nanf ("") },
+        { "steepest contrast", 0.0f, 0.99f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SxImageAlphaByte ramp (256, 1);
+        fillRamp (ramp);
+        contrastBiasLut (ramp, ramp, c.bias, c.contrast);
+    }
 }
