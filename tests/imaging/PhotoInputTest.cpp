@@ -552,6 +552,48 @@ TEST (PhotoInputDamaged, TruncatedAndCorruptedFilesGiveAnEmptyImage)
     }
 }
 
+TEST (PhotoInputDamaged, RandomlyDamagedFilesNeverCrash)
+{
+    // Seeded byte damage in every format; the result may or may not decode, but it is always an image and
+    // the decoders stay inside their buffers (this test earns its keep in the sanitizer build).
+    ScratchFolder dir;
+    ImageFixtures::PngSpec pngSpec { 16, 16, PNG_COLOR_TYPE_RGB_ALPHA, 8, true, std::vector<uint16_t> (16 * 16 * 4, 77), {}, {} };
+    ImageFixtures::TiffSpec tiffSpec { 16, 16, 16, 4, PHOTOMETRIC_RGB, EXTRASAMPLE_UNASSALPHA, std::vector<uint16_t> (16 * 16 * 4, 3000) };
+    ImageFixtures::writeTiff (dir["source.tif"], tiffSpec);
+    ImageFixtures::writeRawMosaic (dir["source.NEF"], 32, 32);
+    const std::vector<uint16_t> plane (16 * 16, 90);
+
+    struct Source { const char* fileName; juce::MemoryBlock bytes; int rounds; };
+    const Source sources[] = {
+        { "damaged.jpg", ImageFixtures::readAll (TestPaths::fixturePhoto ("baboon.jpg")), 40 },
+        { "damaged.png", ImageFixtures::makePng (pngSpec), 40 },
+        { "damaged.tif", ImageFixtures::readAll (dir["source.tif"]), 40 },
+        { "damaged.psd", ImageFixtures::makePsd ({ 16, 16, 8, true, 3, { plane, plane, plane, plane } }), 40 },
+        { "damaged.NEF", ImageFixtures::readAll (dir["source.NEF"]), 12 }, // LibRaw may spend a while on a bad header
+    };
+    juce::Random random (20261216);
+    for (const auto& source : sources)
+    {
+        SCOPED_TRACE (source.fileName);
+        ASSERT_GT (source.bytes.getSize(), 64u);
+        for (int round = 0; round < source.rounds; ++round)
+        {
+            juce::MemoryBlock bytes (source.bytes);
+            const int flips = 1 + random.nextInt (8);
+            for (int i = 0; i < flips; ++i)
+            {
+                // damage the headers more often than the pixel data
+                const int span = random.nextBool() ? juce::jmin (256, (int) bytes.getSize()) : (int) bytes.getSize();
+                bytes[random.nextInt (span)] = (char) random.nextInt (256);
+            }
+            ImageFixtures::write (dir[source.fileName], bytes);
+            const auto image = load (dir[source.fileName]);
+            ASSERT_TRUE (image);
+            EXPECT_EQ (image->isEmpty(), image->getData() == nullptr);
+        }
+    }
+}
+
 // ---- the open panel ---------------------------------------------------------------------------------------
 
 namespace
