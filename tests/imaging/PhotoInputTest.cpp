@@ -90,7 +90,7 @@ namespace
 TEST (PhotoInputDispatch, RawBranchByLastExtensionIgnoringCase)
 {
     struct Case { const char* path; bool raw; };
-    const Case cases[] = {
+    const std::vector<Case> cases = {
         { "/a/b.nef", true },     { "/a/b.Cr2", true },      { "/a/b.NEF", true },  { "relative.cr2", true },
         { "/a/b.nef.jpg", false }, { "/a/b.dng", false },    { "/a/nef", false },   { "/a/b.NEFF", false },
         { "/a/b.", false },        { "/a.nef/photo.jpg", false },
@@ -189,8 +189,11 @@ TEST (PhotoInputJpeg, FullSizeCameraPhotoDecodes)
     {
         juce::Image::BitmapData data (source, juce::Image::BitmapData::writeOnly);
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                data.setPixelColour (x, y, juce::Colour ((uint8_t) (x * 255 / width), (uint8_t) (y * 255 / height), (uint8_t) 90));
+        {
+            uint8_t* line = data.getLinePointer (y);
+            for (int x = 0; x < width; ++x, line += data.pixelStride)
+                reinterpret_cast<juce::PixelRGB*> (line)->setARGB (255, (uint8_t) (x * 255 / width), (uint8_t) (y * 255 / height), 90);
+        }
     }
     ScratchFolder dir;
     {
@@ -235,7 +238,7 @@ TEST (PhotoInputPng, TransparencyArrivesPremultipliedWithClearPixelsZero)
     Spec greyAlpha { 2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, { 200, 128, 90, 0 }, {}, {} };
     Spec rgb16 { 2, 1, PNG_COLOR_TYPE_RGB, 16, false, { 1 * 257, 2 * 257, 3 * 257, 65535, 32896, 0 }, {}, {} };
 
-    const Case cases[] = {
+    const std::vector<Case> cases = {
         { "rgba 8-bit", rgba8, expectedTestPixels },
         { "rgba 8-bit interlaced", interlaced, expectedTestPixels },
         { "rgba 16-bit", rgba16, expectedTestPixels },
@@ -279,6 +282,23 @@ TEST (PhotoInputPng, EveryRowLandsInPlace)
 
 // ---- TIFF -------------------------------------------------------------------------------------------------
 
+namespace
+{
+    ImageFixtures::TiffSpec tiffSpec (int w, int h, int bits, int samplesPerPixel, int photometric, int extraSample,
+                                      std::vector<uint16_t> samples)
+    {
+        ImageFixtures::TiffSpec spec;
+        spec.width = w;
+        spec.height = h;
+        spec.bitsPerSample = bits;
+        spec.samplesPerPixel = samplesPerPixel;
+        spec.photometric = photometric;
+        spec.extraSample = extraSample;
+        spec.samples = std::move (samples);
+        return spec;
+    }
+}
+
 TEST (PhotoInputTiff, EightAndSixteenBitGreyRgbAndRgba)
 {
     using Spec = ImageFixtures::TiffSpec;
@@ -294,15 +314,15 @@ TEST (PhotoInputTiff, EightAndSixteenBitGreyRgbAndRgba)
     for (const auto& e : expectedTestPixels)
         associated.insert (associated.end(), { (uint16_t) e[1], (uint16_t) e[2], (uint16_t) e[3], (uint16_t) e[0] });
 
-    const Case cases[] = {
-        { "rgb 8-bit", { 4, 1, 8, 3, PHOTOMETRIC_RGB, 0, rgb }, rgbExpected },
-        { "rgb 16-bit", { 4, 1, 16, 3, PHOTOMETRIC_RGB, 0, rgb16 }, rgbExpected },
-        { "rgba 8-bit unassociated", { 4, 1, 8, 4, PHOTOMETRIC_RGB, EXTRASAMPLE_UNASSALPHA, testPixelSamples (1) }, expectedTestPixels },
-        { "rgba 16-bit unassociated", { 4, 1, 16, 4, PHOTOMETRIC_RGB, EXTRASAMPLE_UNASSALPHA, testPixelSamples (257) }, expectedTestPixels },
-        { "rgba 8-bit associated", { 4, 1, 8, 4, PHOTOMETRIC_RGB, EXTRASAMPLE_ASSOCALPHA, associated }, expectedTestPixels },
-        { "grey 8-bit", { 3, 1, 8, 1, PHOTOMETRIC_MINISBLACK, 0, { 0, 77, 255 } }, { { 255, 0, 0, 0 }, { 255, 77, 77, 77 }, { 255, 255, 255, 255 } } },
-        { "grey 16-bit", { 2, 1, 16, 1, PHOTOMETRIC_MINISBLACK, 0, { 77 * 257, 65535 } }, { { 255, 77, 77, 77 }, { 255, 255, 255, 255 } } },
-        { "grey with unassociated alpha", { 2, 1, 8, 2, PHOTOMETRIC_MINISBLACK, EXTRASAMPLE_UNASSALPHA, { 200, 128, 90, 0 } }, { { 128, 100, 100, 100 }, { 0, 0, 0, 0 } } },
+    const std::vector<Case> cases = {
+        { "rgb 8-bit", tiffSpec (4, 1, 8, 3, PHOTOMETRIC_RGB, 0, rgb), rgbExpected },
+        { "rgb 16-bit", tiffSpec (4, 1, 16, 3, PHOTOMETRIC_RGB, 0, rgb16), rgbExpected },
+        { "rgba 8-bit unassociated", tiffSpec (4, 1, 8, 4, PHOTOMETRIC_RGB, EXTRASAMPLE_UNASSALPHA, testPixelSamples (1)), expectedTestPixels },
+        { "rgba 16-bit unassociated", tiffSpec (4, 1, 16, 4, PHOTOMETRIC_RGB, EXTRASAMPLE_UNASSALPHA, testPixelSamples (257)), expectedTestPixels },
+        { "rgba 8-bit associated", tiffSpec (4, 1, 8, 4, PHOTOMETRIC_RGB, EXTRASAMPLE_ASSOCALPHA, associated), expectedTestPixels },
+        { "grey 8-bit", tiffSpec (3, 1, 8, 1, PHOTOMETRIC_MINISBLACK, 0, { 0, 77, 255 }), { { 255, 0, 0, 0 }, { 255, 77, 77, 77 }, { 255, 255, 255, 255 } } },
+        { "grey 16-bit", tiffSpec (2, 1, 16, 1, PHOTOMETRIC_MINISBLACK, 0, { 77 * 257, 65535 }), { { 255, 77, 77, 77 }, { 255, 255, 255, 255 } } },
+        { "grey with unassociated alpha", tiffSpec (2, 1, 8, 2, PHOTOMETRIC_MINISBLACK, EXTRASAMPLE_UNASSALPHA, { 200, 128, 90, 0 }), { { 128, 100, 100, 100 }, { 0, 0, 0, 0 } } },
     };
     ScratchFolder dir;
     for (const auto& c : cases)
@@ -349,7 +369,7 @@ TEST (PhotoInputPsd, CompositeImageRawAndPackBits)
     };
 
     struct Case { const char* name; Spec spec; };
-    const Case cases[] = {
+    const std::vector<Case> cases = {
         { "8-bit raw", { 3, 2, 8, false, 3, { red, green, blue } } },
         { "8-bit PackBits", { 3, 2, 8, true, 3, { red, green, blue } } },
         { "16-bit raw", { 3, 2, 16, false, 3, { scaled (red), scaled (green), scaled (blue) } } },
@@ -503,7 +523,7 @@ TEST (PhotoInputDamaged, TruncatedAndCorruptedFilesGiveAnEmptyImage)
     const auto raw = ImageFixtures::readAll (dir["source.NEF"]);
 
     struct Case { const char* name; const char* fileName; juce::MemoryBlock bytes; };
-    const Case cases[] = {
+    const std::vector<Case> cases = {
         { "empty file", "empty.jpg", {} },
         { "text file", "notes.jpg", juce::MemoryBlock ("just some text, not a picture", 29) },
         { "magic only", "magic.png", truncated (png, 8) },
