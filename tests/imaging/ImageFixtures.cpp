@@ -1,5 +1,7 @@
 #include "ImageFixtures.h"
 
+#include <cstdio>
+#include <jpeglib.h>
 #include <png.h>
 #include <tiffio.h>
 
@@ -88,6 +90,7 @@ void ImageFixtures::writeTiff (const juce::File& file, const TiffSpec& spec)
     TIFFSetField (tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField (tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
     TIFFSetField (tiff, TIFFTAG_ROWSPERSTRIP, spec.height);
+    TIFFSetField (tiff, TIFFTAG_ORIENTATION, spec.orientation);
     if (spec.extraSample != 0)
     {
         const uint16_t extra = (uint16_t) spec.extraSample;
@@ -114,6 +117,34 @@ void ImageFixtures::writeTiff (const juce::File& file, const TiffSpec& spec)
         TIFFWriteScanline (tiff, rowData, (uint32_t) y, 0);
     }
     TIFFClose (tiff);
+}
+
+juce::MemoryBlock ImageFixtures::makeCmykJpeg (int width, int height, const std::vector<uint8_t>& cmykSamples)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error (&errors); // the default handler exits: acceptable for a fixture writer
+    jpeg_create_compress (&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest (&info, &buffer, &size);
+    info.image_width = (JDIMENSION) width;
+    info.image_height = (JDIMENSION) height;
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults (&info);
+    jpeg_set_quality (&info, 100, TRUE);
+    jpeg_start_compress (&info, TRUE);
+    for (int y = 0; y < height; ++y)
+    {
+        auto* row = const_cast<JSAMPLE*> (cmykSamples.data() + (size_t) y * (size_t) width * 4);
+        jpeg_write_scanlines (&info, &row, 1);
+    }
+    jpeg_finish_compress (&info);
+    jpeg_destroy_compress (&info);
+    juce::MemoryBlock out (buffer, size);
+    std::free (buffer);
+    return out;
 }
 
 juce::MemoryBlock ImageFixtures::makePsd (const PsdSpec& spec)

@@ -32,8 +32,12 @@ namespace ImageFixtures
         int photometric = 2; // PHOTOMETRIC_RGB
         int extraSample = 0;
         std::vector<uint16_t> samples;
+        int orientation = 1; // ORIENTATION_TOPLEFT
     };
     void writeTiff (const juce::File& file, const TiffSpec& spec);
+
+    // A CMYK JPEG through libjpeg, with the Adobe marker libjpeg writes for CMYK (samples stored as 255 - ink).
+    juce::MemoryBlock makeCmykJpeg (int width, int height, const std::vector<uint8_t>& cmykSamples);
 
     // A PSD written byte by byte: RGB colour mode, the given channels as planes (each width * height
     // samples, 8 or 16 bits), raw or PackBits-compressed image data.

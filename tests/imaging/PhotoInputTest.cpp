@@ -217,6 +217,28 @@ TEST (PhotoInputJpeg, FullSizeCameraPhotoDecodes)
     }
 }
 
+TEST (PhotoInputJpeg, CmykWithAdobeMarkerArrivesAsRgb)
+{
+    // Adobe CMYK stores 255 - ink: (255, 0, 0, 255) is full magenta and yellow, no cyan, no black: red.
+    std::vector<uint8_t> samples;
+    for (int i = 0; i < 16 * 16; ++i)
+    {
+        const bool left = (i % 16) < 8;
+        samples.insert (samples.end(), { 255, (uint8_t) (left ? 0 : 255), (uint8_t) (left ? 0 : 255), (uint8_t) (left ? 255 : 128) });
+    }
+    ScratchFolder dir;
+    ImageFixtures::write (dir["cmyk.jpg"], ImageFixtures::makeCmykJpeg (16, 16, samples));
+    const auto image = load (dir["cmyk.jpg"]);
+    ASSERT_TRUE (image);
+    ASSERT_EQ (image->getWidth(), 16);
+    const auto red = pixelAt (*image, 3, 8), grey = pixelAt (*image, 12, 8);
+    for (int c = 0; c < 4; ++c)
+    {
+        EXPECT_NEAR (red[(size_t) c], (Argb { 255, 255, 0, 0 })[(size_t) c], 3) << c;
+        EXPECT_NEAR (grey[(size_t) c], (Argb { 255, 128, 128, 128 })[(size_t) c], 3) << c;
+    }
+}
+
 // ---- PNG --------------------------------------------------------------------------------------------------
 
 TEST (PhotoInputPng, TransparencyArrivesPremultipliedWithClearPixelsZero)
@@ -337,20 +359,25 @@ TEST (PhotoInputTiff, EightAndSixteenBitGreyRgbAndRgba)
     }
 }
 
-TEST (PhotoInputTiff, RowsArriveTopFirst)
+TEST (PhotoInputTiff, RowsArriveInStoredOrderWhateverTheOrientationTag)
 {
     const int w = 5, h = 7;
-    ImageFixtures::TiffSpec spec { w, h, 8, 3, PHOTOMETRIC_RGB, 0, {} };
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            spec.samples.insert (spec.samples.end(), { (uint16_t) (x * 10), (uint16_t) (y * 10), 7 });
-    ScratchFolder dir;
-    ImageFixtures::writeTiff (dir["grid.tiff"], spec);
-    const auto image = load (dir["grid.tiff"]);
-    ASSERT_TRUE (image);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            ASSERT_EQ (pixelAt (*image, x, y), (Argb { 255, x * 10, y * 10, 7 })) << x << "," << y;
+    for (int orientation : { ORIENTATION_TOPLEFT, ORIENTATION_BOTLEFT, ORIENTATION_TOPRIGHT })
+    {
+        SCOPED_TRACE (orientation);
+        ImageFixtures::TiffSpec spec = tiffSpec (w, h, 8, 3, PHOTOMETRIC_RGB, 0, {});
+        spec.orientation = orientation;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                spec.samples.insert (spec.samples.end(), { (uint16_t) (x * 10), (uint16_t) (y * 10), 7 });
+        ScratchFolder dir;
+        ImageFixtures::writeTiff (dir["grid.tiff"], spec);
+        const auto image = load (dir["grid.tiff"]);
+        ASSERT_TRUE (image);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ (pixelAt (*image, x, y), (Argb { 255, x * 10, y * 10, 7 })) << x << "," << y;
+    }
 }
 
 // ---- PSD --------------------------------------------------------------------------------------------------

@@ -140,7 +140,8 @@ SxRef<SxImageRgbaBytes> TiffDecoder::decode (const uint8_t* data, size_t size)
     const int width = (int) reader.width, height = (int) reader.height;
 
     // libtiff writes each pixel as one 32-bit value, R in the low byte, so the bytes in memory are R, G, B, A.
-    reader.req_orientation = ORIENTATION_TOPLEFT;
+    // Rows in the order the file stores them: the orientation tag is not applied (as with every other format).
+    reader.req_orientation = reader.orientation;
     std::unique_ptr<uint32_t[]> raster (new uint32_t[(size_t) width * (size_t) height]);
     if (TIFFRGBAImageGet (&reader, raster.get(), (uint32_t) width, (uint32_t) height) == 0 || file.errorCount > 0)
     {
