@@ -37,7 +37,7 @@ namespace
     }
 }
 
-juce::MemoryBlock ImageFixtures::makePng (const PngSpec& spec)
+juce::MemoryBlock ImageFixtures::makePng (const PngContent& content)
 {
     juce::MemoryBlock out;
     png_structp png = png_create_write_struct (PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -45,31 +45,31 @@ juce::MemoryBlock ImageFixtures::makePng (const PngSpec& spec)
     if (setjmp (png_jmpbuf (png)) != 0)
         throw std::runtime_error ("png writer failed");
     png_set_write_fn (png, &out, appendToBlock, nullptr);
-    png_set_IHDR (png, info, (png_uint_32) spec.width, (png_uint_32) spec.height, spec.bitDepth, spec.colourType,
-                  spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR (png, info, (png_uint_32) content.width, (png_uint_32) content.height, content.bitDepth, content.colourType,
+                  content.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                   PNG_FILTER_TYPE_DEFAULT);
-    if (! spec.paletteRgb.empty())
-        png_set_PLTE (png, info, reinterpret_cast<png_const_colorp> (spec.paletteRgb.data()),
-                      (int) spec.paletteRgb.size() / 3);
-    if (! spec.paletteAlphas.empty())
-        png_set_tRNS (png, info, spec.paletteAlphas.data(), (int) spec.paletteAlphas.size(), nullptr);
+    if (! content.paletteRgb.empty())
+        png_set_PLTE (png, info, reinterpret_cast<png_const_colorp> (content.paletteRgb.data()),
+                      (int) content.paletteRgb.size() / 3);
+    if (! content.paletteAlphas.empty())
+        png_set_tRNS (png, info, content.paletteAlphas.data(), (int) content.paletteAlphas.size(), nullptr);
     png_write_info (png, info);
 
-    const size_t perRow = spec.samples.size() / (size_t) spec.height;
-    const size_t bytesPerSample = spec.bitDepth == 16 ? 2 : 1;
-    std::vector<uint8_t> bytes (spec.samples.size() * bytesPerSample);
-    for (size_t i = 0; i < spec.samples.size(); ++i)
+    const size_t perRow = content.samples.size() / (size_t) content.height;
+    const size_t bytesPerSample = content.bitDepth == 16 ? 2 : 1;
+    std::vector<uint8_t> bytes (content.samples.size() * bytesPerSample);
+    for (size_t i = 0; i < content.samples.size(); ++i)
     {
         if (bytesPerSample == 2)
         {
-            bytes[i * 2] = (uint8_t) (spec.samples[i] >> 8); // PNG is big-endian
-            bytes[i * 2 + 1] = (uint8_t) spec.samples[i];
+            bytes[i * 2] = (uint8_t) (content.samples[i] >> 8); // PNG is big-endian
+            bytes[i * 2 + 1] = (uint8_t) content.samples[i];
         }
         else
-            bytes[i] = (uint8_t) spec.samples[i];
+            bytes[i] = (uint8_t) content.samples[i];
     }
-    std::vector<png_bytep> rows ((size_t) spec.height);
-    for (int y = 0; y < spec.height; ++y)
+    std::vector<png_bytep> rows ((size_t) content.height);
+    for (int y = 0; y < content.height; ++y)
         rows[(size_t) y] = bytes.data() + (size_t) y * perRow * bytesPerSample;
     png_write_image (png, rows.data());
     png_write_end (png, nullptr);
@@ -77,33 +77,33 @@ juce::MemoryBlock ImageFixtures::makePng (const PngSpec& spec)
     return out;
 }
 
-void ImageFixtures::writeTiff (const juce::File& file, const TiffSpec& spec)
+void ImageFixtures::writeTiff (const juce::File& file, const TiffContent& content)
 {
     TIFF* tiff = TIFFOpen (file.getFullPathName().toRawUTF8(), "w");
     if (tiff == nullptr)
         throw std::runtime_error ("cannot create tiff");
-    TIFFSetField (tiff, TIFFTAG_IMAGEWIDTH, spec.width);
-    TIFFSetField (tiff, TIFFTAG_IMAGELENGTH, spec.height);
-    TIFFSetField (tiff, TIFFTAG_BITSPERSAMPLE, spec.bitsPerSample);
-    TIFFSetField (tiff, TIFFTAG_SAMPLESPERPIXEL, spec.samplesPerPixel);
-    TIFFSetField (tiff, TIFFTAG_PHOTOMETRIC, spec.photometric);
+    TIFFSetField (tiff, TIFFTAG_IMAGEWIDTH, content.width);
+    TIFFSetField (tiff, TIFFTAG_IMAGELENGTH, content.height);
+    TIFFSetField (tiff, TIFFTAG_BITSPERSAMPLE, content.bitsPerSample);
+    TIFFSetField (tiff, TIFFTAG_SAMPLESPERPIXEL, content.samplesPerPixel);
+    TIFFSetField (tiff, TIFFTAG_PHOTOMETRIC, content.photometric);
     TIFFSetField (tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField (tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
-    TIFFSetField (tiff, TIFFTAG_ROWSPERSTRIP, spec.height);
-    TIFFSetField (tiff, TIFFTAG_ORIENTATION, spec.orientation);
-    if (spec.extraSample != 0)
+    TIFFSetField (tiff, TIFFTAG_ROWSPERSTRIP, content.height);
+    TIFFSetField (tiff, TIFFTAG_ORIENTATION, content.orientation);
+    if (content.extraSample != 0)
     {
-        const uint16_t extra = (uint16_t) spec.extraSample;
+        const uint16_t extra = (uint16_t) content.extraSample;
         TIFFSetField (tiff, TIFFTAG_EXTRASAMPLES, 1, &extra);
     }
-    const size_t perRow = (size_t) spec.width * (size_t) spec.samplesPerPixel;
+    const size_t perRow = (size_t) content.width * (size_t) content.samplesPerPixel;
     std::vector<uint8_t> row8 (perRow);
     std::vector<uint16_t> row16 (perRow);
-    for (int y = 0; y < spec.height; ++y)
+    for (int y = 0; y < content.height; ++y)
     {
-        const uint16_t* in = spec.samples.data() + perRow * (size_t) y;
+        const uint16_t* in = content.samples.data() + perRow * (size_t) y;
         void* rowData = nullptr;
-        if (spec.bitsPerSample == 16)
+        if (content.bitsPerSample == 16)
         {
             std::copy (in, in + perRow, row16.begin());
             rowData = row16.data();
@@ -147,38 +147,38 @@ juce::MemoryBlock ImageFixtures::makeCmykJpeg (int width, int height, const std:
     return out;
 }
 
-juce::MemoryBlock ImageFixtures::makePsd (const PsdSpec& spec)
+juce::MemoryBlock ImageFixtures::makePsd (const PsdContent& content)
 {
     juce::MemoryBlock out;
     out.append ("8BPS", 4);
     appendBigEndian (out, 1, 2);                // version
     appendBigEndian (out, 0, 4);                // reserved
     appendBigEndian (out, 0, 2);
-    appendBigEndian (out, (uint32_t) spec.planes.size(), 2);
-    appendBigEndian (out, (uint32_t) spec.height, 4);
-    appendBigEndian (out, (uint32_t) spec.width, 4);
-    appendBigEndian (out, (uint32_t) spec.depth, 2);
-    appendBigEndian (out, (uint32_t) spec.colourMode, 2);
+    appendBigEndian (out, (uint32_t) content.planes.size(), 2);
+    appendBigEndian (out, (uint32_t) content.height, 4);
+    appendBigEndian (out, (uint32_t) content.width, 4);
+    appendBigEndian (out, (uint32_t) content.depth, 2);
+    appendBigEndian (out, (uint32_t) content.colourMode, 2);
     appendBigEndian (out, 0, 4);                // colour mode data
     appendBigEndian (out, 0, 4);                // image resources
     appendBigEndian (out, 0, 4);                // layers and masks
-    appendBigEndian (out, spec.packBits ? 1u : 0u, 2);
+    appendBigEndian (out, content.packBits ? 1u : 0u, 2);
 
-    const int bytesPerSample = spec.depth / 8;
-    if (! spec.packBits)
+    const int bytesPerSample = content.depth / 8;
+    if (! content.packBits)
     {
-        for (const auto& plane : spec.planes)
+        for (const auto& plane : content.planes)
             for (uint16_t v : plane)
                 appendBigEndian (out, v, bytesPerSample);
         return out;
     }
     std::vector<std::vector<uint8_t>> packedRows;
-    for (const auto& plane : spec.planes)
-        for (int y = 0; y < spec.height; ++y)
+    for (const auto& plane : content.planes)
+        for (int y = 0; y < content.height; ++y)
         {
             std::vector<uint8_t> row;
-            for (int x = 0; x < spec.width; ++x)
-                row.push_back ((uint8_t) plane[(size_t) (y * spec.width + x)]);
+            for (int x = 0; x < content.width; ++x)
+                row.push_back ((uint8_t) plane[(size_t) (y * content.width + x)]);
             packedRows.push_back (packBitsLiteral (row));
         }
     for (const auto& row : packedRows)

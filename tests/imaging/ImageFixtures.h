@@ -10,7 +10,7 @@ namespace ImageFixtures
 {
     // A PNG through libpng. Samples are given at the file's bit depth, interleaved as the colour type
     // stores them (palette images: one index per pixel, with palette and tRNS alphas).
-    struct PngSpec
+    struct PngContent
     {
         int width = 0, height = 0;
         int colourType = 0; // PNG_COLOR_TYPE_*
@@ -20,11 +20,11 @@ namespace ImageFixtures
         std::vector<uint8_t> paletteRgb;     // 3 bytes per entry
         std::vector<uint8_t> paletteAlphas;  // tRNS
     };
-    juce::MemoryBlock makePng (const PngSpec& spec);
+    juce::MemoryBlock makePng (const PngContent& content);
 
     // A TIFF through libtiff, one strip, contiguous samples. extraSample: 0 none, 1 associated alpha,
     // 2 unassociated alpha (EXTRASAMPLE_*).
-    struct TiffSpec
+    struct TiffContent
     {
         int width = 0, height = 0;
         int bitsPerSample = 8;
@@ -34,14 +34,14 @@ namespace ImageFixtures
         std::vector<uint16_t> samples;
         int orientation = 1; // ORIENTATION_TOPLEFT
     };
-    void writeTiff (const juce::File& file, const TiffSpec& spec);
+    void writeTiff (const juce::File& file, const TiffContent& content);
 
     // A CMYK JPEG through libjpeg, with the Adobe marker libjpeg writes for CMYK (samples stored as 255 - ink).
     juce::MemoryBlock makeCmykJpeg (int width, int height, const std::vector<uint8_t>& cmykSamples);
 
     // A PSD written byte by byte: RGB colour mode, the given channels as planes (each width * height
     // samples, 8 or 16 bits), raw or PackBits-compressed image data.
-    struct PsdSpec
+    struct PsdContent
     {
         int width = 0, height = 0;
         int depth = 8;
@@ -49,7 +49,7 @@ namespace ImageFixtures
         int colourMode = 3;
         std::vector<std::vector<uint16_t>> planes;
     };
-    juce::MemoryBlock makePsd (const PsdSpec& spec);
+    juce::MemoryBlock makePsd (const PsdContent& content);
 
     // A DNG with a 16-bit RGGB mosaic and an sRGB-like colour matrix: the left half of the scene is red,
     // the right half blue. LibRaw reads it whatever the file's extension.

@@ -243,22 +243,22 @@ TEST (PhotoInputJpeg, CmykWithAdobeMarkerArrivesAsRgb)
 
 TEST (PhotoInputPng, TransparencyArrivesPremultipliedWithClearPixelsZero)
 {
-    using Spec = ImageFixtures::PngSpec;
-    struct Case { const char* name; Spec spec; std::vector<Argb> expected; };
+    using Content = ImageFixtures::PngContent;
+    struct Case { const char* name; Content content; std::vector<Argb> expected; };
 
-    Spec rgba8 { 4, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, testPixelSamples (1), {}, {} };
-    Spec interlaced = rgba8;
+    Content rgba8 { 4, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, testPixelSamples (1), {}, {} };
+    Content interlaced = rgba8;
     interlaced.interlaced = true;
-    Spec rgba16 { 4, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, false, testPixelSamples (257), {}, {} };
-    Spec palette { 4, 1, PNG_COLOR_TYPE_PALETTE, 8, false, { 0, 1, 2, 3 }, {}, {} };
+    Content rgba16 { 4, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, false, testPixelSamples (257), {}, {} };
+    Content palette { 4, 1, PNG_COLOR_TYPE_PALETTE, 8, false, { 0, 1, 2, 3 }, {}, {} };
     for (const auto& p : testPixels)
     {
         palette.paletteRgb.insert (palette.paletteRgb.end(), { (uint8_t) p[0], (uint8_t) p[1], (uint8_t) p[2] });
         palette.paletteAlphas.push_back ((uint8_t) p[3]);
     }
-    Spec grey { 4, 1, PNG_COLOR_TYPE_GRAY, 8, false, { 0, 77, 200, 255 }, {}, {} };
-    Spec greyAlpha { 2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, { 200, 128, 90, 0 }, {}, {} };
-    Spec rgb16 { 2, 1, PNG_COLOR_TYPE_RGB, 16, false, { 1 * 257, 2 * 257, 3 * 257, 65535, 32896, 0 }, {}, {} };
+    Content grey { 4, 1, PNG_COLOR_TYPE_GRAY, 8, false, { 0, 77, 200, 255 }, {}, {} };
+    Content greyAlpha { 2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, { 200, 128, 90, 0 }, {}, {} };
+    Content rgb16 { 2, 1, PNG_COLOR_TYPE_RGB, 16, false, { 1 * 257, 2 * 257, 3 * 257, 65535, 32896, 0 }, {}, {} };
 
     const std::vector<Case> cases = {
         { "rgba 8-bit", rgba8, expectedTestPixels },
@@ -274,10 +274,10 @@ TEST (PhotoInputPng, TransparencyArrivesPremultipliedWithClearPixelsZero)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        ImageFixtures::write (dir["fixture.png"], ImageFixtures::makePng (c.spec));
+        ImageFixtures::write (dir["fixture.png"], ImageFixtures::makePng (c.content));
         const auto image = load (dir["fixture.png"]);
         ASSERT_TRUE (image);
-        ASSERT_EQ (image->getWidth(), c.spec.width);
+        ASSERT_EQ (image->getWidth(), c.content.width);
         ASSERT_EQ (image->getHeight(), 1);
         EXPECT_EQ (firstRow (*image), c.expected);
     }
@@ -287,12 +287,12 @@ TEST (PhotoInputPng, EveryRowLandsInPlace)
 {
     // 37 x 23 with a different value per pixel: catches row stride and interlace pass mistakes
     const int w = 37, h = 23;
-    ImageFixtures::PngSpec spec { w, h, PNG_COLOR_TYPE_RGB, 8, true, {}, {}, {} };
+    ImageFixtures::PngContent content { w, h, PNG_COLOR_TYPE_RGB, 8, true, {}, {}, {} };
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            spec.samples.insert (spec.samples.end(), { (uint16_t) x, (uint16_t) y, (uint16_t) ((x * 7 + y * 3) & 255) });
+            content.samples.insert (content.samples.end(), { (uint16_t) x, (uint16_t) y, (uint16_t) ((x * 7 + y * 3) & 255) });
     ScratchFolder dir;
-    ImageFixtures::write (dir["grid.png"], ImageFixtures::makePng (spec));
+    ImageFixtures::write (dir["grid.png"], ImageFixtures::makePng (content));
     const auto image = load (dir["grid.png"]);
     ASSERT_TRUE (image);
     ASSERT_EQ (image->getWidth(), w);
@@ -306,25 +306,25 @@ TEST (PhotoInputPng, EveryRowLandsInPlace)
 
 namespace
 {
-    ImageFixtures::TiffSpec tiffSpec (int w, int h, int bits, int samplesPerPixel, int photometric, int extraSample,
+    ImageFixtures::TiffContent tiffContent (int w, int h, int bits, int samplesPerPixel, int photometric, int extraSample,
                                       std::vector<uint16_t> samples)
     {
-        ImageFixtures::TiffSpec spec;
-        spec.width = w;
-        spec.height = h;
-        spec.bitsPerSample = bits;
-        spec.samplesPerPixel = samplesPerPixel;
-        spec.photometric = photometric;
-        spec.extraSample = extraSample;
-        spec.samples = std::move (samples);
-        return spec;
+        ImageFixtures::TiffContent content;
+        content.width = w;
+        content.height = h;
+        content.bitsPerSample = bits;
+        content.samplesPerPixel = samplesPerPixel;
+        content.photometric = photometric;
+        content.extraSample = extraSample;
+        content.samples = std::move (samples);
+        return content;
     }
 }
 
 TEST (PhotoInputTiff, EightAndSixteenBitGreyRgbAndRgba)
 {
-    using Spec = ImageFixtures::TiffSpec;
-    struct Case { const char* name; Spec spec; std::vector<Argb> expected; };
+    using Content = ImageFixtures::TiffContent;
+    struct Case { const char* name; Content content; std::vector<Argb> expected; };
 
     const std::vector<uint16_t> rgb { 1, 2, 3, 200, 100, 50, 0, 0, 0, 255, 255, 255 };
     const std::vector<Argb> rgbExpected { { 255, 1, 2, 3 }, { 255, 200, 100, 50 }, { 255, 0, 0, 0 }, { 255, 255, 255, 255 } };
@@ -337,23 +337,23 @@ TEST (PhotoInputTiff, EightAndSixteenBitGreyRgbAndRgba)
         associated.insert (associated.end(), { (uint16_t) e[1], (uint16_t) e[2], (uint16_t) e[3], (uint16_t) e[0] });
 
     const std::vector<Case> cases = {
-        { "rgb 8-bit", tiffSpec (4, 1, 8, 3, PHOTOMETRIC_RGB, 0, rgb), rgbExpected },
-        { "rgb 16-bit", tiffSpec (4, 1, 16, 3, PHOTOMETRIC_RGB, 0, rgb16), rgbExpected },
-        { "rgba 8-bit unassociated", tiffSpec (4, 1, 8, 4, PHOTOMETRIC_RGB, EXTRASAMPLE_UNASSALPHA, testPixelSamples (1)), expectedTestPixels },
-        { "rgba 16-bit unassociated", tiffSpec (4, 1, 16, 4, PHOTOMETRIC_RGB, EXTRASAMPLE_UNASSALPHA, testPixelSamples (257)), expectedTestPixels },
-        { "rgba 8-bit associated", tiffSpec (4, 1, 8, 4, PHOTOMETRIC_RGB, EXTRASAMPLE_ASSOCALPHA, associated), expectedTestPixels },
-        { "grey 8-bit", tiffSpec (3, 1, 8, 1, PHOTOMETRIC_MINISBLACK, 0, { 0, 77, 255 }), { { 255, 0, 0, 0 }, { 255, 77, 77, 77 }, { 255, 255, 255, 255 } } },
-        { "grey 16-bit", tiffSpec (2, 1, 16, 1, PHOTOMETRIC_MINISBLACK, 0, { 77 * 257, 65535 }), { { 255, 77, 77, 77 }, { 255, 255, 255, 255 } } },
-        { "grey with unassociated alpha", tiffSpec (2, 1, 8, 2, PHOTOMETRIC_MINISBLACK, EXTRASAMPLE_UNASSALPHA, { 200, 128, 90, 0 }), { { 128, 100, 100, 100 }, { 0, 0, 0, 0 } } },
+        { "rgb 8-bit", tiffContent (4, 1, 8, 3, PHOTOMETRIC_RGB, 0, rgb), rgbExpected },
+        { "rgb 16-bit", tiffContent (4, 1, 16, 3, PHOTOMETRIC_RGB, 0, rgb16), rgbExpected },
+        { "rgba 8-bit unassociated", tiffContent (4, 1, 8, 4, PHOTOMETRIC_RGB, EXTRASAMPLE_UNASSALPHA, testPixelSamples (1)), expectedTestPixels },
+        { "rgba 16-bit unassociated", tiffContent (4, 1, 16, 4, PHOTOMETRIC_RGB, EXTRASAMPLE_UNASSALPHA, testPixelSamples (257)), expectedTestPixels },
+        { "rgba 8-bit associated", tiffContent (4, 1, 8, 4, PHOTOMETRIC_RGB, EXTRASAMPLE_ASSOCALPHA, associated), expectedTestPixels },
+        { "grey 8-bit", tiffContent (3, 1, 8, 1, PHOTOMETRIC_MINISBLACK, 0, { 0, 77, 255 }), { { 255, 0, 0, 0 }, { 255, 77, 77, 77 }, { 255, 255, 255, 255 } } },
+        { "grey 16-bit", tiffContent (2, 1, 16, 1, PHOTOMETRIC_MINISBLACK, 0, { 77 * 257, 65535 }), { { 255, 77, 77, 77 }, { 255, 255, 255, 255 } } },
+        { "grey with unassociated alpha", tiffContent (2, 1, 8, 2, PHOTOMETRIC_MINISBLACK, EXTRASAMPLE_UNASSALPHA, { 200, 128, 90, 0 }), { { 128, 100, 100, 100 }, { 0, 0, 0, 0 } } },
     };
     ScratchFolder dir;
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        ImageFixtures::writeTiff (dir["fixture.tif"], c.spec);
+        ImageFixtures::writeTiff (dir["fixture.tif"], c.content);
         const auto image = load (dir["fixture.tif"]);
         ASSERT_TRUE (image);
-        ASSERT_EQ (image->getWidth(), c.spec.width);
+        ASSERT_EQ (image->getWidth(), c.content.width);
         ASSERT_EQ (image->getHeight(), 1);
         EXPECT_EQ (firstRow (*image), c.expected);
     }
@@ -365,13 +365,13 @@ TEST (PhotoInputTiff, RowsArriveInStoredOrderWhateverTheOrientationTag)
     for (int orientation : { ORIENTATION_TOPLEFT, ORIENTATION_BOTLEFT, ORIENTATION_TOPRIGHT })
     {
         SCOPED_TRACE (orientation);
-        ImageFixtures::TiffSpec spec = tiffSpec (w, h, 8, 3, PHOTOMETRIC_RGB, 0, {});
-        spec.orientation = orientation;
+        ImageFixtures::TiffContent content = tiffContent (w, h, 8, 3, PHOTOMETRIC_RGB, 0, {});
+        content.orientation = orientation;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                spec.samples.insert (spec.samples.end(), { (uint16_t) (x * 10), (uint16_t) (y * 10), 7 });
+                content.samples.insert (content.samples.end(), { (uint16_t) (x * 10), (uint16_t) (y * 10), 7 });
         ScratchFolder dir;
-        ImageFixtures::writeTiff (dir["grid.tiff"], spec);
+        ImageFixtures::writeTiff (dir["grid.tiff"], content);
         const auto image = load (dir["grid.tiff"]);
         ASSERT_TRUE (image);
         for (int y = 0; y < h; ++y)
@@ -384,7 +384,7 @@ TEST (PhotoInputTiff, RowsArriveInStoredOrderWhateverTheOrientationTag)
 
 TEST (PhotoInputPsd, CompositeImageRawAndPackBits)
 {
-    using Spec = ImageFixtures::PsdSpec;
+    using Content = ImageFixtures::PsdContent;
     // planes of a 3 x 2 picture
     const std::vector<uint16_t> red { 255, 0, 0, 10, 20, 30 }, green { 0, 255, 0, 40, 50, 60 }, blue { 0, 0, 255, 70, 80, 90 };
     const std::vector<Argb> opaque { { 255, 255, 0, 0 }, { 255, 0, 255, 0 }, { 255, 0, 0, 255 } };
@@ -395,7 +395,7 @@ TEST (PhotoInputPsd, CompositeImageRawAndPackBits)
         return out;
     };
 
-    struct Case { const char* name; Spec spec; };
+    struct Case { const char* name; Content content; };
     const std::vector<Case> cases = {
         { "8-bit raw", { 3, 2, 8, false, 3, { red, green, blue } } },
         { "8-bit PackBits", { 3, 2, 8, true, 3, { red, green, blue } } },
@@ -405,7 +405,7 @@ TEST (PhotoInputPsd, CompositeImageRawAndPackBits)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        ImageFixtures::write (dir["fixture.psd"], ImageFixtures::makePsd (c.spec));
+        ImageFixtures::write (dir["fixture.psd"], ImageFixtures::makePsd (c.content));
         const auto image = load (dir["fixture.psd"]);
         ASSERT_TRUE (image);
         ASSERT_EQ (image->getWidth(), 3);
@@ -418,16 +418,16 @@ TEST (PhotoInputPsd, CompositeImageRawAndPackBits)
 TEST (PhotoInputPsd, TransparentCompositeArrivesPremultiplied)
 {
     // The composite of a transparent document is stored matted against white: c * a + 255 * (1 - a).
-    ImageFixtures::PsdSpec spec { 4, 1, 8, true, 3, { {}, {}, {}, {} } };
+    ImageFixtures::PsdContent content { 4, 1, 8, true, 3, { {}, {}, {}, {} } };
     for (const auto& p : testPixels)
     {
         const double a = p[3] / 255.0;
         for (int c = 0; c < 3; ++c)
-            spec.planes[(size_t) c].push_back ((uint16_t) std::lround (p[c] * a + 255.0 * (1.0 - a)));
-        spec.planes[3].push_back ((uint16_t) p[3]);
+            content.planes[(size_t) c].push_back ((uint16_t) std::lround (p[c] * a + 255.0 * (1.0 - a)));
+        content.planes[3].push_back ((uint16_t) p[3]);
     }
     ScratchFolder dir;
-    ImageFixtures::write (dir["alpha.psd"], ImageFixtures::makePsd (spec));
+    ImageFixtures::write (dir["alpha.psd"], ImageFixtures::makePsd (content));
     const auto image = load (dir["alpha.psd"]);
     ASSERT_TRUE (image);
     ASSERT_EQ (image->getWidth(), 4);
@@ -533,13 +533,13 @@ TEST (PhotoInputDamaged, TruncatedAndCorruptedFilesGiveAnEmptyImage)
     const auto jpeg = ImageFixtures::readAll (TestPaths::fixturePhoto ("fruits.jpg"));
     ASSERT_GT (jpeg.getSize(), 1000u);
 
-    ImageFixtures::PngSpec pngSpec { 64, 64, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {}, {}, {} };
+    ImageFixtures::PngContent pngContent { 64, 64, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {}, {}, {} };
     for (int i = 0; i < 64 * 64; ++i)
-        pngSpec.samples.insert (pngSpec.samples.end(), { (uint16_t) (i * 7 & 255), (uint16_t) (i * 13 & 255), (uint16_t) (i & 255), 200 });
-    const auto png = ImageFixtures::makePng (pngSpec);
+        pngContent.samples.insert (pngContent.samples.end(), { (uint16_t) (i * 7 & 255), (uint16_t) (i * 13 & 255), (uint16_t) (i & 255), 200 });
+    const auto png = ImageFixtures::makePng (pngContent);
 
-    ImageFixtures::TiffSpec tiffSpec { 64, 64, 8, 3, PHOTOMETRIC_RGB, 0, std::vector<uint16_t> (64 * 64 * 3, 99) };
-    ImageFixtures::writeTiff (dir["source.tif"], tiffSpec);
+    ImageFixtures::TiffContent tiffContent { 64, 64, 8, 3, PHOTOMETRIC_RGB, 0, std::vector<uint16_t> (64 * 64 * 3, 99) };
+    ImageFixtures::writeTiff (dir["source.tif"], tiffContent);
     const auto tiff = ImageFixtures::readAll (dir["source.tif"]);
 
     const std::vector<uint16_t> plane (32 * 32, 120);
@@ -604,16 +604,16 @@ TEST (PhotoInputDamaged, RandomlyDamagedFilesNeverCrash)
     // Seeded byte damage in every format; the result may or may not decode, but it is always an image and
     // the decoders stay inside their buffers (this test earns its keep in the sanitizer build).
     ScratchFolder dir;
-    ImageFixtures::PngSpec pngSpec { 16, 16, PNG_COLOR_TYPE_RGB_ALPHA, 8, true, std::vector<uint16_t> (16 * 16 * 4, 77), {}, {} };
-    ImageFixtures::TiffSpec tiffSpec { 16, 16, 16, 4, PHOTOMETRIC_RGB, EXTRASAMPLE_UNASSALPHA, std::vector<uint16_t> (16 * 16 * 4, 3000) };
-    ImageFixtures::writeTiff (dir["source.tif"], tiffSpec);
+    ImageFixtures::PngContent pngContent { 16, 16, PNG_COLOR_TYPE_RGB_ALPHA, 8, true, std::vector<uint16_t> (16 * 16 * 4, 77), {}, {} };
+    ImageFixtures::TiffContent tiffContent { 16, 16, 16, 4, PHOTOMETRIC_RGB, EXTRASAMPLE_UNASSALPHA, std::vector<uint16_t> (16 * 16 * 4, 3000) };
+    ImageFixtures::writeTiff (dir["source.tif"], tiffContent);
     ImageFixtures::writeRawMosaic (dir["source.NEF"], 32, 32);
     const std::vector<uint16_t> plane (16 * 16, 90);
 
     struct Source { const char* fileName; juce::MemoryBlock bytes; int rounds; };
     const Source sources[] = {
         { "damaged.jpg", ImageFixtures::readAll (TestPaths::fixturePhoto ("baboon.jpg")), 40 },
-        { "damaged.png", ImageFixtures::makePng (pngSpec), 40 },
+        { "damaged.png", ImageFixtures::makePng (pngContent), 40 },
         { "damaged.tif", ImageFixtures::readAll (dir["source.tif"]), 40 },
         { "damaged.psd", ImageFixtures::makePsd ({ 16, 16, 8, true, 3, { plane, plane, plane, plane } }), 40 },
         { "damaged.NEF", ImageFixtures::readAll (dir["source.NEF"]), 12 }, // LibRaw may spend a while on a bad header
