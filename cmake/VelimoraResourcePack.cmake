@@ -48,12 +48,16 @@ function(velimora_finish_resource_pack)
     file(GLOB_RECURSE files CONFIGURE_DEPENDS ${folder}/*)
     list(APPEND depends ${files})
   endforeach()
+  # The list of input files, rewritten only when it changes, so that a removed file rebuilds the pack too.
+  set(manifest ${PROJECT_BINARY_DIR}/generated/resource-pack-inputs.txt)
+  string(REPLACE ";" "\n" manifest_text "${depends}")
+  file(CONFIGURE OUTPUT ${manifest} CONTENT "${manifest_text}\n" @ONLY)
   add_custom_command(OUTPUT ${VELIMORA_RESOURCE_PACK}
     # A build-time tool: leaks at exit are of no interest even in a sanitizer build.
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
             $<TARGET_FILE:velimora_pack_builder> --output ${VELIMORA_RESOURCE_PACK}
             --version ${VELIMORA_RESOURCE_PACK_VERSION} ${args}
-    DEPENDS velimora_pack_builder ${depends}
+    DEPENDS velimora_pack_builder ${manifest} ${depends}
     COMMENT "Building the resource pack ${VELIMORA_RESOURCE_PACK_NAME}.bin"
     VERBATIM)
   add_custom_target(velimora_resource_pack ALL DEPENDS ${VELIMORA_RESOURCE_PACK})

@@ -446,3 +446,21 @@ TEST (ResourcePackBuild, TheBuiltPackReads)
             EXPECT_EQ (size, g.sizes[i]);
         }
 }
+
+TEST (ResourcePackBuild, WithoutAnOverrideThePackBesideTheExecutableIsRead)
+{
+    // The build keeps a copy of the pack next to this test program, as it does for the application.
+    setMainAppComponent (nullptr);
+    const auto file = findResourcePackFile ("VelimoraStudio");
+    EXPECT_EQ (file.getParentDirectory(),
+               juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory());
+    ASSERT_TRUE (file.existsAsFile());
+    const auto stream = openResourcePackStream();
+    EXPECT_EQ (stream->getTotalLength(), file.getSize());
+
+    getResourcePackIndex().clear();
+    loadResourcePackIndex();
+    EXPECT_FALSE (getResourcePackIndex().isEmpty());
+    EXPECT_EQ (getResourcePackIndex().getVersion(), 1);
+    getResourcePackIndex().clear();
+}
