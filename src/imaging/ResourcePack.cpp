@@ -3,8 +3,10 @@
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "layers/SxPropertySet.h"
+#include "platform/DevLog.h"
 #include "platform/GenericAppComponent.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace
@@ -230,7 +232,12 @@ ResourcePackIndex& getResourcePackIndex()
 void loadResourcePackIndex()
 {
     auto stream = openResourcePackStream();
-    getResourcePackIndex().loadFrom (*stream);
+    if (getResourcePackIndex().loadFrom (*stream))
+        return;
+    // Lookups retry while the pack is unreadable; say so once.
+    static std::atomic<bool> reported { false };
+    if (! reported.exchange (true))
+        DevLog::write ("ResourcePack", "the resource pack is missing or its index does not read");
 }
 
 namespace
