@@ -80,7 +80,7 @@ namespace
     class UnknownLengthStream : public juce::InputStream
     {
     public:
-        explicit UnknownLengthStream (const juce::MemoryBlock& b) : inner (b, true) {}
+        explicit UnknownLengthStream (const juce::MemoryBlock& b) : inner (b.getData(), b.getSize(), true) {}
         juce::int64 getTotalLength() override { return -1; }
         bool isExhausted() override { return inner.isExhausted(); }
         int read (void* d, int n) override { return inner.read (d, n); }
@@ -104,7 +104,7 @@ namespace
         {
             if (! injectStream)
                 return nullptr;
-            return std::make_unique<juce::MemoryInputStream> (pack, true);
+            return std::make_unique<juce::MemoryInputStream> (pack.getData(), pack.getSize(), true);
         }
     };
 
@@ -123,7 +123,9 @@ namespace
         }
         void usePack (const juce::MemoryBlock& pack)
         {
-            app.pack = pack;
+            // (the framework's copy assignment of an empty block passes null to memcpy)
+            juce::MemoryBlock copy (pack);
+            app.pack.swapWith (copy);
             getResourcePackIndex().clear();
         }
 
