@@ -305,3 +305,42 @@ TEST (SxPropertySetXml, RestorePairsChildrenByPosition)
     untouched.restoreFromXml (juce::XmlElement ("plist")); // no child element: nothing to read
     EXPECT_EQ (untouched.getAllProperties().size(), 0);
 }
+
+TEST (SxPropertySetXml, ImagesTravelAsEntriesAndComeBackAsImages)
+{
+    auto image = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (2, 1));
+    const uint8_t pixels[] = { 255, 1, 2, 3, 128, 4, 5, 6 };
+    std::memcpy (image->getData(), pixels, sizeof (pixels));
+    auto mask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (1, 2));
+    mask->getData()[1] = 200;
+
+    SxPropertySet source;
+    source.setInt ("a", 1);
+    source.addImage (image.get(), "photo.jpg");
+    source.addAlphaImage (mask.get(), "mask");
+    auto xml = source.createXml();
+    EXPECT_EQ (source.getAllProperties().size(), 1); // the set itself gains no entries
+
+    const auto keysWritten = [&] {
+        juce::StringArray keys;
+        const auto* dict = xml->getFirstChildElement();
+        for (int i = 0; i < dict->getNumChildElements(); i += 2)
+            keys.add (dict->getChildElement (i)->getAllSubText());
+        return keys;
+    }();
+    EXPECT_EQ (keysWritten, juce::StringArray ({ "a", "propertyImageCount", "propertyImage0_data", "propertyPath0",
+                                                 "propertyAlphaImageCount", "propertyAlphaImage0_data", "propertyAlphaPath0" }));
+
+    SxPropertySet read;
+    read.restoreFromXml (*juce::parseXML (xml->toString()));
+    ASSERT_EQ (read.getNumImages(), 1);
+    ASSERT_EQ (read.getNumAlphaImages(), 1);
+    EXPECT_EQ (read.getImagePath (0), "photo.jpg");
+    EXPECT_EQ (read.getImage (0)->getReferenceCount(), 1);
+    EXPECT_EQ (std::memcmp (read.getImage (0)->getData(), pixels, sizeof (pixels)), 0);
+    EXPECT_EQ (read.getAlphaImageForPath ("mask")->getData()[1], 200);
+
+    // The count and "_data" entries stay; the path entries go.
+    EXPECT_EQ (read.getAllProperties().getAllKeys(),
+               juce::StringArray ({ "a", "propertyImageCount", "propertyImage0_data", "propertyAlphaImageCount", "propertyAlphaImage0_data" }));
+}
