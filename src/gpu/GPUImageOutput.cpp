@@ -78,9 +78,9 @@ void GPUImageOutput::removeAllTargets()
 
 void GPUImageOutput::deleteOutputTexture()
 {
-    acquireSharedGLContext();
     if (outputTexture != 0)
     {
+        acquireSharedGLContext();
         GLuint texture = outputTexture;
         glDeleteTextures (1, &texture);
         outputTexture = 0;

@@ -9,6 +9,13 @@ void GPUImageRawDataInput::cleanup()
     deleteOutputTexture();
 }
 
+void GPUImageRawDataInput::addTargetAtIndex (GPUImageInput* target, int index)
+{
+    if (outputTexture == 0)
+        initializeOutputTexture();
+    GPUImageOutput::addTargetAtIndex (target, index);
+}
+
 void GPUImageRawDataInput::uploadBytes (const uint8_t* pixels, FrameSize size)
 {
     if (outputTexture == 0)

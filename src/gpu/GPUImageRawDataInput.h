@@ -10,6 +10,9 @@ public:
     GPUImageRawDataInput() = default;
 
     void cleanup() override;
+    // Chains are wired before the first upload: the output texture is made here so that the target
+    // learns a real texture name at connection time.
+    void addTargetAtIndex (GPUImageInput* target, int index) override;
 
     // pixels: rows of 4 bytes per pixel, size.width x size.height (truncated).
     virtual void uploadBytes (const uint8_t* pixels, FrameSize size);
@@ -20,6 +23,6 @@ public:
 
     FrameSize getUploadedSize() const noexcept { return uploadedSize; }
 
-private:
+protected:
     FrameSize uploadedSize;
 };

@@ -170,7 +170,8 @@ void GPUImageTwoPassFilter::renderToTexture (const float* vertices, const float*
 void GPUImageTwoPassFilter::renderRepeatedly (const float* vertices, const float* textureCoordinates,
                                               uint32_t sourceTexture, int passCount)
 {
-    renderToTexture (vertices, textureCoordinates, sourceTexture);
+    // Qualified: subclasses route their renderToTexture here.
+    GPUImageTwoPassFilter::renderToTexture (vertices, textureCoordinates, sourceTexture);
     for (int done = 1; done < passCount; ++done)
-        renderToTexture (vertices, FilterShaders::textureCoordinatesForRotation (0), secondOutputTexture);
+        GPUImageTwoPassFilter::renderToTexture (vertices, FilterShaders::textureCoordinatesForRotation (0), secondOutputTexture);
 }
