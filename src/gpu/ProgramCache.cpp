@@ -2,7 +2,7 @@
 
 #include "gpu/GLProgram.h"
 
-ProgramCache programCache;
+ProgramCache& programCache = *new ProgramCache();
 
 void ProgramCache::removeEntry (const juce::String& key)
 {

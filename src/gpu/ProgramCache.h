@@ -41,4 +41,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE (ProgramCache)
 };
 
-extern ProgramCache programCache;
+// The one process-wide cache. It is never destroyed: its programs live until the process ends, and no
+// OpenGL call runs during static destruction.
+extern ProgramCache& programCache;
