@@ -7,6 +7,8 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <atomic>
+
 int maxTextureSize = -1;
 
 namespace
@@ -108,6 +110,11 @@ void GPUImageOpenGLESContext::unbindFromThisThread()
 
 void acquireSharedGLContext()
 {
+    // A use outside renderLock leaves the context current on this thread, where no lock scope unbinds it.
+    static std::atomic<bool> warned { false };
+    if (renderLock.getDepthOnThisThread() == 0 && ! warned.exchange (true))
+        DevLog::write ("gpu", "the shared OpenGL context was acquired without holding renderLock");
+
     if (sharedHolder == nullptr)
         sharedHolder = new GPUImageOpenGLESContext();
     if (! sharedHolder->hasContext())

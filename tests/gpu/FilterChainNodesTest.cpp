@@ -148,12 +148,25 @@ TEST (FilterChainNodes, GroupSkipsInputFilterToIgnore)
     group.removeAllTargets();
     EXPECT_TRUE (second->getTargets().empty());
 
-    // Members are cleaned up and deleted; no reference to them stays behind.
-    journal.events.clear();
+}
+
+TEST (FilterChainNodes, RemoveAllFiltersLeavesNoDanglingTerminalFilter)
+{
+    Journal journal;
+    GPUImageFilterGroup group;
+    auto* first = new RecordingNode (journal, "first");
+    auto* second = new RecordingNode (journal, "second");
+    group.addFilter (first);
+    group.addFilter (second);
+    group.addInitialFilter (first);
+    group.setTerminalFilter (second);
+    group.setInputFilterToIgnore (first);
     group.removeAllFilters();
     EXPECT_EQ (journal.events, juce::StringArray ({ "first.cleanup", "second.cleanup" }));
     EXPECT_TRUE (group.getFilters().empty());
     EXPECT_EQ (group.getTerminalFilter(), nullptr);
+    group.removeAllTargets();   // would reach a deleted member before the fix
+    EXPECT_EQ (group.nextAvailableTextureIndex(), 0);
 }
 
 TEST (FilterChainNodes, RotatedSizesAndPoints)

@@ -279,3 +279,46 @@ TEST_F (GpuTest, SameInputSizeDoesNotRebuildFramebuffer)
     EXPECT_EQ (filter.getFramebuffer(), 0u);
     EXPECT_FALSE (glIsFramebuffer (framebuffer));
 }
+
+TEST_F (GpuTest, SourceWiredBeforeUploadHandsItsRealTexture)
+{
+    // Chains are wired before the first upload; the filter must not be left sampling texture 0.
+    GPUImageRawDataInput source;
+    GPUImageFilter filter;
+    filter.initWithFragmentShader (passThroughFragment());
+    source.addTarget (&filter);
+    EXPECT_NE (filter.getInputTexture(), 0u);
+    EXPECT_EQ (filter.getInputTexture(), source.getOutputTexture());
+    filter.cleanup();
+    source.cleanup();
+}
+
+TEST_F (GpuTest, ReadPixelsIntoRefusesImageOfOtherSize)
+{
+    auto image = SxRef<SxImageRgbaBytes>::adopt (makeNoiseImage (16, 8, 2));
+    GPUImageFilter filter;
+    filter.initWithFragmentShader (passThroughFragment());
+    auto result = SxRef<SxImageRgbaBytes>::adopt (runSingleFilter (filter, *image));
+    LogCapture log;
+    struct Case { int width, height; };
+    for (auto c : { Case { 8, 8 }, Case { 16, 4 }, Case { 32, 8 } })
+    {
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height));
+        SxImageRgbaBytes small (c.width, c.height);
+        filter.readPixelsInto (small);
+        for (size_t i = 0; i < small.getPixelCount() * 4; ++i)
+            ASSERT_EQ (small.getData()[i], 0);
+    }
+    EXPECT_TRUE (log.contains ("does not match the frame"));
+    EXPECT_FALSE (filter.isRenderingPrevented());
+    filter.cleanup();
+}
+
+TEST_F (GpuTest, UseWithoutRenderLockIsReported)
+{
+    lock.reset();
+    LogCapture log;
+    acquireSharedGLContext();
+    EXPECT_TRUE (log.contains ("without holding renderLock"));
+    unbindSharedGLContext();
+}

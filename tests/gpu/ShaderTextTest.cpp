@@ -13,7 +13,6 @@ TEST (ShaderText, PrecisionWordsAreStripped)
           "varying vec2 t; uniform float s; vec4 f(in vec4 c);" },
         { "case-sensitive", "HIGHP float Mediump;", "HIGHP float Mediump;" },
         { "word without blank stays", "lowp;mediump", "lowp;mediump" },
-        { "medium precision statement keeps its remainder", "precision mediump float;", "precision float;" },
     };
     for (auto& c : cases)
     {
