@@ -283,9 +283,17 @@ void GPUImageFilter::drawQuad (int position, int coordinate, const float* vertic
     glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
 }
 
+bool GPUImageFilter::hasFrameToRenderInto()
+{
+    if (inputSize.width > 0.0f && inputSize.height > 0.0f)
+        return true;
+    DevLog::write ("gpu", juce::String (getClassName()) + ": render without an input size skipped");
+    return false;
+}
+
 void GPUImageFilter::renderToTexture (const float* vertices, const float* textureCoordinates, uint32_t sourceTexture)
 {
-    if (preventRendering)
+    if (preventRendering || ! hasFrameToRenderInto())
         return;
     acquireSharedGLContext();
     setFilterFBO();

@@ -96,6 +96,9 @@ public:
     static const uint8_t* getReadBackBuffer() noexcept;
 
 protected:
+    // False (and logged) when the input size has no area: such a node has no framebuffer of its own, and
+    // drawing would land in whatever framebuffer happens to be bound, another node's result included.
+    bool hasFrameToRenderInto();
     // Draws the strip of 4 with the current program's attribute arrays pointed at the caller's memory.
     void drawQuad (int positionAttribute, int coordinateAttribute, const float* vertices, const float* textureCoordinates);
     // A framebuffer over the texture, which gets RGBA byte storage of the truncated size (unit 1).

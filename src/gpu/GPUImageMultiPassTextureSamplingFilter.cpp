@@ -133,6 +133,8 @@ void GPUImageMultiPassTextureSamplingFilter::setOutputFBO()
 void GPUImageMultiPassTextureSamplingFilter::renderPasses (const float* vertices, const float* textureCoordinates,
                                                            uint32_t sourceTexture)
 {
+    if (! hasFrameToRenderInto())
+        return;
     acquireSharedGLContext();
     setFilterFBO();
     program->use();

@@ -151,7 +151,7 @@ void GPUImageTwoPassFilter::setSecondProgramUniforms()
 
 void GPUImageTwoPassFilter::renderToTexture (const float* vertices, const float* textureCoordinates, uint32_t sourceTexture)
 {
-    if (preventRendering)
+    if (preventRendering || ! hasFrameToRenderInto())
         return;
     GPUImageFilter::renderToTexture (vertices, textureCoordinates, sourceTexture);
 

@@ -322,3 +322,23 @@ TEST_F (GpuTest, UseWithoutRenderLockIsReported)
     EXPECT_TRUE (log.contains ("without holding renderLock"));
     unbindSharedGLContext();
 }
+
+TEST_F (GpuTest, RenderWithoutInputSizeDoesNotDrawIntoAnotherNodesFramebuffer)
+{
+    auto image = SxRef<SxImageRgbaBytes>::adopt (makeNoiseImage (4, 4, 8));
+    GPUImageFilter filled;
+    filled.initWithFragmentShader (passThroughFragment());
+    auto before = SxRef<SxImageRgbaBytes>::adopt (runSingleFilter (filled, *image));   // leaves its framebuffer bound
+
+    GPUImageFilter sizeless;
+    sizeless.initWithFragmentShader ("void main() { gl_FragColor = vec4 (1.0); }");
+    LogCapture log;
+    sizeless.newFrameReady();
+    EXPECT_TRUE (log.contains ("without an input size"));
+
+    SxImageRgbaBytes after (4, 4);
+    filled.readPixelsInto (after);
+    EXPECT_EQ (std::memcmp (after.getData(), image->getData(), 4 * 4 * 4), 0);
+    sizeless.cleanup();
+    filled.cleanup();
+}
