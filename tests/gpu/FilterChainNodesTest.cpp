@@ -147,7 +147,7 @@ TEST (FilterChainNodes, GroupSkipsInputFilterToIgnore)
     EXPECT_EQ (second->getTargets().size(), 1u);
     group.removeAllTargets();
     EXPECT_TRUE (second->getTargets().empty());
-
+    group.removeAllFilters();
 }
 
 TEST (FilterChainNodes, RemoveAllFiltersLeavesNoDanglingTerminalFilter)
