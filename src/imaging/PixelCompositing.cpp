@@ -1,0 +1,367 @@
+#include "imaging/PixelCompositing.h"
+
+#include "imaging/BoxSpan.h"
+#include "imaging/ParallelRows.h"
+#include "imaging/PixelMath.h"
+
+#include <cstring>
+#include <initializer_list>
+
+namespace
+{
+    constexpr int A = PixelOffset::alpha, R = PixelOffset::red, G = PixelOffset::green, B = PixelOffset::blue;
+
+    // 1 / a computed in double precision and rounded to single precision, for every alpha 1..255.
+    struct ReciprocalTable
+    {
+        float value[256];
+        ReciprocalTable()
+        {
+            value[0] = 0.0f;
+            for (int a = 1; a < 256; ++a)
+                value[a] = (float) (1.0 / (double) a);
+        }
+    };
+
+    const float* reciprocals()
+    {
+        static const ReciprocalTable table;
+        return table.value;
+    }
+
+    // (sum) / A by the reciprocal rule: the single-precision sum times the single-precision reciprocal, truncated.
+    inline uint8_t divideByAlpha (uint32_t sum, float reciprocal)
+    {
+        return (uint8_t) (int) ((float) sum * reciprocal);
+    }
+
+    // The pixels an operation visits: the box (or the whole first image), kept inside every image given.
+    BoxSpan spanOver (const SxBox* box, std::initializer_list<const SxSmartPtr*> images)
+    {
+        const SxSmartPtr& first = **images.begin();
+        BoxSpan span = box != nullptr ? boxSpan (*box) : wholeSpan (first.getWidth(), first.getHeight());
+        for (const SxSmartPtr* image : images)
+        {
+            span = span.clippedTo (image->getWidth(), image->getHeight());
+            if (image->getData() == nullptr)
+                return {};
+        }
+        return span;
+    }
+
+    // Runs body(y, left, count) over the span's rows on the worker pool. Every pixel depends only on
+    // its own inputs, so the split never changes the result.
+    template <typename Body>
+    void forRows (const BoxSpan& span, Body&& body)
+    {
+        if (span.isEmpty())
+            return;
+        parallelForRows (span.height(), rowsForPixels (span.width()), [&] (int first, int end)
+        {
+            for (int y = span.top + first; y < span.top + end; ++y)
+                body (y, span.left, span.width());
+        });
+    }
+
+    inline uint8_t* pixelAt (const SxSmartPtr& image, int x, int y) { return image.getRow (y) + (size_t) x * 4; }
+
+    // Lays colour (sr, sg, sb) with alpha e (1..254) over d: A = e + mul255(da, 255 - e).
+    inline void blendOver (uint8_t* d, uint32_t sr, uint32_t sg, uint32_t sb, uint32_t e, const float* inv)
+    {
+        const uint32_t m = div255 ((uint32_t) d[A] * (255u - e));
+        const uint32_t a = e + m;
+        const float r = inv[a];
+        d[R] = divideByAlpha (sr * e + d[R] * m, r);
+        d[G] = divideByAlpha (sg * e + d[G] * m, r);
+        d[B] = divideByAlpha (sb * e + d[B] * m, r);
+        d[A] = (uint8_t) a;
+    }
+
+    void overRow (uint8_t* d, const uint8_t* s, int n, const float* inv)
+    {
+        for (int i = 0; i < n; ++i, d += 4, s += 4)
+        {
+            const uint32_t sa = s[A];
+            if (sa == 0)
+                continue;
+            if (sa == 255)
+            {
+                std::memcpy (d, s, 4);
+                continue;
+            }
+            blendOver (d, s[R], s[G], s[B], sa, inv);
+        }
+    }
+
+    void overPremultipliedRow (uint8_t* d, const uint8_t* s, int n, const float* inv)
+    {
+        for (int i = 0; i < n; ++i, d += 4, s += 4)
+        {
+            const uint32_t sa = s[A];
+            if (sa == 0)
+                continue;
+            if (sa == 255)
+            {
+                std::memcpy (d, s, 4);
+                continue;
+            }
+            const uint32_t m = div255 ((uint32_t) d[A] * (255u - sa));
+            const uint32_t a = sa + m;
+            const float r = inv[a];
+            for (int c = R; c <= B; ++c)
+            {
+                const int v = (int) ((float) (s[c] * 255u + d[c] * m) * r);
+                d[c] = clampToByte (v);
+            }
+            d[A] = (uint8_t) a;
+        }
+    }
+
+    void overWithOpacityRow (uint8_t* d, const uint8_t* s, int n, uint32_t g, const float* inv)
+    {
+        for (int i = 0; i < n; ++i, d += 4, s += 4)
+        {
+            const uint32_t t = s[A] * g;
+            const uint32_t h = t + ((t + 128) >> 8);
+            if (h < 128)
+                continue;
+            const uint32_t e = (h + 128) >> 8;
+            if (e == 255)
+            {
+                std::memcpy (d, s, 4);
+                continue;
+            }
+            blendOver (d, s[R], s[G], s[B], e, inv);
+        }
+    }
+
+    // The masked blend in double precision for a weight w >= 1.
+    inline void maskedPixel (uint8_t* d, const uint8_t* s, double w)
+    {
+        const double da = d[A];
+        const double a = da + (255.0 - da) * w / 255.0;
+        const double keep = a - w;
+        for (int c = R; c <= B; ++c)
+        {
+            const double v = ((double) d[c] * keep + (double) s[c] * w) / a + 0.5;
+            d[c] = v <= 0.0 ? 0 : (v >= 255.0 ? 255 : (uint8_t) (int) v);
+        }
+        d[A] = a >= 255.0 ? 255 : (uint8_t) (int) a;
+    }
+
+    void maskedRow (uint8_t* d, const uint8_t* s, const uint8_t* mask, int n)
+    {
+        for (int i = 0; i < n; ++i, d += 4, s += 4)
+        {
+            const uint32_t product = (uint32_t) mask[i] * s[A];
+            if (product < 255)
+                continue;
+            maskedPixel (d, s, (double) (product / 255));
+        }
+    }
+
+    void maskedWithOpacityRow (uint8_t* d, const uint8_t* s, const uint8_t* mask, int n, float opacity)
+    {
+        for (int i = 0; i < n; ++i, d += 4, s += 4)
+        {
+            const int w = (int) ((float) mask[i] * opacity * (float) s[A] / 255.0f);
+            if (w <= 0)
+                continue;
+            maskedPixel (d, s, (double) w);
+        }
+    }
+
+    // Alpha bytes through a 256-entry table.
+    void mapAlphaRow (uint8_t* d, int n, const uint8_t* table)
+    {
+        for (int i = 0; i < n; ++i)
+            d[(size_t) i * 4 + A] = table[d[(size_t) i * 4 + A]];
+    }
+
+    void compositeOverImpl (SxImageRgbaBytes& dst, const SxImageRgbaBytes& src, const SxBox* box)
+    {
+        const float* inv = reciprocals();
+        forRows (spanOver (box, { &dst, &src }), [&] (int y, int x, int n) { overRow (pixelAt (dst, x, y), pixelAt (src, x, y), n, inv); });
+    }
+
+    void compositeOverPremultipliedImpl (SxImageRgbaBytes& dst, const SxImageRgbaBytes& src, const SxBox* box)
+    {
+        const float* inv = reciprocals();
+        forRows (spanOver (box, { &dst, &src }), [&] (int y, int x, int n) { overPremultipliedRow (pixelAt (dst, x, y), pixelAt (src, x, y), n, inv); });
+    }
+
+    void compositeOverWithOpacityImpl (SxImageRgbaBytes& dst, const SxImageRgbaBytes& src, const SxBox* box, float opacity)
+    {
+        const float* inv = reciprocals();
+        const int g = BoxSpanDetail::truncIndex (opacity * 255.0f, 0);
+        const uint32_t gain = (uint32_t) std::min (std::max (g, 0), 255);
+        forRows (spanOver (box, { &dst, &src }), [&] (int y, int x, int n) { overWithOpacityRow (pixelAt (dst, x, y), pixelAt (src, x, y), n, gain, inv); });
+    }
+
+    void compositeMaskedImpl (SxImageRgbaBytes& dst, const SxImageRgbaBytes& src, const SxImageAlphaByte& mask, const SxBox* box)
+    {
+        forRows (spanOver (box, { &dst, &src, &mask }), [&] (int y, int x, int n)
+        {
+            maskedRow (pixelAt (dst, x, y), pixelAt (src, x, y), mask.getRow (y) + x, n);
+        });
+    }
+
+    void compositeMaskedWithOpacityImpl (SxImageRgbaBytes& dst, const SxImageRgbaBytes& src, const SxImageAlphaByte& mask,
+                                         const SxBox* box, float opacity)
+    {
+        SxBox clipped = box != nullptr ? *box : SxBox (0.0f, 0.0f, (float) (dst.getWidth() - 1), (float) (dst.getHeight() - 1));
+        clipRectToBounds (clipped, SxBox (0.0f, 0.0f, (float) (src.getWidth() - 1), (float) (src.getHeight() - 1)));
+        forRows (spanOver (&clipped, { &dst, &src, &mask }), [&] (int y, int x, int n)
+        {
+            maskedWithOpacityRow (pixelAt (dst, x, y), pixelAt (src, x, y), mask.getRow (y) + x, n, opacity);
+        });
+    }
+
+    void fillColorThroughMaskImpl (SxImageRgbaBytes& dst, PackedColor colour, const SxImageAlphaByte& mask, const SxBox* box)
+    {
+        const float* inv = reciprocals();
+        const uint32_t kr = (colour >> 8) & 0xff, kg = (colour >> 16) & 0xff, kb = colour >> 24;
+        const uint32_t opaque = 255u | (kr << 8) | (kg << 16) | (kb << 24);
+        // The layer alpha of each mask value: trunc(colour alpha / 255 * mask) in single precision.
+        uint8_t alphaOf[256];
+        const float ka = (float) (colour & 0xff) / 255.0f;
+        for (int v = 0; v < 256; ++v)
+            alphaOf[v] = clampToByte ((int) (ka * (float) v));
+
+        forRows (spanOver (box, { &dst, &mask }), [&] (int y, int x, int n)
+        {
+            uint8_t* d = pixelAt (dst, x, y);
+            const uint8_t* m = mask.getRow (y) + x;
+            for (int i = 0; i < n; ++i, d += 4)
+            {
+                const uint32_t e = alphaOf[m[i]];
+                if (e == 0)
+                    continue;
+                if (e == 255)
+                    std::memcpy (d, &opaque, 4);
+                else
+                    blendOver (d, kr, kg, kb, e, inv);
+            }
+        });
+    }
+
+    void compositeBehindImpl (SxImageRgbaBytes& dst, const SxImageRgbaBytes& src, const SxBox* box, float factor)
+    {
+        const float* inv = reciprocals();
+        uint8_t scaled[256];
+        for (int v = 0; v < 256; ++v)
+            scaled[v] = clampToByte (BoxSpanDetail::truncIndex ((float) v * factor, 0));
+
+        forRows (spanOver (box, { &dst, &src }), [&] (int y, int x, int n)
+        {
+            uint8_t* d = pixelAt (dst, x, y);
+            const uint8_t* s = pixelAt (src, x, y);
+            for (int i = 0; i < n; ++i, d += 4, s += 4)
+            {
+                const uint32_t f = scaled[d[A]];
+                if (f == 0)
+                {
+                    std::memcpy (d, s, 4);
+                    continue;
+                }
+                if (f == 255)
+                {
+                    d[A] = 255;
+                    continue;
+                }
+                // The old pixel, alpha f, over the source.
+                const uint32_t oldR = d[R], oldG = d[G], oldB = d[B];
+                std::memcpy (d, s, 4);
+                blendOver (d, oldR, oldG, oldB, f, inv);
+            }
+        });
+    }
+
+    void multiplyAlphaByImageImpl (SxImageRgbaBytes& dst, const SxImageRgbaBytes& other, const SxBox* box)
+    {
+        SxBox clipped = box != nullptr ? *box : SxBox (0.0f, 0.0f, (float) (dst.getWidth() - 1), (float) (dst.getHeight() - 1));
+        clipRectToBounds (clipped, SxBox (0.0f, 0.0f, (float) (dst.getWidth() - 1), (float) (dst.getHeight() - 1)));
+        float factorOf[256];
+        for (int v = 0; v < 256; ++v)
+            factorOf[v] = (float) v / 255.0f;
+        forRows (spanOver (&clipped, { &dst, &other }), [&] (int y, int x, int n)
+        {
+            uint8_t* d = pixelAt (dst, x, y);
+            const uint8_t* o = pixelAt (other, x, y);
+            for (int i = 0; i < n; ++i)
+                d[(size_t) i * 4 + A] = (uint8_t) (int) ((float) d[(size_t) i * 4 + A] * factorOf[o[(size_t) i * 4 + A]]);
+        });
+    }
+
+    void fadeAlphaImpl (SxImageRgbaBytes& image, const SxBox* box, float amount)
+    {
+        const float keep = 1.0f - amount;
+        uint8_t table[256];
+        for (int v = 0; v < 256; ++v)
+            table[v] = clampToByte (BoxSpanDetail::truncIndex ((float) v * keep, 0));
+        forRows (spanOver (box, { &image }), [&] (int y, int x, int n) { mapAlphaRow (pixelAt (image, x, y), n, table); });
+    }
+}
+
+void compositeOver (SxImageRgbaBytes& d, const SxImageRgbaBytes& s) { compositeOverImpl (d, s, nullptr); }
+void compositeOver (SxImageRgbaBytes& d, const SxImageRgbaBytes& s, const SxBox& box) { compositeOverImpl (d, s, &box); }
+
+void compositeOverPremultiplied (SxImageRgbaBytes& d, const SxImageRgbaBytes& s) { compositeOverPremultipliedImpl (d, s, nullptr); }
+void compositeOverPremultiplied (SxImageRgbaBytes& d, const SxImageRgbaBytes& s, const SxBox& box) { compositeOverPremultipliedImpl (d, s, &box); }
+
+void compositeOverWithOpacity (SxImageRgbaBytes& d, const SxImageRgbaBytes& s, float opacity) { compositeOverWithOpacityImpl (d, s, nullptr, opacity); }
+void compositeOverWithOpacity (SxImageRgbaBytes& d, const SxImageRgbaBytes& s, const SxBox& box, float opacity) { compositeOverWithOpacityImpl (d, s, &box, opacity); }
+
+void compositeMasked (SxImageRgbaBytes& d, const SxImageRgbaBytes& s, const SxImageAlphaByte& m) { compositeMaskedImpl (d, s, m, nullptr); }
+void compositeMasked (SxImageRgbaBytes& d, const SxImageRgbaBytes& s, const SxImageAlphaByte& m, const SxBox& box) { compositeMaskedImpl (d, s, m, &box); }
+
+void compositeMaskedWithOpacity (SxImageRgbaBytes& d, const SxImageRgbaBytes& s, const SxImageAlphaByte& m, float opacity)
+{
+    compositeMaskedWithOpacityImpl (d, s, m, nullptr, opacity);
+}
+
+void compositeMaskedWithOpacity (SxImageRgbaBytes& d, const SxImageRgbaBytes& s, const SxImageAlphaByte& m, const SxBox& box, float opacity)
+{
+    compositeMaskedWithOpacityImpl (d, s, m, &box, opacity);
+}
+
+void fillColorThroughMask (SxImageRgbaBytes& d, PackedColor k, const SxImageAlphaByte& m) { fillColorThroughMaskImpl (d, k, m, nullptr); }
+void fillColorThroughMask (SxImageRgbaBytes& d, PackedColor k, const SxImageAlphaByte& m, const SxBox& box) { fillColorThroughMaskImpl (d, k, m, &box); }
+
+void compositeBehind (SxImageRgbaBytes& d, const SxImageRgbaBytes& s, float factor) { compositeBehindImpl (d, s, nullptr, factor); }
+void compositeBehind (SxImageRgbaBytes& d, const SxImageRgbaBytes& s, const SxBox& box, float factor) { compositeBehindImpl (d, s, &box, factor); }
+
+void flattenOntoColor (SxImageRgbaBytes& image, PackedColor colour)
+{
+    const float* inv = reciprocals();
+    const uint32_t ka = colour & 0xff, kr = (colour >> 8) & 0xff, kg = (colour >> 16) & 0xff, kb = colour >> 24;
+    forRows (spanOver (nullptr, { &image }), [&] (int y, int x, int n)
+    {
+        uint8_t* d = pixelAt (image, x, y);
+        for (int i = 0; i < n; ++i, d += 4)
+        {
+            const uint32_t da = d[A];
+            if (da == 255)
+                continue;
+            if (da == 0)
+            {
+                std::memcpy (d, &colour, 4);
+                continue;
+            }
+            // The pixel (alpha da) over the colour (weight m).
+            const uint32_t m = div255 (ka * (255u - da));
+            const uint32_t a = da + m;
+            const float r = inv[a];
+            d[R] = divideByAlpha (d[R] * da + kr * m, r);
+            d[G] = divideByAlpha (d[G] * da + kg * m, r);
+            d[B] = divideByAlpha (d[B] * da + kb * m, r);
+            d[A] = (uint8_t) a;
+        }
+    });
+}
+
+void multiplyAlphaByImage (SxImageRgbaBytes& d, const SxImageRgbaBytes& o) { multiplyAlphaByImageImpl (d, o, nullptr); }
+void multiplyAlphaByImage (SxImageRgbaBytes& d, const SxImageRgbaBytes& o, const SxBox& box) { multiplyAlphaByImageImpl (d, o, &box); }
+
+void fadeAlpha (SxImageRgbaBytes& image, float amount) { fadeAlphaImpl (image, nullptr, amount); }
+void fadeAlpha (SxImageRgbaBytes& image, const SxBox& box, float amount) { fadeAlphaImpl (image, &box, amount); }
