@@ -5,6 +5,10 @@
 #include "imaging/PixelMath.h"
 
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <initializer_list>
 
 namespace
@@ -77,7 +81,51 @@ namespace
         d[A] = (uint8_t) a;
     }
 
-    void overRow (uint8_t* d, const uint8_t* s, int n, const float* inv)
+#if defined(__SSE2__)
+    // Four pixels at a time with the same integer steps and the same single-precision reciprocal
+    // (1.0f / A equals 1 / A rounded from double precision for every A from 1 to 255).
+    namespace simd
+    {
+        // Products of lanes below 65536 whose result stays below 65536.
+        inline __m128i mulSmall (__m128i a, __m128i b) { return _mm_mullo_epi16 (a, b); }
+
+        inline __m128i div255 (__m128i p)
+        {
+            const __m128i k128 = _mm_set1_epi32 (128);
+            return _mm_srli_epi32 (_mm_add_epi32 (_mm_add_epi32 (p, _mm_srli_epi32 (_mm_add_epi32 (p, k128), 8)), k128), 8);
+        }
+
+        inline __m128i select (__m128i mask, __m128i ifSet, __m128i otherwise)
+        {
+            return _mm_or_si128 (_mm_and_si128 (mask, ifSet), _mm_andnot_si128 (mask, otherwise));
+        }
+
+        inline __m128i byteLane (__m128i v, int shift) { return _mm_and_si128 (_mm_srli_epi32 (v, shift), _mm_set1_epi32 (0xff)); }
+
+        // blendOver for four pixels of d, the colour taken from the packed pixels s, weights e 1..255.
+        inline __m128i blendOver (__m128i d, __m128i s, __m128i e)
+        {
+            const __m128i ff = _mm_set1_epi32 (0xff);
+            const __m128i m = div255 (mulSmall (_mm_and_si128 (d, ff), _mm_sub_epi32 (ff, e)));
+            const __m128i a = _mm_add_epi32 (e, m);
+            const __m128 r = _mm_div_ps (_mm_set1_ps (1.0f), _mm_cvtepi32_ps (a));
+            __m128i out = a;
+            for (int shift = 8; shift <= 24; shift += 8)
+            {
+                const __m128i sum = _mm_add_epi32 (mulSmall (byteLane (s, shift), e), mulSmall (byteLane (d, shift), m));
+                const __m128i c = _mm_cvttps_epi32 (_mm_mul_ps (_mm_cvtepi32_ps (sum), r));
+                out = _mm_or_si128 (out, _mm_slli_epi32 (c, shift));
+            }
+            return out;
+        }
+
+        inline __m128i load (const uint8_t* p) { return _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p)); }
+        inline void store (uint8_t* p, __m128i v) { _mm_storeu_si128 (reinterpret_cast<__m128i*> (p), v); }
+    }
+#endif
+
+    // The reference for each pixel; the vector paths give the same bytes.
+    void overPixels (uint8_t* d, const uint8_t* s, int n, const float* inv)
     {
         for (int i = 0; i < n; ++i, d += 4, s += 4)
         {
@@ -91,6 +139,32 @@ namespace
             }
             blendOver (d, s[R], s[G], s[B], sa, inv);
         }
+    }
+
+    void overRow (uint8_t* d, const uint8_t* s, int n, const float* inv)
+    {
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i ff = _mm_set1_epi32 (0xff), zero = _mm_setzero_si128();
+        for (; i + 4 <= n; i += 4, d += 16, s += 16)
+        {
+            const __m128i sv = simd::load (s);
+            const __m128i sa = _mm_and_si128 (sv, ff);
+            const __m128i transparent = _mm_cmpeq_epi32 (sa, zero);
+            const int transparentBits = _mm_movemask_epi8 (transparent);
+            if (transparentBits == 0xffff)
+                continue;
+            if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (sa, ff)) == 0xffff)
+            {
+                simd::store (d, sv);
+                continue;
+            }
+            const __m128i dv = simd::load (d);
+            // An opaque source gives (255, source colour) through the same steps.
+            simd::store (d, simd::select (transparent, dv, simd::blendOver (dv, sv, sa)));
+        }
+#endif
+        overPixels (d, s, n - i, inv);
     }
 
     void overPremultipliedRow (uint8_t* d, const uint8_t* s, int n, const float* inv)
@@ -117,7 +191,7 @@ namespace
         }
     }
 
-    void overWithOpacityRow (uint8_t* d, const uint8_t* s, int n, uint32_t g, const float* inv)
+    void overWithOpacityPixels (uint8_t* d, const uint8_t* s, int n, uint32_t g, const float* inv)
     {
         for (int i = 0; i < n; ++i, d += 4, s += 4)
         {
@@ -133,6 +207,28 @@ namespace
             }
             blendOver (d, s[R], s[G], s[B], e, inv);
         }
+    }
+
+    void overWithOpacityRow (uint8_t* d, const uint8_t* s, int n, uint32_t g, const float* inv)
+    {
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i ff = _mm_set1_epi32 (0xff), k128 = _mm_set1_epi32 (128), gain = _mm_set1_epi32 ((int) g);
+        for (; i + 4 <= n; i += 4, d += 16, s += 16)
+        {
+            const __m128i sv = simd::load (s);
+            const __m128i t = simd::mulSmall (_mm_and_si128 (sv, ff), gain);
+            const __m128i h = _mm_add_epi32 (t, _mm_srli_epi32 (_mm_add_epi32 (t, k128), 8));
+            const __m128i keep = _mm_cmplt_epi32 (h, k128);
+            if (_mm_movemask_epi8 (keep) == 0xffff)
+                continue;
+            const __m128i e = _mm_srli_epi32 (_mm_add_epi32 (h, k128), 8);
+            const __m128i dv = simd::load (d);
+            // e = 255 only for an opaque source at full opacity, which the blend turns into the source.
+            simd::store (d, simd::select (keep, dv, simd::blendOver (dv, sv, e)));
+        }
+#endif
+        overWithOpacityPixels (d, s, n - i, g, inv);
     }
 
     // The masked blend in double precision for a weight w >= 1.

@@ -36,18 +36,21 @@ namespace
         Px expected;
     };
 
+    // Each case runs on a row of 5 equal pixels, so both the 4-pixel steps and the single-pixel tail run.
     void runCases (const std::vector<Case>& cases)
     {
+        constexpr int width = 5;
         for (const auto& c : cases)
         {
             SCOPED_TRACE (c.name);
-            SxImageRgbaBytes dst (1, 1), src (1, 1);
-            SxImageAlphaByte mask (1, 1);
-            dst.setPixel (c.destination.packed(), 0, 0);
-            src.setPixel (c.source.packed(), 0, 0);
-            mask.at (0, 0) = (uint8_t) c.mask;
+            SxImageRgbaBytes dst (width, 1), src (width, 1);
+            SxImageAlphaByte mask (width, 1);
+            dst.fill (c.destination.packed());
+            src.fill (c.source.packed());
+            mask.fillBox (SxBox (0, 0, width - 1, 0), (uint8_t) c.mask);
             c.op (dst, src, mask);
-            EXPECT_EQ (pixelOf (dst, 0, 0), c.expected);
+            for (int x = 0; x < width; ++x)
+                EXPECT_EQ (pixelOf (dst, x, 0), c.expected) << "column " << x;
         }
     }
 
@@ -161,6 +164,49 @@ TEST (PixelCompositing, MaskedWithOpacityClipsToTheSource)
     compositeMaskedWithOpacity (dst, src, mask, 1.0f);
     for (int x = 0; x < 6; ++x)
         EXPECT_EQ (pixelOf (dst, x, 1), (x < 3 ? Px { 255, 200, 0, 0 } : Px { 0, 0, 0, 0 })) << x;
+}
+
+TEST (PixelCompositing, VectorStepsMatchSinglePixelsForEveryAlphaPair)
+{
+    // Every (source alpha, destination alpha) pair with varied colours, composited as whole rows and
+    // pixel by pixel; the rows take the 4-pixel steps, single pixels the plain per-pixel path.
+    const int w = 256, h = 256;
+    SxImageRgbaBytes base (w, h), src (w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const uint32_t mix = (uint32_t) (x * 131 + y * 71);
+            base.setPixel (packColor ((uint8_t) y, (uint8_t) mix, (uint8_t) (mix >> 3), 255), x, y);
+            src.setPixel (packColor ((uint8_t) x, (uint8_t) (mix >> 5), 255, (uint8_t) (mix * 7)), x, y);
+        }
+    struct Op
+    {
+        const char* name;
+        std::function<void (SxImageRgbaBytes&, const SxImageRgbaBytes&)> run;
+    };
+    const Op ops[] = {
+        { "over", [] (auto& d, auto& s) { compositeOver (d, s); } },
+        { "opacity 0.37", [] (auto& d, auto& s) { compositeOverWithOpacity (d, s, 0.37f); } },
+        { "opacity 1", [] (auto& d, auto& s) { compositeOverWithOpacity (d, s, 1.0f); } },
+    };
+    for (const auto& op : ops)
+    {
+        SCOPED_TRACE (op.name);
+        SxImageRgbaBytes whole (base);
+        op.run (whole, src);
+        int mismatches = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                SxImageRgbaBytes d (1, 1), s (1, 1);
+                d.setPixel (base.getPixel (x, y), 0, 0);
+                s.setPixel (src.getPixel (x, y), 0, 0);
+                op.run (d, s);
+                if (d.getPixel (0, 0) != whole.getPixel (x, y) && ++mismatches < 5)
+                    ADD_FAILURE() << "alphas " << x << ", " << y;
+            }
+        EXPECT_EQ (mismatches, 0);
+    }
 }
 
 TEST (PixelCompositing, LargeImagesMatchThePixelByPixelResult)
