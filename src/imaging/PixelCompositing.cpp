@@ -231,18 +231,31 @@ namespace
         overWithOpacityPixels (d, s, n - i, g, inv);
     }
 
-    // The masked blend in double precision for a weight w >= 1.
+    inline uint8_t clampTruncate (double v) { return v <= 0.0 ? 0 : (v >= 255.0 ? 255 : (uint8_t) (int) v); }
+
+    // trunc(x / a + 0.5) in double precision. Multiplying by the reciprocal lands within a few units in
+    // the last place of the quotient, so away from whole numbers it truncates to the same value; near
+    // one the division itself decides.
+    inline uint8_t roundedQuotient (double x, double a, double reciprocal)
+    {
+        const double q = x * reciprocal + 0.5;
+        const double whole = (double) (int) q;
+        if (q - whole > 1.0e-9 && whole + 1.0 - q > 1.0e-9)
+            return clampTruncate (q);
+        return clampTruncate (x / a + 0.5);
+    }
+
+    // The masked blend in double precision for a weight w >= 1:
+    // A = da + (255 - da) * w / 255, c = trunc((d.c * (A - w) + s.c * w) / A + 0.5).
     inline void maskedPixel (uint8_t* d, const uint8_t* s, double w)
     {
         const double da = d[A];
         const double a = da + (255.0 - da) * w / 255.0;
         const double keep = a - w;
+        const double reciprocal = 1.0 / a;
         for (int c = R; c <= B; ++c)
-        {
-            const double v = ((double) d[c] * keep + (double) s[c] * w) / a + 0.5;
-            d[c] = v <= 0.0 ? 0 : (v >= 255.0 ? 255 : (uint8_t) (int) v);
-        }
-        d[A] = a >= 255.0 ? 255 : (uint8_t) (int) a;
+            d[c] = roundedQuotient ((double) d[c] * keep + (double) s[c] * w, a, reciprocal);
+        d[A] = clampTruncate (a);
     }
 
     void maskedRow (uint8_t* d, const uint8_t* s, const uint8_t* mask, int n)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace
@@ -205,6 +206,50 @@ TEST (PixelCompositing, VectorStepsMatchSinglePixelsForEveryAlphaPair)
                 if (d.getPixel (0, 0) != whole.getPixel (x, y) && ++mismatches < 5)
                     ADD_FAILURE() << "alphas " << x << ", " << y;
             }
+        EXPECT_EQ (mismatches, 0);
+    }
+}
+
+TEST (PixelCompositing, MaskedMatchesPlainDivisionForEveryWeightAndAlpha)
+{
+    // Every destination alpha (rows) against every weight (mask value with an opaque source), colours
+    // varied; the reference divides plainly in double precision.
+    auto reference = [] (uint32_t d, uint32_t s, double w)
+    {
+        const double da = d & 0xff;
+        const double a = da + (255.0 - da) * w / 255.0;
+        PackedColor out = (PackedColor) (int) a;
+        for (int shift = 8; shift <= 24; shift += 8)
+        {
+            const double v = ((double) ((d >> shift) & 0xff) * (a - w) + (double) ((s >> shift) & 0xff) * w) / a + 0.5;
+            out |= (PackedColor) std::min (255, (int) v) << shift;
+        }
+        return out;
+    };
+    for (uint32_t seed : { 1u, 2u, 3u })
+    {
+        SCOPED_TRACE (seed);
+        const int w = 256, h = 256;
+        SxImageRgbaBytes dst (w, h), src (w, h), before (w, h);
+        SxImageAlphaByte mask (w, h);
+        uint32_t state = seed;
+        auto next = [&state] { state = state * 1664525u + 1013904223u; return (uint8_t) (state >> 24); };
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                // Colours 0 and 255 often, so exact halves and whole quotients occur.
+                auto colour = [&] { const uint8_t v = next(); return (uint8_t) (v < 64 ? 0 : (v > 192 ? 255 : v)); };
+                dst.setPixel (packColor ((uint8_t) y, colour(), colour(), colour()), x, y);
+                src.setPixel (packColor (255, colour(), colour(), colour()), x, y);
+                mask.at (x, y) = (uint8_t) x;
+            }
+        before.copyPixelsFrom (dst);
+        compositeMasked (dst, src, mask);
+        int mismatches = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 1; x < w; ++x)
+                if (dst.getPixel (x, y) != reference (before.getPixel (x, y), src.getPixel (x, y), (double) x) && ++mismatches < 5)
+                    ADD_FAILURE() << "weight " << x << ", alpha " << y;
         EXPECT_EQ (mismatches, 0);
     }
 }
