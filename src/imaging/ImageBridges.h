@@ -9,8 +9,9 @@
 // B, G, R, A; the buffers keep straight colour in the order A, R, G, B.
 
 // A framework image's pixels as a premultiplied copy of a buffer: each colour c becomes
-// trunc(c * (a / 255)) in single precision. Holds a reference to the buffer, and clone() copies the
-// buffer's current pixels again (drawing on this copy is not carried over).
+// trunc(c * (a / 255)) in single precision. Retains the buffer for its own lifetime, and clone() copies
+// the buffer's current pixels again (drawing on this copy is not carried over). A buffer on the stack
+// must therefore outlive the framework images made from it.
 class ImageRGBAPixelData : public juce::ImagePixelData
 {
 public:

@@ -157,7 +157,7 @@ TEST (ImageBridges, CopyToImageNotifiesOnlyWhenAsked)
     SxImageRgbaBytes image (2, 2);
     image.fill (px (255, 1, 2, 3));
     juce::Image target;
-    SxImageRgbaBytes (2, 2).toImage (target); // its pixel data sends no message of its own
+    SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (2, 2))->toImage (target); // sends no message of its own
     ChangeCounter counter;
     target.getPixelData()->listeners.add (&counter);
     image.copyToImage (target, SxBox(), false);
