@@ -91,6 +91,26 @@ namespace
         state.SetBytesProcessed ((int64_t) state.iterations() * (int64_t) bytesOf (300, 300));
     }
 
+    // The resampling part of BM_ResizeHalving alone, into a buffer made once (resize also allocates the
+    // new buffer and frees the old one).
+    void BM_ResampleBoxHalving (benchmark::State& state)
+    {
+        SxImageRgbaBytes source (benchWidth, benchHeight), half (benchWidth / 2, benchHeight / 2);
+        fillLayer (source, 5);
+        for (auto _ : state)
+        {
+            resampleBox (half, source, SxBox (0, 0, benchWidth - 1, benchHeight - 1),
+                         SxBox (0, 0, benchWidth / 2 - 1, benchHeight / 2 - 1), resampleBoxAverage);
+            benchmark::DoNotOptimize (half.getData());
+        }
+        // Each destination pixel is the mean of a 2 x 2 block; check the alpha of one.
+        const uint32_t sum = (source.getPixel (10, 20) & 0xff) + (source.getPixel (11, 20) & 0xff)
+                           + (source.getPixel (10, 21) & 0xff) + (source.getPixel (11, 21) & 0xff);
+        if ((half.getPixel (5, 10) & 0xff) != sum / 4)
+            state.SkipWithError ("resampleBox gave the wrong bytes");
+        state.SetBytesProcessed ((int64_t) state.iterations() * (int64_t) bytesOf (benchWidth / 2, benchHeight / 2));
+    }
+
     void BM_ResizeHalving (benchmark::State& state)
     {
         SxImageRgbaBytes source (benchWidth, benchHeight);
@@ -117,4 +137,5 @@ BENCHMARK (BM_CompositeMaskedWithOpacity)->Unit (benchmark::kMillisecond)->UseRe
 BENCHMARK (BM_MemcpyThumbnail)->Unit (benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK (BM_ResampleBoxThumbnail)->Unit (benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK (BM_MemcpyHalfImage)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_ResampleBoxHalving)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_ResizeHalving)->Unit (benchmark::kMillisecond)->UseRealTime();
