@@ -258,25 +258,87 @@ namespace
         d[A] = clampTruncate (a);
     }
 
+#if defined(__SSE2__)
+    // maskedPixel for two neighbouring pixels at once, in the same double-precision steps; a pixel
+    // whose weight is not positive is left as it was.
+    void maskedPair (uint8_t* d, const uint8_t* s, int w0, int w1)
+    {
+        const __m128d k255 = _mm_set1_pd (255.0), half = _mm_set1_pd (0.5), zero = _mm_setzero_pd();
+        const __m128d near = _mm_set1_pd (1.0e-9), one = _mm_set1_pd (1.0);
+        auto pair = [] (const uint8_t* p, int offset) { return _mm_set_pd ((double) p[4 + offset], (double) p[offset]); };
+        auto clampTruncatePair = [&] (__m128d v) { return _mm_cvttpd_epi32 (_mm_min_pd (_mm_max_pd (v, zero), k255)); };
+
+        const __m128d w = _mm_set_pd ((double) w1, (double) w0);
+        const __m128d da = pair (d, A);
+        const __m128d a = _mm_add_pd (da, _mm_div_pd (_mm_mul_pd (_mm_sub_pd (k255, da), w), k255));
+        const __m128d keep = _mm_sub_pd (a, w);
+        const __m128d reciprocal = _mm_div_pd (one, a);
+
+        __m128i channel[4];
+        channel[A] = clampTruncatePair (a);
+        for (int c = R; c <= B; ++c)
+        {
+            const __m128d x = _mm_add_pd (_mm_mul_pd (pair (d, c), keep), _mm_mul_pd (pair (s, c), w));
+            __m128d q = _mm_add_pd (_mm_mul_pd (x, reciprocal), half);
+            const __m128d whole = _mm_cvtepi32_pd (_mm_cvttpd_epi32 (q));
+            const __m128d clear = _mm_and_pd (_mm_cmpgt_pd (_mm_sub_pd (q, whole), near),
+                                              _mm_cmpgt_pd (_mm_sub_pd (_mm_add_pd (whole, one), q), near));
+            if (_mm_movemask_pd (clear) != 3)
+                q = _mm_add_pd (_mm_div_pd (x, a), half);
+            channel[c] = clampTruncatePair (q);
+        }
+        if (w0 > 0)
+            for (int c = 0; c < 4; ++c)
+                d[c] = (uint8_t) _mm_cvtsi128_si32 (channel[c]);
+        if (w1 > 0)
+            for (int c = 0; c < 4; ++c)
+                d[4 + c] = (uint8_t) _mm_cvtsi128_si32 (_mm_srli_si128 (channel[c], 4));
+    }
+#endif
+
+    // Blends n pixels by their weights; weights of 0 or below leave the pixel.
+    void maskedWeightsRow (uint8_t* d, const uint8_t* s, const int* weights, int n)
+    {
+        int i = 0;
+#if defined(__SSE2__)
+        for (; i + 2 <= n; i += 2)
+        {
+            const int w0 = weights[i], w1 = weights[i + 1];
+            if (w0 <= 0 && w1 <= 0)
+                continue;
+            maskedPair (d + (size_t) i * 4, s + (size_t) i * 4, w0, w1);
+        }
+#endif
+        for (; i < n; ++i)
+            if (weights[i] > 0)
+                maskedPixel (d + (size_t) i * 4, s + (size_t) i * 4, (double) weights[i]);
+    }
+
+    constexpr int weightChunk = 512;
+
     void maskedRow (uint8_t* d, const uint8_t* s, const uint8_t* mask, int n)
     {
-        for (int i = 0; i < n; ++i, d += 4, s += 4)
+        int weights[weightChunk];
+        for (int start = 0; start < n; start += weightChunk)
         {
-            const uint32_t product = (uint32_t) mask[i] * s[A];
-            if (product < 255)
-                continue;
-            maskedPixel (d, s, (double) (product / 255));
+            const int count = std::min (weightChunk, n - start);
+            const uint8_t* sp = s + (size_t) start * 4;
+            for (int i = 0; i < count; ++i)
+                weights[i] = (int) ((uint32_t) mask[start + i] * sp[(size_t) i * 4 + A] / 255u); // 0 while mask * sa < 255
+            maskedWeightsRow (d + (size_t) start * 4, sp, weights, count);
         }
     }
 
     void maskedWithOpacityRow (uint8_t* d, const uint8_t* s, const uint8_t* mask, int n, float opacity)
     {
-        for (int i = 0; i < n; ++i, d += 4, s += 4)
+        int weights[weightChunk];
+        for (int start = 0; start < n; start += weightChunk)
         {
-            const int w = (int) ((float) mask[i] * opacity * (float) s[A] / 255.0f);
-            if (w <= 0)
-                continue;
-            maskedPixel (d, s, (double) w);
+            const int count = std::min (weightChunk, n - start);
+            const uint8_t* sp = s + (size_t) start * 4;
+            for (int i = 0; i < count; ++i)
+                weights[i] = (int) ((float) mask[start + i] * opacity * (float) sp[(size_t) i * 4 + A] / 255.0f);
+            maskedWeightsRow (d + (size_t) start * 4, sp, weights, count);
         }
     }
 
