@@ -18,7 +18,7 @@ enum AlphaResampleMode
 // Draws sourceBox of src into destinationBox of dst (clipped to dst). Both boxes are truncated toward
 // zero in place. Boxes of equal integer spans are copied with copyAlphaRect whatever the mode; any
 // other mode than 0..4 draws nothing. The source box must lie inside src (reads are clamped into src
-// so a bad box cannot read outside it, but then the result is unspecified).
+// so a bad box cannot read outside it, though the pixels drawn then mean nothing).
 void resampleAlphaRect (SxImageAlphaByte& dst, const SxImageAlphaByte& src,
                         SxBox& sourceBox, SxBox& destinationBox, int mode);
 

@@ -13,6 +13,11 @@ public:
     explicit SxImageAlphaByte (const juce::Image& image); // grey average of a framework image
     ~SxImageAlphaByte() override;
 
+    size_t getBytesPerPixel() const noexcept override { return 1; }
+
+    // output becomes a new ARGB framework image of opaque greys (v, v, v) (ImageBridges.cpp).
+    void toImage (juce::Image& output) const;
+
     uint8_t* getRow (int y) const noexcept { return pixels + (size_t) width * (size_t) y; }
     uint8_t& at (int x, int y) const noexcept { return pixels[(size_t) y * (size_t) width + (size_t) x]; }
 

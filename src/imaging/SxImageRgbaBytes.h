@@ -3,6 +3,7 @@
 #include "imaging/SxSmartPtr.h"
 
 class SxPropertySet;
+class SxImageAlphaByte;
 
 // 8-bit colour image: 4 bytes per pixel in memory order alpha, red, green, blue, straight colour
 // (pictures decoded with partial transparency arrive premultiplied, see DecodedRgbaRows).
@@ -57,6 +58,27 @@ public:
     // Replaces this image's pixels from the file (the id becomes empty); true when pixels were read.
     // The file is deleted afterwards only when deleteAfter is set and pixels were read.
     bool loadFromAppSupportFile (const juce::String& name, bool deleteAfter);
+
+    // Each pixel becomes opaque grey of the mask value, over the columns and rows both have.
+    void setFromGray (const SxImageAlphaByte& mask) noexcept;
+    // Copies each mask byte into one channel: 0 alpha, 1 red, 2 green, any other blue.
+    void setChannelFromAlpha (const SxImageAlphaByte& mask, int channel) noexcept;
+
+    // The whole picture resampled to the new size (kinds as resampleBox; 4 picks box average when the
+    // width shrinks, else bilinear; 50 gives a zero-filled image). Id and flags stay (Resampling.cpp).
+    void resize (int newWidth, int newHeight, int kind);
+    // Replaces the image by one of the box's size that the whole old picture covers, aspect kept, centred
+    // and shifted by the box's left and top.
+    void cropToBox (const SxBox& box, int kind);
+
+    // output becomes a framework image over a premultiplied copy of this image (ImageBridges.cpp).
+    void toImage (juce::Image& output) const;
+    // Writes the box's pixels, premultiplied, into an ARGB target at the same coordinates. The box is
+    // clipped in place to this image (the unset or all-zero box becomes the whole image); writing is
+    // also kept inside the target. Targets of other formats are left unchanged. notify sends the
+    // target's change message.
+    void copyToImage (juce::Image& target, SxBox& box, bool notify) const;
+    void copyToImage (juce::Image& target, const SxBox& box, bool notify) const;
 
     // The next id the counter will hand out (tests).
     static int peekNextId() noexcept;

@@ -11,6 +11,8 @@ public:
     SxImageRgbaFloat (int width, int height); // zero-filled, owns its pixels
     ~SxImageRgbaFloat() override;
 
+    size_t getBytesPerPixel() const noexcept override { return 16; }
+
     bool ownsPixels() const noexcept { return ownsData; }
 
     float* getRow (int y) const noexcept { return reinterpret_cast<float*> (pixels) + (size_t) width * (size_t) y * 4; }

@@ -11,6 +11,8 @@
 // alpha in bits 0-7, red 8-15, green 16-23, blue 24-31.
 using PackedColor = uint32_t;
 
+struct SxBox;
+
 constexpr PackedColor packColor (uint8_t a, uint8_t r, uint8_t g, uint8_t b) noexcept
 {
     return (PackedColor) a | ((PackedColor) r << 8) | ((PackedColor) g << 16) | ((PackedColor) b << 24);
@@ -56,6 +58,25 @@ public:
     void setPixel (PackedColor value, int x, int y) noexcept;
 
     juce::Rectangle<float> getBounds() const noexcept { return { 0.0f, 0.0f, (float) width, (float) height }; }
+
+    // 4 for colour bytes, 1 for masks, 16 for float colour.
+    virtual size_t getBytesPerPixel() const noexcept { return 4; }
+
+    // Whole-buffer operations (PixelFillAndCopy.cpp). fill, fillBox and copyPixelsFrom work on 4-byte pixels.
+    void clear() noexcept;                           // every byte 0
+    void fill (PackedColor value) noexcept;          // every pixel the value
+    // Clips box in place to (0, 0, width - 1, height - 1) (the unset or all-zero box becomes the whole
+    // image), then sets its pixels to the value.
+    void fillBox (SxBox& box, PackedColor value) noexcept;
+    void fillBox (const SxBox& box, PackedColor value) noexcept;
+    // Equal sizes: one block copy; else the common top-left columns and rows. Buffers of another pixel
+    // size are left alone.
+    void copyPixelsFrom (const SxSmartPtr& source) noexcept;
+
+    // Converts this 4-byte buffer in place to the framework's premultiplied layout (bytes B, G, R, A) and
+    // makes output a framework image over it, without a copy (ImageBridges.cpp). The buffer must outlive
+    // output and its clones, and then holds framework pixels, not A, R, G, B.
+    void wrapAsImage (juce::Image& output);
 
     // Allocates a zero-filled buffer of width * height * bytesPerPixel bytes, for adoptPixels.
     // Throws std::bad_alloc for a negative size, an overflowing size or when memory runs out.
