@@ -3,6 +3,7 @@
 #include "imaging/ParallelRows.h"
 #include "imaging/SxGeometry.h"
 #include "imaging/SxImageAlphaByte.h"
+#include "imaging/VectorClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -185,109 +186,194 @@ namespace
     constexpr double ln255 = 5.541263545158426;
     constexpr double largestRadius = 10000.0; // keeps every weighted sum within 32 bits
 
-    // Exact truncated n / divisor for n >= 0: a float estimate corrected by one step.
-    inline int divideExact (int n, int divisor, float reciprocal) noexcept
-    {
-        int q = (int) ((float) n * reciprocal);
-        const int rest = n - q * divisor;
-        q += (rest >= divisor) - (rest < 0);
-        return q;
-    }
-
     struct IntegerKernel
     {
         std::vector<int> taps; // centre first
-        int half = 0;
         int divisor = 0;
-        int used = 0;          // taps beyond this are 0
+        int used = 0;          // taps beyond this one are 0
     };
 
     IntegerKernel makeKernel (double radius)
     {
         IntegerKernel k;
         k.taps = integerGaussianTaps (radius);
-        k.half = (int) k.taps.size() - 1;
+        const int half = (int) k.taps.size() - 1;
         k.divisor = k.taps[0];
-        for (int l = 1; l <= k.half; ++l)
+        for (int l = 1; l <= half; ++l)
             k.divisor += 2 * k.taps[(size_t) l];
-        k.used = k.half;
+        k.used = half;
         while (k.used > 0 && k.taps[(size_t) k.used] == 0)
             --k.used;
         return k;
     }
 
-    // Vertical pass: out row y from the source rows around it, edges replicated.
+    constexpr int spanChunk = 512;
+
+    // out[x] = (t0 * centre[x] + sum over l of t_l * (before[l][x] + after[l][x])) / divisor, truncated,
+    // for x in [first, end). The division is exact: a float estimate corrected by one step.
+    VELIMORA_VECTOR_CLONES
+    void convolveSpan (const uint8_t* centre, const uint8_t* const* before, const uint8_t* const* after,
+                       const int* taps, int used, int divisor, float reciprocal, int first, int end, uint8_t* out)
+    {
+        int acc[spanChunk];
+        for (int x0 = first; x0 < end; x0 += spanChunk)
+        {
+            const int n = std::min (spanChunk, end - x0);
+            const uint8_t* c = centre + x0;
+            const int t0 = taps[0];
+            for (int i = 0; i < n; ++i)
+                acc[i] = t0 * c[i];
+            for (int l = 1; l <= used; ++l)
+            {
+                const int t = taps[l];
+                const uint8_t* u = before[l] + x0;
+                const uint8_t* d = after[l] + x0;
+                for (int i = 0; i < n; ++i)
+                    acc[i] += t * (u[i] + d[i]);
+            }
+            uint8_t* o = out + x0;
+            for (int i = 0; i < n; ++i)
+            {
+                int q = (int) ((float) acc[i] * reciprocal);
+                const int rest = acc[i] - q * divisor;
+                q += (rest >= divisor) - (rest < 0);
+                o[i] = (uint8_t) q;
+            }
+        }
+    }
+
+    // Spans of pixels whose window is not one value; gaps shorter than this are computed anyway.
+    constexpr int spanMergeGap = 32;
+
+    struct Spans
+    {
+        std::vector<int> bounds; // first, end, first, end, ...
+
+        void clear() { bounds.clear(); }
+        void add (int first, int end)
+        {
+            if (first >= end)
+                return;
+            if (! bounds.empty() && first <= bounds.back() + spanMergeGap)
+                bounds.back() = std::max (bounds.back(), end);
+            else
+            {
+                bounds.push_back (first);
+                bounds.push_back (end);
+            }
+        }
+    };
+
+    // Vertical pass. A pixel whose window rows all hold one value keeps it; the rest are convolved.
+    // Per column, runStart is the first row of the run of equal values that ends at the window's
+    // last row, so the window is constant when that run starts at or above the window's first row.
     void integerGaussianColumns (const SxImageAlphaByte& src, SxImageAlphaByte& out, const IntegerKernel& k)
     {
-        const int W = src.getWidth(), H = src.getHeight();
+        const int W = src.getWidth(), H = src.getHeight(), u = k.used;
         const float reciprocal = 1.0f / (float) k.divisor;
-        parallelForRows (H, rowsForPixels (W, 1 << 15), [&] (int y0, int y1)
+        auto row = [&] (int y) { return src.getRow (std::min (H - 1, std::max (0, y))); };
+
+        parallelForRows (H, std::max (16, rowsForPixels (W, 1 << 17)), [&] (int y0, int y1)
         {
-            std::vector<int> acc ((size_t) W);
-            int* a = acc.data();
+            std::vector<int> runStartStore ((size_t) W);
+            int* runStart = runStartStore.data();
+            std::vector<const uint8_t*> before ((size_t) u + 1), after ((size_t) u + 1);
+            Spans spans;
+
+            int lead = std::min (H - 1, y0 + u);
+            const uint8_t* leadRow = src.getRow (lead);
+            std::fill (runStart, runStart + W, lead);
+            for (int r = lead - 1; r >= std::max (0, y0 - u); --r)
+            {
+                const uint8_t* p = src.getRow (r);
+                for (int x = 0; x < W; ++x)
+                    runStart[x] = (runStart[x] == r + 1 && p[x] == leadRow[x]) ? r : runStart[x];
+            }
+
             for (int y = y0; y < y1; ++y)
             {
+                const int nextLead = std::min (H - 1, y + u);
+                if (nextLead != lead)
+                {
+                    const uint8_t* p = src.getRow (nextLead);
+                    for (int x = 0; x < W; ++x)
+                        runStart[x] = p[x] != leadRow[x] ? nextLead : runStart[x];
+                    lead = nextLead;
+                    leadRow = p;
+                }
+
+                const int windowTop = std::max (0, y - u);
+                spans.clear();
+                for (int x = 0; x < W;)
+                {
+                    if (runStart[x] <= windowTop)
+                    {
+                        ++x;
+                        continue;
+                    }
+                    const int first = x;
+                    while (x < W && runStart[x] > windowTop)
+                        ++x;
+                    spans.add (first, x);
+                }
+
                 const uint8_t* centre = src.getRow (y);
                 uint8_t* o = out.getRow (y);
-                const int t0 = k.taps[0];
-                for (int x = 0; x < W; ++x)
-                    a[x] = t0 * centre[x];
-                for (int l = 1; l <= k.used; ++l)
+                std::memcpy (o, centre, (size_t) W);
+                if (spans.bounds.empty())
+                    continue;
+                for (int l = 1; l <= u; ++l)
                 {
-                    const int t = k.taps[(size_t) l];
-                    const uint8_t* up = src.getRow (std::max (0, y - l));
-                    const uint8_t* down = src.getRow (std::min (H - 1, y + l));
-                    for (int x = 0; x < W; ++x)
-                        a[x] += t * (up[x] + down[x]);
+                    before[(size_t) l] = row (y - l);
+                    after[(size_t) l] = row (y + l);
                 }
-                for (int x = 0; x < W; ++x)
-                    o[x] = (uint8_t) divideExact (a[x], k.divisor, reciprocal);
+                for (size_t s = 0; s < spans.bounds.size(); s += 2)
+                    convolveSpan (centre, before.data(), after.data(), k.taps.data(), u, k.divisor, reciprocal,
+                                  spans.bounds[s], spans.bounds[s + 1], o);
             }
         });
     }
 
-    // Horizontal pass of every row of src into dst (rows independent), edges replicated.
+    // Horizontal pass of every row of src into dst, edges replicated. Only pixels within reach of a
+    // change of value are convolved; the rest keep their value.
     void integerGaussianRows (const SxImageAlphaByte& src, SxImageAlphaByte& dst, const IntegerKernel& k)
     {
-        const int W = src.getWidth(), H = src.getHeight();
-        const int pad = k.used;
+        const int W = src.getWidth(), H = src.getHeight(), u = k.used;
         const float reciprocal = 1.0f / (float) k.divisor;
-        parallelForRows (H, rowsForPixels (W, 1 << 15), [&] (int y0, int y1)
+        parallelForRows (H, std::max (16, rowsForPixels (W, 1 << 17)), [&] (int y0, int y1)
         {
-            std::vector<int> acc ((size_t) W);
-            std::vector<uint16_t> line ((size_t) (W + 2 * pad));
-            int* a = acc.data();
-            uint16_t* ext = line.data() + pad;
+            std::vector<uint8_t> line ((size_t) (W + 2 * u));
+            uint8_t* ext = line.data() + u;
+            std::vector<const uint8_t*> before ((size_t) u + 1), after ((size_t) u + 1);
+            for (int l = 1; l <= u; ++l)
+            {
+                before[(size_t) l] = ext - l;
+                after[(size_t) l] = ext + l;
+            }
+            Spans spans;
+
             for (int y = y0; y < y1; ++y)
             {
                 const uint8_t* in = src.getRow (y);
                 uint8_t* o = dst.getRow (y);
-                // A row of one value stays that value.
-                if (std::all_of (in + 1, in + W, [v = in[0]] (uint8_t p) { return p == v; }))
-                {
-                    std::memset (o, in[0], (size_t) W);
+                std::memcpy (o, in, (size_t) W);
+                if (u == 0)
                     continue;
-                }
-                for (int i = -pad; i < 0; ++i)
-                    ext[i] = in[0];
-                for (int x = 0; x < W; ++x)
-                    ext[x] = in[x];
-                for (int i = W; i < W + pad; ++i)
-                    ext[i] = in[W - 1];
 
-                const int t0 = k.taps[0];
-                for (int x = 0; x < W; ++x)
-                    a[x] = t0 * ext[x];
-                for (int l = 1; l <= k.used; ++l)
-                {
-                    const int t = k.taps[(size_t) l];
-                    const uint16_t* left = ext - l;
-                    const uint16_t* right = ext + l;
-                    for (int x = 0; x < W; ++x)
-                        a[x] += t * (left[x] + right[x]);
-                }
-                for (int x = 0; x < W; ++x)
-                    o[x] = (uint8_t) divideExact (a[x], k.divisor, reciprocal);
+                // A change between x - 1 and x reaches the outputs x - u .. x + u - 1.
+                spans.clear();
+                for (int x = 1; x < W; ++x)
+                    if (in[x] != in[x - 1])
+                        spans.add (std::max (0, x - u), std::min (W, x + u));
+                if (spans.bounds.empty())
+                    continue;
+
+                std::memset (ext - u, in[0], (size_t) u);
+                std::memcpy (ext, in, (size_t) W);
+                std::memset (ext + W, in[W - 1], (size_t) u);
+                for (size_t s = 0; s < spans.bounds.size(); s += 2)
+                    convolveSpan (ext, before.data(), after.data(), k.taps.data(), u, k.divisor, reciprocal,
+                                  spans.bounds[s], spans.bounds[s + 1], o);
             }
         });
     }

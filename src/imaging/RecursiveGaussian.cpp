@@ -2,6 +2,7 @@
 
 #include "imaging/ParallelRows.h"
 #include "imaging/SxImageAlphaByte.h"
+#include "imaging/VectorClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,7 @@ namespace
     constexpr double sqrtTwoPi = 2.5066282746310002;
 
     // Lines filtered side by side; each lane is one column or one row.
-    constexpr int lanes = 8;
+    constexpr int lanes = 16;
 
     inline uint8_t toByte (double v) noexcept
     {
@@ -23,6 +24,7 @@ namespace
 
     // Filters `lanes` lines of length n held interleaved in x (x[i * lanes + l]) and writes the
     // bytes to out in the same layout. y is scratch of the same size.
+    VELIMORA_VECTOR_CLONES
     void filterLines (const DericheCoefficients& c, const double* x, double* y, uint8_t* out, int n)
     {
         const double n0 = c.n[0], n1 = c.n[1], n2 = c.n[2], n3 = c.n[3];
