@@ -157,9 +157,9 @@ namespace
     }
 }
 
-BENCHMARK (BM_RecursiveGaussian12MP)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (1.0);
-BENCHMARK (BM_OpenCvGaussianBlurForRecursive12MP)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (1.0);
-BENCHMARK (BM_IntegerGaussianAlpha12MP)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (1.0);
-BENCHMARK (BM_OpenCvGaussianBlurForInteger12MP)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (1.0);
-BENCHMARK (BM_MedianWorkingSizeRadius12)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (1.0);
-BENCHMARK (BM_OpenCvMedianBlurRadius12)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (1.0);
+BENCHMARK (BM_RecursiveGaussian12MP)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_OpenCvGaussianBlurForRecursive12MP)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_IntegerGaussianAlpha12MP)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_OpenCvGaussianBlurForInteger12MP)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_MedianWorkingSizeRadius12)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_OpenCvMedianBlurRadius12)->Unit (benchmark::kMillisecond)->UseRealTime();

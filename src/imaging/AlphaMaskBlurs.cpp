@@ -264,6 +264,50 @@ namespace
         }
     };
 
+    // runStart[x] becomes row where row's byte differs from the previous window end's byte.
+    VELIMORA_VECTOR_CLONES
+    void updateRunStarts (const uint8_t* rowBytes, const uint8_t* previous, int row, int* runStart, int width)
+    {
+        for (int x = 0; x < width; ++x)
+            runStart[x] = rowBytes[x] != previous[x] ? row : runStart[x];
+    }
+
+    // flags[x] = 1 where the run ending at the window's last row starts below windowTop.
+    VELIMORA_VECTOR_CLONES
+    void markChangingWindows (const int* runStart, int windowTop, uint8_t* flags, int width)
+    {
+        for (int x = 0; x < width; ++x)
+            flags[x] = (uint8_t) (runStart[x] > windowTop);
+    }
+
+    // Adds the runs of nonzero flags to spans, skipping eight clear flags at a time.
+    void collectSpans (const uint8_t* flags, int width, Spans& spans)
+    {
+        int x = 0;
+        while (x < width)
+        {
+            while (x + 8 <= width)
+            {
+                uint64_t word;
+                std::memcpy (&word, flags + x, 8);
+                if (word != 0)
+                    break;
+                x += 8;
+            }
+            if (x >= width)
+                break;
+            if (flags[x] == 0)
+            {
+                ++x;
+                continue;
+            }
+            const int first = x;
+            while (x < width && flags[x] != 0)
+                ++x;
+            spans.add (first, x);
+        }
+    }
+
     // Vertical pass. A pixel whose window rows all hold one value keeps it; the rest are convolved.
     // Per column, runStart is the first row of the run of equal values that ends at the window's
     // last row, so the window is constant when that run starts at or above the window's first row.
@@ -276,6 +320,7 @@ namespace
         parallelForRows (H, std::max (16, rowsForPixels (W, 1 << 17)), [&] (int y0, int y1)
         {
             std::vector<int> runStartStore ((size_t) W);
+            std::vector<uint8_t> flags ((size_t) W);
             int* runStart = runStartStore.data();
             std::vector<const uint8_t*> before ((size_t) u + 1), after ((size_t) u + 1);
             Spans spans;
@@ -296,26 +341,14 @@ namespace
                 if (nextLead != lead)
                 {
                     const uint8_t* p = src.getRow (nextLead);
-                    for (int x = 0; x < W; ++x)
-                        runStart[x] = p[x] != leadRow[x] ? nextLead : runStart[x];
+                    updateRunStarts (p, leadRow, nextLead, runStart, W);
                     lead = nextLead;
                     leadRow = p;
                 }
 
-                const int windowTop = std::max (0, y - u);
                 spans.clear();
-                for (int x = 0; x < W;)
-                {
-                    if (runStart[x] <= windowTop)
-                    {
-                        ++x;
-                        continue;
-                    }
-                    const int first = x;
-                    while (x < W && runStart[x] > windowTop)
-                        ++x;
-                    spans.add (first, x);
-                }
+                markChangingWindows (runStart, std::max (0, y - u), flags.data(), W);
+                collectSpans (flags.data(), W, spans);
 
                 const uint8_t* centre = src.getRow (y);
                 uint8_t* o = out.getRow (y);
@@ -363,8 +396,20 @@ namespace
                 // A change between x - 1 and x reaches the outputs x - u .. x + u - 1.
                 spans.clear();
                 for (int x = 1; x < W; ++x)
-                    if (in[x] != in[x - 1])
+                {
+                    // Skip eight equal neighbours at a time.
+                    while (x + 8 <= W)
+                    {
+                        uint64_t a, b;
+                        std::memcpy (&a, in + x, 8);
+                        std::memcpy (&b, in + x - 1, 8);
+                        if (a != b)
+                            break;
+                        x += 8;
+                    }
+                    if (x < W && in[x] != in[x - 1])
                         spans.add (std::max (0, x - u), std::min (W, x + u));
+                }
                 if (spans.bounds.empty())
                     continue;
 

@@ -6,7 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
+
+// The 32-byte vector helpers are inlined into their callers, so no vector crosses a call.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace
 {
@@ -17,107 +21,192 @@ namespace
     // Lines filtered side by side; each lane is one column or one row.
     constexpr int lanes = 16;
 
+    // Four doubles handled as one value; plain IEEE arithmetic in every build.
+    typedef double Vec4 __attribute__ ((vector_size (32)));
+    typedef uint8_t Bytes4 __attribute__ ((vector_size (4)));
+    typedef int32_t Ints4 __attribute__ ((vector_size (16)));
+
+    inline Vec4 loadBytes (const uint8_t* p) noexcept
+    {
+        Bytes4 b;
+        std::memcpy (&b, p, 4);
+        return __builtin_convertvector (b, Vec4);
+    }
+
+    inline void storeBytes (uint8_t* p, Vec4 v) noexcept
+    {
+        const Bytes4 b = __builtin_convertvector (__builtin_convertvector (v, Ints4), Bytes4);
+        std::memcpy (p, &b, 4);
+    }
+
+    inline Vec4 loadVec (const double* p) noexcept
+    {
+        Vec4 v;
+        std::memcpy (&v, p, sizeof (v));
+        return v;
+    }
+
+    inline void storeVec (double* p, Vec4 v) noexcept { std::memcpy (p, &v, sizeof (v)); }
+
     inline uint8_t toByte (double v) noexcept
     {
         return (uint8_t) (int) std::min (255.0, std::max (0.0, v));
     }
 
-    // Filters `lanes` lines of length n held interleaved in x (x[i * lanes + l]) and writes the
-    // bytes to out in the same layout. y is scratch of the same size.
+    // Filters `lanes` lines of length n in place. Sample i of lane l is data[i * stride + l].
+    // y is scratch for n * lanes doubles (the causal outputs).
     VELIMORA_VECTOR_CLONES
-    void filterLines (const DericheCoefficients& c, const double* x, double* y, uint8_t* out, int n)
+    void filterLines (const DericheCoefficients& c, uint8_t* data, size_t stride, int n, double* y)
     {
         const double n0 = c.n[0], n1 = c.n[1], n2 = c.n[2], n3 = c.n[3];
         const double d1 = c.d[1], d2 = c.d[2], d3 = c.d[3], d4 = c.d[4];
         const double m1 = c.m[1], m2 = c.m[2], m3 = c.m[3], m4 = c.m[4];
-        const double* first = x;
-        const double* last = x + (size_t) (n - 1) * lanes;
+        auto sample = [&] (int i, int l) { return (double) data[(size_t) i * stride + (size_t) l]; };
 
         // Causal pass. The first four outputs take missing inputs as the first value and missing
-        // feedback as the steady state (bc_j * first value).
+        // feedback as the steady state (bc_j times the first value).
         const int head = std::min (n, 4);
         for (int i = 0; i < head; ++i)
             for (int l = 0; l < lanes; ++l)
             {
-                const double f = first[l];
-                auto in = [&] (int k) { return k < 0 ? f : x[k * lanes + l]; };
+                const double f = sample (0, l);
+                auto in = [&] (int k) { return k < 0 ? f : sample (k, l); };
                 auto back = [&] (int j) { return i - j >= 0 ? c.d[j] * y[(i - j) * lanes + l] : c.bc[j] * f; };
                 y[i * lanes + l] = n0 * in (i) + n1 * in (i - 1) + n2 * in (i - 2) + n3 * in (i - 3)
                                    - back (1) - back (2) - back (3) - back (4);
             }
-        for (int i = 4; i < n; ++i)
+        constexpr int groups = lanes / 4;
+        if (n > 4)
         {
-            const double* xi = x + (size_t) i * lanes;
-            double* yi = y + (size_t) i * lanes;
-            for (int l = 0; l < lanes; ++l)
-                yi[l] = n0 * xi[l] + n1 * xi[l - lanes] + n2 * xi[l - 2 * lanes] + n3 * xi[l - 3 * lanes]
-                        - d1 * yi[l - lanes] - d2 * yi[l - 2 * lanes] - d3 * yi[l - 3 * lanes] - d4 * yi[l - 4 * lanes];
+            Vec4 x1[groups], x2[groups], x3[groups], y1[groups], y2[groups], y3[groups], y4[groups];
+            for (int v = 0; v < groups; ++v)
+            {
+                x1[v] = loadBytes (data + 3 * stride + 4 * v);
+                x2[v] = loadBytes (data + 2 * stride + 4 * v);
+                x3[v] = loadBytes (data + 1 * stride + 4 * v);
+                y1[v] = loadVec (y + 3 * lanes + 4 * v);
+                y2[v] = loadVec (y + 2 * lanes + 4 * v);
+                y3[v] = loadVec (y + 1 * lanes + 4 * v);
+                y4[v] = loadVec (y + 4 * v);
+            }
+            for (int i = 4; i < n; ++i)
+            {
+                const uint8_t* xi = data + (size_t) i * stride;
+                double* yi = y + (size_t) i * lanes;
+                for (int v = 0; v < groups; ++v)
+                {
+                    const Vec4 x0 = loadBytes (xi + 4 * v);
+                    const Vec4 out = n0 * x0 + n1 * x1[v] + n2 * x2[v] + n3 * x3[v]
+                                     - d1 * y1[v] - d2 * y2[v] - d3 * y3[v] - d4 * y4[v];
+                    storeVec (yi + 4 * v, out);
+                    x3[v] = x2[v];
+                    x2[v] = x1[v];
+                    x1[v] = x0;
+                    y4[v] = y3[v];
+                    y3[v] = y2[v];
+                    y2[v] = y1[v];
+                    y1[v] = out;
+                }
+            }
         }
 
-        // Anti-causal pass, from the end, with the last value continued beyond it.
+        // Anti-causal pass, from the end, with the last value continued beyond it; each output is
+        // written over its input once that input has been read.
         double z1[lanes], z2[lanes], z3[lanes], z4[lanes];
+        double a1[lanes], a2[lanes], a3[lanes], a4[lanes]; // inputs i + 1 .. i + 4
         const int tailStart = std::max (0, n - 4);
-        for (int i = n - 1; i >= tailStart; --i)
-            for (int l = 0; l < lanes; ++l)
+        for (int l = 0; l < lanes; ++l)
+        {
+            const double e = sample (n - 1, l);
+            double zs[5] = { 0.0, 0.0, 0.0, 0.0, 0.0 };
+            double original[4];
+            for (int i = tailStart; i < n; ++i)
+                original[i - tailStart] = sample (i, l);
+            auto in = [&] (int k) { return k >= n ? e : original[k - tailStart]; };
+            for (int i = n - 1; i >= tailStart; --i)
             {
-                const double e = last[l];
-                auto in = [&] (int k) { return k >= n ? e : x[k * lanes + l]; };
-                const double zs[5] = { 0.0, z1[l], z2[l], z3[l], z4[l] };
                 auto back = [&] (int j) { return i + j < n ? c.d[j] * zs[j] : c.ba[j] * e; };
                 const double z = m1 * in (i + 1) + m2 * in (i + 2) + m3 * in (i + 3) + m4 * in (i + 4)
                                  - back (1) - back (2) - back (3) - back (4);
-                z4[l] = z3[l];
-                z3[l] = z2[l];
-                z2[l] = z1[l];
-                z1[l] = z;
-                out[i * lanes + l] = toByte (y[i * lanes + l] + z);
+                zs[4] = zs[3];
+                zs[3] = zs[2];
+                zs[2] = zs[1];
+                zs[1] = z;
+                data[(size_t) i * stride + (size_t) l] = toByte (y[i * lanes + l] + z);
             }
-        for (int i = tailStart - 1; i >= 0; --i)
+            z1[l] = zs[1];
+            z2[l] = zs[2];
+            z3[l] = zs[3];
+            z4[l] = zs[4];
+            a1[l] = in (tailStart);
+            a2[l] = in (tailStart + 1);
+            a3[l] = in (tailStart + 2);
+            a4[l] = in (tailStart + 3);
+        }
+        if (tailStart > 0)
         {
-            const double* xi = x + (size_t) i * lanes;
-            const double* yi = y + (size_t) i * lanes;
-            uint8_t* o = out + (size_t) i * lanes;
-            for (int l = 0; l < lanes; ++l)
+            Vec4 vz1[groups], vz2[groups], vz3[groups], vz4[groups], va1[groups], va2[groups], va3[groups], va4[groups];
+            for (int v = 0; v < groups; ++v)
             {
-                const double z = m1 * xi[l + lanes] + m2 * xi[l + 2 * lanes] + m3 * xi[l + 3 * lanes] + m4 * xi[l + 4 * lanes]
-                                 - d1 * z1[l] - d2 * z2[l] - d3 * z3[l] - d4 * z4[l];
-                z4[l] = z3[l];
-                z3[l] = z2[l];
-                z2[l] = z1[l];
-                z1[l] = z;
-                const double v = std::min (255.0, std::max (0.0, yi[l] + z));
-                o[l] = (uint8_t) (int) v;
+                vz1[v] = loadVec (z1 + 4 * v);
+                vz2[v] = loadVec (z2 + 4 * v);
+                vz3[v] = loadVec (z3 + 4 * v);
+                vz4[v] = loadVec (z4 + 4 * v);
+                va1[v] = loadVec (a1 + 4 * v);
+                va2[v] = loadVec (a2 + 4 * v);
+                va3[v] = loadVec (a3 + 4 * v);
+                va4[v] = loadVec (a4 + 4 * v);
+            }
+            const Vec4 zero = { 0.0, 0.0, 0.0, 0.0 }, top = { 255.0, 255.0, 255.0, 255.0 };
+            for (int i = tailStart - 1; i >= 0; --i)
+            {
+                uint8_t* xi = data + (size_t) i * stride;
+                const double* yi = y + (size_t) i * lanes;
+                for (int v = 0; v < groups; ++v)
+                {
+                    const Vec4 x0 = loadBytes (xi + 4 * v);
+                    const Vec4 z = m1 * va1[v] + m2 * va2[v] + m3 * va3[v] + m4 * va4[v]
+                                   - d1 * vz1[v] - d2 * vz2[v] - d3 * vz3[v] - d4 * vz4[v];
+                    vz4[v] = vz3[v];
+                    vz3[v] = vz2[v];
+                    vz2[v] = vz1[v];
+                    vz1[v] = z;
+                    va4[v] = va3[v];
+                    va3[v] = va2[v];
+                    va2[v] = va1[v];
+                    va1[v] = x0;
+                    Vec4 sum = loadVec (yi + 4 * v) + z;
+                    sum = sum > zero ? sum : zero;
+                    sum = sum < top ? sum : top;
+                    storeBytes (xi + 4 * v, sum);
+                }
             }
         }
     }
-
-    struct LineScratch
-    {
-        explicit LineScratch (int n) : x ((size_t) n * lanes), y ((size_t) n * lanes), out ((size_t) n * lanes) {}
-        std::vector<double> x, y;
-        std::vector<uint8_t> out;
-    };
 
     void filterColumns (SxImageAlphaByte& mask, const DericheCoefficients& c)
     {
         const int W = mask.getWidth(), H = mask.getHeight();
         const int groups = (W + lanes - 1) / lanes;
-        parallelForRows (groups, std::max (1, 2048 / std::max (1, H / 64 + 1)), [&] (int g0, int g1)
+        parallelForRows (groups, std::max (1, 1024 / std::max (1, H / 64 + 1)), [&] (int g0, int g1)
         {
-            LineScratch s (H);
+            std::vector<double> y ((size_t) H * lanes);
+            std::vector<uint8_t> edge ((size_t) H * lanes);
             for (int g = g0; g < g1; ++g)
             {
                 const int x0 = g * lanes, count = std::min (lanes, W - x0);
-                for (int i = 0; i < H; ++i)
+                if (count == lanes)
                 {
-                    const uint8_t* row = mask.getRow (i) + x0;
-                    double* xi = s.x.data() + (size_t) i * lanes;
-                    for (int l = 0; l < lanes; ++l)
-                        xi[l] = row[l < count ? l : 0];
+                    filterLines (c, mask.getRow (0) + x0, (size_t) W, H, y.data());
+                    continue;
                 }
-                filterLines (c, s.x.data(), s.y.data(), s.out.data(), H);
+                // The last, narrower group goes through a buffer of full width.
                 for (int i = 0; i < H; ++i)
-                    std::copy_n (s.out.data() + (size_t) i * lanes, count, mask.getRow (i) + x0);
+                    for (int l = 0; l < lanes; ++l)
+                        edge[(size_t) i * lanes + (size_t) l] = mask.getRow (i)[x0 + (l < count ? l : 0)];
+                filterLines (c, edge.data(), lanes, H, y.data());
+                for (int i = 0; i < H; ++i)
+                    std::copy_n (edge.data() + (size_t) i * lanes, count, mask.getRow (i) + x0);
             }
         });
     }
@@ -126,27 +215,27 @@ namespace
     {
         const int W = mask.getWidth(), H = mask.getHeight();
         const int groups = (H + lanes - 1) / lanes;
-        parallelForRows (groups, std::max (1, 2048 / std::max (1, W / 64 + 1)), [&] (int g0, int g1)
+        parallelForRows (groups, std::max (1, 1024 / std::max (1, W / 64 + 1)), [&] (int g0, int g1)
         {
-            LineScratch s (W);
+            std::vector<double> y ((size_t) W * lanes);
+            std::vector<uint8_t> lines ((size_t) W * lanes);
             for (int g = g0; g < g1; ++g)
             {
                 const int y0 = g * lanes, count = std::min (lanes, H - y0);
-                const uint8_t* rows[lanes];
                 for (int l = 0; l < lanes; ++l)
-                    rows[l] = mask.getRow (y0 + (l < count ? l : 0));
-                for (int i = 0; i < W; ++i)
                 {
-                    double* xi = s.x.data() + (size_t) i * lanes;
-                    for (int l = 0; l < lanes; ++l)
-                        xi[l] = rows[l][i];
+                    const uint8_t* row = mask.getRow (y0 + (l < count ? l : 0));
+                    uint8_t* to = lines.data() + l;
+                    for (int i = 0; i < W; ++i)
+                        to[(size_t) i * lanes] = row[i];
                 }
-                filterLines (c, s.x.data(), s.y.data(), s.out.data(), W);
+                filterLines (c, lines.data(), lanes, W, y.data());
                 for (int l = 0; l < count; ++l)
                 {
                     uint8_t* row = mask.getRow (y0 + l);
+                    const uint8_t* from = lines.data() + l;
                     for (int i = 0; i < W; ++i)
-                        row[i] = s.out[(size_t) i * lanes + (size_t) l];
+                        row[i] = from[(size_t) i * lanes];
                 }
             }
         });
