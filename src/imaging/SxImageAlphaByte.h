@@ -19,6 +19,10 @@ public:
     // Sets the box's bytes (inclusive, truncated to integers) to value; no clipping; nothing for an empty box.
     void fillBox (const SxBox& box, uint8_t value) noexcept;
 
+    // Stored forms in a property set, as for SxImageRgbaBytes with one byte per pixel (ImageStoredForms.cpp).
+    virtual bool saveToPropertySet (SxPropertySet& set, const juce::String& key, bool raw) const;
+    static SxImageAlphaByte* loadFromPropertySet (const SxPropertySet& set, const juce::String& key, bool raw);
+
     // Replaces the buffer with one from allocateZeroed (the old one is freed).
     void adoptPixels (uint8_t* newPixels, int newWidth, int newHeight) noexcept;
 };

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+class SxImageRgbaBytes;
+
+// How images leave memory besides the property-set entries declared on the image classes:
+//
+// Compressed image block (zlib, level 9), before compression:
+//   uint8 flag (written 0; the colour property-set reader reverses the 4 bytes of every pixel when it
+//   is not 0), int16 width, int16 height, then the pixels row by row as in memory.
+// Image in a stream (oldest project form, read only): optional "IMAG" + int32 length + block,
+//   or the block directly.
+// Application data file: int16 width, int16 height, the pixels of an SxImageRgbaBytes as in memory.
+//
+// Damaged input is refused rather than trusted: a negative size, a side above maxSide, raw pixel text
+// shorter than its stated size, or a compressed block far too small to inflate to its stated size gives
+// null (or false) before anything is allocated.
+namespace ImageStoredForms
+{
+    // Largest side of every form with 16-bit sizes; the property-set forms keep the same limit.
+    constexpr int maxSide = 32767;
+
+    // Deflate expands at most about 1032:1, so a block shorter than this share of its pixels is damaged.
+    constexpr int64_t maxInflateRatio = 1032;
+
+    // The application data file used to keep the opened photo.
+    inline const char* const originalPhotoFileName = "origBeforeEdit.tmp";
+
+    juce::File getAppSupportFile (const juce::String& name);
+}
+
+// Reads an image in the oldest project form's stream layout; a new image (count 1) or null.
+// Tagged: null when a size is 0, missing or negative. Untagged: an image also when a size is 0 or
+// missing (then without pixels). The untagged form reads ahead, so the stream position after it is
+// not defined.
+SxImageRgbaBytes* readImageBlock (juce::InputStream& stream);
+
+// Deletes the application data file of that name when it exists; true when no such file remains.
+bool deleteAppSupportFile (const juce::String& name);

@@ -1,0 +1,34 @@
+#include "layers/StreamStrings.h"
+
+juce::String readStringWithGrowthStep (juce::InputStream& stream, int growthStep, bool* terminated)
+{
+    const size_t step = (size_t) juce::jmax (1, growthStep);
+    juce::HeapBlock<char> buffer;
+    size_t capacity = 0, used = 0;
+    bool foundZero = false;
+
+    for (;;)
+    {
+        char c = 0;
+        if (stream.read (&c, 1) != 1)
+            break;
+        if (c == 0)
+        {
+            foundZero = true;
+            break;
+        }
+        if (used == capacity)
+        {
+            capacity += juce::jmax (step, capacity / 2);
+            buffer.realloc (capacity);
+        }
+        buffer[used++] = c;
+    }
+
+    if (terminated != nullptr)
+        *terminated = foundZero;
+    if (used == 0)
+        return {};
+    // Copies the bytes as they are (no int-sized length on the way).
+    return juce::String (juce::CharPointer_UTF8 (buffer.get()), juce::CharPointer_UTF8 (buffer.get() + used));
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Reads UTF-8 text up to a zero byte (the zero is consumed, not returned), like InputStream::readString,
+// into a buffer that starts at growthStep bytes and grows in steps of growthStep (or by half once it is
+// larger, so values of many megabytes are not copied over and over). An immediate zero byte gives the
+// empty text; there is no length limit. When terminated is given it tells whether the zero byte was
+// found (false when the stream ended first).
+juce::String readStringWithGrowthStep (juce::InputStream& stream, int growthStep, bool* terminated = nullptr);

@@ -1,0 +1,85 @@
+// The binary stream forms of SxPropertySet: plain (int32 count, then key\0 value\0 pairs) and
+// compressed ("CPRP" then a zlib stream of the plain form).
+
+#include "layers/SxPropertySet.h"
+
+#include "layers/StreamStrings.h"
+
+namespace
+{
+    constexpr int compressedFormLevel = 6;
+}
+
+void SxPropertySet::writeToStreamUncompressed (juce::OutputStream& stream) const
+{
+    const auto& all = const_cast<SxPropertySet&> (*this).getAllProperties();
+    const auto& keys = all.getAllKeys();
+    const auto& values = all.getAllValues();
+
+    stream.writeInt (keys.size());
+    for (int i = 0; i < keys.size(); ++i)
+    {
+        stream.writeString (keys[i]);   // UTF-8 and a zero byte
+        stream.writeString (values[i]);
+    }
+}
+
+void SxPropertySet::writeToStream (juce::OutputStream& stream) const
+{
+    stream.writeInt (compressedMagic);
+    juce::GZIPCompressorOutputStream zipped (stream, compressedFormLevel); // zlib format, window 15
+    writeToStreamUncompressed (zipped);
+    zipped.flush();
+}
+
+bool SxPropertySet::readFromStream (juce::InputStream& stream)
+{
+    return readFromStreamAtDepth (stream, 0);
+}
+
+bool SxPropertySet::readFromStreamAtDepth (juce::InputStream& source, int depth)
+{
+    juce::BufferedInputStream in (&source, streamBufferSize, false);
+
+    char header[4];
+    if (in.read (header, 4) != 4)
+        return false;
+    const int first = (int) juce::ByteOrder::littleEndianInt (header);
+
+    if (first == compressedMagic)
+    {
+        // One level only: inflated content that starts with the magic again is refused, so a crafted
+        // file cannot nest compressed streams without end.
+        if (depth > 0)
+            return false;
+        juce::GZIPDecompressorInputStream inflated (&in, false, juce::GZIPDecompressorInputStream::zlibFormat);
+        return readFromStreamAtDepth (inflated, depth + 1);
+    }
+
+    PairWriter writer (getAllProperties());
+    bool complete = true;
+    for (int i = 0; i < first; ++i)
+    {
+        if (in.isExhausted())
+        {
+            complete = false;
+            break;
+        }
+        bool keyEnded = false, valueEnded = false;
+        const auto key = readStringWithGrowthStep (in, streamBufferSize, &keyEnded);
+        const auto value = keyEnded ? readStringWithGrowthStep (in, streamBufferSize, &valueEnded) : juce::String();
+        if (! valueEnded)
+        {
+            // A pair cut by the end of the stream is not stored.
+            complete = false;
+            break;
+        }
+        if (key.isNotEmpty())
+            writer.set (key, value);
+    }
+
+    // Leave a plain-form source just after what was read, so a caller can read what follows it.
+    if (depth == 0)
+        source.setPosition (in.getPosition());
+    return complete;
+}
