@@ -1,5 +1,8 @@
 #include "layers/SxBezierCurve.h"
 
+#include "imaging/Base64Block.h"
+#include "layers/SxPropertySet.h"
+
 #include <algorithm>
 
 namespace
@@ -19,25 +22,31 @@ namespace
         return std::min ((size_t) storedCount, (remaining + recordBytes - 1) / recordBytes);
     }
 
+    // Text that is not in the framework's base-64 form gives an empty block.
+    juce::MemoryBlock decodeBlockText (const juce::String& text)
+    {
+        juce::MemoryBlock block;
+        Base64Block::decode (text, block);
+        return block;
+    }
+
+    // The value under key as a nested property set, when it is property-list XML.
+    std::unique_ptr<SxPropertySet> keyedForm (const SxPropertySet& owner, const juce::String& key)
+    {
+        auto xml = owner.getXmlValue (key);
+        if (xml == nullptr)
+            return nullptr;
+        auto set = std::make_unique<SxPropertySet>();
+        set->restoreFromXml (*xml);
+        return set;
+    }
+
     SxVertex readPoint (juce::MemoryInputStream& in)
     {
         const float x = in.readFloat();
         const float y = in.readFloat();
         return SxVertex (x, y, 1.0f);
     }
-}
-
-juce::MemoryBlock decodeBase64Block (const juce::String& text)
-{
-    juce::MemoryBlock block;
-    const int dot = text.indexOfChar ('.');
-    if (dot < 0)
-        return block;
-    const juce::String characters = text.substring (dot + 1);
-    const juce::int64 capacity = ((juce::int64) characters.length() * 6 + 7) / 8;
-    const juce::int64 declared = juce::jlimit ((juce::int64) 0, capacity, text.substring (0, dot).getLargeIntValue());
-    block.fromBase64Encoding (juce::String (declared) + "." + characters);
-    return block;
 }
 
 juce::MemoryBlock SxBezierCurve::writeBlock() const
@@ -83,7 +92,62 @@ juce::String SxBezierCurve::toBlockText() const
 
 void SxBezierCurve::readBlockText (const juce::String& text)
 {
-    readBlock (decodeBase64Block (text));
+    readBlock (decodeBlockText (text));
+}
+
+void SxBezierCurve::save (SxPropertySet& owner, const juce::String& key) const
+{
+    owner.setValue (key, toBlockText());
+}
+
+void SxBezierCurve::load (const SxPropertySet& owner, const juce::String& key)
+{
+    segments.clear();
+    if (auto set = keyedForm (owner, key))
+    {
+        closed = set->getIntValue ("Closed", 0) != 0;
+        positivePath = set->getIntValue ("PositivePath", 0) != 0;
+        const int n = set->getIntValue ("PointCount", 0);
+        // Each segment needs its own keys, so the count cannot usefully exceed the entries present.
+        const int present = set->getAllProperties().size();
+        for (int i = 0; i < n && i < present; ++i)
+        {
+            const juce::String prefix (i);
+            auto point = [&] (const char* name)
+            {
+                return SxVertex (getFloatValue (*set, prefix + name + ".x", 0.0f), getFloatValue (*set, prefix + name + ".y", 0.0f), 1.0f);
+            };
+            segments.push_back ({ point ("mAnchor"), point ("mHandle1"), point ("mHandle2") });
+        }
+        return;
+    }
+    const juce::String text = owner.getValue (key);
+    if (text.isNotEmpty())
+        readBlockText (text);
+}
+
+void readPointList (SxVertexList& points, const SxPropertySet& owner, const juce::String& key)
+{
+    points.clear();
+    if (auto set = keyedForm (owner, key))
+    {
+        const int n = set->getIntValue ("Count", 0);
+        const int present = set->getAllProperties().size();
+        for (int i = 0; i < n && i < present; ++i)
+        {
+            const juce::String item = "Item=" + juce::String (i);
+            points.push_back (SxVertex (getFloatValue (*set, item + "ValueX", 0.0f), getFloatValue (*set, item + "ValueY", 0.0f), 1.0f));
+        }
+        return;
+    }
+    const juce::String text = owner.getValue (key);
+    if (text.isNotEmpty())
+        PointListBlob::readText (points, text);
+}
+
+void savePointList (const SxVertexList& points, SxPropertySet& owner, const juce::String& key)
+{
+    owner.setValue (key, PointListBlob::toText (points));
 }
 
 namespace PointListBlob
@@ -139,6 +203,6 @@ namespace PointListBlob
 
     void readText (SxVertexList& points, const juce::String& text)
     {
-        read (points, decodeBase64Block (text));
+        read (points, decodeBlockText (text));
     }
 }

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+class SxPropertySet;
+
 // One outline traced from a mask: Bezier segment records plus a closed flag and a positive-path
 // flag (an outer boundary; false for a hole). Copied by value.
 //
@@ -27,6 +29,16 @@ public:
     std::vector<Segment> segments;
     bool closed = false;
     bool positivePath = true;
+
+    virtual ~SxBezierCurve() = default;
+
+    // Writes the curve block text under key.
+    virtual void save (SxPropertySet& owner, const juce::String& key) const;
+
+    // Reads the curve under key: the block text, or the older keyed form (property-list XML with
+    // "Closed", "PositivePath", "PointCount" and "<i>mAnchor.x" ... "<i>mHandle2.y"; a missing
+    // "PositivePath" reads as false there). No value, or an empty one, leaves the flags and no segments.
+    virtual void load (const SxPropertySet& owner, const juce::String& key);
 
     // The curve block: 16 + 24 * n bytes.
     juce::MemoryBlock writeBlock() const;
@@ -57,6 +69,9 @@ namespace PointListBlob
     void readText (SxVertexList& points, const juce::String& text);
 }
 
-// The framework's base-64 text of a block, decoded with its declared size limited to what the
-// characters can hold (a damaged size cannot allocate more); text without the form gives an empty block.
-juce::MemoryBlock decodeBase64Block (const juce::String& text);
+// Replaces the contents of points with the list stored under key: a PointListBlob text, the oldest
+// block layout, or the keyed form (property-list XML with "Count", "Item=%dValueX", "Item=%dValueY").
+void readPointList (SxVertexList& points, const SxPropertySet& owner, const juce::String& key);
+
+// Writes a PointListBlob text under key.
+void savePointList (const SxVertexList& points, SxPropertySet& owner, const juce::String& key);

@@ -1,7 +1,9 @@
 #include "layers/SxBezierCurve.h"
+#include "layers/SxPropertySet.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -63,7 +65,7 @@ TEST (SxBezierCurveBlock, DamagedTextAndBlocksReadSafely)
     const Case cases[] = {
         { "not base-64", "hello", 0, false, false },
         { "empty", "", 0, false, false },
-        { "huge declared size", "2000000000." + words ({ 258, 0, 1, 0 }).toBase64Encoding().fromFirstOccurrenceOf (".", false, false), 0, false, true },
+        { "huge declared size", "2000000000." + words ({ 258, 0, 1, 0 }).toBase64Encoding().fromFirstOccurrenceOf (".", false, false), 0, false, false },
         { "negative declared size", "-5.AAAA", 0, false, false },
         { "count larger than the data", bigCount, 1, true, true },
         { "negative count", negativeCount, 0, true, true },
@@ -147,4 +149,91 @@ TEST (PointListBlob, DamagedCountCannotAllocateBeyondTheData)
     EXPECT_TRUE (points.empty());
     PointListBlob::readText (points, "junk");
     EXPECT_TRUE (points.empty());
+}
+
+TEST (SxBezierCurveKeyed, SaveAndLoadUnderAKey)
+{
+    SxPropertySet owner;
+    twoSegmentCurve().save (owner, "curve");
+    EXPECT_TRUE (owner.getValue ("curve").startsWith ("64."));
+    SxBezierCurve read;
+    read.load (owner, "curve");
+    EXPECT_TRUE (read.closed);
+    EXPECT_FALSE (read.positivePath);
+    ASSERT_EQ (read.segments.size(), 2u);
+    EXPECT_EQ (read.segments[1].mAnchor.x, -1.0f);
+
+    // No value: the flags stay, the segments go.
+    read.load (owner, "missing");
+    EXPECT_TRUE (read.segments.empty());
+    EXPECT_TRUE (read.closed);
+}
+
+TEST (SxBezierCurveKeyed, OlderKeyedFormWithoutPositivePathReadsFalse)
+{
+    SxPropertySet inner;
+    inner.setInt ("Closed", 1);
+    inner.setInt ("PointCount", 2);
+    inner.setFloat ("0mAnchor.x", 1.5f);
+    inner.setFloat ("0mHandle2.y", -3.0f);
+    inner.setFloat ("1mHandle1.x", 7.0f);
+    SxPropertySet owner;
+    owner.setValue ("curve", inner.createXml().get());
+
+    SxBezierCurve curve;
+    curve.load (owner, "curve");
+    EXPECT_TRUE (curve.closed);
+    EXPECT_FALSE (curve.positivePath);
+    ASSERT_EQ (curve.segments.size(), 2u);
+    EXPECT_EQ (curve.segments[0].mAnchor.x, 1.5f);
+    EXPECT_EQ (curve.segments[0].mHandle2.y, -3.0f);
+    EXPECT_EQ (curve.segments[1].mHandle1.x, 7.0f);
+    EXPECT_EQ (curve.segments[1].mAnchor.y, 0.0f);
+}
+
+TEST (PointListKeyed, EveryStoredFormReadsUnderItsKey)
+{
+    SxPropertySet inner;
+    inner.setInt ("Count", 2);
+    inner.setFloat ("Item=0ValueX", 1.0f);
+    inner.setFloat ("Item=0ValueY", 2.0f);
+    inner.setFloat ("Item=1ValueX", 3.0f);
+    inner.setFloat ("Item=1ValueY", 4.0f);
+    SxPropertySet owner;
+    owner.setValue ("xml", inner.createXml().get());
+    owner.setValue ("oldest", words ({ 1, bitsOf (5.0f), bitsOf (6.0f) }).toBase64Encoding());
+    SxVertexList saved { SxVertex (7.0f, 8.0f, 0.5f) };
+    savePointList (saved, owner, "blob");
+
+    struct Case { const char* key; std::vector<std::array<float, 3>> expected; };
+    const Case cases[] = {
+        { "xml", { { 1.0f, 2.0f, 1.0f }, { 3.0f, 4.0f, 1.0f } } },
+        { "oldest", { { 5.0f, 6.0f, 1.0f } } },
+        { "blob", { { 7.0f, 8.0f, 0.5f } } },
+        { "missing", {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.key);
+        SxVertexList points (4);
+        readPointList (points, owner, c.key);
+        ASSERT_EQ (points.size(), c.expected.size());
+        for (size_t i = 0; i < points.size(); ++i)
+        {
+            EXPECT_EQ (points[i].x, c.expected[i][0]);
+            EXPECT_EQ (points[i].y, c.expected[i][1]);
+            EXPECT_EQ (points[i].weight, c.expected[i][2]);
+        }
+    }
+}
+
+TEST (PointListKeyed, DamagedKeyedCountStaysBounded)
+{
+    SxPropertySet inner;
+    inner.setInt ("Count", 2000000000);
+    SxPropertySet owner;
+    owner.setValue ("xml", inner.createXml().get());
+    SxVertexList points;
+    readPointList (points, owner, "xml");
+    EXPECT_LE (points.size(), 1u);
 }
