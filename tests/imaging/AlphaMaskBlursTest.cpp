@@ -168,6 +168,7 @@ TEST (IntegerGaussianAlpha, EqualsDirectConvolutionWithEdgeReplication)
         { "single column", 1, 40, 2.0, false },
         { "blobs", 120, 90, 4.0, true },
         { "blobs large radius", 150, 100, 17.0, true },
+        { "blobs over several row jobs", 2100, 200, 4.0, true },
     };
     for (const auto& c : cases)
     {
@@ -193,7 +194,8 @@ TEST (IntegerGaussianAlpha, ZeroOrNegativeRadiusLeavesTheMask)
 TEST (BoxBlurAlphaPass, EqualsTheClippedWindowMean)
 {
     struct Case { int w, h; float radius; };
-    const Case cases[] = { { 17, 13, 1.0f }, { 17, 13, 2.4f }, { 30, 9, 3.5f }, { 5, 4, 7.0f }, { 1, 12, 2.0f } };
+    const Case cases[] = { { 17, 13, 1.0f }, { 17, 13, 2.4f }, { 30, 9, 3.5f }, { 5, 4, 7.0f }, { 1, 12, 2.0f },
+                           { 2000, 60, 3.0f } }; // the last spans several row jobs
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << c.w << "x" << c.h << " r " << c.radius);

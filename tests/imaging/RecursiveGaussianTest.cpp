@@ -5,10 +5,63 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
+#include <vector>
 
 namespace
 {
     double sigmaForRadius (double R) { return (R + 1.0) / std::sqrt (11.082527090316852); }
+
+    // The line recursion transcribed term by term, missing terms replaced as the border rule says.
+    std::vector<uint8_t> referenceLine (const std::vector<uint8_t>& x, const DericheCoefficients& c)
+    {
+        const int n = (int) x.size();
+        const double first = x.front(), last = x.back();
+        std::vector<double> y ((size_t) n), z ((size_t) n);
+        for (int i = 0; i < n; ++i)
+        {
+            double v = 0;
+            for (int j = 0; j <= 3; ++j)
+                v += c.n[j] * (i - j >= 0 ? x[(size_t) (i - j)] : first);
+            for (int j = 1; j <= 4; ++j)
+                v -= i - j >= 0 ? c.d[j] * y[(size_t) (i - j)] : c.bc[j] * first;
+            y[(size_t) i] = v;
+        }
+        for (int i = n - 1; i >= 0; --i)
+        {
+            double v = 0;
+            for (int j = 1; j <= 4; ++j)
+                v += c.m[j] * (i + j < n ? x[(size_t) (i + j)] : last);
+            for (int j = 1; j <= 4; ++j)
+                v -= i + j < n ? c.d[j] * z[(size_t) (i + j)] : c.ba[j] * last;
+            z[(size_t) i] = v;
+        }
+        std::vector<uint8_t> out ((size_t) n);
+        for (int i = 0; i < n; ++i)
+            out[(size_t) i] = (uint8_t) (int) std::min (255.0, std::max (0.0, y[(size_t) i] + z[(size_t) i]));
+        return out;
+    }
+
+    void referenceFilter (SxImageAlphaByte& m, double sigma)
+    {
+        const auto c = dericheCoefficients (sigma);
+        const int w = m.getWidth(), h = m.getHeight();
+        for (int x = 0; x < w; ++x)
+        {
+            std::vector<uint8_t> line ((size_t) h);
+            for (int y = 0; y < h; ++y)
+                line[(size_t) y] = m.at (x, y);
+            line = referenceLine (line, c);
+            for (int y = 0; y < h; ++y)
+                m.at (x, y) = line[(size_t) y];
+        }
+        for (int y = 0; y < h; ++y)
+        {
+            std::vector<uint8_t> line (m.getRow (y), m.getRow (y) + w);
+            line = referenceLine (line, c);
+            std::copy (line.begin(), line.end(), m.getRow (y));
+        }
+    }
 }
 
 TEST (DericheCoefficients, MatchTheTabulatedValues)
@@ -107,5 +160,22 @@ TEST (RecursiveGaussian, StepAtTheBorderIsNotDarkened)
         EXPECT_LE (mask.at (39, y), 51) << y;
         EXPECT_GE (mask.at (0, y), mask.at (19, y));
         EXPECT_EQ (mask.at (10, y), mask.at (10, 0)); // every row gets the same result
+    }
+}
+
+TEST (RecursiveGaussian, EqualsTheLineRecursionTermByTerm)
+{
+    struct Case { int w, h; double R; };
+    const Case cases[] = { { 37, 29, 1.0 }, { 53, 70, 3.0 }, { 5, 3, 10.0 }, { 2, 7, 2.0 }, { 100, 40, 25.0 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.w << "x" << c.h << " R " << c.R);
+        SxImageAlphaByte mask (c.w, c.h), expected (c.w, c.h);
+        std::mt19937 rng (5);
+        for (size_t i = 0; i < mask.getPixelCount(); ++i)
+            mask.getData()[i] = expected.getData()[i] = (uint8_t) (rng() % 3 == 0 ? 255 : rng() & 255);
+        recursiveGaussian (mask, sigmaForRadius (c.R));
+        referenceFilter (expected, sigmaForRadius (c.R));
+        EXPECT_EQ (0, std::memcmp (mask.getData(), expected.getData(), mask.getPixelCount()));
     }
 }
