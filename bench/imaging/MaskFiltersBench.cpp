@@ -18,7 +18,6 @@ namespace
 {
     constexpr int fullWidth = 4000, fullHeight = 3000;
     constexpr int workingWidth = 1500, workingHeight = 1125;
-    constexpr double contourRadius = 10.0;  // edge-mask radius R
     constexpr double gaussianRadius = 10.0; // integer Gaussian radius
     constexpr int medianRadius = 12;
 
@@ -67,7 +66,8 @@ namespace
         return cv::mean (diff)[0];
     }
 
-    double contourSigma() { return (contourRadius + 1.0) / std::sqrt (11.082527090316852); }
+    // Sigma of the edge-mask radius R given as the benchmark's argument.
+    double contourSigma (const benchmark::State& state) { return ((double) state.range (0) + 1.0) / std::sqrt (11.082527090316852); }
 
     void BM_RecursiveGaussian12MP (benchmark::State& state)
     {
@@ -76,11 +76,11 @@ namespace
         for (auto _ : state)
         {
             std::memcpy (work.getData(), source.getData(), source.getPixelCount());
-            recursiveGaussian (work, contourSigma());
+            recursiveGaussian (work, contourSigma (state));
             benchmark::DoNotOptimize (work.getData());
         }
         cv::Mat reference;
-        cv::GaussianBlur (wrap (fullMask()), reference, cv::Size(), contourSigma(), contourSigma(), cv::BORDER_REPLICATE);
+        cv::GaussianBlur (wrap (fullMask()), reference, cv::Size(), contourSigma (state), contourSigma (state), cv::BORDER_REPLICATE);
         if (meanAbsoluteDifference (wrap (work), reference) > 1.0)
             state.SkipWithError ("recursive Gaussian strays from the Gaussian");
     }
@@ -90,7 +90,7 @@ namespace
         cv::Mat source = wrap (fullMask()).clone(), work;
         for (auto _ : state)
         {
-            cv::GaussianBlur (source, work, cv::Size(), contourSigma(), contourSigma(), cv::BORDER_REPLICATE);
+            cv::GaussianBlur (source, work, cv::Size(), contourSigma (state), contourSigma (state), cv::BORDER_REPLICATE);
             benchmark::DoNotOptimize (work.data);
         }
     }
@@ -157,8 +157,8 @@ namespace
     }
 }
 
-BENCHMARK (BM_RecursiveGaussian12MP)->Unit (benchmark::kMillisecond)->UseRealTime();
-BENCHMARK (BM_OpenCvGaussianBlurForRecursive12MP)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_RecursiveGaussian12MP)->Arg (10)->Arg (40)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_OpenCvGaussianBlurForRecursive12MP)->Arg (10)->Arg (40)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_IntegerGaussianAlpha12MP)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_OpenCvGaussianBlurForInteger12MP)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_MedianWorkingSizeRadius12)->Unit (benchmark::kMillisecond)->UseRealTime();
