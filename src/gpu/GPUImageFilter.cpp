@@ -2,6 +2,7 @@
 
 #include "gpu/FilterShaders.h"
 #include "gpu/GLFunctions.h"
+#include "gpu/GLObjects.h"
 #include "gpu/GLProgram.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/ProgramCache.h"
@@ -242,9 +243,7 @@ void GPUImageFilter::destroyFilterFBO()
         return;
     acquireSharedGLContext();
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
-    GLuint name = framebuffer;
-    glDeleteFramebuffers (1, &name);
-    framebuffer = 0;
+    deleteFramebufferObject (framebuffer);
 }
 
 void GPUImageFilter::setFilterFBO()

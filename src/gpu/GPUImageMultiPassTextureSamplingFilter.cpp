@@ -1,6 +1,7 @@
 #include "gpu/GPUImageMultiPassTextureSamplingFilter.h"
 
 #include "gpu/GLFunctions.h"
+#include "gpu/GLObjects.h"
 #include "gpu/GLProgram.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "imaging/SxImageRgbaBytes.h"
@@ -8,42 +9,19 @@
 
 #include <cstdlib>
 
-namespace
-{
-    GLuint createLinearTexture()
-    {
-        GLuint texture = 0;
-        glGenTextures (1, &texture);
-        glBindTexture (GL_TEXTURE_2D, texture);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glBindTexture (GL_TEXTURE_2D, 0);
-        return texture;
-    }
-}
-
 void GPUImageMultiPassTextureSamplingFilter::initializeOutputTexture()
 {
     acquireSharedGLContext();
     glActiveTexture (GL_TEXTURE1);
-    outputTexture = createLinearTexture();
-    secondOutputTexture = createLinearTexture();
+    outputTexture = createLinearClampedTexture();
+    secondOutputTexture = createLinearClampedTexture();
 }
 
 void GPUImageMultiPassTextureSamplingFilter::deleteOutputTexture()
 {
     acquireSharedGLContext();
-    for (auto* name : { &outputTexture, &secondOutputTexture })
-    {
-        if (*name != 0)
-        {
-            GLuint texture = *name;
-            glDeleteTextures (1, &texture);
-            *name = 0;
-        }
-    }
+    deleteTextureObject (outputTexture);
+    deleteTextureObject (secondOutputTexture);
 }
 
 uint8_t* GPUImageMultiPassTextureSamplingFilter::readPixels (int& rowBytes)
@@ -106,9 +84,7 @@ void GPUImageMultiPassTextureSamplingFilter::destroyFilterFBO()
     if (secondFramebuffer != 0)
     {
         acquireSharedGLContext();
-        GLuint name = secondFramebuffer;
-        glDeleteFramebuffers (1, &name);
-        secondFramebuffer = 0;
+        deleteFramebufferObject (secondFramebuffer);
     }
 }
 

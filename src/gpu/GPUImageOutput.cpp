@@ -1,6 +1,7 @@
 #include "gpu/GPUImageOutput.h"
 
 #include "gpu/GLFunctions.h"
+#include "gpu/GLObjects.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 
 #include <algorithm>
@@ -21,15 +22,7 @@ void GPUImageOutput::initializeOutputTexture()
 {
     acquireSharedGLContext();
     glActiveTexture (GL_TEXTURE0);
-    GLuint texture = 0;
-    glGenTextures (1, &texture);
-    outputTexture = texture;
-    glBindTexture (GL_TEXTURE_2D, texture);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture (GL_TEXTURE_2D, 0);
+    outputTexture = createLinearClampedTexture();
     releaseSharedGLContext();
 }
 
@@ -81,8 +74,6 @@ void GPUImageOutput::deleteOutputTexture()
     if (outputTexture != 0)
     {
         acquireSharedGLContext();
-        GLuint texture = outputTexture;
-        glDeleteTextures (1, &texture);
-        outputTexture = 0;
+        deleteTextureObject (outputTexture);
     }
 }

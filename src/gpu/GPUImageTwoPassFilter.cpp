@@ -2,6 +2,7 @@
 
 #include "gpu/FilterShaders.h"
 #include "gpu/GLFunctions.h"
+#include "gpu/GLObjects.h"
 #include "gpu/GLProgram.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/ProgramCache.h"
@@ -17,15 +18,7 @@ void GPUImageTwoPassFilter::initializeOutputTexture()
 {
     GPUImageFilter::initializeOutputTexture();
     acquireSharedGLContext();
-    GLuint texture = 0;
-    glGenTextures (1, &texture);
-    secondOutputTexture = texture;
-    glBindTexture (GL_TEXTURE_2D, texture);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture (GL_TEXTURE_2D, 0);
+    secondOutputTexture = createLinearClampedTexture();
 }
 
 void GPUImageTwoPassFilter::setInputTextureForTarget (GPUImageInput* target, int index)
@@ -36,15 +29,8 @@ void GPUImageTwoPassFilter::setInputTextureForTarget (GPUImageInput* target, int
 void GPUImageTwoPassFilter::deleteOutputTexture()
 {
     acquireSharedGLContext();
-    for (auto* name : { &outputTexture, &secondOutputTexture })
-    {
-        if (*name != 0)
-        {
-            GLuint texture = *name;
-            glDeleteTextures (1, &texture);
-            *name = 0;
-        }
-    }
+    deleteTextureObject (outputTexture);
+    deleteTextureObject (secondOutputTexture);
 }
 
 void GPUImageTwoPassFilter::initWithShaders (const juce::String& firstFragment, const juce::String& secondFragment)
@@ -70,9 +56,7 @@ void GPUImageTwoPassFilter::destroyFilterFBO()
     if (secondFramebuffer != 0)
     {
         acquireSharedGLContext();
-        GLuint name = secondFramebuffer;
-        glDeleteFramebuffers (1, &name);
-        secondFramebuffer = 0;
+        deleteFramebufferObject (secondFramebuffer);
     }
 }
 

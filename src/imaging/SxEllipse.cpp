@@ -3,6 +3,7 @@
 #include "imaging/ImageRandom.h"
 #include "imaging/ParallelRows.h"
 #include "imaging/SxImageAlphaByte.h"
+#include "imaging/TruncateToInt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -103,16 +104,16 @@ SxBox SxEllipse::getBoundingBox() const
         const float x = centre.x + ox, y = centre.y + oy;
         if (i == 0)
         {
-            minX = truncToIntClamped (std::min (x, 50000.0f));
-            minY = truncToIntClamped (std::min (y, 50000.0f));
-            maxX = truncToIntClamped (std::max (x, 0.0f));
-            maxY = truncToIntClamped (std::max (y, 0.0f));
+            minX = truncToInt (std::min (x, 50000.0f));
+            minY = truncToInt (std::min (y, 50000.0f));
+            maxX = truncToInt (std::max (x, 0.0f));
+            maxY = truncToInt (std::max (y, 0.0f));
             continue;
         }
-        minX = std::min (minX, truncToIntClamped (x));
-        minY = std::min (minY, truncToIntClamped (y));
-        maxX = std::max (maxX, truncToIntClamped (x));
-        maxY = std::max (maxY, truncToIntClamped (y));
+        minX = std::min (minX, truncToInt (x));
+        minY = std::min (minY, truncToInt (y));
+        maxX = std::max (maxX, truncToInt (x));
+        maxY = std::max (maxY, truncToInt (y));
     }
     return { (float) minX, (float) minY, (float) maxX - 1.0f, (float) maxY - 1.0f };
 }
@@ -130,8 +131,8 @@ void SxEllipse::renderMask (SxImageAlphaByte& mask, bool insideOn, bool boxOnly)
         region = getBoundingBox();
         clipRectToBounds (region, bounds);
     }
-    const int top = truncToIntClamped (region.minY), left = truncToIntClamped (region.minX);
-    const int bottom = truncToIntClamped (std::floor (region.maxY)), right = truncToIntClamped (std::floor (region.maxX));
+    const int top = truncToInt (region.minY), left = truncToInt (region.minX);
+    const int bottom = truncToInt (std::floor (region.maxY)), right = truncToInt (std::floor (region.maxX));
     if (top > bottom || left > right)
         return;
 

@@ -52,18 +52,6 @@ struct SxBox
 
 inline float square (float v) { return v * v; }
 
-// Truncation toward zero held to the int range; not-a-number gives 0 (stored geometry may hold anything).
-inline int truncToIntClamped (double v) noexcept
-{
-    if (! (v == v))
-        return 0;
-    if (v >= 2147483647.0)
-        return 2147483647;
-    if (v <= -2147483648.0)
-        return -2147483647 - 1;
-    return (int) v;
-}
-
 float pointDistance (float ax, float ay, float bx, float by);
 inline float pointDistance (const SxVertex& a, const SxVertex& b) { return pointDistance (a.x, a.y, b.x, b.y); }
 

@@ -3,6 +3,7 @@
 #include "imaging/ParallelRows.h"
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/SxSegment.h"
+#include "imaging/TruncateToInt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,13 +24,13 @@ namespace
     // the others widen it; the result is (minX, minY, maxX - 1, maxY - 1).
     SxBox boxOfCorners (const float (&xs)[4], const float (&ys)[4])
     {
-        int minX = truncToIntClamped (std::min (xs[0], 50000.0f));
-        int minY = truncToIntClamped (std::min (ys[0], 50000.0f));
-        int maxX = truncToIntClamped (std::max (xs[0], 0.0f));
-        int maxY = truncToIntClamped (std::max (ys[0], 0.0f));
+        int minX = truncToInt (std::min (xs[0], 50000.0f));
+        int minY = truncToInt (std::min (ys[0], 50000.0f));
+        int maxX = truncToInt (std::max (xs[0], 0.0f));
+        int maxY = truncToInt (std::max (ys[0], 0.0f));
         for (int i = 1; i < 4; ++i)
         {
-            const int x = truncToIntClamped (xs[i]), y = truncToIntClamped (ys[i]);
+            const int x = truncToInt (xs[i]), y = truncToInt (ys[i]);
             minX = std::min (minX, x);
             minY = std::min (minY, y);
             maxX = std::max (maxX, x);
@@ -208,8 +209,8 @@ void SxTransform::renderAlphaThrough (SxImageAlphaByte& destination, const SxIma
         region.maxY = std::min (region.maxY, bounds.maxY);
     }
 
-    const int top = truncToIntClamped (region.minY), left = truncToIntClamped (region.minX);
-    const int bottom = truncToIntClamped (std::floor (region.maxY)), right = truncToIntClamped (std::floor (region.maxX));
+    const int top = truncToInt (region.minY), left = truncToInt (region.minX);
+    const int bottom = truncToInt (std::floor (region.maxY)), right = truncToInt (std::floor (region.maxX));
     if (top > bottom || left > right)
         return;
 
