@@ -68,10 +68,10 @@ TEST (SxPropertySetText, FloatTextIsSixSignificantDigitsInTheCLocale)
         { "integer", 10.0f, "10" },
     };
 
-    // A locale with a decimal comma must not change the stored text.
+    // A locale with a decimal comma (when installed) must not change the stored text.
     const char* previous = std::setlocale (LC_NUMERIC, nullptr);
     const std::string saved = previous != nullptr ? previous : "C";
-    const bool commaLocale = std::setlocale (LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    std::setlocale (LC_NUMERIC, "de_DE.UTF-8");
 
     for (const auto& c : cases)
     {
@@ -81,7 +81,6 @@ TEST (SxPropertySetText, FloatTextIsSixSignificantDigitsInTheCLocale)
         EXPECT_EQ (set.getValue ("k"), juce::String (c.text));
     }
     std::setlocale (LC_NUMERIC, saved.c_str());
-    (void) commaLocale;
 }
 
 TEST (SxPropertySetText, GettersReadTheStoredTextLikeTheFramework)
