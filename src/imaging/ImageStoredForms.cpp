@@ -61,7 +61,6 @@ namespace
     // Header of a compressed block as far as it reads: sizes stay 0 when missing.
     struct BlockHeader
     {
-        bool flagRead = false;
         uint8_t flag = 0;
         int width = 0;
         int height = 0;
@@ -71,9 +70,8 @@ namespace
     BlockHeader readBlockHeader (juce::InputStream& in)
     {
         BlockHeader h;
-        uint8_t flag = 0;
-        h.flagRead = in.read (&flag, 1) == 1;
-        h.flag = flag;
+        if (in.read (&h.flag, 1) != 1)
+            return h;
         if (readInt16 (in, h.width) && h.width != 0)
             readInt16 (in, h.height);
         return h;

@@ -1,10 +1,13 @@
 #include "layers/StreamStrings.h"
 
-juce::String readStringWithGrowthStep (juce::InputStream& stream, int growthStep, bool* terminated)
+ZeroTerminatedTextReader::ZeroTerminatedTextReader (int growthStep)
+    : step ((size_t) juce::jmax (1, growthStep))
 {
-    const size_t step = (size_t) juce::jmax (1, growthStep);
-    juce::HeapBlock<char> buffer;
-    size_t capacity = 0, used = 0;
+}
+
+juce::String ZeroTerminatedTextReader::read (juce::InputStream& stream, bool* terminated)
+{
+    size_t used = 0;
     bool foundZero = false;
 
     for (;;)
@@ -31,4 +34,10 @@ juce::String readStringWithGrowthStep (juce::InputStream& stream, int growthStep
         return {};
     // Copies the bytes as they are (no int-sized length on the way).
     return juce::String (juce::CharPointer_UTF8 (buffer.get()), juce::CharPointer_UTF8 (buffer.get() + used));
+}
+
+juce::String readStringWithGrowthStep (juce::InputStream& stream, int growthStep, bool* terminated)
+{
+    ZeroTerminatedTextReader reader (growthStep);
+    return reader.read (stream, terminated);
 }

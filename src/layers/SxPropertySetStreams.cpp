@@ -57,6 +57,7 @@ bool SxPropertySet::readFromStreamAtDepth (juce::InputStream& source, int depth)
     }
 
     PairWriter writer (getAllProperties());
+    ZeroTerminatedTextReader text (streamBufferSize);
     bool complete = true;
     for (int i = 0; i < first; ++i)
     {
@@ -66,8 +67,8 @@ bool SxPropertySet::readFromStreamAtDepth (juce::InputStream& source, int depth)
             break;
         }
         bool keyEnded = false, valueEnded = false;
-        const auto key = readStringWithGrowthStep (in, streamBufferSize, &keyEnded);
-        const auto value = keyEnded ? readStringWithGrowthStep (in, streamBufferSize, &valueEnded) : juce::String();
+        const auto key = text.read (in, &keyEnded);
+        const auto value = keyEnded ? text.read (in, &valueEnded) : juce::String();
         if (! valueEnded)
         {
             // A pair cut by the end of the stream is not stored.

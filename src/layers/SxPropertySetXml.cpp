@@ -6,29 +6,86 @@
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/SxImageRgbaBytes.h"
 
+#include <cstring>
+#include <limits>
+#include <map>
+#include <vector>
+
 namespace
 {
     const juce::String imageCountKey ("propertyImageCount"), imageKey ("propertyImage"), imagePathKey ("propertyPath");
     const juce::String alphaCountKey ("propertyAlphaImageCount"), alphaKey ("propertyAlphaImage"),
                        alphaPathKey ("propertyAlphaPath");
 
-    // Reads count images back from the entries and removes the exactly named image and path entries.
-    // The loop is bounded by the entries present, and a missing or unreadable image is skipped, so a
-    // damaged count cannot spin or leave holes in the list.
+    // The index i of a key that is prefix + i + suffix (decimal, no sign, no leading zero), else -1.
+    int indexInKey (const juce::String& k, const juce::String& prefix, const char* suffix)
+    {
+        if (! k.startsWith (prefix) || ! k.endsWith (suffix))
+            return -1;
+        const auto digits = k.substring (prefix.length(), k.length() - (int) std::strlen (suffix));
+        if (digits.isEmpty() || digits.length() > 10 || ! digits.containsOnly ("0123456789")
+            || (digits.length() > 1 && digits[0] == '0'))
+            return -1;
+        const auto value = digits.getLargeIntValue();
+        return value <= std::numeric_limits<int>::max() ? (int) value : -1;
+    }
+
+    // Reads the images of indices 0 .. count - 1 back from the entries and removes the exactly named
+    // image and path entries. Only indices that have an entry are visited and every key is looked up
+    // once, so a damaged count (2^31) or a huge set cannot spin; a missing or unreadable image is
+    // skipped rather than leaving a hole in the list.
     template <typename Image, typename Add>
     void restoreImages (SxPropertySet& set, const juce::String& countKey, const juce::String& key,
                         const juce::String& pathKey, Add add)
     {
-        const int count = juce::jmin (set.getIntValue (countKey, 0), set.getAllProperties().size());
-        for (int i = 0; i < count; ++i)
+        const int count = set.getIntValue (countKey, 0);
+        if (count <= 0)
+            return;
+
+        auto& all = set.getAllProperties();
+        const auto& keys = all.getAllKeys();
+        const auto& values = all.getAllValues();
+
+        struct Entries { int data = -1, exact = -1, path = -1; };
+        std::map<int, Entries> byIndex; // ascending, as the count loop would visit them
+        for (int k = 0; k < keys.size(); ++k)
         {
-            const auto entry = key + juce::String (i), pathEntry = pathKey + juce::String (i);
-            const auto path = set.getValue (pathEntry);
-            if (auto image = SxRef<Image>::adopt (Image::loadFromPropertySet (set, entry, false)))
-                add (image.get(), path);
-            set.removeValue (entry);
-            set.removeValue (pathEntry);
+            int i;
+            if ((i = indexInKey (keys[k], key, "_data")) >= 0 && i < count)
+                byIndex[i].data = k;
+            else if ((i = indexInKey (keys[k], key, "")) >= 0 && i < count)
+                byIndex[i].exact = k;
+            else if ((i = indexInKey (keys[k], pathKey, "")) >= 0 && i < count)
+                byIndex[i].path = k;
         }
+        if (byIndex.empty())
+            return;
+
+        std::vector<bool> removed ((size_t) keys.size(), false);
+        for (const auto& [i, e] : byIndex)
+        {
+            if (e.data >= 0)
+            {
+                const auto entry = key + juce::String (i);
+                SxPropertySet one; // the image's entry alone, so reading it needs no search
+                one.setString (entry + "_data", values[e.data]);
+                if (auto image = SxRef<Image>::adopt (Image::loadFromPropertySet (one, entry, false)))
+                    add (image.get(), e.path >= 0 ? values[e.path] : juce::String());
+            }
+            if (e.exact >= 0)
+                removed[(size_t) e.exact] = true;
+            if (e.path >= 0)
+                removed[(size_t) e.path] = true;
+        }
+
+        juce::StringPairArray kept (false);
+        {
+            SxPropertySet::PairWriter writer (kept);
+            for (int k = 0; k < keys.size(); ++k)
+                if (! removed[(size_t) k])
+                    writer.set (keys[k], values[k]);
+        }
+        all = kept;
     }
 }
 

@@ -203,3 +203,26 @@ TEST (SxPropertySetDamagedInput, XmlWithHugeOrNegativeImageCounts)
         EXPECT_EQ (set.getNumAlphaImages(), 0);
     }
 }
+
+TEST (SxPropertySetDamagedInput, ManyImageEntriesRestoreInLinearTime)
+{
+    // 100000 image and path entries under a count of 2^31-1: every lookup searching the whole set would
+    // take minutes. The data texts are damaged, so no image is made, and the path entries all go.
+    juce::MemoryOutputStream text;
+    text << "<plist><dict><key>propertyImageCount</key><string>2147483647</string>";
+    for (int i = 0; i < 100000; ++i)
+        text << "<key>propertyImage" << i << "_data</key><string>-1.A</string><key>propertyPath" << i
+             << "</key><string>p</string>";
+    text << "<key>propertyPath00</key><string>kept</string></dict></plist>";
+    auto xml = juce::parseXML (text.toString());
+    ASSERT_NE (xml, nullptr);
+
+    const auto start = Clock::now();
+    SxPropertySet set;
+    set.restoreFromXml (*xml);
+    EXPECT_LT (Clock::now() - start, std::chrono::seconds (10));
+    EXPECT_EQ (set.getNumImages(), 0);
+    EXPECT_EQ (set.getAllProperties().size(), 1 + 100000 + 1);
+    EXPECT_FALSE (set.containsKey ("propertyPath99999"));
+    EXPECT_TRUE (set.containsKey ("propertyPath00")); // not the name of any index
+}

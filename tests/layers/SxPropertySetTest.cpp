@@ -68,10 +68,10 @@ TEST (SxPropertySetText, FloatTextIsSixSignificantDigitsInTheCLocale)
         { "integer", 10.0f, "10" },
     };
 
-    // A locale with a decimal comma must not change the stored text.
+    // A locale with a decimal comma (when installed) must not change the stored text.
     const char* previous = std::setlocale (LC_NUMERIC, nullptr);
     const std::string saved = previous != nullptr ? previous : "C";
-    const bool commaLocale = std::setlocale (LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    std::setlocale (LC_NUMERIC, "de_DE.UTF-8");
 
     for (const auto& c : cases)
     {
@@ -81,7 +81,6 @@ TEST (SxPropertySetText, FloatTextIsSixSignificantDigitsInTheCLocale)
         EXPECT_EQ (set.getValue ("k"), juce::String (c.text));
     }
     std::setlocale (LC_NUMERIC, saved.c_str());
-    (void) commaLocale;
 }
 
 TEST (SxPropertySetText, GettersReadTheStoredTextLikeTheFramework)
@@ -291,14 +290,15 @@ TEST (SxPropertySetXml, RoundTripKeepsOrderAndRestoreReplacesEntries)
 TEST (SxPropertySetXml, RestorePairsChildrenByPosition)
 {
     // Tags are not examined; an odd child count gives the last key the empty value.
-    auto xml = juce::parseXML ("<plist><dict><key>a</key><integer>1</integer><x>b</x><y>2</y><key>last</key></dict></plist>");
+    auto xml = juce::parseXML ("<plist><dict><key>a</key><integer>1</integer><x>b</x><y>2</y><key/><string>e</string><key>last</key></dict></plist>");
     SxPropertySet set;
     set.restoreFromXml (*xml);
     const auto pairs = pairsOf (set);
-    ASSERT_EQ (pairs.size(), 3u);
+    ASSERT_EQ (pairs.size(), 4u);
     EXPECT_EQ (pairs[0], std::make_pair (juce::String ("a"), juce::String ("1")));
     EXPECT_EQ (pairs[1], std::make_pair (juce::String ("b"), juce::String ("2")));
-    EXPECT_EQ (pairs[2], std::make_pair (juce::String ("last"), juce::String()));
+    EXPECT_EQ (pairs[2], std::make_pair (juce::String(), juce::String ("e"))); // an empty key is kept here
+    EXPECT_EQ (pairs[3], std::make_pair (juce::String ("last"), juce::String()));
 
     SxPropertySet untouched;
     untouched.setInt ("k", 1);
