@@ -39,20 +39,6 @@ void rgbToHslBytes (uint8_t* pixel) noexcept
     pixel[3] = clampToByte (saturation);
 }
 
-namespace
-{
-    inline double hslChannel (double m1, double m2, double h) noexcept
-    {
-        if (h < 42.5)
-            return m1 + (m2 - m1) * h / 42.5;
-        if (h < 127.5)
-            return m2;
-        if (h < 170.0)
-            return m1 + (m2 - m1) * (170.0 - h) / 42.5;
-        return m1;
-    }
-}
-
 void hslToRgbBytes (uint8_t* pixel) noexcept
 {
     const double h = pixel[1], l = pixel[2], s = pixel[3];

@@ -9,3 +9,16 @@
 
 void rgbToHslBytes (uint8_t* pixel) noexcept;
 void hslToRgbBytes (uint8_t* pixel) noexcept;
+
+// One colour channel (0..1) of an HSL colour, from the two lightness terms and the channel's hue
+// position on the 255-unit circle.
+inline double hslChannel (double m1, double m2, double h) noexcept
+{
+    if (h < 42.5)
+        return m1 + (m2 - m1) * h / 42.5;
+    if (h < 127.5)
+        return m2;
+    if (h < 170.0)
+        return m1 + (m2 - m1) * (170.0 - h) / 42.5;
+    return m1;
+}

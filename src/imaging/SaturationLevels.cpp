@@ -1,27 +1,17 @@
 #include "imaging/SaturationLevels.h"
 
+#include "imaging/HslConversion.h"
 #include "imaging/ParallelRows.h"
-#include "imaging/TruncateToInt.h"
 #include "imaging/PixelMath.h"
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/SxImageRgbaBytes.h"
+#include "imaging/TruncateToInt.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-    inline double hueChannel (double m1, double m2, int hue) noexcept
-    {
-        if (hue < 42.5)
-            return m1 + (m2 - m1) * hue / 42.5;
-        if (hue < 127.5)
-            return m2;
-        if (hue < 170)
-            return m1 + (m2 - m1) * (170 - hue) / 42.5;
-        return m1;
-    }
-
     inline uint8_t channelByte (double value) noexcept
     {
         const float v = (float) value;
@@ -94,9 +84,9 @@ bool adjustHueSaturation (const SxImageRgbaBytes& source, SxImageRgbaBytes& dest
                 const double L = lightness, S = saturation;
                 const double m2 = lightness <= 127 ? L * (255.0 + S) / 65025.0 : (L + S - L * S / 255.0) / 255.0;
                 const double m1 = L / 127.5 - m2;
-                out[1] = channelByte (hueChannel (m1, m2, wrapHue (hue + 85)));
-                out[2] = channelByte (hueChannel (m1, m2, hue));
-                out[3] = channelByte (hueChannel (m1, m2, wrapHue (hue - 85)));
+                out[1] = channelByte (hslChannel (m1, m2, wrapHue (hue + 85)));
+                out[2] = channelByte (hslChannel (m1, m2, hue));
+                out[3] = channelByte (hslChannel (m1, m2, wrapHue (hue - 85)));
             }
         }
     });
