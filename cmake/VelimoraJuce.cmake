@@ -9,7 +9,9 @@ target_link_libraries(velimora_juce
     juce::juce_graphics juce::juce_gui_basics juce::juce_gui_extra juce::juce_opengl
   PUBLIC
     juce::juce_recommended_config_flags
-    CURL::libcurl Threads::Threads)
+    CURL::libcurl Threads::Threads
+    # the framework image codecs use the system libpng and libjpeg
+    PNG::PNG JPEG::JPEG)
 
 target_compile_definitions(velimora_juce
   PUBLIC
