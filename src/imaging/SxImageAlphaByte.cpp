@@ -17,28 +17,42 @@ SxImageAlphaByte::SxImageAlphaByte (const juce::Image& image)
     if (! image.isValid())
         return;
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
-    const auto format = image.getFormat();
-    for (int y = 0; y < height; ++y)
+
+    // Walks every pixel of the framework image with the conversion of its format.
+    auto convert = [&] (auto&& greyOf)
     {
-        const uint8_t* line = data.getLinePointer (y);
-        uint8_t* out = getRow (y);
-        for (int x = 0; x < width; ++x, line += data.pixelStride)
+        for (int y = 0; y < height; ++y)
         {
-            if (format == juce::Image::RGB)
-            {
-                const auto* p = reinterpret_cast<const juce::PixelRGB*> (line);
-                out[x] = (uint8_t) ((p->getRed() + p->getGreen() + p->getBlue()) / 3);
-            }
-            else if (format == juce::Image::ARGB)
-            {
-                const auto* p = reinterpret_cast<const juce::PixelARGB*> (line);
-                out[x] = p->getAlpha() == 0 ? 0 : (uint8_t) ((p->getRed() + p->getGreen() + p->getBlue()) / 3);
-            }
-            else if (format == juce::Image::SingleChannel)
-            {
-                out[x] = *line;
-            }
+            const uint8_t* line = data.getLinePointer (y);
+            uint8_t* out = getRow (y);
+            for (int x = 0; x < width; ++x, line += data.pixelStride)
+                out[x] = greyOf (line);
         }
+    };
+
+    switch (image.getFormat())
+    {
+        case juce::Image::RGB:
+            convert ([] (const uint8_t* p)
+            {
+                const auto* px = reinterpret_cast<const juce::PixelRGB*> (p);
+                return (uint8_t) ((px->getRed() + px->getGreen() + px->getBlue()) / 3);
+            });
+            break;
+        case juce::Image::ARGB:
+            // the average of the stored (premultiplied) colour bytes
+            convert ([] (const uint8_t* p)
+            {
+                const auto* px = reinterpret_cast<const juce::PixelARGB*> (p);
+                return px->getAlpha() == 0 ? (uint8_t) 0 : (uint8_t) ((px->getRed() + px->getGreen() + px->getBlue()) / 3);
+            });
+            break;
+        case juce::Image::SingleChannel:
+            convert ([] (const uint8_t* p) { return *p; });
+            break;
+        case juce::Image::UnknownFormat:
+        default:
+            break; // stays zero
     }
 }
 
