@@ -1,11 +1,11 @@
 #include "BenchSupport.h"
 
-#include "gpu/FilterShaders.h"
-#include "gpu/GLFunctions.h"
-#include "gpu/GPUImageFilter.h"
-#include "gpu/GPUImageRawDataInput.h"
-#include "gpu/RenderLock.h"
-#include "imaging/SxImageRgbaBytes.h"
+#include "gpu/chain/FilterShaders.h"
+#include "gpu/gl/GLFunctions.h"
+#include "gpu/chain/GPUImageFilter.h"
+#include "gpu/chain/GPUImageRawDataInput.h"
+#include "gpu/gl/RenderLock.h"
+#include "imaging/buffers/SxImageRgbaBytes.h"
 
 #include <random>
 

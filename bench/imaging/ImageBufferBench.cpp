@@ -1,6 +1,6 @@
 #include "BenchSupport.h"
 
-#include "imaging/SxImageRgbaBytes.h"
+#include "imaging/buffers/SxImageRgbaBytes.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #include "BenchSupport.h"
 
-#include "imaging/AlphaMaskBlurs.h"
-#include "imaging/RecursiveGaussian.h"
-#include "imaging/SxImageAlphaByte.h"
+#include "imaging/filters/AlphaMaskBlurs.h"
+#include "imaging/filters/RecursiveGaussian.h"
+#include "imaging/buffers/SxImageAlphaByte.h"
 #include "layers/MaskPlaneFilters.h"
 
 #include <opencv2/imgproc.hpp>

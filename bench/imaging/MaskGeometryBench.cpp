@@ -1,8 +1,8 @@
 #include "BenchSupport.h"
 
-#include "imaging/SxEllipse.h"
-#include "imaging/SxImageAlphaByte.h"
-#include "imaging/SxTransform.h"
+#include "imaging/geometry/SxEllipse.h"
+#include "imaging/buffers/SxImageAlphaByte.h"
+#include "imaging/geometry/SxTransform.h"
 
 namespace
 {

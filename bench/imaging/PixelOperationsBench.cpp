@@ -1,7 +1,7 @@
 #include "BenchSupport.h"
 
-#include "imaging/PixelCompositing.h"
-#include "imaging/Resampling.h"
+#include "imaging/pixels/PixelCompositing.h"
+#include "imaging/sampling/Resampling.h"
 
 namespace
 {

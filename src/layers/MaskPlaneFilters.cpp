@@ -1,7 +1,7 @@
 #include "layers/MaskPlaneFilters.h"
 
-#include "imaging/ParallelRows.h"
-#include "imaging/SxImageAlphaByte.h"
+#include "imaging/pixels/ParallelRows.h"
+#include "imaging/buffers/SxImageAlphaByte.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "layers/SxBezierCurve.h"
 
-#include "imaging/Base64Block.h"
+#include "imaging/storage/Base64Block.h"
 #include "layers/SxPropertySet.h"
 
 #include <algorithm>

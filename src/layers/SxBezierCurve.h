@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imaging/SxGeometry.h"
+#include "imaging/geometry/SxGeometry.h"
 
 #include <juce_core/juce_core.h>
 

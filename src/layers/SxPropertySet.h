@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "imaging/SxSmartPtr.h"
+#include "imaging/buffers/SxSmartPtr.h"
 
 #include <memory>
 #include <unordered_map>

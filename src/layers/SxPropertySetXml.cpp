@@ -3,8 +3,8 @@
 
 #include "layers/SxPropertySet.h"
 
-#include "imaging/SxImageAlphaByte.h"
-#include "imaging/SxImageRgbaBytes.h"
+#include "imaging/buffers/SxImageAlphaByte.h"
+#include "imaging/buffers/SxImageRgbaBytes.h"
 
 #include <cstring>
 #include <limits>

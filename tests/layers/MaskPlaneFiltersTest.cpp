@@ -1,6 +1,6 @@
 #include "layers/MaskPlaneFilters.h"
 
-#include "imaging/SxImageAlphaByte.h"
+#include "imaging/buffers/SxImageAlphaByte.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "layers/SxPropertySet.h"
 
-#include "imaging/SxImageRgbaBytes.h"
+#include "imaging/buffers/SxImageRgbaBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "layers/SxPropertySet.h"
 
-#include "imaging/SxImageAlphaByte.h"
-#include "imaging/SxImageRgbaBytes.h"
+#include "imaging/buffers/SxImageAlphaByte.h"
+#include "imaging/buffers/SxImageRgbaBytes.h"
 
 #include <gtest/gtest.h>
 

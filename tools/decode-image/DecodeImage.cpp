@@ -3,7 +3,7 @@
 // LibRaw) and writes the result as a PNG, so the decoded pixels can be looked at. Partly transparent pixels
 // are stored premultiplied in the image; the PNG gets them back as straight colour.
 
-#include "imaging/PhotoInput.h"
+#include "imaging/input/PhotoInput.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -3,7 +3,7 @@
 // Every folder directly inside an input folder is a group; the files below it are its items, named by
 // their path inside the group folder. Groups of the same name in several inputs are merged.
 
-#include "imaging/ResourcePackWriter.h"
+#include "imaging/resources/ResourcePackWriter.h"
 
 #include <cstdio>
 

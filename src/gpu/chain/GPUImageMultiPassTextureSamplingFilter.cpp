@@ -1,0 +1,154 @@
+#include "gpu/chain/GPUImageMultiPassTextureSamplingFilter.h"
+
+#include "gpu/gl/GLFunctions.h"
+#include "gpu/gl/GLObjects.h"
+#include "gpu/gl/GLProgram.h"
+#include "gpu/gl/GPUImageOpenGLESContext.h"
+#include "imaging/buffers/SxImageRgbaBytes.h"
+#include "platform/DevLog.h"
+
+#include <cstdlib>
+
+void GPUImageMultiPassTextureSamplingFilter::initializeOutputTexture()
+{
+    acquireSharedGLContext();
+    glActiveTexture (GL_TEXTURE1);
+    outputTexture = createLinearClampedTexture();
+    secondOutputTexture = createLinearClampedTexture();
+}
+
+void GPUImageMultiPassTextureSamplingFilter::deleteOutputTexture()
+{
+    acquireSharedGLContext();
+    deleteTextureObject (outputTexture);
+    deleteTextureObject (secondOutputTexture);
+}
+
+uint8_t* GPUImageMultiPassTextureSamplingFilter::readPixels (int& rowBytes)
+{
+    acquireSharedGLContext();
+    glFinish();
+    glGetError();
+    const auto size = sizeOfFBO();
+    const int width = size.widthInPixels(), height = size.heightInPixels();
+    rowBytes = width * 4;
+    const size_t bytes = (size_t) std::max (0, width) * (size_t) std::max (0, height) * 4;
+    auto* buffer = (uint8_t*) std::malloc (bytes > 0 ? bytes : 1);
+    setReadBackBuffer (buffer);
+    glPixelStorei (GL_PACK_ALIGNMENT, 4);
+    glReadPixels (0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, buffer);
+    return buffer;
+}
+
+void GPUImageMultiPassTextureSamplingFilter::readPixelsInto (SxImageRgbaBytes& image)
+{
+    acquireSharedGLContext();
+    glFinish();
+    glGetError();
+    const auto size = sizeOfFBO();
+    const int width = size.widthInPixels(), height = size.heightInPixels();
+    if (image.getData() == nullptr || width != image.getWidth() || height > image.getHeight())
+    {
+        DevLog::write ("gpu", "readPixelsInto: the image does not match the frame; nothing read");
+        return;
+    }
+    glPixelStorei (GL_PACK_ALIGNMENT, 4);
+    glReadPixels (0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.getData());
+}
+
+void GPUImageMultiPassTextureSamplingFilter::initWithShaders (const juce::String& vertexText, const juce::String& fragmentText)
+{
+    GPUImageTextureSamplingFilter::initWithShaders (vertexText, fragmentText);
+}
+
+void GPUImageMultiPassTextureSamplingFilter::initWithPassCount (const juce::String& vertexText,
+                                                                const juce::String& fragmentText, int count)
+{
+    initWithShaders (vertexText, fragmentText);
+    passCount = count;
+    currentPass = 0;
+    filterPassUniform = program->uniformIndex ("filterPass");
+}
+
+void GPUImageMultiPassTextureSamplingFilter::createFilterFBO (FrameSize size)
+{
+    framebuffer = createFramebufferOver (outputTexture, size);
+    glGetError();
+    secondFramebuffer = createFramebufferOver (secondOutputTexture, size);
+    glGetError();
+}
+
+void GPUImageMultiPassTextureSamplingFilter::destroyFilterFBO()
+{
+    GPUImageTextureSamplingFilter::destroyFilterFBO();
+    if (secondFramebuffer != 0)
+    {
+        acquireSharedGLContext();
+        deleteFramebufferObject (secondFramebuffer);
+    }
+}
+
+void GPUImageMultiPassTextureSamplingFilter::setSecondFilterFBO()
+{
+    if (framebuffer == 0 || secondFramebuffer == 0)
+    {
+        createFilterFBO (sizeOfFBO());
+        setupFilterForSize (sizeOfFBO());
+    }
+    bindFramebufferWithViewport (secondFramebuffer, sizeOfFBO());
+}
+
+void GPUImageMultiPassTextureSamplingFilter::setOutputFBO()
+{
+    if ((currentPass & 1) != 0)
+        setSecondFilterFBO();
+    else
+        setFilterFBO();
+}
+
+void GPUImageMultiPassTextureSamplingFilter::renderPasses (const float* vertices, const float* textureCoordinates,
+                                                           uint32_t sourceTexture)
+{
+    if (! hasFrameToRenderInto())
+        return;
+    acquireSharedGLContext();
+    setFilterFBO();
+    program->use();
+    setUniformsForProgram();
+    glUniform1i (filterPassUniform, currentPass);
+    glClearColor (backgroundColor[0], backgroundColor[1], backgroundColor[2], backgroundColor[3]);
+    glClear (GL_COLOR_BUFFER_BIT);
+    glActiveTexture (GL_TEXTURE2);
+    glBindTexture (GL_TEXTURE_2D, sourceTexture);
+    glUniform1i (inputTextureUniform, 2);
+    drawQuad (positionAttribute, textureCoordinateAttribute, vertices, textureCoordinates);
+
+    for (int pass = 1; pass < passCount; ++pass)
+    {
+        currentPass = pass;
+        GLuint readTexture;
+        if ((pass & 1) != 0)
+        {
+            setSecondFilterFBO();
+            readTexture = outputTexture;
+        }
+        else
+        {
+            acquireSharedGLContext();
+            setFilterFBO();
+            readTexture = secondOutputTexture;
+        }
+        program->use();
+        glUniform1i (filterPassUniform, pass);
+        glClearColor (0, 0, 0, 0);
+        glClear (GL_COLOR_BUFFER_BIT);
+        glActiveTexture (GL_TEXTURE2);
+        glBindTexture (GL_TEXTURE_2D, readTexture);
+        glUniform1i (inputTextureUniform, 2);
+        glUniform1f (texelWidthUniform, texelWidth);
+        glUniform1f (texelHeightUniform, texelHeight);
+        glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
+        glFinish();
+    }
+    // currentPass names the last pass drawn, so setOutputFBO binds the framebuffer holding the result.
+}

@@ -1,0 +1,225 @@
+#include "imaging/buffers/ImageBridges.h"
+
+#include "imaging/buffers/BoxSpan.h"
+#include "imaging/pixels/ParallelRows.h"
+
+#include <cstring>
+
+namespace
+{
+    constexpr int A = PixelOffset::alpha, R = PixelOffset::red, G = PixelOffset::green, B = PixelOffset::blue;
+
+    // Framework byte order of a premultiplied pixel.
+    constexpr int outB = 0, outG = 1, outR = 2, outA = 3;
+
+    // Straight A, R, G, B to premultiplied B, G, R, A with trunc(c * (a / 255)) in single precision.
+    // in and out may be the same row.
+    void premultiplyRow (const uint8_t* in, uint8_t* out, int width) noexcept
+    {
+        for (int x = 0; x < width; ++x, in += 4, out += 4)
+        {
+            const uint8_t a = in[A], r = in[R], g = in[G], b = in[B];
+            const float f = (float) a / 255.0f;
+            out[outB] = (uint8_t) (int) ((float) b * f);
+            out[outG] = (uint8_t) (int) ((float) g * f);
+            out[outR] = (uint8_t) (int) ((float) r * f);
+            out[outA] = a;
+        }
+    }
+
+    void premultiplyBuffer (const SxSmartPtr& source, uint8_t* out)
+    {
+        const int w = source.getWidth();
+        parallelForRows (source.getHeight(), rowsForPixels (w), [&] (int first, int end)
+        {
+            for (int y = first; y < end; ++y)
+                premultiplyRow (source.getRow (y), out + (size_t) y * (size_t) w * 4, w);
+        });
+    }
+
+    void fillBitmapData (juce::Image::BitmapData& data, uint8_t* base, int x, int y, int pixelStride, int lineStride, int height)
+    {
+        const size_t offset = (size_t) x * (size_t) pixelStride + (size_t) y * (size_t) lineStride;
+        data.data = base + offset;
+        data.size = (size_t) lineStride * (size_t) height - offset;
+        data.pixelFormat = juce::Image::ARGB;
+        data.lineStride = lineStride;
+        data.pixelStride = pixelStride;
+    }
+}
+
+//==============================================================================
+ImageRGBAPixelData::ImageRGBAPixelData (const SxImageRgbaBytes& image)
+    : juce::ImagePixelData (juce::Image::ARGB, image.getWidth(), image.getHeight()),
+      lineStride (image.getWidth() * 4),
+      // The pixel data lives as long as framework images use it; it keeps the buffer alive for clone().
+      source (SxRef<SxImageRgbaBytes>::retain (const_cast<SxImageRgbaBytes*> (&image)))
+{
+    copy.allocate ((size_t) std::max (height, 1) * (size_t) lineStride, true);
+    if (image.getData() != nullptr)
+        premultiplyBuffer (image, copy.get());
+}
+
+ImageRGBAPixelData::~ImageRGBAPixelData() = default;
+
+std::unique_ptr<juce::LowLevelGraphicsContext> ImageRGBAPixelData::createLowLevelContext()
+{
+    return std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (juce::Image (juce::ImagePixelData::Ptr (this)));
+}
+
+juce::ImagePixelData::Ptr ImageRGBAPixelData::clone()
+{
+    return new ImageRGBAPixelData (*source);
+}
+
+std::unique_ptr<juce::ImageType> ImageRGBAPixelData::createType() const
+{
+    return std::make_unique<juce::SoftwareImageType>();
+}
+
+void ImageRGBAPixelData::initialiseBitmapData (juce::Image::BitmapData& data, int x, int y, juce::Image::BitmapData::ReadWriteMode)
+{
+    fillBitmapData (data, copy.get(), x, y, pixelStride, lineStride, height);
+}
+
+//==============================================================================
+ImageRGBAPixelDataNoCopy::ImageRGBAPixelDataNoCopy (SxSmartPtr& target)
+    : juce::ImagePixelData (juce::Image::ARGB, target.getWidth(), target.getHeight()),
+      lineStride (target.getWidth() * 4),
+      buffer (target)
+{
+}
+
+std::unique_ptr<juce::LowLevelGraphicsContext> ImageRGBAPixelDataNoCopy::createLowLevelContext()
+{
+    return std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (juce::Image (juce::ImagePixelData::Ptr (this)));
+}
+
+juce::ImagePixelData::Ptr ImageRGBAPixelDataNoCopy::clone()
+{
+    return new ImageRGBAPixelDataNoCopy (buffer);
+}
+
+std::unique_ptr<juce::ImageType> ImageRGBAPixelDataNoCopy::createType() const
+{
+    return std::make_unique<juce::SoftwareImageType>();
+}
+
+void ImageRGBAPixelDataNoCopy::initialiseBitmapData (juce::Image::BitmapData& data, int x, int y, juce::Image::BitmapData::ReadWriteMode)
+{
+    fillBitmapData (data, buffer.getData(), x, y, pixelStride, lineStride, height);
+}
+
+//==============================================================================
+void SxImageRgbaBytes::toImage (juce::Image& output) const
+{
+    output = juce::Image (juce::ImagePixelData::Ptr (new ImageRGBAPixelData (*this)));
+}
+
+void SxSmartPtr::wrapAsImage (juce::Image& output)
+{
+    if (getBytesPerPixel() != 4)
+    {
+        jassertfalse;
+        output = juce::Image();
+        return;
+    }
+    if (pixels != nullptr)
+    {
+        parallelForRows (height, rowsForPixels (width), [&] (int first, int end)
+        {
+            for (int y = first; y < end; ++y)
+                premultiplyRow (getRow (y), getRow (y), width);
+        });
+    }
+    output = juce::Image (juce::ImagePixelData::Ptr (new ImageRGBAPixelDataNoCopy (*this)));
+}
+
+void SxImageRgbaBytes::copyToImage (juce::Image& target, SxBox& box, bool notify) const
+{
+    clipRectToBounds (box, SxBox (0.0f, 0.0f, (float) (width - 1), (float) (height - 1)));
+    if (! target.isValid() || pixels == nullptr)
+        return;
+
+    // The box is also kept inside the target, which may be smaller than this image.
+    const BoxSpan span = boxSpan (box).clippedTo (width, height).clippedTo (target.getWidth(), target.getHeight());
+    {
+        const juce::Image::BitmapData data (target, 0, 0, target.getWidth(), target.getHeight(), juce::Image::BitmapData::readWrite);
+        if (target.getFormat() == juce::Image::ARGB && ! span.isEmpty())
+        {
+            for (int y = span.top; y <= span.bottom; ++y)
+            {
+                const uint8_t* in = getRow (y) + (size_t) span.left * 4;
+                uint8_t* out = data.getPixelPointer (span.left, y);
+                for (int x = span.left; x <= span.right; ++x, in += 4, out += data.pixelStride)
+                {
+                    const uint32_t a = in[A];
+                    if (a == 0)
+                    {
+                        std::memset (out, 0, 4);
+                        continue;
+                    }
+                    // Divides by 256 with a bias of 127.
+                    out[outB] = (uint8_t) ((in[B] * a + 127) >> 8);
+                    out[outG] = (uint8_t) ((in[G] * a + 127) >> 8);
+                    out[outR] = (uint8_t) ((in[R] * a + 127) >> 8);
+                    out[outA] = (uint8_t) a;
+                }
+            }
+        }
+    }
+    if (notify)
+        target.getPixelData()->sendDataChangeMessage();
+}
+
+void SxImageRgbaBytes::copyToImage (juce::Image& target, const SxBox& box, bool notify) const
+{
+    SxBox copy = box;
+    copyToImage (target, copy, notify);
+}
+
+void SxImageAlphaByte::toImage (juce::Image& output) const
+{
+    juce::Image image (juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
+    if (width > 0 && height > 0)
+    {
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < height; ++y)
+        {
+            const uint8_t* in = getRow (y);
+            uint8_t* out = data.getLinePointer (y);
+            for (int x = 0; x < width; ++x, out += data.pixelStride)
+            {
+                out[outB] = out[outG] = out[outR] = in[x];
+                out[outA] = 255;
+            }
+        }
+    }
+    output = image;
+}
+
+//==============================================================================
+void convertRowToRgba (const uint8_t* argbRow, int width, uint8_t* rgbaOut) noexcept
+{
+    for (int x = 0; x < width; ++x, argbRow += 4, rgbaOut += 4)
+    {
+        uint32_t v;
+        std::memcpy (&v, argbRow, 4);
+        v = (v >> 8) | (v << 24);
+        std::memcpy (rgbaOut, &v, 4);
+    }
+}
+
+std::vector<uint8_t> exportRgbaRows (const SxSmartPtr& image)
+{
+    if (image.getBytesPerPixel() != 4 || image.isEmpty())
+        return {};
+    std::vector<uint8_t> rows (image.getPixelCount() * 4);
+    const int w = image.getWidth();
+    parallelForRows (image.getHeight(), rowsForPixels (w), [&] (int first, int end)
+    {
+        for (int y = first; y < end; ++y)
+            convertRowToRgba (image.getRow (y), w, rows.data() + (size_t) y * (size_t) w * 4);
+    });
+    return rows;
+}

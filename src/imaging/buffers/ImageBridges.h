@@ -1,0 +1,56 @@
+#pragma once
+
+#include "imaging/buffers/SxImageAlphaByte.h"
+#include "imaging/buffers/SxImageRgbaBytes.h"
+
+#include <vector>
+
+// Framework images over the system's buffers. The framework keeps premultiplied colour in memory order
+// B, G, R, A; the buffers keep straight colour in the order A, R, G, B.
+
+// A framework image's pixels as a premultiplied copy of a buffer: each colour c becomes
+// trunc(c * (a / 255)) in single precision. Retains the buffer for its own lifetime, and clone() copies
+// the buffer's current pixels again (drawing on this copy is not carried over). A buffer on the stack
+// must therefore outlive the framework images made from it.
+class ImageRGBAPixelData : public juce::ImagePixelData
+{
+public:
+    explicit ImageRGBAPixelData (const SxImageRgbaBytes& source);
+    ~ImageRGBAPixelData() override;
+
+    std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override;
+    juce::ImagePixelData::Ptr clone() override;
+    std::unique_ptr<juce::ImageType> createType() const override;
+    void initialiseBitmapData (juce::Image::BitmapData& data, int x, int y, juce::Image::BitmapData::ReadWriteMode) override;
+
+private:
+    const int pixelStride = 4;
+    const int lineStride;
+    juce::HeapBlock<uint8_t> copy;
+    SxRef<SxImageRgbaBytes> source;
+};
+
+// A framework image's pixels over a buffer already in the framework's layout (see wrapAsImage): drawing
+// changes the buffer itself. Neither owns nor retains the buffer.
+class ImageRGBAPixelDataNoCopy : public juce::ImagePixelData
+{
+public:
+    explicit ImageRGBAPixelDataNoCopy (SxSmartPtr& buffer);
+
+    std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override;
+    juce::ImagePixelData::Ptr clone() override;
+    std::unique_ptr<juce::ImageType> createType() const override;
+    void initialiseBitmapData (juce::Image::BitmapData& data, int x, int y, juce::Image::BitmapData::ReadWriteMode) override;
+
+private:
+    const int pixelStride = 4;
+    const int lineStride;
+    SxSmartPtr& buffer;
+};
+
+// What image writers take in place of a system image: the buffer's straight colour as rows of
+// R, G, B, A bytes, width * 4 bytes per row, rows back to back.
+std::vector<uint8_t> exportRgbaRows (const SxSmartPtr& image);
+
+// One row of width pixels from A, R, G, B to R, G, B, A (writers that stream row by row).
+void convertRowToRgba (const uint8_t* argbRow, int width, uint8_t* rgbaOut) noexcept;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "imaging/buffers/SxSmartPtr.h"
+
+struct SxBox;
+class SxPropertySet;
+
+// One byte per pixel (0..255): masks and grey planes. Always owns its bytes.
+class SxImageAlphaByte : public SxSmartPtr
+{
+public:
+    SxImageAlphaByte (int width, int height);            // zero-filled
+    explicit SxImageAlphaByte (const juce::Image& image); // grey average of a framework image
+    ~SxImageAlphaByte() override;
+
+    size_t getBytesPerPixel() const noexcept override { return 1; }
+
+    // output becomes a new ARGB framework image of opaque greys (v, v, v) (ImageBridges.cpp).
+    void toImage (juce::Image& output) const;
+
+    uint8_t* getRow (int y) const noexcept { return pixels + (size_t) width * (size_t) y; }
+    uint8_t& at (int x, int y) const noexcept { return pixels[(size_t) y * (size_t) width + (size_t) x]; }
+
+    // Sets the box's bytes (inclusive, truncated to integers) to value; no clipping; nothing for an empty box.
+    void fillBox (const SxBox& box, uint8_t value) noexcept;
+
+    // Stored forms in a property set, as for SxImageRgbaBytes with one byte per pixel (ImageStoredForms.cpp).
+    virtual bool saveToPropertySet (SxPropertySet& set, const juce::String& key, bool raw) const;
+    static SxImageAlphaByte* loadFromPropertySet (const SxPropertySet& set, const juce::String& key, bool raw);
+
+    // Replaces the buffer with one from allocateZeroed (the old one is freed).
+    void adoptPixels (uint8_t* newPixels, int newWidth, int newHeight) noexcept;
+};

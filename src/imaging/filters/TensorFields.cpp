@@ -1,0 +1,139 @@
+#include "imaging/filters/TensorFields.h"
+
+#include "imaging/buffers/SxImageAlphaByte.h"
+#include "imaging/buffers/SxImageRgbaBytes.h"
+
+#include <algorithm>
+#include <cstdint>
+
+using cimg_library::CImg;
+
+namespace
+{
+    // Nearest-neighbour resampling, zero boundary, no centring.
+    constexpr int nearestInterpolation = 1;
+    constexpr unsigned int neumannBorders = 1;
+    // CImg 3 blurs with a Gaussian (van Vliet) filter by default; false selects the recursive
+    // Deriche smoothing these fields were tuned with.
+    constexpr bool dericheBlur = false;
+    // CImg 3 takes a flag in place of the old scheme number: true is the forward-backward scheme.
+    constexpr bool forwardBackwardScheme = true;
+
+    float sizeScale (int width, int height)
+    {
+        return (float) std::max (width, height) / 1024.0f;
+    }
+
+    CImg<unsigned char> colourPlanes (const SxImageRgbaBytes& image)
+    {
+        const int w = image.getWidth(), h = image.getHeight();
+        CImg<unsigned char> planes ((unsigned int) w, (unsigned int) h, 1, 3);
+        unsigned char* red = planes.data (0, 0, 0, 0);
+        unsigned char* green = planes.data (0, 0, 0, 1);
+        unsigned char* blue = planes.data (0, 0, 0, 2);
+        for (int y = 0; y < h; ++y)
+        {
+            const uint8_t* p = image.getRow (y);
+            const size_t rowStart = (size_t) y * (size_t) w;
+            for (int x = 0; x < w; ++x, p += 4)
+            {
+                red[rowStart + (size_t) x] = p[1];
+                green[rowStart + (size_t) x] = p[2];
+                blue[rowStart + (size_t) x] = p[3];
+            }
+        }
+        return planes;
+    }
+
+    CImg<unsigned char> replicatedMask (const SxImageAlphaByte& mask)
+    {
+        const int w = mask.getWidth(), h = mask.getHeight();
+        CImg<unsigned char> planes ((unsigned int) w, (unsigned int) h, 1, 3);
+        const size_t plane = (size_t) w * (size_t) h;
+        for (int c = 0; c < 3; ++c)
+            std::copy_n (mask.getData(), plane, planes.data() + plane * (size_t) c);
+        return planes;
+    }
+
+    template <typename T>
+    void resizeNearest (CImg<T>& image, int width, int height)
+    {
+        image.resize (width, height, -100, -100, nearestInterpolation, 0, 0.0f, 0.0f, 0.0f, 0.0f);
+    }
+
+    TensorField diffusionTensorsFromPlanes (CImg<unsigned char> planes, int width, int height, bool resizeBack,
+                                            bool fullSize, float smoothing, float presmoothing, bool alwaysResize)
+    {
+        if (! fullSize)
+        {
+            const TensorGridSize grid = tensorWorkingGrid (width, height);
+            resizeNearest (planes, grid.width, grid.height);
+        }
+        else if (alwaysResize)
+        {
+            resizeNearest (planes, width, height);
+        }
+        TensorField field (planes);
+        // diffusion_tensors blurs with CImg's default filter inside; that choice is not exposed.
+        field.diffusion_tensors (0.0f, 1.0f, presmoothing, smoothing + 1.0f, false);
+        field *= sizeScale (width, height);
+        if (! fullSize && resizeBack)
+            resizeNearest (field, width, height);
+        return field;
+    }
+}
+
+TensorGridSize tensorWorkingGrid (int width, int height)
+{
+    const int64_t w = std::max (1, width), h = std::max (1, height);
+    const int64_t tall = h * 1000 / w;
+    if (tall <= 1000)
+        return { 1001, (int) tall + 1 };
+    return { (int) (w * 1000 / h) + 1, 1001 };
+}
+
+TensorField computeStructureTensors (const SxImageRgbaBytes& image, float smoothing, float presmoothing)
+{
+    if (image.isEmpty())
+        return {};
+    CImg<unsigned char> planes = colourPlanes (image);
+    const TensorGridSize grid = tensorWorkingGrid (image.getWidth(), image.getHeight());
+    resizeNearest (planes, grid.width, grid.height);
+
+    CImg<float> values (planes);
+    values.blur (presmoothing, neumannBorders, dericheBlur);
+    values.normalize (0.0f, 255.0f);
+
+    TensorField tensors = values.get_structure_tensors (forwardBackwardScheme);
+    tensors.blur (smoothing + 1.0f, neumannBorders, dericheBlur);
+    return tensors;
+}
+
+TensorField diffusionTensorsFromImage (const SxImageRgbaBytes& image, bool resizeBack, bool fullSize,
+                                       float smoothing, float presmoothing)
+{
+    if (image.isEmpty())
+        return {};
+    return diffusionTensorsFromPlanes (colourPlanes (image), image.getWidth(), image.getHeight(),
+                                       resizeBack, fullSize, smoothing, presmoothing, false);
+}
+
+TensorField diffusionTensorsFromMask (const SxImageAlphaByte& mask, bool resizeBack, bool fullSize,
+                                      float smoothing, float presmoothing)
+{
+    if (mask.isEmpty())
+        return {};
+    return diffusionTensorsFromPlanes (replicatedMask (mask), mask.getWidth(), mask.getHeight(),
+                                       resizeBack, fullSize, smoothing, presmoothing, true);
+}
+
+TensorField maskTensorField (const SxImageAlphaByte& mask)
+{
+    if (mask.isEmpty())
+        return {};
+    const float s = sizeScale (mask.getWidth(), mask.getHeight());
+    TensorField field ((unsigned int) mask.getWidth(), (unsigned int) mask.getHeight(), 1, 1);
+    std::copy_n (mask.getData(), mask.getPixelCount(), field.data());
+    field.diffusion_tensors (0.0f, 1.0f, s, 1.1f * s, false);
+    return field;
+}

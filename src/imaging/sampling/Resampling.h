@@ -1,0 +1,25 @@
+#pragma once
+
+#include "imaging/geometry/SxGeometry.h"
+#include "imaging/buffers/SxImageRgbaBytes.h"
+
+// Kinds of resampling between rectangles of 4-byte buffers. Callers also store 2 and 5, which sample
+// as 1; other values draw nothing.
+enum ResampleKind
+{
+    resampleNearest = 0,
+    resampleBilinear = 1,
+    resampleBoxAverage = 3,
+    resampleBoxOrBilinear = 4, // box average unless the destination box is wider than the source box
+    resampleNone = 50          // resize only: a zero-filled image of the new size
+};
+
+// Draws sourceBox of source scaled into destinationBox of destination (clipped to destination).
+// Boxes of equal integer extents are copied with copyRect whatever the kind; kinds above 5 draw nothing.
+// Positions map edge to edge (no half-pixel shift); the box average adds whole pixels and averages each
+// byte on its own (colour is not weighted by alpha).
+void resampleBox (SxSmartPtr& destination, const SxSmartPtr& source, const SxBox& sourceBox,
+                  const SxBox& destinationBox, int kind);
+
+// The bilinear sample of image at (x, y), positions clamped into the image, as a packed pixel.
+PackedColor sampleBilinear (const SxSmartPtr& image, float x, float y) noexcept;

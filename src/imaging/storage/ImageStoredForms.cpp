@@ -1,0 +1,337 @@
+#include "imaging/storage/ImageStoredForms.h"
+
+#include "imaging/storage/Base64Block.h"
+#include "imaging/buffers/SxImageAlphaByte.h"
+#include "imaging/buffers/SxImageRgbaBytes.h"
+#include "layers/SxPropertySet.h"
+#include "platform/AppDataFolder.h"
+#include "platform/DevLog.h"
+
+#include <cstring>
+#include <limits>
+
+namespace
+{
+    constexpr int blockCompressionLevel = 9;
+    constexpr int appFileBufferSize = 16384;
+
+    bool sideFits (int side) noexcept { return side >= 0 && side <= ImageStoredForms::maxSide; }
+
+    // Reads exactly numBytes unless the stream ends first; the count read. Streams take int sizes.
+    size_t readFully (juce::InputStream& in, uint8_t* dst, size_t numBytes)
+    {
+        size_t done = 0;
+        while (done < numBytes)
+        {
+            const int chunk = (int) std::min<size_t> (numBytes - done, 1u << 30);
+            const int n = in.read (dst + done, chunk);
+            if (n <= 0)
+                break;
+            done += (size_t) n;
+        }
+        return done;
+    }
+
+    bool readInt16 (juce::InputStream& in, int& value)
+    {
+        uint8_t b[2];
+        if (in.read (b, 2) != 2)
+            return false;
+        value = (int) (int16_t) (uint16_t) (b[0] | (b[1] << 8));
+        return true;
+    }
+
+    juce::String compressBlock (const uint8_t* pixels, int width, int height, size_t bytesPerPixel)
+    {
+        juce::MemoryOutputStream memory (256);
+        {
+            juce::GZIPCompressorOutputStream zipped (memory, blockCompressionLevel);
+            zipped.writeByte (0);
+            if (zipped.writeShort ((short) width) && zipped.writeShort ((short) height))
+            {
+                const size_t numBytes = (size_t) width * (size_t) height * bytesPerPixel;
+                if (pixels != nullptr && numBytes > 0)
+                    zipped.write (pixels, numBytes);
+            }
+            zipped.flush();
+        }
+        return Base64Block::encode (memory.getData(), memory.getDataSize());
+    }
+
+    // Header of a compressed block as far as it reads: sizes stay 0 when missing.
+    struct BlockHeader
+    {
+        uint8_t flag = 0;
+        int width = 0;
+        int height = 0;
+        bool negative() const noexcept { return width < 0 || height < 0; }
+    };
+
+    BlockHeader readBlockHeader (juce::InputStream& in)
+    {
+        BlockHeader h;
+        if (in.read (&h.flag, 1) != 1)
+            return h;
+        if (readInt16 (in, h.width) && h.width != 0)
+            readInt16 (in, h.height);
+        return h;
+    }
+
+    // True when a block of compressedBytes could plausibly inflate to the pixels it claims.
+    bool sizeJustified (const BlockHeader& h, size_t bytesPerPixel, int64_t compressedBytes)
+    {
+        if (compressedBytes < 0)
+            return true; // unknown length
+        const int64_t pixelBytes = (int64_t) h.width * h.height * (int64_t) bytesPerPixel;
+        return pixelBytes <= (compressedBytes + 64) * ImageStoredForms::maxInflateRatio;
+    }
+
+    // Allocates the zero-filled pixels and reads what the stream holds (a short stream leaves zeros).
+    uint8_t* readPixels (juce::InputStream& in, int width, int height, size_t bytesPerPixel)
+    {
+        uint8_t* pixels = SxSmartPtr::allocateZeroed (width, height, bytesPerPixel);
+        readFully (in, pixels, (size_t) width * (size_t) height * bytesPerPixel);
+        return pixels;
+    }
+
+    void reverseEachPixel (uint8_t* pixels, size_t pixelCount) noexcept
+    {
+        for (size_t i = 0; i < pixelCount; ++i, pixels += 4)
+        {
+            std::swap (pixels[0], pixels[3]);
+            std::swap (pixels[1], pixels[2]);
+        }
+    }
+
+    // Raw form: sizes from the "_width" / "_height" texts; the pixel text must hold every byte.
+    // False for damaged entries. Sizes 0 give an empty buffer.
+    bool readRawEntries (const SxPropertySet& set, const juce::String& key, size_t bytesPerPixel,
+                         int& width, int& height, juce::MemoryBlock& block)
+    {
+        const double w = set.getDoubleValue (key + "_width", 0.0);
+        const double h = set.getDoubleValue (key + "_height", 0.0);
+        if (! (w >= 0.0 && w < ImageStoredForms::maxSide + 1.0 && h >= 0.0 && h < ImageStoredForms::maxSide + 1.0))
+            return false;
+        width = (int) w;
+        height = (int) h;
+
+        const auto text = set.getValue (key + "_data");
+        if (text.isNotEmpty() && ! Base64Block::decode (text, block))
+            return false;
+        return block.getSize() >= (size_t) width * (size_t) height * bytesPerPixel;
+    }
+
+    template <typename Image>
+    bool saveForm (const Image& image, SxPropertySet& set, const juce::String& key, bool raw, size_t bytesPerPixel)
+    {
+        const int w = image.getWidth(), h = image.getHeight();
+        if (! sideFits (w) || ! sideFits (h))
+        {
+            // No stale entry may stand for this image.
+            set.removeValue (key + "_width");
+            set.removeValue (key + "_height");
+            set.removeValue (key + "_data");
+            DevLog::write ("imaging", "image " + juce::String (w) + "x" + juce::String (h) + " too large to store under " + key);
+            return false;
+        }
+        if (raw)
+        {
+            set.setFloat (key + "_width", (float) w);
+            set.setFloat (key + "_height", (float) h);
+            const size_t numBytes = image.getData() != nullptr ? (size_t) w * (size_t) h * bytesPerPixel : 0;
+            set.setString (key + "_data", Base64Block::encode (image.getData(), numBytes));
+        }
+        else
+        {
+            set.setString (key + "_data", compressBlock (image.getData(), w, h, bytesPerPixel));
+        }
+        return true;
+    }
+
+    // Decodes the compressed entry into image; false when the entry is missing or damaged.
+    template <typename Image>
+    bool loadCompressed (Image& image, const SxPropertySet& set, const juce::String& key, size_t bytesPerPixel,
+                         bool honourFlag)
+    {
+        const auto text = set.getValue (key + "_data");
+        juce::MemoryBlock block;
+        if (text.isEmpty() || ! Base64Block::decode (text, block))
+            return false;
+
+        juce::MemoryInputStream source (block, false);
+        juce::GZIPDecompressorInputStream in (&source, false, juce::GZIPDecompressorInputStream::zlibFormat);
+        const auto header = readBlockHeader (in);
+        if (header.negative() || ! sizeJustified (header, bytesPerPixel, (int64_t) block.getSize()))
+            return false;
+
+        if (header.width != 0 && header.height != 0)
+        {
+            uint8_t* pixels = readPixels (in, header.width, header.height, bytesPerPixel);
+            if (honourFlag && header.flag != 0)
+                reverseEachPixel (pixels, (size_t) header.width * (size_t) header.height);
+            image.adoptPixels (pixels, header.width, header.height);
+        }
+        else
+        {
+            image.adoptPixels (nullptr, header.width, header.height);
+        }
+        return true;
+    }
+
+    template <typename Image>
+    bool loadRaw (Image& image, const SxPropertySet& set, const juce::String& key, size_t bytesPerPixel)
+    {
+        int w = 0, h = 0;
+        juce::MemoryBlock block;
+        if (! readRawEntries (set, key, bytesPerPixel, w, h, block))
+            return false;
+        uint8_t* pixels = SxSmartPtr::allocateZeroed (w, h, bytesPerPixel);
+        const size_t numBytes = (size_t) w * (size_t) h * bytesPerPixel;
+        if (numBytes > 0)
+            std::memcpy (pixels, block.getData(), numBytes);
+        image.adoptPixels (pixels, w, h);
+        return true;
+    }
+}
+
+//==============================================================================================
+juce::File ImageStoredForms::getAppSupportFile (const juce::String& name)
+{
+    return AppDataFolder::getApplicationDataFile (name);
+}
+
+bool deleteAppSupportFile (const juce::String& name)
+{
+    const auto file = ImageStoredForms::getAppSupportFile (name);
+    return ! file.existsAsFile() || file.deleteFile();
+}
+
+//==============================================================================================
+bool SxImageRgbaBytes::saveToPropertySet (SxPropertySet& set, const juce::String& key, bool raw) const
+{
+    return saveForm (*this, set, key, raw, 4);
+}
+
+SxImageRgbaBytes* SxImageRgbaBytes::loadFromPropertySet (const SxPropertySet& set, const juce::String& key, bool raw)
+{
+    auto image = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes());
+    const bool ok = raw ? loadRaw (*image, set, key, 4) : loadCompressed (*image, set, key, 4, true);
+    return ok ? image.detach() : nullptr;
+}
+
+bool SxImageAlphaByte::saveToPropertySet (SxPropertySet& set, const juce::String& key, bool raw) const
+{
+    return saveForm (*this, set, key, raw, 1);
+}
+
+SxImageAlphaByte* SxImageAlphaByte::loadFromPropertySet (const SxPropertySet& set, const juce::String& key, bool raw)
+{
+    auto mask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (0, 0));
+    const bool ok = raw ? loadRaw (*mask, set, key, 1) : loadCompressed (*mask, set, key, 1, false);
+    return ok ? mask.detach() : nullptr;
+}
+
+//==============================================================================================
+SxImageRgbaBytes* readImageBlock (juce::InputStream& stream)
+{
+    const auto start = stream.getPosition();
+    char tag[4] = {};
+    const bool tagged = stream.read (tag, 4) == 4 && std::memcmp (tag, "IMAG", 4) == 0;
+
+    if (tagged)
+    {
+        int length = 0;
+        {
+            char b[4];
+            if (stream.read (b, 4) != 4)
+                return nullptr;
+            length = (int) juce::ByteOrder::littleEndianInt (b);
+        }
+        if (length <= 0)
+            return nullptr;
+        juce::MemoryBlock block;
+        stream.readIntoMemoryBlock (block, length); // grows with what arrives, not with the length field
+
+        juce::MemoryInputStream source (block, false);
+        juce::GZIPDecompressorInputStream in (&source, false, juce::GZIPDecompressorInputStream::zlibFormat);
+        const auto header = readBlockHeader (in);
+        if (header.width <= 0 || header.height <= 0 || ! sizeJustified (header, 4, (int64_t) block.getSize()))
+            return nullptr;
+        auto image = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes());
+        image->adoptPixels (readPixels (in, header.width, header.height, 4), header.width, header.height);
+        return image.detach();
+    }
+
+    stream.setPosition (start);
+    const auto total = stream.getTotalLength();
+    const int64_t available = total >= 0 ? total - start : -1;
+    juce::GZIPDecompressorInputStream in (&stream, false, juce::GZIPDecompressorInputStream::zlibFormat);
+    const auto header = readBlockHeader (in);
+    if (header.negative() || ! sizeJustified (header, 4, available))
+        return nullptr;
+    auto image = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes());
+    if (header.width != 0 && header.height != 0)
+        image->adoptPixels (readPixels (in, header.width, header.height, 4), header.width, header.height);
+    else
+        image->adoptPixels (nullptr, header.width, header.height);
+    return image.detach();
+}
+
+//==============================================================================================
+bool SxImageRgbaBytes::saveToAppSupportFile (const juce::String& name) const
+{
+    const auto file = ImageStoredForms::getAppSupportFile (name);
+    file.deleteFile();
+
+    // The file's 16-bit sizes hold sides up to 32767; a larger (or empty) image is not written.
+    if (isEmpty() || width > ImageStoredForms::maxSide || height > ImageStoredForms::maxSide)
+        return false;
+
+    bool written = false;
+    {
+        juce::FileOutputStream out (file, appFileBufferSize);
+        if (out.failedToOpen())
+            return false;
+        written = out.writeShort ((short) width)
+               && out.writeShort ((short) height)
+               && out.write (pixels, getPixelCount() * 4);
+        out.flush();
+        written = written && out.getStatus().wasOk();
+    }
+    if (! written)
+        file.deleteFile(); // a partial file must not pass for the photo
+    return written;
+}
+
+bool SxImageRgbaBytes::loadFromAppSupportFile (const juce::String& name, bool deleteAfter)
+{
+    adoptPixels (nullptr, 0, 0);
+    id = {};
+    onDisk = false;
+
+    const auto file = ImageStoredForms::getAppSupportFile (name);
+    juce::FileInputStream in (file);
+    if (in.failedToOpen())
+        return false;
+
+    int w = 0, h = 0;
+    if (! readInt16 (in, w) || w <= 0 || ! readInt16 (in, h) || h <= 0)
+        return false;
+    // A file too short for its pixels is damaged (the writer writes them whole).
+    const size_t numBytes = (size_t) w * (size_t) h * 4;
+    if (in.getNumBytesRemaining() < (juce::int64) numBytes)
+        return false;
+
+    uint8_t* newPixels = allocateZeroed (w, h, 4);
+    const size_t got = readFully (in, newPixels, numBytes);
+    if (got == 0)
+    {
+        freePixels (newPixels);
+        return false;
+    }
+    adoptPixels (newPixels, w, h);
+
+    if (deleteAfter)
+        file.deleteFile();
+    return true;
+}

@@ -1,0 +1,162 @@
+#include "imaging/filters/TensorFields.h"
+
+#include "imaging/buffers/SxImageAlphaByte.h"
+#include "imaging/buffers/SxImageRgbaBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+    // Sinusoidal stripes whose lines run at angleDegrees (0 = along x, 90 = along y).
+    double stripeValue (int x, int y, double angleDegrees, double period)
+    {
+        const double a = angleDegrees * M_PI / 180.0;
+        const double across = -x * std::sin (a) + y * std::cos (a);
+        return 127.5 + 127.0 * std::sin (2.0 * M_PI * across / period);
+    }
+
+    SxImageRgbaBytes stripeImage (int w, int h, double angleDegrees, double period)
+    {
+        SxImageRgbaBytes image (w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const auto v = (uint8_t) stripeValue (x, y, angleDegrees, period);
+                image.setPixel (packColor (255, v, v, v), x, y);
+            }
+        return image;
+    }
+
+    std::unique_ptr<SxImageAlphaByte> stripeMask (int w, int h, double angleDegrees, double period)
+    {
+        auto mask = std::make_unique<SxImageAlphaByte> (w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                mask->at (x, y) = (uint8_t) stripeValue (x, y, angleDegrees, period);
+        return mask;
+    }
+
+    struct MeanTensor { double xx = 0, xy = 0, yy = 0; };
+
+    // Mean over the inner half of the field, away from the borders.
+    MeanTensor meanTensor (const TensorField& f)
+    {
+        MeanTensor m;
+        int count = 0;
+        for (int y = f.height() / 4; y < 3 * f.height() / 4; ++y)
+            for (int x = f.width() / 4; x < 3 * f.width() / 4; ++x)
+            {
+                m.xx += f (x, y, 0, 0);
+                m.xy += f (x, y, 0, 1);
+                m.yy += f (x, y, 0, 2);
+                ++count;
+            }
+        m.xx /= count;
+        m.xy /= count;
+        m.yy /= count;
+        return m;
+    }
+
+    // Direction of the eigenvector with the larger (major) or smaller eigenvalue, in degrees 0..180.
+    double eigenDirection (const MeanTensor& t, bool major)
+    {
+        const double majorAngle = 0.5 * std::atan2 (2.0 * t.xy, t.xx - t.yy);
+        double a = (major ? majorAngle : majorAngle + M_PI / 2) * 180.0 / M_PI;
+        while (a < 0) a += 180.0;
+        while (a >= 180.0) a -= 180.0;
+        return a;
+    }
+
+    double angleDistance (double a, double b)
+    {
+        const double d = std::fmod (std::abs (a - b), 180.0);
+        return std::min (d, 180.0 - d);
+    }
+}
+
+TEST (TensorFields, WorkingGridKeepsTheLongerSideAt1001)
+{
+    struct Case { int w, h, gw, gh; };
+    const Case cases[] = { { 4000, 3000, 1001, 751 }, { 3000, 4000, 751, 1001 }, { 500, 500, 1001, 1001 },
+                           { 1, 1, 1001, 1001 }, { 6000, 10, 1001, 2 }, { 10, 6000, 2, 1001 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.w << "x" << c.h);
+        const auto grid = tensorWorkingGrid (c.w, c.h);
+        EXPECT_EQ (grid.width, c.gw);
+        EXPECT_EQ (grid.height, c.gh);
+    }
+}
+
+TEST (TensorFields, StructureTensorsOfStripesFollowTheStripes)
+{
+    for (double angle : { 0.0, 45.0, 90.0, 135.0 })
+    {
+        SCOPED_TRACE (angle);
+        const auto field = computeStructureTensors (stripeImage (400, 300, angle, 24.0), 1.75f, 1.0f);
+        ASSERT_EQ (field.width(), 1001);
+        ASSERT_EQ (field.height(), 751);
+        ASSERT_EQ (field.spectrum(), 3);
+        // The gradient runs across the stripes, so the minor eigenvector lies along them.
+        EXPECT_LT (angleDistance (eigenDirection (meanTensor (field), false), angle), 5.0);
+    }
+}
+
+TEST (TensorFields, DiffusionTensorsSmoothAlongTheStripes)
+{
+    for (double angle : { 0.0, 60.0, 90.0 })
+    {
+        SCOPED_TRACE (angle);
+        const auto fromImage = diffusionTensorsFromImage (stripeImage (300, 200, angle, 20.0), false, false, 1.75f, 1.0f);
+        ASSERT_EQ (fromImage.width(), 1001);
+        ASSERT_EQ (fromImage.height(), 667);
+        EXPECT_LT (angleDistance (eigenDirection (meanTensor (fromImage), true), angle), 5.0);
+
+        const auto fromMask = diffusionTensorsFromMask (*stripeMask (300, 200, angle, 20.0), false, false, 1.75f, 1.0f);
+        EXPECT_LT (angleDistance (eigenDirection (meanTensor (fromMask), true), angle), 5.0);
+
+        const auto local = maskTensorField (*stripeMask (120, 80, angle, 12.0));
+        ASSERT_EQ (local.width(), 120);
+        ASSERT_EQ (local.height(), 80);
+        ASSERT_EQ (local.spectrum(), 3);
+        EXPECT_LT (angleDistance (eigenDirection (meanTensor (local), true), angle), 8.0);
+    }
+}
+
+TEST (TensorFields, DiffusionTensorsScaleWithTheImageSize)
+{
+    // A 2048-wide image whose pixels are doubled copies of a 1024-wide one samples the same grid
+    // values, so only the size factor (2 against 1) differs.
+    const auto small = stripeImage (1024, 512, 30.0, 40.0);
+    SxImageRgbaBytes large (2048, 1024);
+    for (int y = 0; y < 1024; ++y)
+        for (int x = 0; x < 2048; ++x)
+            large.setPixel (small.getPixel (x / 2, y / 2), x, y);
+
+    const auto a = diffusionTensorsFromImage (small, false, false, 1.75f, 1.0f);
+    const auto b = diffusionTensorsFromImage (large, false, false, 1.75f, 1.0f);
+    ASSERT_TRUE (a.is_sameXYZC (b));
+    for (int i = 0; i < 5000; i += 97)
+        EXPECT_FLOAT_EQ (b[(size_t) i * 7], 2.0f * a[(size_t) i * 7]);
+}
+
+TEST (TensorFields, SizesFollowTheResizeFlags)
+{
+    const auto image = stripeImage (240, 160, 0.0, 16.0);
+    struct Case { bool resizeBack, fullSize; int w, h; };
+    const Case cases[] = { { false, false, 1001, 667 }, { true, false, 240, 160 }, { false, true, 240, 160 }, { true, true, 240, 160 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.resizeBack << c.fullSize);
+        const auto f = diffusionTensorsFromImage (image, c.resizeBack, c.fullSize, 1.75f, 0.0f);
+        EXPECT_EQ (f.width(), c.w);
+        EXPECT_EQ (f.height(), c.h);
+        EXPECT_EQ (f.spectrum(), 3);
+        const auto m = diffusionTensorsFromMask (*stripeMask (240, 160, 0.0, 16.0), c.resizeBack, c.fullSize, 1.75f, 1.0f);
+        EXPECT_EQ (m.width(), c.w);
+        EXPECT_EQ (m.height(), c.h);
+    }
+}

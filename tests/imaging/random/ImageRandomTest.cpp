@@ -1,0 +1,102 @@
+#include "imaging/random/ImageRandom.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+namespace
+{
+    // Plain 48-bit LCG written from its definition: seed = seed * 0x5DEECE66D + 11 mod 2^48,
+    // value = bits 16..47, float = value / 2^32.
+    struct ReferenceLcg
+    {
+        uint64_t seed;
+        explicit ReferenceLcg (int32_t s) : seed ((uint64_t) (int64_t) s) {}
+        float next()
+        {
+            seed = (seed * 25214903917ull + 11ull) % (1ull << 48);
+            const double v = (double) (uint32_t) (seed >> 16) / 4294967296.0;
+            return (float) v;
+        }
+    };
+
+    std::vector<float> drawImageRandom (int n)
+    {
+        std::vector<float> v;
+        for (int i = 0; i < n; ++i)
+            v.push_back (nextImageRandom());
+        return v;
+    }
+}
+
+TEST (ImageRandomShared, SameSeedGivesSameSequenceAndMatchesTheLcg)
+{
+    for (int32_t seed : { 0, 1, 12345, -7, 2147483647 })
+    {
+        SCOPED_TRACE (seed);
+        seedImageRandom (seed);
+        const auto first = drawImageRandom (64);
+        seedImageRandom (seed);
+        const auto second = drawImageRandom (64);
+        EXPECT_EQ (first, second);
+
+        ReferenceLcg ref (seed);
+        for (float f : first)
+        {
+            const float expected = ref.next();
+            // float rounding of value / 2^32 may reach 1.0; the generator keeps it below 1
+            if (expected < 1.0f)
+                EXPECT_FLOAT_EQ (f, expected);
+            EXPECT_GE (f, 0.0f);
+            EXPECT_LT (f, 1.0f);
+        }
+    }
+}
+
+TEST (ImageRandomShared, DifferentSeedsGiveDifferentSequences)
+{
+    seedImageRandom (1);
+    const auto a = drawImageRandom (16);
+    seedImageRandom (2);
+    const auto b = drawImageRandom (16);
+    EXPECT_NE (a, b);
+}
+
+TEST (ImageRandomShared, GeneratorAccessorDrawsFromTheSameStream)
+{
+    seedImageRandom (99);
+    const float a = nextImageRandom();
+    const float b = getImageRandom().nextFloat();
+    seedImageRandom (99);
+    EXPECT_EQ (nextImageRandom(), a);
+    EXPECT_EQ (nextImageRandom(), b);
+}
+
+TEST (SystemRandom, StaysInUnitRangeUnderConcurrentUse)
+{
+    std::atomic<int> outOfRange { 0 };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back ([&]
+        {
+            for (int i = 0; i < 20000; ++i)
+            {
+                const float f = systemRandomFloat();
+                if (! (f >= 0.0f && f < 1.0f))
+                    ++outOfRange;
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ (outOfRange.load(), 0);
+
+    std::vector<float> v;
+    for (int i = 0; i < 1000; ++i)
+        v.push_back (systemRandomFloat());
+    std::sort (v.begin(), v.end());
+    EXPECT_GT (std::unique (v.begin(), v.end()) - v.begin(), 900);
+}
