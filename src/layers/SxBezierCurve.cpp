@@ -1,6 +1,7 @@
 #include "layers/SxBezierCurve.h"
 
 #include "imaging/storage/Base64Block.h"
+#include "layers/StoredCount.h"
 #include "layers/SxPropertySet.h"
 
 #include <algorithm>
@@ -107,10 +108,9 @@ void SxBezierCurve::load (const SxPropertySet& owner, const juce::String& key)
     {
         closed = set->getIntValue ("Closed", 0) != 0;
         positivePath = set->getIntValue ("PositivePath", 0) != 0;
-        const int n = set->getIntValue ("PointCount", 0);
         // Each segment needs its own keys, so the count cannot usefully exceed the entries present.
-        const int present = set->getAllProperties().size();
-        for (int i = 0; i < n && i < present; ++i)
+        const int n = storedCountBoundedByEntries (*set, "PointCount");
+        for (int i = 0; i < n; ++i)
         {
             const juce::String prefix (i);
             auto point = [&] (const char* name)
@@ -131,9 +131,8 @@ void readPointList (SxVertexList& points, const SxPropertySet& owner, const juce
     points.clear();
     if (auto set = keyedForm (owner, key))
     {
-        const int n = set->getIntValue ("Count", 0);
-        const int present = set->getAllProperties().size();
-        for (int i = 0; i < n && i < present; ++i)
+        const int n = storedCountBoundedByEntries (*set, "Count");
+        for (int i = 0; i < n; ++i)
         {
             const juce::String item = "Item=" + juce::String (i);
             points.push_back (SxVertex (getFloatValue (*set, item + "ValueX", 0.0f), getFloatValue (*set, item + "ValueY", 0.0f), 1.0f));
