@@ -2,6 +2,7 @@
 
 #include "imaging/brushes/SxCrackBrush.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
+#include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/pixels/PixelMath.h"
 #include "imaging/pixels/TruncateToInt.h"
 
@@ -108,11 +109,9 @@ void eraseMaskDab (SxImageAlphaByte& mask, const SxImageAlphaByte* clipMask, con
              });
 }
 
-void stampColorDab (SxSmartPtr& image, const SxImageAlphaByte* clipMask, const SxVertex& point,
+void stampColorDab (SxImageRgbaBytes& image, const SxImageAlphaByte* clipMask, const SxVertex& point,
                     PackedColor colour, SxBrush& brush, float scale)
 {
-    if (image.getBytesPerPixel() != 4)
-        return;
     const float pressure = point.weight;
     const uint8_t colourAlpha = (uint8_t) colour;
     const uint8_t channels[4] = { colourAlpha, (uint8_t) (colour >> 8), (uint8_t) (colour >> 16), (uint8_t) (colour >> 24) };

@@ -6,6 +6,7 @@
 class SxBrush;
 class SxCrackBrush;
 class SxImageAlphaByte;
+class SxImageRgbaBytes;
 
 // One brush dab stamped at one point of a target. The dab (the brush's scaled dab, W x H) has its
 // top-left corner at (trunc(x - W / 2), trunc(y - H / 2)); target pixels outside the target are skipped.
@@ -27,7 +28,7 @@ void eraseMaskDab (SxImageAlphaByte& mask, const SxImageAlphaByte* clipMask, con
                    SxBrush& brush, float amount);
 
 // colour: packed, alpha in the lowest byte.
-void stampColorDab (SxSmartPtr& image, const SxImageAlphaByte* clipMask, const SxVertex& point,
+void stampColorDab (SxImageRgbaBytes& image, const SxImageAlphaByte* clipMask, const SxVertex& point,
                     PackedColor colour, SxBrush& brush, float scale);
 
 // plane: width * height floats, row after row.
