@@ -1,6 +1,7 @@
 #include "layers/SxBezierCurve.h"
 
 #include "imaging/storage/Base64Block.h"
+#include "layers/StoredCount.h"
 #include "layers/SxPropertySet.h"
 
 #include <algorithm>
@@ -14,12 +15,18 @@ namespace
 
     // The stored count, limited to the records that have at least one byte in the block, so a
     // damaged count cannot allocate more than the data holds; missing numbers still read as 0.
-    size_t presentRecords (int storedCount, juce::MemoryInputStream& in, size_t recordBytes)
+    size_t presentRecords (juce::int64 storedCount, juce::MemoryInputStream& in, size_t recordBytes)
     {
         if (storedCount <= 0)
             return 0;
         const auto remaining = (size_t) std::max<juce::int64> (0, in.getNumBytesRemaining());
         return std::min ((size_t) storedCount, (remaining + recordBytes - 1) / recordBytes);
+    }
+
+    // A point count is never negative: a damaged one (2^31 reads as negative) reads the points present.
+    juce::int64 pointCount (int stored)
+    {
+        return (juce::int64) (uint32_t) stored;
     }
 
     // Text that is not in the framework's base-64 form gives an empty block.
@@ -107,10 +114,9 @@ void SxBezierCurve::load (const SxPropertySet& owner, const juce::String& key)
     {
         closed = set->getIntValue ("Closed", 0) != 0;
         positivePath = set->getIntValue ("PositivePath", 0) != 0;
-        const int n = set->getIntValue ("PointCount", 0);
         // Each segment needs its own keys, so the count cannot usefully exceed the entries present.
-        const int present = set->getAllProperties().size();
-        for (int i = 0; i < n && i < present; ++i)
+        const int n = storedCountBoundedByEntries (*set, "PointCount");
+        for (int i = 0; i < n; ++i)
         {
             const juce::String prefix (i);
             auto point = [&] (const char* name)
@@ -131,9 +137,8 @@ void readPointList (SxVertexList& points, const SxPropertySet& owner, const juce
     points.clear();
     if (auto set = keyedForm (owner, key))
     {
-        const int n = set->getIntValue ("Count", 0);
-        const int present = set->getAllProperties().size();
-        for (int i = 0; i < n && i < present; ++i)
+        const int n = storedCountBoundedByEntries (*set, "Count");
+        for (int i = 0; i < n; ++i)
         {
             const juce::String item = "Item=" + juce::String (i);
             points.push_back (SxVertex (getFloatValue (*set, item + "ValueX", 0.0f), getFloatValue (*set, item + "ValueY", 0.0f), 1.0f));
@@ -175,7 +180,7 @@ namespace PointListBlob
         const int first = in.readInt();
         if (first == formatMark)
         {
-            const size_t n = presentRecords (in.readInt(), in, sixValueBytes);
+            const size_t n = presentRecords (pointCount (in.readInt()), in, sixValueBytes);
             points.reserve (n);
             for (size_t i = 0; i < n; ++i)
             {
@@ -190,7 +195,7 @@ namespace PointListBlob
             return;
         }
         // Oldest layout: the first word is the count.
-        const size_t n = presentRecords (first, in, twoValueBytes);
+        const size_t n = presentRecords (pointCount (first), in, twoValueBytes);
         points.reserve (n);
         for (size_t i = 0; i < n; ++i)
             points.push_back (readPoint (in));

@@ -62,7 +62,8 @@ namespace PointListBlob
     juce::MemoryBlock write (const SxVertexList& points);
 
     // Replaces the contents of points. A first word other than 258 is the oldest layout: the count,
-    // then (x, y) float pairs. The count is limited to the records present; missing numbers read as 0.
+    // then (x, y) float pairs. The count, read as unsigned, is limited to the records present (a record
+    // cut short reads its missing numbers as 0).
     void read (SxVertexList& points, const juce::MemoryBlock& block);
 
     juce::String toText (const SxVertexList& points);

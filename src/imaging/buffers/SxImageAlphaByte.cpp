@@ -79,3 +79,10 @@ void SxImageAlphaByte::adoptPixels (uint8_t* newPixels, int newWidth, int newHei
     width = newWidth;
     height = newHeight;
 }
+
+uint8_t* SxImageAlphaByte::detachPixels() noexcept
+{
+    width = 0;
+    height = 0;
+    return std::exchange (pixels, nullptr);
+}

@@ -30,4 +30,7 @@ public:
 
     // Replaces the buffer with one from allocateZeroed (the old one is freed).
     void adoptPixels (uint8_t* newPixels, int newWidth, int newHeight) noexcept;
+
+    // Hands the buffer to the caller (free it with freePixels or give it to adoptPixels); the image is 0 x 0.
+    uint8_t* detachPixels() noexcept;
 };

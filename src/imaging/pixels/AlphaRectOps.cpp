@@ -1,6 +1,7 @@
 #include "imaging/pixels/AlphaRectOps.h"
 
 #include "imaging/pixels/ParallelRows.h"
+#include "imaging/pixels/TruncateToInt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -329,4 +330,31 @@ void resampleAlphaRect (SxImageAlphaByte& dst, const SxImageAlphaByte& src,
 {
     SxBox s = sourceBox, d = destinationBox;
     resampleAlphaRect (dst, src, s, d, mode);
+}
+
+void invertAlphaMask (SxImageAlphaByte& mask, const SxBox* box)
+{
+    if (mask.isEmpty())
+        return;
+    const SxBox bounds (0.0f, 0.0f, (float) (mask.getWidth() - 1), (float) (mask.getHeight() - 1));
+    SxBox r = bounds;
+    if (box != nullptr)
+    {
+        r = *box;
+        clipRectToBounds (r, bounds);
+    }
+    // After clipping every side lies in the mask, so truncation gives the last column and row reached.
+    const int x0 = truncToInt (r.minX), y0 = truncToInt (r.minY);
+    const int x1 = truncToInt (r.maxX), y1 = truncToInt (r.maxY);
+    if (! (r.maxY >= (float) y0 && r.maxX >= (float) x0) || x1 >= mask.getWidth() || y1 >= mask.getHeight())
+        return;
+    parallelForRows (y1 - y0 + 1, rowsForPixels (x1 - x0 + 1), [&] (int first, int end)
+    {
+        for (int y = y0 + first; y < y0 + end; ++y)
+        {
+            uint8_t* row = mask.getRow (y);
+            for (int x = x0; x <= x1; ++x)
+                row[x] = (uint8_t) (255 - row[x]);
+        }
+    });
 }

@@ -33,3 +33,8 @@ void copyAlphaRect (SxImageAlphaByte& dst, const SxImageAlphaByte& src, const Sx
 
 // The bicubic value (cubic convolution, a = -0.5) of src at a real position, neighbours clamped into src.
 uint8_t sampleAlphaBicubic (const SxImageAlphaByte& src, float x, float y);
+
+// 255 - v for every byte of box clipped to the mask (the unset and the all-zero box stand for the whole
+// mask); with no box, the whole mask. Rows and columns run from the truncated minimum while not beyond
+// the maximum, so (2.5, 2.5, 4.5, 4.5) inverts columns and rows 2 to 4.
+void invertAlphaMask (SxImageAlphaByte& mask, const SxBox* box = nullptr);

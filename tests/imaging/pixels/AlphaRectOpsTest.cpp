@@ -188,3 +188,32 @@ TEST (AlphaRectCopy, ClipsToBothMasks)
         EXPECT_EQ (valuesOf (dst), (std::vector<int> { 0, 0, 0, 0, src.at (0, 0), src.at (1, 0) }));
     }
 }
+
+TEST (AlphaRectInvert, WholeMaskTwiceRestoresAndBoxesInvertTheirCells)
+{
+    auto m = patterned (7, 6);
+    const auto original = patterned (7, 6);
+    invertAlphaMask (*m);
+    EXPECT_EQ (m->at (3, 2), 255 - original->at (3, 2));
+    invertAlphaMask (*m);
+    EXPECT_EQ (std::vector<uint8_t> (m->getData(), m->getData() + 42), std::vector<uint8_t> (original->getData(), original->getData() + 42));
+
+    struct Case { SxBox box; int x0, y0, x1, y1; };
+    const Case cases[] = {
+        { SxBox (2.5f, 2.5f, 4.5f, 4.5f), 2, 2, 4, 4 },
+        { SxBox(), 0, 0, 6, 5 },                            // unset: whole mask
+        { SxBox (0.0f, 0.0f, 0.0f, 0.0f), 0, 0, 6, 5 },     // all zero: whole mask
+        { SxBox (-10.0f, 4.0f, 100.0f, 90.0f), 0, 4, 6, 5 }, // clipped
+    };
+    for (const auto& c : cases)
+    {
+        auto inverted = patterned (7, 6);
+        invertAlphaMask (*inverted, &c.box);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 7; ++x)
+            {
+                const bool inside = x >= c.x0 && x <= c.x1 && y >= c.y0 && y <= c.y1;
+                EXPECT_EQ (inverted->at (x, y), inside ? 255 - original->at (x, y) : original->at (x, y)) << x << "," << y;
+            }
+    }
+}
