@@ -1,5 +1,7 @@
 #include "layers/stack/LayerManager.h"
 
+#include "layers/stack/LayerStackRecord.h"
+
 #include <algorithm>
 
 namespace
@@ -479,6 +481,32 @@ bool LayerManager::randomizeSelectedLayer()
     selection.front()->randomizeSettings();
     invalidateLayer (selection.front(), true);
     return true;
+}
+
+void LayerManager::saveLayerStack (SxPropertySet& record, const SaveOptions& options) const
+{
+    LayerStackRecord::save (*this, record, options);
+}
+
+void LayerManager::loadLayerStack (const SxPropertySet& record, LayerCallback* layerCallback, const SaveOptions& options, bool notify)
+{
+    LayerStackRecord::load (*this, record, layerCallback, options, notify);
+}
+
+void LayerManager::saveSelectedLayers (SxPropertySet& record) const
+{
+    LayerStackRecord::saveSelected (*this, record);
+}
+
+bool LayerManager::appendLayersFromRecord (const SxPropertySet& record, LayerCallback* layerCallback, bool notify)
+{
+    return LayerStackRecord::appendFrom (*this, record, layerCallback, notify);
+}
+
+Layer* LayerManager::loadSubLayerFromRecord (const SxPropertySet& record, const juce::String& suffix, Layer& parent,
+                                             const SaveOptions& options)
+{
+    return LayerStackRecord::loadSubLayer (record, suffix, parent, options);
 }
 
 Layer* LayerManager::getLayer (int index) const noexcept

@@ -90,6 +90,24 @@ public:
     /** With exactly one layer or FX selected: randomises it and invalidates it. */
     bool randomizeSelectedLayer();
 
+    //==========================================================================================
+    // Records (LayerStackRecord describes the keys).
+
+    /** Writes the whole stack; options go to every layer's saveSettings. */
+    void saveLayerStack (SxPropertySet& record, const SaveOptions& options) const;
+    /** Rebuilds the stack above the photo layer from a whole-stack record (an undo snapshot of an
+        unchanged stack reloads only its "ActiveUndoLayer"), then selects and, with notify, asks for a
+        render. */
+    void loadLayerStack (const SxPropertySet& record, LayerCallback* layerCallback, const SaveOptions& options, bool notify);
+    /** Writes the selected layers above the photo layer that go into layer presets. */
+    void saveSelectedLayers (SxPropertySet& record) const;
+    /** Appends the layers of a selected-layers record and selects the top one; false, with nothing
+        changed, when the stack would pass the application's maximum layer count. */
+    bool appendLayersFromRecord (const SxPropertySet& record, LayerCallback* layerCallback, bool notify);
+    /** Creates FX <suffix> of a record and attaches it to parent; nullptr when it cannot be made. */
+    Layer* loadSubLayerFromRecord (const SxPropertySet& record, const juce::String& suffix, Layer& parent,
+                                   const SaveOptions& options);
+
     int getNumLayers() const noexcept { return (int) layers.size(); }
     Layer* getLayer (int index) const noexcept;
     void setCallback (LayerManagerCallback* newCallback) noexcept { callback = newCallback; }
