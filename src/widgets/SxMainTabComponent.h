@@ -20,6 +20,7 @@ public:
     /** The owner told when this page becomes the shown page; not owned. */
     SxMainTabComponentCallback* tabCallback = nullptr;
 
+    using juce::Component::addAndMakeVisible;
     void addAndMakeVisible (juce::Component* child, int zOrder = -1);
     void update() override;
 

@@ -60,7 +60,7 @@ Layer::~Layer()
         if (page->getParentComponent() == nullptr)
             delete page;
     if (toolPanel != nullptr && toolPanel->getParentComponent() == nullptr)
-        delete toolPanel;
+        delete toolPanel.getComponent();
     afterFxBuffer = {};
 }
 
@@ -149,7 +149,7 @@ void Layer::panelsClosed()
     extraControls.clear();
 
     if (toolPanel != nullptr && toolPanel->getParentComponent() == nullptr)
-        delete toolPanel;
+        delete toolPanel.getComponent();
     toolPanel = nullptr;
 }
 
@@ -629,6 +629,11 @@ SxImageRgbaBytes* Layer::copyToAfterFxBuffer (const SxImageRgbaBytes* image, con
         }
     }
     return afterFxBuffer.get();
+}
+
+SxComponent* Layer::getToolPanel() const noexcept
+{
+    return toolPanel.getComponent();
 }
 
 Layer* Layer::getRootLayer() noexcept

@@ -9,6 +9,7 @@
 #include "widgets/SegmentControllerCallback.h"
 #include "widgets/SxComboBoxCallback.h"
 #include "widgets/SxControlChangedCallback.h"
+#include "widgets/SxComponent.h"
 #include "widgets/SxMainTabComponentCallback.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -20,7 +21,6 @@
 class LayerCallback;
 class LayerItem;
 class LayerManager;
-class SxComponent;
 class SxMainTabComponent;
 class SxPropertySet;
 class SxTool;
@@ -259,7 +259,8 @@ public:
     int indexOfSubLayer (const Layer* fx) const noexcept;
     std::vector<Layer*> getSubLayers() const;
     const std::vector<SxTool*>& getTools() const noexcept { return tools; }
-    SxComponent* getToolPanel() const noexcept { return toolPanel; }
+    /** The tool panel, or nullptr once deleted (also when a component holding it deleted it). */
+    SxComponent* getToolPanel() const noexcept;
 
     SxImageRgbaBytes* getRenderImage() const noexcept { return renderImage.get(); }
     /** Hands the render image to the caller (who then owns one reference); the layer holds none. */
@@ -303,7 +304,7 @@ protected:
     bool needsRenderFlag = true;
     bool dependsOnBelow = true;
     bool savedInLayerPresets = true;
-    SxComponent* toolPanel = nullptr;
+    juce::Component::SafePointer<SxComponent> toolPanel;
     bool subLayersShown = true;
     std::vector<std::unique_ptr<Layer>> subLayers;
     Layer* parent = nullptr;

@@ -90,11 +90,12 @@ namespace
     // Reloads one layer of an unchanged stack from an undo snapshot; false when the snapshot does not
     // match the stack.
     bool reloadUndoLayer (LayerManager& stack, const SxPropertySet& record, const SaveOptions& options,
-                          int layerCount, int selectedLayer)
+                          int selectedLayer)
     {
         const int layers = stack.getNumLayers();
-        if (! options.forUndo || hasAnyFx (stack, record, layerCount) || (long long) layerCount + 1 != layers
-            || stack.getSelectedLayerIndex() != selectedLayer)
+        const int layerCount = LayerStackRecord::readInt (record, keyLayerCount, 0);
+        if (! options.forUndo || (long long) layerCount + 1 != layers || stack.getSelectedLayerIndex() != selectedLayer
+            || hasAnyFx (stack, record, layerCount))
             return false;
         const int active = LayerStackRecord::readInt (record, keyActiveUndoLayer, -1);
         if (active <= 0 || active >= layers)
@@ -165,7 +166,7 @@ void LayerStackRecord::load (LayerManager& stack, const SxPropertySet& record, L
     const int layerCount = boundedCount (record, keyLayerCount);
     const int selectedSubLayer = readInt (record, keySelectedSubLayer, -1);
 
-    if (reloadUndoLayer (stack, record, options, layerCount, selectedLayer))
+    if (reloadUndoLayer (stack, record, options, selectedLayer))
         return;
 
     stack.removeEffectLayers (false, true);
