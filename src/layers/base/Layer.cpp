@@ -1,6 +1,7 @@
 #include "layers/base/Layer.h"
 
 #include "imaging/pixels/TruncateToInt.h"
+#include "layers/StoredCount.h"
 #include "layers/SxPropertySet.h"
 #include "layers/base/LayerCallback.h"
 #include "layers/base/SubLayer.h"
@@ -276,10 +277,10 @@ void Layer::loadSettings (const SxPropertySet& set, const SaveOptions&)
 {
     maskImage = {};
     layerName = set.getValue (keyLayerName, juce::String());
-    subLayersShown = set.getBoolValue (keySubLayersShown, true);
+    subLayersShown = readStoredInt (set, keySubLayersShown, 1) != 0;
     opacity = sanitisedOpacity (set.getFloatValue (keyLayerOpacity, 1.0f));
-    visible = set.getIntValue (keyVisible, 1) != 0;
-    compositeMode = set.getIntValue (keyCompositeMode, 0);
+    visible = readStoredInt (set, keyVisible, 1) != 0;
+    compositeMode = readStoredInt (set, keyCompositeMode, 0);
     setNeedsRender (true);
 }
 

@@ -1,5 +1,6 @@
 #include "layers/stack/LayerStackRecord.h"
 
+#include "layers/StoredCount.h"
 #include "layers/SxPropertySet.h"
 #include "layers/base/LayerCallback.h"
 #include "layers/base/SubLayer.h"
@@ -8,8 +9,6 @@
 #include "platform/GenericAppComponent.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
 
 namespace
 {
@@ -31,18 +30,6 @@ namespace
     juce::String subSuffix (int layerIndex, int fxIndex)
     {
         return juce::String (layerIndex) + "Sub" + juce::String (fxIndex);
-    }
-
-    // No record holds more layers or FX than it has entries: a stored count beyond that is damage.
-    int entryBound (const SxPropertySet& record)
-    {
-        // The framework offers the pairs only through a non-const accessor; they are only counted here.
-        return const_cast<SxPropertySet&> (record).getAllProperties().size() + record.getNumSubSets();
-    }
-
-    int boundedCount (const SxPropertySet& record, const juce::String& key)
-    {
-        return std::min (LayerStackRecord::readInt (record, key, 0), entryBound (record));
     }
 
     // Layers above the photo layer the application allows; -1 for no limit.
@@ -76,13 +63,13 @@ namespace
 
     bool hasAnyFx (const LayerManager& stack, const SxPropertySet& record, int layerCount)
     {
-        if (LayerStackRecord::readInt (record, keySelectedSubLayer, -1) >= 0)
+        if (readStoredInt (record, keySelectedSubLayer, -1) >= 0)
             return true;
         for (auto* layer : stack.getLayers())
             if (layer->getNumSubLayers() > 0)
                 return true;
         for (int i = 1; i <= layerCount; ++i)
-            if (LayerStackRecord::readInt (record, indexed (keySubLayerCount, i), 0) > 0)
+            if (readStoredInt (record, indexed (keySubLayerCount, i), 0) > 0)
                 return true;
         return false;
     }
@@ -93,11 +80,11 @@ namespace
                           int selectedLayer)
     {
         const int layers = stack.getNumLayers();
-        const int layerCount = LayerStackRecord::readInt (record, keyLayerCount, 0);
+        const int layerCount = readStoredInt (record, keyLayerCount, 0);
         if (! options.forUndo || (long long) layerCount + 1 != layers || stack.getSelectedLayerIndex() != selectedLayer
             || hasAnyFx (stack, record, layerCount))
             return false;
-        const int active = LayerStackRecord::readInt (record, keyActiveUndoLayer, -1);
+        const int active = readStoredInt (record, keyActiveUndoLayer, -1);
         if (active <= 0 || active >= layers)
             return false;
         for (int i = 1; i <= layerCount; ++i)
@@ -133,17 +120,6 @@ bool LayerStackRecord::restoreSettings (const juce::String& text, SxPropertySet&
     return true;
 }
 
-int LayerStackRecord::readInt (const SxPropertySet& record, const juce::String& key, int defaultValue)
-{
-    if (! record.containsKey (key))
-        return defaultValue;
-    // Like the framework's reading (leading spaces, a sign, digits; no digits reads 0), but a value past
-    // the int range saturates instead of overflowing.
-    const auto text = record.getValue (key).toStdString();
-    const long long value = std::strtoll (text.c_str(), nullptr, 10);
-    return (int) std::clamp (value, (long long) INT_MIN, (long long) INT_MAX);
-}
-
 //==============================================================================================
 void LayerStackRecord::save (const LayerManager& stack, SxPropertySet& record, const SaveOptions& options)
 {
@@ -162,9 +138,9 @@ void LayerStackRecord::save (const LayerManager& stack, SxPropertySet& record, c
 void LayerStackRecord::load (LayerManager& stack, const SxPropertySet& record, LayerCallback* layerCallback,
                              const SaveOptions& options, bool notify)
 {
-    const int selectedLayer = readInt (record, keySelectedLayer, -1);
-    const int layerCount = boundedCount (record, keyLayerCount);
-    const int selectedSubLayer = readInt (record, keySelectedSubLayer, -1);
+    const int selectedLayer = readStoredInt (record, keySelectedLayer, -1);
+    const int layerCount = storedCountBoundedByEntries (record, keyLayerCount);
+    const int selectedSubLayer = readStoredInt (record, keySelectedSubLayer, -1);
 
     if (reloadUndoLayer (stack, record, options, selectedLayer))
         return;
@@ -199,7 +175,7 @@ void LayerStackRecord::load (LayerManager& stack, const SxPropertySet& record, L
         if (i == selectedLayer)
             candidate = layer.get();
 
-        const int fxCount = boundedCount (record, indexed (keySubLayerCount, i));
+        const int fxCount = storedCountBoundedByEntries (record, indexed (keySubLayerCount, i));
         for (int j = 0; j < fxCount; ++j)
         {
             auto* fx = loadSubLayer (record, subSuffix (i, j), *layer, options);
@@ -252,13 +228,13 @@ void LayerStackRecord::saveSelected (const LayerManager& stack, SxPropertySet& r
 bool LayerStackRecord::appendFrom (LayerManager& stack, const SxPropertySet& record, LayerCallback* layerCallback,
                                    bool notify)
 {
-    const int count = readInt (record, keyLayerCount, 0);
+    const int count = readStoredInt (record, keyLayerCount, 0);
     const int limit = maxLayerCount();
     if (limit != -1 && (long long) stack.getNumLayers() + count - 1 > limit)
         return false;
 
     const SaveOptions options;
-    const int bounded = std::min (count, entryBound (record));
+    const int bounded = storedCountBoundedByEntries (record, keyLayerCount);
     for (int i = 0; i < bounded; ++i)
     {
         auto layer = createLayerByClassName (record.getValue (indexed (keyClassName, i)));
@@ -272,7 +248,7 @@ bool LayerStackRecord::appendFrom (LayerManager& stack, const SxPropertySet& rec
         {
             layer->loadSettings (settings, options);
             layer->setLayerManager (&stack);
-            const int fxCount = boundedCount (record, indexed (keySubLayerCount, i));
+            const int fxCount = storedCountBoundedByEntries (record, indexed (keySubLayerCount, i));
             for (int j = 0; j < fxCount; ++j)
                 loadSubLayer (record, subSuffix (i, j), *layer, options);
         }

@@ -44,6 +44,4 @@ public:
     static juce::String settingsText (const SxPropertySet& settings);
     /** Settings restored from settings text; false (settings untouched) when it does not parse. */
     static bool restoreSettings (const juce::String& text, SxPropertySet& settings);
-    /** An integer entry of a record: decimal text, clamped to the int range; the default when missing. */
-    static int readInt (const SxPropertySet& record, const juce::String& key, int defaultValue);
 };

@@ -128,6 +128,7 @@ TEST (LayerBase, LoadDefaultsAndStoredValues)
         { "opacity not a number", setOf ({ { "layerOpacity", "nan" } }), true, 1.0f, 0, true, "Layer" },
         { "negative opacity", setOf ({ { "layerOpacity", "-1" } }), true, 0.0f, 0, true, "Layer" },
         { "named", setOf ({ { "layerName", "Trees" } }), true, 1.0f, 0, true, "Trees" },
+        { "mode past the int range", setOf ({ { "compositeMode", "-99999999999" } }), true, 1.0f, -2147483647 - 1, true, "Layer" },
     };
     for (const auto& c : cases)
     {
