@@ -1,5 +1,6 @@
 #include "layers/base/Layer.h"
 
+#include "imaging/pixels/ParallelRows.h"
 #include "imaging/pixels/TruncateToInt.h"
 #include "layers/StoredCount.h"
 #include "layers/SxPropertySet.h"
@@ -612,24 +613,28 @@ SxImageRgbaBytes* Layer::copyToAfterFxBuffer (const SxImageRgbaBytes* image, con
     if (left > right || top > bottom)
         return afterFxBuffer.get();
 
-    for (int y = top; y <= bottom; ++y)
+    const size_t bytes = (size_t) (right - left + 1) * 4;
+    auto* buffer = afterFxBuffer.get();
+    parallelForRows (bottom - top + 1, rowsForPixels (right - left + 1), [&] (int firstRow, int endRow)
     {
-        const uint8_t* in = image->getRow (y) + (size_t) left * 4;
-        uint8_t* out = afterFxBuffer->getRow (y) + (size_t) left * 4;
-        const size_t bytes = (size_t) (right - left + 1) * 4;
-        std::memcpy (out, in, bytes);
-        if (! unpremultiply)
-            continue;
-        for (size_t i = 0; i < bytes; i += 4)
+        for (int y = top + firstRow; y < top + endRow; ++y)
         {
-            const int alpha = out[i + PixelOffset::alpha];
-            if (alpha == 0 || alpha == 255)
+            const uint8_t* in = image->getRow (y) + (size_t) left * 4;
+            uint8_t* out = buffer->getRow (y) + (size_t) left * 4;
+            std::memcpy (out, in, bytes);
+            if (! unpremultiply)
                 continue;
-            for (int c = 1; c < 4; ++c)
-                out[i + c] = (uint8_t) std::min (255, 255 * out[i + c] / alpha);
+            for (size_t i = 0; i < bytes; i += 4)
+            {
+                const int alpha = out[i + PixelOffset::alpha];
+                if (alpha == 0 || alpha == 255)
+                    continue;
+                for (int c = PixelOffset::red; c <= PixelOffset::blue; ++c)
+                    out[i + c] = (uint8_t) std::min (255, 255 * out[i + c] / alpha);
+            }
         }
-    }
-    return afterFxBuffer.get();
+    });
+    return buffer;
 }
 
 SxComponent* Layer::getToolPanel() const noexcept

@@ -219,6 +219,14 @@ TEST (LayerFx, AfterBufferUnpremultipliesAndClips)
     EXPECT_EQ (buffer->getPixel (2, 2), 0u);
     EXPECT_NE (layer.copyToAfterFxBuffer (fresh.get(), SxBox::unset(), false), nullptr);
 
+    // A picture large enough to be split into row jobs: every row is converted.
+    SxRef<SxImageRgbaBytes> large = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (600, 400));
+    large->fill (packColor (128, 64, 0, 128));
+    buffer = layer.copyToAfterFxBuffer (large.get(), SxBox (0, 0, 599, 399), true);
+    ASSERT_NE (buffer, nullptr);
+    for (auto [x, y] : { std::pair (0, 0), std::pair (599, 399), std::pair (300, 217), std::pair (17, 398) })
+        EXPECT_EQ (buffer->getPixel (x, y), packColor (128, 127, 0, 255));
+
     // An invisible or transparent AFTER FX is not active.
     fx->setOpacity (0.0f);
     EXPECT_EQ (layer.copyToAfterFxBuffer (fresh.get(), SxBox (0, 0, 3, 3), false), nullptr);
