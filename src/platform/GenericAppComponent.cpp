@@ -28,6 +28,37 @@ std::unique_ptr<juce::InputStream> GenericAppComponent::createResourcePackStream
     return nullptr;
 }
 
+void GenericAppComponent::setActiveTool (SxTool* tool)
+{
+    activeTool = tool;
+    viewTool = tool;
+}
+
+void GenericAppComponent::clearActiveTool() noexcept
+{
+    activeTool = nullptr;
+    viewTool = nullptr;
+}
+
+bool GenericAppComponent::clearsActiveToolWithLayerUI() const
+{
+    return false;
+}
+
+void GenericAppComponent::renderPreviewNow (const SxBox&, bool)
+{
+}
+
+int GenericAppComponent::getMaxLayerCount() const
+{
+    return 10;
+}
+
+bool GenericAppComponent::layerStackLoadedFlag() const
+{
+    return true;
+}
+
 GenericAppComponent* getMainAppComponent() noexcept
 {
     return mainAppComponent.load();

@@ -1,0 +1,10 @@
+#include "tools/SxTool.h"
+
+SxTool::SxTool() = default;
+
+SxTool::~SxTool() = default;
+
+void SxTool::setSelected (bool shouldBeSelected)
+{
+    selected = shouldBeSelected;
+}

@@ -1,0 +1,11 @@
+#include "widgets/SxComponent.h"
+
+SxComponent::SxComponent (const juce::String& name)
+    : juce::Component (name)
+{
+}
+
+SxComponent::~SxComponent()
+{
+    deleteAllChildren();
+}
