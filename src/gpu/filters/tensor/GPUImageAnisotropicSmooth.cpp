@@ -12,11 +12,6 @@
 
 #include <algorithm>
 
-void GPUImageAnisotropicSmooth::deleteOutputTexture()
-{
-    GPUImageMultiPassTextureSamplingFilter::deleteOutputTexture();
-}
-
 juce::String GPUImageAnisotropicSmooth::fragmentTextFor (float length, float docScale)
 {
     const int steps = std::max (truncToInt (length), 1);

@@ -11,7 +11,6 @@ class GPUImageAnisotropicSmooth : public GPUImageMultiPassTextureSamplingFilter
 public:
     const char* getClassName() const override { return "GPUImageAnisotropicSmooth"; }
 
-    void deleteOutputTexture() override;
     void renderToTexture (const float* vertices, const float* textureCoordinates, uint32_t sourceTexture) override;
 
     // length: steps each way (at least 1); docScale: the step in texels, written with two decimals.
