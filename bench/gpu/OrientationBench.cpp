@@ -7,7 +7,7 @@
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/filters/TensorFields.h"
 #include "imaging/input/PhotoInput.h"
-#include "imaging/pixels/AlphaFromRgba.h"
+#include "imaging/pixels/AlphaMaskUtilities.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -7,7 +7,7 @@
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/buffers/SxImageRgbaFloat.h"
-#include "imaging/pixels/AlphaFromRgba.h"
+#include "imaging/pixels/AlphaMaskUtilities.h"
 #include "imaging/pixels/AlphaRectOps.h"
 #include "imaging/pixels/PixelFillAndCopy.h"
 #include "imaging/pixels/TruncateToInt.h"

@@ -4,7 +4,7 @@
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/edges/ThresholdEdgeMasks.h"
-#include "imaging/pixels/AlphaFromRgba.h"
+#include "imaging/pixels/AlphaMaskUtilities.h"
 #include "imaging/pixels/AlphaRectOps.h"
 #include "imaging/pixels/TruncateToInt.h"
 

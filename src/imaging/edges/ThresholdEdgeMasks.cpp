@@ -47,10 +47,3 @@ void bandThresholdMask (SxImageAlphaByte& mask, float low, float high, int fill)
     for (size_t i = 0; i < mask.getPixelCount(); ++i)
         bytes[i] = (float) bytes[i] >= low && (float) bytes[i] < high ? inside : outside;
 }
-
-void invertAlphaMask (SxImageAlphaByte& mask)
-{
-    uint8_t* bytes = mask.getData();
-    for (size_t i = 0; i < mask.getPixelCount(); ++i)
-        bytes[i] = (uint8_t) (255 - bytes[i]);
-}

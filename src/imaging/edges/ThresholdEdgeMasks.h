@@ -12,6 +12,3 @@ void adaptiveThresholdMask (const SxImageAlphaByte& src, SxImageAlphaByte& dst, 
 
 // Every byte v becomes fill when low <= v < high, and 255 - fill otherwise.
 void bandThresholdMask (SxImageAlphaByte& mask, float low, float high, int fill);
-
-// Every byte v becomes 255 - v.
-void invertAlphaMask (SxImageAlphaByte& mask);

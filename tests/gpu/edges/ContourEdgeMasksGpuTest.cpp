@@ -6,7 +6,7 @@
 #include "gpu/edges/TensorEdgeMask.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/input/PhotoInput.h"
-#include "imaging/pixels/AlphaFromRgba.h"
+#include "imaging/pixels/AlphaMaskUtilities.h"
 
 #include <cmath>
 #include <cstring>

@@ -5,7 +5,6 @@
 #include "imaging/edges/SobelEdgeMasks.h"
 #include "imaging/edges/ThresholdEdgeMasks.h"
 #include "imaging/filters/GaussianBlurRgba.h"
-#include "imaging/pixels/AlphaFromRgba.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +124,7 @@ TEST (ThresholdMasks, AdaptiveThresholdAllowance)
     EXPECT_TRUE (sameBytes (apart, *mask));
 }
 
-TEST (ThresholdMasks, BandThresholdAndInvert)
+TEST (ThresholdMasks, BandThreshold)
 {
     auto mask = constantMask (4, 1, 0);
     const uint8_t values[4] = { 0, 26, 27, 200 };
@@ -135,9 +134,6 @@ TEST (ThresholdMasks, BandThresholdAndInvert)
     EXPECT_EQ (mask->at (1, 0), 255);
     EXPECT_EQ (mask->at (2, 0), 0);
     EXPECT_EQ (mask->at (3, 0), 0);
-    invertAlphaMask (*mask);
-    EXPECT_EQ (mask->at (0, 0), 0);
-    EXPECT_EQ (mask->at (3, 0), 255);
 }
 
 TEST (ThresholdMasks, BlurredLevelsOfAConstantAndOfAStep)
@@ -201,20 +197,6 @@ TEST (SketchEdgeMask, LinesAlongAStepAndDarkFill)
     EXPECT_LT (plain.at (5, 20), 10);
     EXPECT_GT (filled.at (5, 20), 240);
     EXPECT_LT (filled.at (55, 20), 10);
-}
-
-TEST (AlphaFromRgbaMean, MeanRoundedDownAndReallocated)
-{
-    SxImageRgbaBytes image (3, 2);
-    image.setPixel (packColor (7, 10, 20, 31), 0, 0);     // 61 / 3 = 20
-    image.setPixel (packColor (0, 255, 255, 255), 2, 1);
-    SxImageAlphaByte mask (1, 1);
-    alphaFromRgbaMean (mask, image);
-    ASSERT_EQ (mask.getWidth(), 3);
-    ASSERT_EQ (mask.getHeight(), 2);
-    EXPECT_EQ (mask.at (0, 0), 20);
-    EXPECT_EQ (mask.at (2, 1), 255);
-    EXPECT_EQ (mask.at (1, 0), 0);
 }
 
 TEST (GaussianBlurRgba, ConstantStaysAndInPlaceMatches)
