@@ -9,6 +9,13 @@ juce::File TestPaths::projectRoot()
 
 juce::File TestPaths::fixturePhoto (const juce::String& name)
 {
+    // The shared folder sits beside the project root; a worktree sits one level deeper.
+    for (auto folder = projectRoot().getParentDirectory(); ! folder.isRoot(); folder = folder.getParentDirectory())
+    {
+        const auto photos = folder.getChildFile ("shared/fixtures/photos");
+        if (photos.isDirectory())
+            return photos.getChildFile (name);
+    }
     return projectRoot().getParentDirectory().getChildFile ("shared/fixtures/photos").getChildFile (name);
 }
 

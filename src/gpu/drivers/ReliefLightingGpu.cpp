@@ -1,0 +1,202 @@
+#include "gpu/drivers/ReliefLightingGpu.h"
+
+#include "gpu/chain/FilterShaders.h"
+#include "gpu/drivers/TileGrid.h"
+#include "gpu/gl/GLFunctions.h"
+#include "gpu/gl/GLObjects.h"
+#include "gpu/gl/GLProgram.h"
+#include "gpu/gl/GPUImageOpenGLESContext.h"
+#include "imaging/buffers/SxImageAlphaByte.h"
+#include "imaging/buffers/SxImageRgbaBytes.h"
+#include "imaging/pixels/AlphaRectOps.h"
+#include "imaging/pixels/PixelFillAndCopy.h"
+#include "platform/DevLog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+    // Shared by both bodies: heights (0..1) left, right, up and down of the pixel give the normal
+    // (-dh/dx, -dh/dy, normalizedHeight / 10); the lit colour moves by its cosine to the light beyond
+    // that of a flat surface.
+    const char* const reliefDeclarations =
+        " varying highp vec2 textureCoordinate;"
+        " uniform sampler2D inputImageTexture; uniform sampler2D bumpMapTexture;"
+        " uniform highp vec2 bumpMapTextureResolution; uniform highp float bumpMapTextureScale;"
+        " uniform highp float normalizedHeight; uniform highp vec3 lightNormal; uniform highp vec4 lightColor;"
+        " uniform highp vec2 bumpMapOffset; uniform highp float lightAdjuster; uniform highp float shadowAdjuster;"
+        " highp float heightAt(highp vec2 p) { return swizzleIn(texture2D(bumpMapTexture, p)).r; }"
+        " highp vec4 relit(highp vec2 centre, highp vec2 stepX, highp vec2 stepY) {"
+        " highp vec4 colour = swizzleIn(texture2D(inputImageTexture, textureCoordinate));"
+        " highp vec3 n = normalize(vec3(heightAt(centre - stepX) - heightAt(centre + stepX),"
+        " heightAt(centre - stepY) - heightAt(centre + stepY), normalizedHeight * 0.1));"
+        " highp float facing = dot(n, lightNormal) - lightNormal.z;"
+        " highp vec3 rgb = colour.rgb + lightColor.rgb * (1.0 - colour.rgb) * max(facing, 0.0) * lightAdjuster;"
+        " rgb *= 1.0 + min(facing, 0.0) * shadowAdjuster;"
+        " return vec4(clamp(rgb, 0.0, 1.0), colour.a); }";
+
+    // The mask is the tile's own: same pixels as the tile.
+    const char* const tileMaskBody =
+        " void main() { highp vec2 texel = 1.0 / bumpMapTextureResolution;"
+        " gl_FragColor = swizzleOut(relit(textureCoordinate, vec2(texel.x, 0.0), vec2(0.0, texel.y))); }";
+
+    // The mask is a whole texture of its own size, repeated: image pixel p reads mask pixel
+    // (offset + p) / scale.
+    const char* const wholeMaskBody =
+        " void main() { highp float scale = max(bumpMapTextureScale, 0.001);"
+        " highp vec2 pixel = bumpMapOffset + gl_FragCoord.xy - 0.5;"
+        " highp vec2 toMask = 1.0 / (bumpMapTextureResolution * scale);"
+        " gl_FragColor = swizzleOut(relit((pixel + 0.5) * toMask, vec2(toMask.x, 0.0), vec2(0.0, toMask.y))); }";
+
+    uint32_t uploadTexture (const SxImageRgbaBytes& image, bool repeat)
+    {
+        const auto texture = createLinearClampedTexture();
+        glBindTexture (GL_TEXTURE_2D, texture);
+        if (repeat)
+        {
+            glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+            glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        }
+        glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
+        glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, image.getWidth(), image.getHeight(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                      image.getData());
+        return texture;
+    }
+
+    struct ReliefParameters
+    {
+        float bumpScale, normalizedHeight, lightAdjuster, shadowAdjuster;
+        float light[3];
+        bool wholeMask;
+    };
+
+    // Renders tile (its pixels with the box's size) lit by mask; the result replaces tile's pixels.
+    void renderTile (SxImageRgbaBytes& tile, const SxImageAlphaByte& mask, const SxBox& box, const ReliefParameters& p)
+    {
+        const int width = tile.getWidth(), height = tile.getHeight();
+        GLuint framebuffer = 0;
+        glGenFramebuffers (1, &framebuffer);
+        glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+        glActiveTexture (GL_TEXTURE0);
+        uint32_t output = createLinearClampedTexture();
+        glBindTexture (GL_TEXTURE_2D, output);
+        glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, output, 0);
+        glCheckFramebufferStatus (GL_FRAMEBUFFER);
+
+        GLProgram program (FilterShaders::defaultVertexShader, FilterShaders::channelOrderFunctions + reliefDeclarations
+                                                                   + (p.wholeMask ? wholeMaskBody : tileMaskBody));
+        program.addAttribute ("position");
+        program.addAttribute ("inputTextureCoordinate");
+        if (! program.link())
+            DevLog::write ("gpu", "relief lighting: " + program.fragmentShaderLog().trim());
+        const int position = program.attributeIndex ("position");
+        const int coordinate = program.attributeIndex ("inputTextureCoordinate");
+        program.use();
+
+        glActiveTexture (GL_TEXTURE1);
+        uint32_t colourTexture = uploadTexture (tile, false);
+        SxImageRgbaBytes grey (mask.getWidth(), mask.getHeight());
+        grey.setFromGray (mask);
+        glActiveTexture (GL_TEXTURE2);
+        uint32_t maskTexture = uploadTexture (grey, p.wholeMask);
+
+        glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+        glViewport (0, 0, width, height);
+        glClearColor (0, 0, 0, 0);
+        glClear (GL_COLOR_BUFFER_BIT);
+        glUniform1i (program.uniformIndex ("inputImageTexture"), 1);
+        glUniform1i (program.uniformIndex ("bumpMapTexture"), 2);
+        glUniform4f (program.uniformIndex ("lightColor"), 1.0f, 1.0f, 1.0f, 1.0f);
+        glUniform3f (program.uniformIndex ("lightNormal"), p.light[0], p.light[1], p.light[2]);
+        glUniform1f (program.uniformIndex ("normalizedHeight"), p.normalizedHeight);
+        glUniform2f (program.uniformIndex ("bumpMapTextureResolution"), (float) mask.getWidth(), (float) mask.getHeight());
+        glUniform1f (program.uniformIndex ("bumpMapTextureScale"), p.bumpScale);
+        glUniform2f (program.uniformIndex ("bumpMapOffset"), p.wholeMask ? box.minX : 0.0f, p.wholeMask ? box.minY : 0.0f);
+        glUniform1f (program.uniformIndex ("lightAdjuster"), p.lightAdjuster);
+        glUniform1f (program.uniformIndex ("shadowAdjuster"), p.shadowAdjuster);
+
+        static const float coordinates[8] = { 0, 0, 1, 0, 0, 1, 1, 1 };
+        glEnableVertexAttribArray ((GLuint) position);
+        glEnableVertexAttribArray ((GLuint) coordinate);
+        glVertexAttribPointer ((GLuint) position, 2, GL_FLOAT, GL_FALSE, 0, FilterShaders::quadVertices);
+        glVertexAttribPointer ((GLuint) coordinate, 2, GL_FLOAT, GL_FALSE, 0, coordinates);
+        glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
+
+        glPixelStorei (GL_PACK_ALIGNMENT, 4);
+        glReadPixels (0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, tile.getData());
+
+        glBindFramebuffer (GL_FRAMEBUFFER, 0);
+        deleteTextureObject (maskTexture);
+        deleteTextureObject (colourTexture);
+        deleteTextureObject (output);
+        uint32_t name = framebuffer;
+        deleteFramebufferObject (name);
+    }
+}
+
+void reliefLightingGpu (SxImageRgbaBytes* image, SxImageAlphaByte* heightMask, float bumpScale, float azimuth,
+                        float elevation, float depth, float lightAdjuster, float shadowAdjuster)
+{
+    if (image == nullptr || image->isEmpty() || heightMask == nullptr || heightMask->isEmpty())
+        return;
+    const int width = image->getWidth(), height = image->getHeight();
+    const int maxSide = std::max (width, height);
+    acquireSharedGLContext();
+
+    ReliefParameters p {};
+    p.wholeMask = heightMask->getWidth() != width || heightMask->getHeight() != height;
+    const FrameSize size (width, height);
+    const int tile = TileGrid::plainTileSize (getMaxTextureSize());
+    int columns = 0, rows = 0;
+    computeTileCount (size, tile, columns, rows);
+    const bool tiled = columns > 1 || rows > 1;
+
+    const double a = (azimuth - 90.0) / 360.0 * 2.0 * juce::MathConstants<double>::pi;
+    const double e = elevation / 360.0 * juce::MathConstants<double>::pi / 2.0;
+    const double lx = std::cos (e) * std::cos (a), ly = std::cos (e) * std::sin (a), lz = std::sin (e);
+    const double length = std::sqrt (lx * lx + ly * ly + lz * lz);
+    p.light[0] = (float) (lx / length);
+    p.light[1] = (float) (ly / length);
+    p.light[2] = (float) (lz / length);
+    const float depthScaled = depth * ((float) maxSide / 1024.0f + 1.0f) * 0.5f * 0.4f;
+    p.normalizedHeight = 2550.0f / std::max (depthScaled, 0.001f) / 255.0f;
+    p.bumpScale = bumpScale;
+    p.lightAdjuster = lightAdjuster;
+    p.shadowAdjuster = shadowAdjuster;
+
+    if (! tiled)
+    {
+        renderTile (*image, *heightMask, SxBox (0.0f, 0.0f, (float) width - 1.0f, (float) height - 1.0f), p);
+        releaseSharedGLContext();
+        return;
+    }
+    const auto source = SxRef<SxImageRgbaBytes>::adopt (SxImageRgbaBytes::clone (*image));
+    for (const auto& t : TileGrid::tilesInVisitOrder (size, tile))
+    {
+        const auto& own = t.box;
+        const auto box = TileGrid::extendedBox (own, 20, width, height);
+        SxImageRgbaBytes part (TileGrid::boxWidth (box), TileGrid::boxHeight (box));
+        copyRectUnclipped (part, *source, box, SxVertex (0.0f, 0.0f));
+        if (p.wholeMask)
+        {
+            renderTile (part, *heightMask, box, p);
+        }
+        else
+        {
+            SxImageAlphaByte maskPart (part.getWidth(), part.getHeight());
+            copyAlphaRect (maskPart, *heightMask, box, SxVertex (0.0f, 0.0f));
+            renderTile (part, maskPart, box, p);
+        }
+        TileGrid::copyTileInto (*image, own, box, part.getData(), part.getWidth() * 4);
+    }
+    releaseSharedGLContext();
+}
+
+void reliefLightingGpuDefaultLight (SxImageRgbaBytes* image, SxImageAlphaByte* heightMask, float bumpScale, float depth,
+                                    float lightAdjuster, float shadowAdjuster)
+{
+    reliefLightingGpu (image, heightMask, bumpScale, -45.0f, 55.0f, depth, lightAdjuster, shadowAdjuster);
+}

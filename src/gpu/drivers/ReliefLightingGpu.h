@@ -1,0 +1,17 @@
+#pragma once
+
+class SxImageAlphaByte;
+class SxImageRgbaBytes;
+
+// Lights the image as a relief whose heights are the mask's bytes, in place, tile by tile (margin 20).
+// The light comes from azimuth degrees (-45 is the upper left, y running down the rows) at elevation
+// degrees; depth scales the relief with the image size. A mask of the image's size is read pixel for
+// pixel; a mask of another size is a texture repeated over the image, bumpScale image pixels to one
+// mask pixel. Where the relief is flat the image is unchanged; slopes facing the light brighten towards
+// white by lightAdjuster, slopes facing away darken by shadowAdjuster.
+void reliefLightingGpu (SxImageRgbaBytes* image, SxImageAlphaByte* heightMask, float bumpScale, float azimuth,
+                        float elevation, float depth, float lightAdjuster, float shadowAdjuster);
+
+// reliefLightingGpu with azimuth -45 and elevation 55.
+void reliefLightingGpuDefaultLight (SxImageRgbaBytes* image, SxImageAlphaByte* heightMask, float bumpScale, float depth,
+                                    float lightAdjuster, float shadowAdjuster);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "gpu/chain/GPUImageTwoPassTextureSamplingFilter.h"
+
+// A three-tap separable blur (0.2 centre, 0.4 each side) with taps blurSize texels away.
+class GPUImageFractionalBoxBlurFilter : public GPUImageTwoPassTextureSamplingFilter
+{
+public:
+    const char* getClassName() const override { return "GPUImageFractionalBoxBlurFilter"; }
+
+    void renderToTexture (const float* vertices, const float* textureCoordinates, uint32_t sourceTexture) override;
+
+    virtual void initWithAlphaWeighting (bool alphaWeighted);
+    virtual void setBlurSize (float size);
+    virtual void setPassCount (int count) { passCount = count; }
+
+    float getBlurSize() const noexcept { return blurSize; }
+    int getPassCount() const noexcept { return passCount; }
+
+protected:
+    int firstBlurSizeUniform = 0;
+    int secondBlurSizeUniform = 0;
+    int passCount = 0;
+    float blurSize = 0.0f;
+    bool alphaWeighted = false;
+};

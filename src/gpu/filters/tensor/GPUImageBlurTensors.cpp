@@ -1,0 +1,31 @@
+#include "gpu/filters/tensor/GPUImageBlurTensors.h"
+
+#include "gpu/chain/FilterShaders.h"
+#include "gpu/filters/tensor/TensorShaderTexts.h"
+#include "gpu/gl/GLFunctions.h"
+#include "gpu/gl/GLProgram.h"
+#include "gpu/gl/GPUImageOpenGLESContext.h"
+
+void GPUImageBlurTensors::ensureOutputTexture()
+{
+    const auto fragment = FilterShaders::channelOrderFunctions + TensorShaderTexts::blurTensorsBody;
+    initWithStageShaders (TensorShaderTexts::sevenTapVertex, fragment, TensorShaderTexts::sevenTapVertex, fragment);
+    firstSpreadUniform = program->uniformIndex ("blurSpread");
+    secondSpreadUniform = secondProgram->uniformIndex ("blurSpread");
+    setBlurSpread (1.0f);
+}
+
+void GPUImageBlurTensors::setBlurSpread (float newSpread)
+{
+    spread = newSpread;
+    acquireSharedGLContext();
+    program->use();
+    glUniform1f (firstSpreadUniform, spread);
+    secondProgram->use();
+    glUniform1f (secondSpreadUniform, spread);
+}
+
+void GPUImageBlurTensors::renderToTexture (const float* vertices, const float* textureCoordinates, uint32_t sourceTexture)
+{
+    renderRepeatedly (vertices, textureCoordinates, sourceTexture, passCount);
+}

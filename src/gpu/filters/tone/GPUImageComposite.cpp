@@ -1,0 +1,93 @@
+#include "gpu/filters/tone/GPUImageComposite.h"
+
+#include "gpu/gl/GLFunctions.h"
+#include "gpu/gl/GLObjects.h"
+#include "gpu/gl/GLProgram.h"
+#include "gpu/gl/GPUImageOpenGLESContext.h"
+#include "imaging/buffers/SxImageRgbaBytes.h"
+#include "platform/DevLog.h"
+
+void GPUImageComposite::initWithShaders (const juce::String& vertexText, const juce::String& fragmentText)
+{
+    GPUImageFilter::initWithShaders (vertexText, fragmentText);
+    sourceUniform = program->uniformIndex ("srcImageTexture");
+    texelWidthUniform = program->uniformIndex ("texelWidth");
+    texelHeightUniform = program->uniformIndex ("texelHeight");
+    sourceWidthUniform = program->uniformIndex ("srcWidth");
+    sourceHeightUniform = program->uniformIndex ("srcHeight");
+    strengthUniform = program->uniformIndex ("strength");
+    strength = 1.0f;
+}
+
+void GPUImageComposite::setSourceImage (SxImageRgbaBytes* image)
+{
+    sourceImage = image;
+    if (image == nullptr)
+        return;
+    setFloat ("srcWidth", (float) image->getWidth());
+    setFloat ("srcHeight", (float) image->getHeight());
+}
+
+void GPUImageComposite::setStrength (float value)
+{
+    strength = value;
+    setFloat ("strength", value);
+}
+
+void GPUImageComposite::setupFilterForSize (FrameSize)
+{
+    if (sourceImage == nullptr || sourceImage->isEmpty())
+        return;
+    texelWidth = (float) (1.0 / (double) sourceImage->getWidth());
+    texelHeight = (float) (1.0 / (double) sourceImage->getHeight());
+    acquireSharedGLContext();
+    program->use();
+    glUniform1f (texelWidthUniform, texelWidth);
+    glUniform1f (texelHeightUniform, texelHeight);
+}
+
+bool GPUImageComposite::prepareRender (const float* vertices, const float* textureCoordinates, uint32_t input)
+{
+    if (preventRendering || ! hasFrameToRenderInto())
+        return false;
+    if (sourceImage == nullptr || sourceImage->isEmpty())
+    {
+        DevLog::write ("gpu", juce::String (getClassName()) + ": render without a source image skipped");
+        return false;
+    }
+    acquireSharedGLContext();
+    setFilterFBO();
+    program->use();
+    setUniformsForProgram();
+    glClearColor (backgroundColor[0], backgroundColor[1], backgroundColor[2], backgroundColor[3]);
+    glClear (GL_COLOR_BUFFER_BIT);
+    glActiveTexture (GL_TEXTURE0);
+    glBindTexture (GL_TEXTURE_2D, input);
+    glEnableVertexAttribArray ((GLuint) positionAttribute);
+    glEnableVertexAttribArray ((GLuint) textureCoordinateAttribute);
+    glVertexAttribPointer ((GLuint) positionAttribute, 2, GL_FLOAT, GL_FALSE, 0, vertices);
+    glVertexAttribPointer ((GLuint) textureCoordinateAttribute, 2, GL_FLOAT, GL_FALSE, 0, textureCoordinates);
+
+    glActiveTexture (GL_TEXTURE3);
+    deleteTextureObject (sourceTexture);
+    sourceTexture = createLinearClampedTexture();
+    glBindTexture (GL_TEXTURE_2D, sourceTexture);
+    glUniform1i (sourceUniform, 3);
+    glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, sourceImage->getWidth(), sourceImage->getHeight(), 0, GL_RGBA,
+                  GL_UNSIGNED_BYTE, sourceImage->getData());
+    return true;
+}
+
+void GPUImageComposite::renderToTexture (const float* vertices, const float* textureCoordinates, uint32_t input)
+{
+    if (prepareRender (vertices, textureCoordinates, input))
+        glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
+}
+
+void GPUImageComposite::deleteOutputTexture()
+{
+    acquireSharedGLContext();
+    deleteTextureObject (outputTexture);
+    deleteTextureObject (sourceTexture);
+}

@@ -1,0 +1,281 @@
+#include "support/GpuTestSupport.h"
+#include "support/RgbaPng.h"
+#include "support/TestPaths.h"
+
+#include "gpu/drivers/CompositeDrivers.h"
+#include "gpu/drivers/FilterChainTiling.h"
+#include "gpu/drivers/OrientationFieldGpu.h"
+#include "gpu/drivers/ReliefLightingGpu.h"
+#include "gpu/drivers/TensorDiffusionGpu.h"
+#include "gpu/drivers/TileGrid.h"
+#include "gpu/filters/blur/GPUImageGaussianBlur.h"
+#include "imaging/buffers/SxImageAlphaByte.h"
+#include "imaging/input/PhotoInput.h"
+
+#include <cmath>
+#include <functional>
+
+using namespace GpuTestSupport;
+
+namespace
+{
+    using Driver = std::function<void (SxImageRgbaBytes&)>;
+
+    SxRef<SxImageRgbaBytes> copyOf (const SxImageRgbaBytes& image)
+    {
+        return SxRef<SxImageRgbaBytes>::adopt (SxImageRgbaBytes::clone (image));
+    }
+
+    // A smooth colourful picture with fine detail, so that tiles see real gradients.
+    SxRef<SxImageRgbaBytes> testPicture (int width, int height)
+    {
+        auto image = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (width, height));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const auto r = (uint8_t) (128 + 100 * std::sin (x * 0.31 + y * 0.07));
+                const auto g = (uint8_t) (128 + 90 * std::cos (x * 0.05 - y * 0.23));
+                const auto b = (uint8_t) ((x * 5 + y * 3) & 0xff);
+                image->setPixel (packColor (255, r, g, b), x, y);
+            }
+        return image;
+    }
+
+    SxRef<SxImageAlphaByte> ramp (int width, int height)
+    {
+        auto mask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (width, height));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                mask->at (x, y) = (uint8_t) ((x * 255) / std::max (1, width - 1));
+        return mask;
+    }
+
+    // Largest byte difference between the two images, and where.
+    int largestDifference (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b, int* atX = nullptr, int* atY = nullptr)
+    {
+        int worst = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth() * 4; ++x)
+            {
+                const int d = std::abs ((int) a.getRow (y)[x] - (int) b.getRow (y)[x]);
+                if (d > worst)
+                {
+                    worst = d;
+                    if (atX != nullptr) *atX = x / 4;
+                    if (atY != nullptr) *atY = y;
+                }
+            }
+        return worst;
+    }
+
+    bool bytesWithin (PackedColor a, PackedColor b, int tolerance)
+    {
+        for (int shift = 0; shift < 32; shift += 8)
+            if (std::abs ((int) ((a >> shift) & 0xff) - (int) ((b >> shift) & 0xff)) > tolerance)
+                return false;
+        return true;
+    }
+
+    // The driver run once whole and once through tiles of `limit` pixels.
+    void runWholeAndTiled (const SxImageRgbaBytes& picture, int limit, const Driver& driver,
+                           SxRef<SxImageRgbaBytes>& whole, SxRef<SxImageRgbaBytes>& tiled)
+    {
+        whole = copyOf (picture);
+        driver (*whole);
+        tiled = copyOf (picture);
+        const ScopedTileLimit tileLimit (limit);
+        driver (*tiled);
+    }
+}
+
+TEST_F (GpuTest, DriversWithoutMarginsGiveTheSameBytesTiled)
+{
+    const auto picture = testPicture (45, 37);
+    auto second = testPicture (45, 37);
+    for (size_t i = 0; i < second->getPixelCount(); ++i)
+        std::swap (second->getData()[4 * i + 1], second->getData()[4 * i + 3]);
+    const auto mask = ramp (45, 37);
+    const float weights[4] = { 0.0f, 0.33f, 0.34f, 0.33f };
+
+    struct Case { const char* name; Driver driver; };
+    const Case cases[] = {
+        { "saturation", [&] (SxImageRgbaBytes& image) { adjustSaturationContrastGammaGpu (&image, 1.6f, 0.3f, 0.2f, weights); } },
+        { "mask blend", [&] (SxImageRgbaBytes& image) { maskBlendGpu (&image, second.get(), mask.get(), 0.8f); } },
+        { "overlay", [&] (SxImageRgbaBytes& image) { overlayGpu (&image, second.get(), 0.7f); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SxRef<SxImageRgbaBytes> whole, tiled;
+        runWholeAndTiled (*picture, 16, c.driver, whole, tiled);
+        EXPECT_GT (largestDifference (*whole, *picture), 10);   // the driver did something
+        EXPECT_EQ (std::memcmp (whole->getData(), tiled->getData(), picture->getPixelCount() * 4), 0);
+    }
+}
+
+// Margins grow with the image (25 pixels per 1024 for the diffusion, (2 tensorBlur + 5) per 1024 for the
+// field), so these run on an image wide enough for margins that cover the filters' reach.
+TEST_F (GpuTest, DriversWithMarginsShowNoSeams)
+{
+    const auto picture = testPicture (1100, 300);
+    auto field = copyOf (*picture);
+    computeOrientationFieldGpu (field.get(), true, 0.0f, 2.0f);
+    auto bumps = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (1100, 300));
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 1100; ++x)
+            bumps->at (x, y) = (uint8_t) (128 + 120 * std::sin (x * 0.2) * std::cos (y * 0.15));
+
+    GPUImageGaussianBlur blur;
+    blur.setup (1, false, 6.0f);
+
+    // Streamlines follow a field that is bilinearly sampled and stored at 8 bits per pass, so a few
+    // scattered pixels may take another path; a seam would put hundreds of them on the tile borders.
+    struct Case { const char* name; Driver driver; int tolerance; int scatteredAllowed; };
+    const Case cases[] = {
+        { "chain", [&] (SxImageRgbaBytes& image) { runFilterChainTiled (&image, &blur, &blur, 2000, 8.0f); }, 1, 0 },
+        { "anisotropic smoothing", [&] (SxImageRgbaBytes& image) { anisotropicSmoothGpu (&image, field.get(), 2, 4.0f, 1.0f); }, 2, 100 },
+        { "tensor diffusion", [&] (SxImageRgbaBytes& image) { tensorDiffusionSmoothGpu (&image, nullptr, nullptr, 2.0f, 1.0f, 45.0f, 1.0f); }, 2, 300 },
+        { "relief", [&] (SxImageRgbaBytes& image) { reliefLightingGpuDefaultLight (&image, bumps.get(), 1.0f, 3.0f, 0.8f, 0.8f); }, 1, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SxRef<SxImageRgbaBytes> whole, tiled;
+        runWholeAndTiled (*picture, 256, c.driver, whole, tiled);
+        EXPECT_GT (largestDifference (*whole, *picture), 5);
+        int scattered = 0, onBorders = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 1100; ++x)
+                if (! bytesWithin (whole->getPixel (x, y), tiled->getPixel (x, y), c.tolerance))
+                {
+                    ++scattered;
+                    onBorders += (x % 256 <= 1 || x % 256 >= 254 || y % 256 <= 1 || y % 256 >= 254) ? 1 : 0;
+                }
+        EXPECT_LE (scattered, c.scatteredAllowed);
+        EXPECT_LE (onBorders, c.scatteredAllowed / 20);
+    }
+    blur.cleanup();
+}
+
+// Orientation bytes flip where a direction crosses the horizontal, so the field is compared as angles.
+TEST_F (GpuTest, OrientationFieldShowsNoSeams)
+{
+    const auto picture = testPicture (1100, 300);
+    SxRef<SxImageRgbaBytes> whole, tiled;
+    runWholeAndTiled (*picture, 256, [] (SxImageRgbaBytes& image) { computeOrientationFieldGpu (&image, true, 3.0f, 4.0f); },
+                      whole, tiled);
+    const auto angleOf = [] (PackedColor p)
+    {
+        const double dx = ((int) (p & 0xff) - (int) ((p >> 16) & 0xff)) / 255.0;
+        const double dy = ((int) ((p >> 8) & 0xff) - (int) ((p >> 24) & 0xff)) / 255.0;
+        return std::atan2 (dy, dx) * 180.0 / juce::MathConstants<double>::pi;
+    };
+    double worst = 0.0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 1100; ++x)
+        {
+            const auto a = whole->getPixel (x, y), b = tiled->getPixel (x, y);
+            ASSERT_EQ (a == 0, b == 0) << x << "," << y;
+            if (a == 0)
+                continue;
+            const double gap = std::fmod (std::abs (angleOf (a) - angleOf (b)), 180.0);
+            worst = std::max (worst, std::min (gap, 180.0 - gap));
+        }
+    EXPECT_LT (worst, 2.0);
+}
+
+TEST_F (GpuTest, OrientationFieldWorksAtAThousandPixels)
+{
+    auto image = SxRef<SxImageRgbaBytes>::adopt (makeNoiseImage (3000, 2000, 1));
+    computeOrientationFieldGpu (image.get(), false, 0.0f, 1.75f);
+    EXPECT_EQ (image->getWidth(), 1000);
+    EXPECT_EQ (image->getHeight(), 667);
+
+    auto empty = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes());
+    computeOrientationFieldGpu (empty.get(), false, 0.0f, 1.75f);
+    EXPECT_TRUE (empty->isEmpty());
+}
+
+TEST_F (GpuTest, TensorDiffusionAmplitudeAngleAndMask)
+{
+    const auto picture = SxRef<SxImageRgbaBytes>::adopt (makeNoiseImage (40, 30, 8));
+    for (size_t i = 0; i < picture->getPixelCount(); ++i)
+        picture->getData()[4 * i] = 255;
+
+    // Amplitude 0 and a refused angle step leave the image alone.
+    for (auto [amplitude, step] : { std::pair { 0.0f, 45.0f }, std::pair { 2.0f, 0.0f }, std::pair { 2.0f, -10.0f } })
+    {
+        auto image = copyOf (*picture);
+        tensorDiffusionSmoothGpu (image.get(), nullptr, nullptr, amplitude, 1.0f, step, 1.0f);
+        EXPECT_EQ (std::memcmp (image->getData(), picture->getData(), picture->getPixelCount() * 4), 0);
+    }
+
+    // A zero mask stops every streamline at its own pixel; a full one smooths the noise.
+    auto noMask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (40, 30));
+    auto kept = copyOf (*picture);
+    tensorDiffusionSmoothGpu (kept.get(), nullptr, noMask.get(), 4.0f, 1.0f, 90.0f, 2.0f);
+    EXPECT_LE (largestDifference (*kept, *picture), 2);
+
+    auto fullMask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (40, 30));
+    std::memset (fullMask->getData(), 255, fullMask->getPixelCount());
+    auto smoothed = copyOf (*picture);
+    tensorDiffusionSmoothGpu (smoothed.get(), nullptr, fullMask.get(), 4.0f, 1.0f, 90.0f, 2.0f);
+    EXPECT_GT (largestDifference (*smoothed, *picture), 40);
+}
+
+TEST_F (GpuTest, CompositesIgnoreAbsentImages)
+{
+    const auto picture = testPicture (20, 10);
+    auto image = copyOf (*picture);
+    overlayGpu (image.get(), nullptr, 1.0f);
+    overlayGpu (nullptr, image.get(), 1.0f);
+    maskBlendGpu (image.get(), picture.get(), nullptr, 1.0f);
+    EXPECT_EQ (std::memcmp (image->getData(), picture->getData(), picture->getPixelCount() * 4), 0);
+}
+
+TEST_F (GpuTest, ReliefLightingFlatAndSloped)
+{
+    const auto picture = testPicture (48, 48);
+    auto flat = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (48, 48));
+    std::memset (flat->getData(), 120, flat->getPixelCount());
+    auto unchanged = copyOf (*picture);
+    reliefLightingGpuDefaultLight (unchanged.get(), flat.get(), 1.0f, 5.0f, 1.0f, 1.0f);
+    EXPECT_LE (largestDifference (*unchanged, *picture), 1);
+
+    // A hill lit from the upper left: its upper-left flank brightens, its lower-right flank darkens.
+    auto hill = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (48, 48));
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x)
+            hill->at (x, y) = (uint8_t) (255.0 * std::exp (-((x - 24) * (x - 24) + (y - 24) * (y - 24)) / 60.0));
+    auto grey = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (48, 48));
+    grey->fill (packColor (255, 128, 128, 128));
+    reliefLightingGpuDefaultLight (grey.get(), hill.get(), 1.0f, 5.0f, 1.0f, 1.0f);
+    EXPECT_GT ((grey->getPixel (19, 19) >> 8) & 0xff, 140u);
+    EXPECT_LT ((grey->getPixel (29, 29) >> 8) & 0xff, 116u);
+    EXPECT_EQ (grey->getPixel (19, 19) & 0xff, 255u);
+
+    // A small texture repeated over the image lights it as the same texture drawn at full size would.
+    auto tile = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (16, 16));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            tile->at (x, y) = (uint8_t) (x * 16);
+    auto textured = copyOf (*grey);
+    reliefLightingGpuDefaultLight (textured.get(), tile.get(), 1.0f, 5.0f, 1.0f, 1.0f);
+    EXPECT_GT (largestDifference (*textured, *grey), 5);
+}
+
+TEST_F (GpuTest, DriversOnAPhotoForReview)
+{
+    auto photo = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (TestPaths::fixturePhoto ("fruits.jpg").getFullPathName()));
+    ASSERT_TRUE (photo && ! photo->isEmpty());
+    auto field = copyOf (*photo);
+    computeOrientationFieldGpu (field.get(), true, 2.0f, 6.0f);
+    auto smooth = copyOf (*photo);
+    anisotropicSmoothGpu (smooth.get(), field.get(), 3, 8.0f, 1.0f);
+    auto diffused = copyOf (*photo);
+    tensorDiffusionSmoothGpu (diffused.get(), nullptr, nullptr, 3.0f, 1.1f, 60.0f, 1.0f);
+    EXPECT_GT (largestDifference (*smooth, *photo), 20);
+    EXPECT_GT (largestDifference (*diffused, *photo), 20);
+    EXPECT_TRUE (writeRgbaPng (*smooth, TestPaths::testOutput ("gpu-driver-anisotropic-fruits.png")));
+    EXPECT_TRUE (writeRgbaPng (*diffused, TestPaths::testOutput ("gpu-driver-diffusion-fruits.png")));
+}
