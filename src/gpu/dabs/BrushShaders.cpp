@@ -109,6 +109,15 @@ const juce::String BrushShaders::fadeVertex = join ({ dabAttributes, dabVaryings
     "    fade2_Tex_coord = a_fade2_coords;\n"
     "}\n" });
 
+juce::String BrushShaders::withPerDabUniforms (const juce::String& vertexText)
+{
+    juce::String text (vertexText);
+    for (const char* declaration : { "vec4 a_color;", "vec4 a_color2;", "vec4 a_color3;", "float a_opacity;",
+                                     "vec3 a_options;", "vec2 a_pos;", "float a_canvas_strength;" })
+        text = text.replace (juce::String ("attribute ") + declaration, juce::String ("uniform ") + declaration);
+    return text;
+}
+
 const juce::String& BrushShaders::passVertex()
 {
     return FilterShaders::defaultVertexShader;
@@ -135,6 +144,7 @@ const juce::String BrushShaders::readBack = join ({ channelOrder,
 const juce::String BrushShaders::plainDab = join ({ channelOrder, dabVaryings, dabCommon,
     "void main() {\n"
     "    highp vec4 tip = texture2D (u_brushTexture, tex_coord);\n"
+    "    if (tip.a <= 0.0) discard;\n"
     "    if (u_do_use_grey_scale <= 0) { gl_FragColor = greyBranch (tip); return; }\n"
     "    gl_FragColor = vec4 (v_color.rgb, v_color.a * v_opacity * tip.a);\n"
     "}\n" });

@@ -14,6 +14,10 @@ namespace BrushShaders
     extern const juce::String dabVertex;
     // dabVertex plus "fade1_Tex_coord" and "fade2_Tex_coord".
     extern const juce::String fadeVertex;
+    // The same vertex text with the dab's own values (colours, opacity, options, position, canvas
+    // strength) as uniforms under the attribute names: the one-draw-call-per-dab reference path.
+    juce::String withPerDabUniforms (const juce::String& vertexText);
+
     // Full-target passes: the filter chain's pass-through vertex text.
     const juce::String& passVertex();
 

@@ -173,14 +173,19 @@ void SpriteRenderer::makeProgram()
 {
     if (program == nullptr)
     {
-        program = std::make_unique<GLProgram> (getVertexShader(), getFragmentShader());
+        const auto vertexText = perDabUniforms ? BrushShaders::withPerDabUniforms (getVertexShader()) : getVertexShader();
+        program = std::make_unique<GLProgram> (vertexText, getFragmentShader());
         for (int i = 0; i < boundByBase; ++i)
             program->addAttribute (attributeLayout[i].name);
         bindExtraAttributes (*program);
         program->link();
         attributeLocations.clear();
+        dabUniformLocations.clear();
         for (const auto& attribute : attributeLayout)
+        {
             attributeLocations.push_back (glGetAttribLocation (program->getProgramName(), attribute.name));
+            dabUniformLocations.push_back (glGetUniformLocation (program->getProgramName(), attribute.name));
+        }
     }
     program->use();
 }
@@ -190,6 +195,34 @@ void SpriteRenderer::drawQueued (std::vector<DabVertex>& queue)
     if (queue.empty())
         return;
     const size_t dabs = queue.size() / 4;
+    if (perDabUniforms)
+    {
+        for (size_t d = 0; d < dabs; ++d)
+        {
+            const DabVertex* corners = queue.data() + 4 * d;
+            const auto* values = reinterpret_cast<const uint8_t*> (corners);
+            for (size_t i = 0; i < attributeLocations.size(); ++i)
+            {
+                const auto* field = reinterpret_cast<const float*> (values + attributeLayout[i].offset);
+                if (dabUniformLocations[i] >= 0)
+                {
+                    switch (attributeLayout[i].components)
+                    {
+                        case 1: glUniform1f (dabUniformLocations[i], field[0]); break;
+                        case 2: glUniform2fv (dabUniformLocations[i], 1, field); break;
+                        case 3: glUniform3fv (dabUniformLocations[i], 1, field); break;
+                        default: glUniform4fv (dabUniformLocations[i], 1, field); break;
+                    }
+                }
+                else if (attributeLocations[i] >= 0)
+                    glVertexAttribPointer ((GLuint) attributeLocations[i], attributeLayout[i].components, GL_FLOAT, GL_FALSE,
+                                           (GLsizei) sizeof (DabVertex), field);
+            }
+            glDrawElements (GL_TRIANGLES, 6, GL_UNSIGNED_INT, quadIndices (1).data());
+        }
+        queue.clear();
+        return;
+    }
     for (size_t i = 0; i < attributeLocations.size(); ++i)
         if (attributeLocations[i] >= 0)
             glVertexAttribPointer ((GLuint) attributeLocations[i], attributeLayout[i].components, GL_FLOAT, GL_FALSE,

@@ -76,9 +76,13 @@ public:
     virtual void releaseGlObjects();
     virtual void setupBlending (bool erase);
 
-    // 1 draws every dab with its own call (the reference the batched path must match).
+    // The largest number of dabs in one draw call.
     void setDabsPerDrawCall (int count) { dabsPerDrawCall = juce::jmax (1, count); }
     int getDabsPerDrawCall() const noexcept { return dabsPerDrawCall; }
+
+    // The reference path: every dab its own draw call with its values as uniforms, as dab renderers
+    // draw without batching. Same bytes, slower; for tests and the benchmark. Set before the first draw.
+    void setOneDrawCallPerDab (bool oneCallEach) { perDabUniforms = oneCallEach; }
 
     // The dirty box of the dabs on a target of that size: per dab the bounds of the quad turned about
     // its centre, joined, then clamped to the image; the unset box when nothing lies on the image.
@@ -113,6 +117,8 @@ private:
     void readBack (SxImageRgbaBytes& target, int width, int height, bool colorDabs, bool finish, const SxBox& dirty);
 
     int dabsPerDrawCall = 4096;
+    bool perDabUniforms = false;
+    std::vector<int> dabUniformLocations;
     std::vector<int> attributeLocations;
 
     JUCE_DECLARE_NON_COPYABLE (SpriteRenderer)

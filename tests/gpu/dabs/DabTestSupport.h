@@ -3,6 +3,10 @@
 #include "gpu/dabs/Sprite3Color.h"
 #include "gpu/dabs/SpriteSheet.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
+#include "imaging/resources/ResourcePack.h"
+
+#include <cmath>
+#include <cstring>
 
 #include <memory>
 #include <random>
@@ -78,4 +82,51 @@ inline int largestByteDifference (const SxImageRgbaBytes& a, const SxImageRgbaBy
     for (size_t i = 0; i < a.getPixelCount() * 4; ++i)
         largest = std::max (largest, std::abs ((int) a.getData()[i] - (int) b.getData()[i]));
     return largest;
+}
+
+// An atlas of the resource pack as a sheet (null when the pack lacks it).
+inline std::unique_ptr<SpriteSheet> loadPackAtlas (const juce::String& group, const juce::String& image,
+                                                   const juce::String& index)
+{
+    auto picture = loadResourceRgba (group, image);
+    juce::MemoryBlock text;
+    loadResourceData (group, index, text);
+    if (! picture || text.isEmpty())
+        return nullptr;
+    auto sheet = std::make_unique<SpriteSheet>();
+    sheet->loadIndex (picture.detach(), text.toString(), 1.0f);
+    return sheet;
+}
+
+// Dabs laid along a few curved strokes, turned with the stroke and coloured from a palette, as a
+// painting effect would lay them: for pictures a reviewer judges.
+inline DabSet paintedStrokes (int count, int width, int height, const SpriteSheet& sheet, unsigned seed)
+{
+    DabSet set;
+    std::mt19937 random (seed);
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+    const PackedColor palette[] = { packColor (255, 32, 74, 140), packColor (255, 214, 160, 48), packColor (255, 170, 52, 34),
+                                    packColor (255, 58, 120, 72), packColor (255, 236, 226, 200), packColor (255, 90, 60, 110) };
+    for (int i = 0; i < count; ++i)
+    {
+        const float t = unit (random);
+        const float cx = unit (random) * (float) width, cy = unit (random) * (float) height;
+        const float angle = std::sin (cx / (float) width * 3.0f + cy / (float) height * 2.0f) * 1.2f + (t - 0.5f) * 0.4f;
+        auto dab = std::make_unique<Sprite3Color>();
+        const int tip = (int) (random() % (unsigned) sheet.getNumTips());
+        const auto size = sheet.fitTipSize (tip, SxVertex (40.0f + 70.0f * unit (random), 40.0f));
+        dab->setSize (size.x, size.y);
+        dab->setPosition (cx - size.x / 2.0f, cy - size.y / 2.0f);
+        dab->setRotation (angle);
+        const PackedColor c1 = palette[random() % 6], c2 = palette[random() % 6];
+        dab->setColors (c1, c2, c1);
+        dab->setOpacity (0.85f + 0.15f * unit (random));
+        dab->setOptions (0.0f, 0.5f + 0.5f * unit (random), 0.0f);
+        dab->setCanvasStrength (0.2f + 0.5f * unit (random));
+        dab->setFadeTip1 ((int) (random() % 16));
+        dab->setFadeTip2 ((int) (random() % 16));
+        dab->setTip (sheet, tip);
+        set.add (std::move (dab));
+    }
+    return set;
 }

@@ -101,7 +101,7 @@ TEST_F (SpriteRendererGpuTest, BatchedDrawsMatchOneCallPerDabByteForByte)
             std::unique_ptr<SxImageRgbaBytes> start (makeNoiseImage (96, 80, 3));
             SpriteRenderer batched (sheets), single (sheets);
             batched.setDabsPerDrawCall (64);
-            single.setDabsPerDrawCall (1);
+            single.setOneDrawCallPerDab (true);
             const auto a = render (batched, set, 96, 80, colorDabs, erase, start.get());
             const auto b = render (single, set, 96, 80, colorDabs, erase, start.get());
             EXPECT_TRUE (sameBytes (a, b)) << "largest difference " << largestByteDifference (a, b);
@@ -227,4 +227,23 @@ TEST_F (SpriteRendererGpuTest, TileGridCoversTheTargetInColumnsOfTheLimit)
         renderer.renderTiled (target, {}, true, nullptr, true, true, false);
         EXPECT_EQ (target.getPixel (width - 1, 9), 0u) << width;
     }
+}
+
+TEST_F (SpriteRendererGpuTest, TwoHundredDabsFromThePackAtlasForReview)
+{
+    auto sheet = loadPackAtlas ("Brushes_02", "Brushes_05", "Brushes_05_Atlas");
+    ASSERT_TRUE (sheet != nullptr) << "the resource pack lacks the brush atlas";
+    ASSERT_GT (sheet->getNumTips(), 8);
+    SpriteSheetList sheets;
+    sheets.push_back (sheet.get());
+    const auto set = paintedStrokes (200, 512, 512, *sheet, 8);
+    SpriteRenderer renderer (sheets);
+    SxImageRgbaBytes target (512, 512);
+    renderer.renderTiled (target, set.dabs, true, nullptr, true, true, false);
+
+    size_t covered = 0;
+    for (size_t i = 0; i < target.getPixelCount(); ++i)
+        covered += target.getData()[4 * i] > 128 ? 1 : 0;
+    EXPECT_GT (covered, target.getPixelCount() / 3);
+    EXPECT_TRUE (writeColourPng (target, TestPaths::testOutput ("dabs-200-on-512.png"), juce::Colour (238, 232, 218)));
 }

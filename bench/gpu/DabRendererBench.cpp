@@ -1,0 +1,85 @@
+#include "BenchSupport.h"
+
+#include "gpu/dabs/Sprite.h"
+#include "gpu/dabs/SpriteRenderer.h"
+#include "gpu/gl/GPUImageOpenGLESContext.h"
+#include "gpu/gl/RenderLock.h"
+#include "imaging/buffers/SxImageRgbaBytes.h"
+
+#include <memory>
+#include <random>
+
+// Dabs per second on software OpenGL: 10^5 dabs of 20-40 pixels over a 2500 x 1875 painting, drawn in
+// batches beside the same dabs with one draw call each (the reference), in one run. Each figure is a
+// whole draw: framebuffer set-up, the dabs and the read-back. The reference sets each dab's values as
+// uniforms and draws its quad alone, as a renderer without batching does.
+namespace
+{
+    constexpr int paintingWidth = 2500, paintingHeight = 1875, dabCount = 100000;
+
+    struct Dabs
+    {
+        std::vector<std::unique_ptr<Sprite>> owned;
+        std::vector<Sprite*> list;
+    };
+
+    const Dabs& benchDabs (SpriteSheet& tipSheet)
+    {
+        static Dabs dabs;
+        if (dabs.list.empty())
+        {
+            std::mt19937 random (12);
+            std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+            for (int i = 0; i < dabCount; ++i)
+            {
+                auto dab = std::make_unique<Sprite>();
+                const float size = 20.0f + 20.0f * unit (random);
+                dab->setSize (size, size * (0.5f + 0.5f * unit (random)));
+                dab->setPosition (unit (random) * paintingWidth, unit (random) * paintingHeight);
+                dab->setRotation (unit (random) * 6.28f);
+                dab->setColors (packColor (255, (uint8_t) (random() & 255), (uint8_t) (random() & 255), 90), 0, 0);
+                dab->setOpacity (0.5f + 0.5f * unit (random));
+                dab->setTip (tipSheet, 0);
+                dabs.list.push_back (dab.get());
+                dabs.owned.push_back (std::move (dab));
+            }
+        }
+        return dabs;
+    }
+
+    void drawDabs (benchmark::State& state, int dabsPerCall, size_t count = dabCount)
+    {
+        const ScopedRenderLock lock (renderLock);
+        acquireSharedGLContext();
+        SpriteSheetList sheets;
+        SpriteRenderer renderer (sheets);
+        // The renderer's round tip as the one atlas.
+        SpriteSheet sheet;
+        sheet.setImage (new SxImageRgbaBytes (*renderer.getDefaultSheet().getImage()), false);
+        SpriteTip tip;
+        tip.box = SxBox (0.0f, 0.0f, 249.0f, 249.0f);
+        sheet.addTip (tip, 0);
+        sheets.push_back (&sheet);
+        SpriteRenderer measured (sheets);
+        measured.setOneDrawCallPerDab (dabsPerCall == 1);
+        auto dabs = benchDabs (sheet).list;
+        dabs.resize (std::min (count, dabs.size()));
+        SxImageRgbaBytes target (paintingWidth, paintingHeight);
+        for (auto _ : state)
+        {
+            SxBox dirty;
+            measured.drawDabs (target, dabs, true, nullptr, dirty, true, true, false, {});
+            benchmark::DoNotOptimize (target.getData());
+        }
+        state.SetItemsProcessed ((int64_t) state.iterations() * dabCount);
+        state.counters["dabs_per_s"] = benchmark::Counter ((double) state.iterations() * dabCount, benchmark::Counter::kIsRate);
+    }
+
+    void BM_Dabs_OneCallPerDab (benchmark::State& state) { drawDabs (state, 1); }
+    void BM_Dabs_Batched (benchmark::State& state) { drawDabs (state, 4096); }
+    void BM_Dabs_NoDabs (benchmark::State& state) { drawDabs (state, 4096, 0); }
+}
+
+BENCHMARK (BM_Dabs_OneCallPerDab)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
+BENCHMARK (BM_Dabs_Batched)->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
+BENCHMARK (BM_Dabs_NoDabs)->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
