@@ -27,7 +27,7 @@ namespace
             const float centre = ((float) k + 0.5f) * pitch + drift;
             const float thickness = r.regular ? 1.0f
                 : 1.0f + r.slubs * (TipNoise::fractal (t * 12.0f, (float) kk * 1.3f, seed + 11u, 2, 12, 0) - 0.5f) * 2.0f;
-            const float halfWidth = 0.42f * pitch * thickness;
+            const float halfWidth = 0.5f * pitch * thickness;
             const float d = (across - centre) / halfWidth;
             if (std::abs (d) >= 1.0f)
                 continue;
@@ -36,7 +36,7 @@ namespace
             const float crossing = along / pitch - 0.5f;
             const float phase = crossing + (float) ((kk + (warp ? 0 : 1)) % 2);
             const float over = 0.5f + 0.5f * std::cos (pi * phase);
-            best = std::max (best, profile * (0.45f + 0.55f * over) * (0.9f + 0.1f * thickness));
+            best = std::max (best, std::pow (profile, 0.7f) * (0.62f + 0.38f * over) * (0.85f + 0.15f * thickness));
         }
         return best;
     }

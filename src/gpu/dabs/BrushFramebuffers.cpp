@@ -109,6 +109,16 @@ namespace BrushFramebuffers
         glBindTexture (GL_TEXTURE_2D, 0);
     }
 
+    uint32_t createImageTexture (const SxImageRgbaBytes& image)
+    {
+        const uint32_t texture = createLinearClampedTexture();
+        glBindTexture (GL_TEXTURE_2D, texture);
+        glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
+        glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, image.getWidth(), image.getHeight(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                      image.getData());
+        return texture;
+    }
+
     uint32_t checkGlError()
     {
         return (uint32_t) glGetError();

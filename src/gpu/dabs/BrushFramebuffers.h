@@ -25,6 +25,9 @@ namespace BrushFramebuffers
     // clamp-to-edge). Both names are 0 when the framebuffer cannot be made.
     void createFramebuffer (int width, int height, uint32_t& framebuffer, uint32_t& texture);
 
+    // A texture on the active unit holding the image's bytes as stored (linear, clamp-to-edge), left bound.
+    uint32_t createImageTexture (const SxImageRgbaBytes& image);
+
     // Returns the GL error code, which clears the flag.
     uint32_t checkGlError();
 }

@@ -45,7 +45,8 @@ namespace
         "    v_pos = a_pos;\n"
         "    v_canvas_strength = a_canvas_strength;\n";
 
-    // Tip sampling and the grey branch every colour program shares.
+    // Tip sampling and the grey branch every colour program shares. Fragments the tip does not cover are
+// discarded: blended, they would leave the target as it is.
     const char* const dabCommon =
         "uniform sampler2D u_brushTexture;\n"
         "uniform highp vec2 u_resolution;\n"
@@ -152,6 +153,7 @@ const juce::String BrushShaders::plainDab = join ({ channelOrder, dabVaryings, d
 const juce::String BrushShaders::texturedDab = join ({ toneFunctions, channelOrder, dabVaryings, dabCommon, weaveFunction,
     "void main() {\n"
     "    highp vec4 tip = texture2D (u_brushTexture, tex_coord);\n"
+    "    if (tip.a <= 0.0) discard;\n"
     "    if (u_do_use_grey_scale <= 0) { gl_FragColor = greyBranch (tip); return; }\n"
     "    gl_FragColor = vec4 (v_color.rgb, v_color.a * v_opacity * tip.a * weave (0.125));\n"
     "}\n" });
@@ -163,6 +165,7 @@ const juce::String BrushShaders::twoColorFadeDab = join ({ toneFunctions, channe
     "uniform sampler2D u_fadeTextureID;\n"
     "void main() {\n"
     "    highp vec4 tip = texture2D (u_brushTexture, tex_coord);\n"
+    "    if (tip.a <= 0.0) discard;\n"
     "    if (u_do_use_grey_scale <= 0) { gl_FragColor = greyBranch (tip); return; }\n"
     "    highp float a = tip.a;\n"
     "    highp vec4 c1 = vec4 (v_color.rgb, v_color.a * v_opacity * a);\n"
@@ -185,6 +188,7 @@ const juce::String BrushShaders::multiColorLitDab = join ({ toneFunctions, chann
     "}\n"
     "void main() {\n"
     "    highp vec4 tip = texture2D (u_brushTexture, tex_coord);\n"
+    "    if (tip.a <= 0.0) discard;\n"
     "    if (u_do_use_grey_scale <= 0) { gl_FragColor = greyBranch (tip); return; }\n"
     "    highp float a = tip.a;\n"
     "    highp float g = dot (tip.rgb, vec3 (0.299, 0.587, 0.114));\n"
@@ -207,6 +211,7 @@ const juce::String BrushShaders::multiColorLitDab = join ({ toneFunctions, chann
 const juce::String BrushShaders::greyReliefDab = join ({ toneFunctions, channelOrder, dabVaryings, dabCommon, lightUniforms,
     "void main() {\n"
     "    highp vec4 tip = texture2D (u_brushTexture, tex_coord);\n"
+    "    if (tip.a <= 0.0) discard;\n"
     "    highp vec4 c = vec4 (0.5, 0.5, 0.5, v_opacity * tip.a);\n"
     "    highp vec3 n = flatBlend (normalize (vec3 (tip.r - 0.5, tip.g - 0.5, 0.5)));\n"
     "    highp vec3 L = lightNormal;\n"

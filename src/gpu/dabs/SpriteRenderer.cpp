@@ -88,7 +88,7 @@ juce::String SpriteRenderer::vertexShaderSource() const { return BrushShaders::d
 juce::String SpriteRenderer::fragmentShaderSource() const { return BrushShaders::plainDab; }
 
 void SpriteRenderer::setExtraUniforms (SxImageRgbaBytes&, bool, UniformTable&) {}
-void SpriteRenderer::beforeDab (const Sprite&, DabVertex*) {}
+void SpriteRenderer::beforeDab (Sprite&, DabVertex*) {}
 void SpriteRenderer::endDraw (bool) {}
 
 void SpriteRenderer::createVertexBuffer (const void* vertexBytes, size_t vertexSize, const void* indexBytes, size_t indexSize)
@@ -167,6 +167,11 @@ int SpriteRenderer::tileSize()
 {
     const int limit = maxTextureSize > 0 ? maxTextureSize : getMaxTextureSize();
     return limit - 96;
+}
+
+int SpriteRenderer::uniformLocation (const char* name) const
+{
+    return program != nullptr ? glGetUniformLocation (program->getProgramName(), name) : -1;
 }
 
 void SpriteRenderer::makeProgram()

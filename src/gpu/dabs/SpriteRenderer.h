@@ -64,7 +64,7 @@ public:
     virtual void setExtraUniforms (SxImageRgbaBytes& target, bool begin, UniformTable& table);
     // Runs for every dab once its four corners hold its own values, before they are queued; a renderer
     // changes per-dab values here (canvas offset, fade coordinates, canvas strength).
-    virtual void beforeDab (const Sprite& dab, DabVertex* corners);
+    virtual void beforeDab (Sprite& dab, DabVertex* corners);
     virtual void afterDab (const Sprite&) {}
     virtual void endDraw (bool finish);
 
@@ -92,6 +92,9 @@ public:
     static int tileSize();
 
 protected:
+    // The location of a uniform in the program drawing now (-1 when it has none).
+    int uniformLocation (const char* name) const;
+
     // Both tile loops: fn runs before each tile's draw with the tile's box in target pixels.
     void renderTiles (SxImageRgbaBytes& target, const std::vector<Sprite*>& dabs, bool colorDabs,
                       const SxImageRgbaBytes* initialImage, bool begin, bool erase, int tile,

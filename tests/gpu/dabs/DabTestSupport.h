@@ -130,3 +130,29 @@ inline DabSet paintedStrokes (int count, int width, int height, const SpriteShee
     }
     return set;
 }
+
+// A sheet of one opaque white square tip (bytes already red, green, blue, alpha).
+inline std::unique_ptr<SpriteSheet> makeSquareTipSheet (int side = 16)
+{
+    auto* image = new SxImageRgbaBytes (side, side);
+    image->fill (0xffffffffu);
+    auto sheet = std::make_unique<SpriteSheet>();
+    sheet->setImage (image, false);
+    SpriteTip tip;
+    tip.box = SxBox (0.0f, 0.0f, (float) side - 1.0f, (float) side - 1.0f);
+    sheet->addTip (tip, 0);
+    return sheet;
+}
+
+// One dab covering the rectangle (x, y, w, h) with tip 0 of the sheet.
+inline Sprite3Color& addCoveringDab (DabSet& set, const SpriteSheet& sheet, float x, float y, float w, float h, PackedColor colour)
+{
+    auto dab = std::make_unique<Sprite3Color>();
+    dab->setPosition (x, y);
+    dab->setSize (w, h);
+    dab->setColors (colour, colour, colour);
+    dab->setTip (sheet, 0);
+    auto& added = *dab;
+    set.add (std::move (dab));
+    return added;
+}
