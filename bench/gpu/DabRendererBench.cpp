@@ -2,6 +2,11 @@
 
 #include "gpu/dabs/Sprite.h"
 #include "gpu/dabs/SpriteRenderer.h"
+#include "gpu/dabs/SpriteRenderer2ColorBrush.h"
+#include "gpu/dabs/SpriteRendererDepthOnlyGrayNormalBrush.h"
+#include "gpu/dabs/SpriteRendererMultiColorSurfaceNormalBrush.h"
+#include "gpu/dabs/SpriteRendererTextured.h"
+#include "imaging/buffers/SxImageAlphaByte.h"
 #include "gpu/gl/GPUImageOpenGLESContext.h"
 #include "gpu/gl/RenderLock.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
@@ -47,20 +52,51 @@ namespace
         return dabs;
     }
 
-    void drawDabs (benchmark::State& state, int dabsPerCall, size_t count = dabCount)
+    enum class Kind { base, textured, twoColor, multiColorLit, depthOnly };
+
+    std::unique_ptr<SpriteRenderer> makeRenderer (Kind kind, const SpriteSheetList& sheets, const SxImageAlphaByte& canvas,
+                                                  const SxImageRgbaBytes& photo)
+    {
+        switch (kind)
+        {
+            case Kind::base: return std::make_unique<SpriteRenderer> (sheets);
+            case Kind::textured: return std::make_unique<SpriteRendererTextured> (sheets, &canvas, 0.5f);
+            case Kind::twoColor:
+                return std::make_unique<SpriteRenderer2ColorBrush> (sheets, &canvas, &photo, nullptr, 0xffffffffu, 0.5f,
+                                                                    0.3f, -0.375f, 0.5f, 0.5f);
+            case Kind::multiColorLit:
+            {
+                auto* normals = new SpriteSheet();
+                normals->setImage (new SxImageRgbaBytes (*sheets[0]->getImage()), false);
+                return std::make_unique<SpriteRendererMultiColorSurfaceNormalBrush> (sheets, &canvas, &photo, normals,
+                                                                                     0xffffffffu, 0.5f, 0.3f, -0.375f, 0.5f, 0.5f);
+            }
+            case Kind::depthOnly:
+                return std::make_unique<SpriteRendererDepthOnlyGrayNormalBrush> (sheets, 0xffffffffu, -0.375f, 0.5f, 0.5f);
+        }
+        return nullptr;
+    }
+
+    void drawDabs (benchmark::State& state, int dabsPerCall, size_t count = dabCount, Kind kind = Kind::base)
     {
         const ScopedRenderLock lock (renderLock);
         acquireSharedGLContext();
         SpriteSheetList sheets;
-        SpriteRenderer renderer (sheets);
+        SpriteRenderer probe (sheets);
         // The renderer's round tip as the one atlas.
         SpriteSheet sheet;
-        sheet.setImage (new SxImageRgbaBytes (*renderer.getDefaultSheet().getImage()), false);
+        sheet.setImage (new SxImageRgbaBytes (*probe.getDefaultSheet().getImage()), false);
         SpriteTip tip;
         tip.box = SxBox (0.0f, 0.0f, 249.0f, 249.0f);
         sheet.addTip (tip, 0);
         sheets.push_back (&sheet);
-        SpriteRenderer measured (sheets);
+        SxImageAlphaByte canvas (64, 64);
+        for (size_t i = 0; i < canvas.getPixelCount(); ++i)
+            canvas.getData()[i] = (uint8_t) ((i * 37) & 0xff);
+        SxImageRgbaBytes photo (paintingWidth, paintingHeight);
+        photo.fill (packColor (255, 120, 110, 90));
+        auto renderer = makeRenderer (kind, sheets, canvas, photo);
+        auto& measured = *renderer;
         measured.setOneDrawCallPerDab (dabsPerCall == 1);
         auto dabs = benchDabs (sheet).list;
         dabs.resize (std::min (count, dabs.size()));
@@ -78,8 +114,24 @@ namespace
     void BM_Dabs_OneCallPerDab (benchmark::State& state) { drawDabs (state, 1); }
     void BM_Dabs_Batched (benchmark::State& state) { drawDabs (state, 4096); }
     void BM_Dabs_NoDabs (benchmark::State& state) { drawDabs (state, 4096, 0); }
+    void BM_Dabs_Textured_OneCallPerDab (benchmark::State& state) { drawDabs (state, 1, dabCount, Kind::textured); }
+    void BM_Dabs_Textured_Batched (benchmark::State& state) { drawDabs (state, 4096, dabCount, Kind::textured); }
+    void BM_Dabs_TwoColor_OneCallPerDab (benchmark::State& state) { drawDabs (state, 1, dabCount, Kind::twoColor); }
+    void BM_Dabs_TwoColor_Batched (benchmark::State& state) { drawDabs (state, 4096, dabCount, Kind::twoColor); }
+    void BM_Dabs_MultiColorLit_OneCallPerDab (benchmark::State& state) { drawDabs (state, 1, dabCount, Kind::multiColorLit); }
+    void BM_Dabs_MultiColorLit_Batched (benchmark::State& state) { drawDabs (state, 4096, dabCount, Kind::multiColorLit); }
+    void BM_Dabs_DepthOnly_OneCallPerDab (benchmark::State& state) { drawDabs (state, 1, dabCount, Kind::depthOnly); }
+    void BM_Dabs_DepthOnly_Batched (benchmark::State& state) { drawDabs (state, 4096, dabCount, Kind::depthOnly); }
 }
 
 BENCHMARK (BM_Dabs_OneCallPerDab)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
 BENCHMARK (BM_Dabs_Batched)->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
 BENCHMARK (BM_Dabs_NoDabs)->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
+BENCHMARK (BM_Dabs_Textured_OneCallPerDab)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
+BENCHMARK (BM_Dabs_Textured_Batched)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
+BENCHMARK (BM_Dabs_TwoColor_OneCallPerDab)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
+BENCHMARK (BM_Dabs_TwoColor_Batched)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
+BENCHMARK (BM_Dabs_MultiColorLit_OneCallPerDab)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
+BENCHMARK (BM_Dabs_MultiColorLit_Batched)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
+BENCHMARK (BM_Dabs_DepthOnly_OneCallPerDab)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
+BENCHMARK (BM_Dabs_DepthOnly_Batched)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
