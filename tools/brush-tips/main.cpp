@@ -14,6 +14,8 @@
 #include <png.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -315,8 +317,13 @@ int main (int argc, char** argv)
     const float paints[][3] = { { 0.16f, 0.32f, 0.62f }, { 0.72f, 0.22f, 0.12f }, { 0.16f, 0.45f, 0.25f },
                                 { 0.85f, 0.62f, 0.12f }, { 0.35f, 0.2f, 0.45f } };
 
-    for (size_t s = 0; s < specs.size(); ++s)
+    // Each atlas is painted on its own (its seed fixes it), a few at a time; the contact sheet regions
+    // do not overlap, so the bytes do not depend on the order.
+    std::atomic<size_t> nextAtlas { 0 };
+    auto paintAtlases = [&]
     {
+      for (size_t s = nextAtlas++; s < specs.size(); s = nextAtlas++)
+      {
         const auto& spec = specs[s];
         int usedHeight = atlasSide;
         const auto tips = paintAtlasTips (spec, usedHeight);
@@ -361,7 +368,14 @@ int main (int argc, char** argv)
                       small.bytes.data(), small.width, small.height, false);
         }
         drawContact (contact, (int) (s % 4) * atlasSide / 2, (int) (s / 4) * atlasSide / 2, tips, paints[s % 5]);
-    }
+      }
+    };
+    std::vector<std::thread> painters;
+    for (int i = 0; i < 3; ++i)
+        painters.emplace_back (paintAtlases);
+    paintAtlases();
+    for (auto& painter : painters)
+        painter.join();
     writeFadesAndCanvas (out);
 
     if (argc >= 3)
