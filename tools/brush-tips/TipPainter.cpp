@@ -42,7 +42,8 @@ namespace
     void paintBristles (const TipRecipe& r, TipPlanes& planes, TipRandom& random)
     {
         const int w = planes.width, h = planes.height;
-        const float halfSpan = (float) (h - 2 * margin) * 0.5f;
+        // The bend and the wobble of the bristles must stay inside the tip's box.
+        const float halfSpan = (float) (h - 2 * margin) * 0.5f / (1.0f + std::abs (r.bend) + 0.08f);
         const float cy = (float) h * 0.5f;
         const float length = (float) (w - 2 * margin);
 
