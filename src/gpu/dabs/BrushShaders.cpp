@@ -110,12 +110,12 @@ const juce::String BrushShaders::fadeVertex = join ({ dabAttributes, dabVaryings
     "    fade2_Tex_coord = a_fade2_coords;\n"
     "}\n" });
 
-juce::String BrushShaders::withPerDabUniforms (const juce::String& vertexText)
+juce::String BrushShaders::withPerDabUniforms (const juce::String& fragmentText)
 {
-    juce::String text (vertexText);
-    for (const char* declaration : { "vec4 a_color;", "vec4 a_color2;", "vec4 a_color3;", "float a_opacity;",
-                                     "vec3 a_options;", "vec2 a_pos;", "float a_canvas_strength;" })
-        text = text.replace (juce::String ("attribute ") + declaration, juce::String ("uniform ") + declaration);
+    juce::String text (fragmentText);
+    for (const char* declaration : { "vec4 v_color;", "vec4 v_color2;", "vec4 v_color3;", "float v_opacity;",
+                                     "vec3 v_options;", "vec2 v_pos;", "float v_canvas_strength;" })
+        text = text.replace (juce::String ("varying highp ") + declaration, juce::String ("uniform highp ") + declaration);
     return text;
 }
 

@@ -14,9 +14,10 @@ namespace BrushShaders
     extern const juce::String dabVertex;
     // dabVertex plus "fade1_Tex_coord" and "fade2_Tex_coord".
     extern const juce::String fadeVertex;
-    // The same vertex text with the dab's own values (colours, opacity, options, position, canvas
-    // strength) as uniforms under the attribute names: the one-draw-call-per-dab reference path.
-    juce::String withPerDabUniforms (const juce::String& vertexText);
+    // A fragment text that reads the dab's own values (colours, opacity, options, position, canvas
+    // strength) from uniforms of the varyings' names: the reference path that draws every dab with its
+    // own call and sets its values as uniforms.
+    juce::String withPerDabUniforms (const juce::String& fragmentText);
 
     // Full-target passes: the filter chain's pass-through vertex text.
     const juce::String& passVertex();

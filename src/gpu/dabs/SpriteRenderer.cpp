@@ -24,22 +24,23 @@ namespace
         const char* name;
         int components;
         size_t offset;
+        const char* uniformName;   // what the reference path sets per dab, or null
     };
 
     // Index order: "a_position" 0, "a_tex_coords" 1, then the dab values; the fade coordinates last,
     // bound only by the renderers whose programs read them.
     const AttributeLayout attributeLayout[] = {
-        { DabAttributes::position, 2, offsetof (DabVertex, position) },
-        { DabAttributes::texCoords, 2, offsetof (DabVertex, texCoord) },
-        { DabAttributes::color, 4, offsetof (DabVertex, color) },
-        { DabAttributes::color2, 4, offsetof (DabVertex, color2) },
-        { DabAttributes::color3, 4, offsetof (DabVertex, color3) },
-        { DabAttributes::opacity, 1, offsetof (DabVertex, opacity) },
-        { DabAttributes::options, 3, offsetof (DabVertex, options) },
-        { DabAttributes::dabPosition, 2, offsetof (DabVertex, dabPosition) },
-        { DabAttributes::canvasStrength, 1, offsetof (DabVertex, canvasStrength) },
-        { DabAttributes::fade1, 2, offsetof (DabVertex, fade1) },
-        { DabAttributes::fade2, 2, offsetof (DabVertex, fade2) },
+        { DabAttributes::position, 2, offsetof (DabVertex, position), nullptr },
+        { DabAttributes::texCoords, 2, offsetof (DabVertex, texCoord), nullptr },
+        { DabAttributes::color, 4, offsetof (DabVertex, color), "v_color" },
+        { DabAttributes::color2, 4, offsetof (DabVertex, color2), "v_color2" },
+        { DabAttributes::color3, 4, offsetof (DabVertex, color3), "v_color3" },
+        { DabAttributes::opacity, 1, offsetof (DabVertex, opacity), "v_opacity" },
+        { DabAttributes::options, 3, offsetof (DabVertex, options), "v_options" },
+        { DabAttributes::dabPosition, 2, offsetof (DabVertex, dabPosition), "v_pos" },
+        { DabAttributes::canvasStrength, 1, offsetof (DabVertex, canvasStrength), "v_canvas_strength" },
+        { DabAttributes::fade1, 2, offsetof (DabVertex, fade1), nullptr },
+        { DabAttributes::fade2, 2, offsetof (DabVertex, fade2), nullptr },
     };
     constexpr int boundByBase = 9;
 
@@ -178,8 +179,8 @@ void SpriteRenderer::makeProgram()
 {
     if (program == nullptr)
     {
-        const auto vertexText = perDabUniforms ? BrushShaders::withPerDabUniforms (getVertexShader()) : getVertexShader();
-        program = std::make_unique<GLProgram> (vertexText, getFragmentShader());
+        const auto fragmentText = perDabUniforms ? BrushShaders::withPerDabUniforms (getFragmentShader()) : getFragmentShader();
+        program = std::make_unique<GLProgram> (getVertexShader(), fragmentText);
         for (int i = 0; i < boundByBase; ++i)
             program->addAttribute (attributeLayout[i].name);
         bindExtraAttributes (*program);
@@ -189,7 +190,8 @@ void SpriteRenderer::makeProgram()
         for (const auto& attribute : attributeLayout)
         {
             attributeLocations.push_back (glGetAttribLocation (program->getProgramName(), attribute.name));
-            dabUniformLocations.push_back (glGetUniformLocation (program->getProgramName(), attribute.name));
+            dabUniformLocations.push_back (attribute.uniformName != nullptr
+                                               ? glGetUniformLocation (program->getProgramName(), attribute.uniformName) : -1);
         }
     }
     program->use();
@@ -219,7 +221,7 @@ void SpriteRenderer::drawQueued (std::vector<DabVertex>& queue)
                         default: glUniform4fv (dabUniformLocations[i], 1, field); break;
                     }
                 }
-                else if (attributeLocations[i] >= 0)
+                if (attributeLocations[i] >= 0)
                     glVertexAttribPointer ((GLuint) attributeLocations[i], attributeLayout[i].components, GL_FLOAT, GL_FALSE,
                                            (GLsizei) sizeof (DabVertex), field);
             }

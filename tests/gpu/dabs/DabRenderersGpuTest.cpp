@@ -296,3 +296,56 @@ TEST_F (DabRenderersGpuTest, OneRowOfDabsPerRendererForReview)
     }
     EXPECT_TRUE (writeColourPng (sheetPicture, TestPaths::testOutput ("dab-renderers-rows.png"), juce::Colour (238, 232, 218)));
 }
+
+// Every renderer batches its dabs; each must give the bytes of drawing them one call at a time with
+// their values set as uniforms.
+TEST_F (DabRenderersGpuTest, EveryRendererBatchesToTheSameBytesAsOneCallPerDab)
+{
+    SpriteSheetList none;
+    SpriteRenderer probe (none);
+    auto tips = makeRoundTipSheet (probe.getDefaultSheet());
+    SpriteSheetList sheets;
+    sheets.push_back (tips.get());
+    const auto mask = noiseMask (16, 16, 8);
+    std::unique_ptr<SxImageRgbaBytes> photo (makeNoiseImage (80, 64, 2));
+    const auto set = DabSet::random (300, 80, 64, 21, tips.get());
+    LogCapture log;
+
+    auto make = [&] (int kind) -> std::unique_ptr<SpriteRenderer>
+    {
+        switch (kind)
+        {
+            case 0: return std::make_unique<SpriteRendererTextured> (sheets, mask.get(), 0.75f);
+            case 1:
+            {
+                auto fades = makeRoundTipSheet (probe.getDefaultSheet());
+                return std::make_unique<SpriteRenderer2ColorBrush> (sheets, mask.get(), photo.get(), fades.release(),
+                                                                    0xffffffffu, 0.75f, 0.4f, 0.2f, 0.5f, 0.6f);
+            }
+            case 2:
+                return std::make_unique<SpriteRendererMultiColorSurfaceNormalBrush> (
+                    sheets, mask.get(), photo.get(), makeRoundTipSheet (probe.getDefaultSheet()).release(), 0xffffffffu,
+                    0.75f, 0.4f, 0.2f, 0.5f, 0.6f);
+            default:
+                return std::make_unique<SpriteRendererDepthOnlyGrayNormalBrush> (sheets, 0xffffffffu, 0.2f, 0.5f, 0.6f);
+        }
+    };
+    for (int kind = 0; kind < 4; ++kind)
+    {
+        SCOPED_TRACE (kind);
+        auto batched = make (kind), single = make (kind);
+        batched->setDabsPerDrawCall (50);
+        single->setOneDrawCallPerDab (true);
+        if (auto* textured = dynamic_cast<SpriteRendererTextured*> (batched.get()))
+        {
+            textured->setRandomCanvasOffset (true);
+            dynamic_cast<SpriteRendererTextured*> (single.get())->setRandomCanvasOffset (true);
+        }
+        seedImageRandom (3);
+        const auto a = draw (*batched, set, 80, 64);
+        seedImageRandom (3);
+        const auto b = draw (*single, set, 80, 64);
+        EXPECT_TRUE (sameBytes (a, b)) << "largest difference " << largestByteDifference (a, b);
+    }
+    EXPECT_FALSE (log.contains ("failed")) << log.lines.joinIntoString ("\n");
+}

@@ -93,6 +93,7 @@ TEST_F (SpriteRendererGpuTest, BatchedDrawsMatchOneCallPerDabByteForByte)
     sheets.push_back (sheetA.get());
     sheets.push_back (sheetB.get());
     const auto set = DabSet::random (400, 96, 80, 11, sheetA.get(), 2);
+    LogCapture log;
 
     for (bool colorDabs : { true, false })
         for (bool erase : { false, true })
@@ -106,6 +107,7 @@ TEST_F (SpriteRendererGpuTest, BatchedDrawsMatchOneCallPerDabByteForByte)
             const auto b = render (single, set, 96, 80, colorDabs, erase, start.get());
             EXPECT_TRUE (sameBytes (a, b)) << "largest difference " << largestByteDifference (a, b);
         }
+    EXPECT_FALSE (log.contains ("failed")) << log.lines.joinIntoString ("\n");
 }
 
 TEST_F (SpriteRendererGpuTest, EraseRemovesCoverageAndAddsNoColour)
