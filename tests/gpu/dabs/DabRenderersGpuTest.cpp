@@ -349,3 +349,53 @@ TEST_F (DabRenderersGpuTest, EveryRendererBatchesToTheSameBytesAsOneCallPerDab)
     }
     EXPECT_FALSE (log.contains ("failed")) << log.lines.joinIntoString ("\n");
 }
+
+TEST_F (DabRenderersGpuTest, TiledSpillReadsThePhotoResampledToTheTarget)
+{
+    const auto tips = makeSquareTipSheet();
+    SpriteSheetList sheets;
+    sheets.push_back (tips.get());
+    // A photo of half the target's size: dark on the left, bright on the right.
+    SxImageRgbaBytes photo (50, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 50; ++x)
+            photo.setPixel (x < 25 ? packColor (255, 20, 20, 20) : packColor (255, 240, 240, 240), x, y);
+    DabSet set;
+    addCoveringDab (set, *tips, 0.0f, 0.0f, 100.0f, 60.0f, packColor (255, 235, 235, 235));
+
+    auto render = [&] (int limit)
+    {
+        const int saved = maxTextureSize;
+        maxTextureSize = limit;
+        SpriteRenderer2ColorBrush renderer (sheets, nullptr, &photo, nullptr, 0xffffffffu, 1.0f, 1.0f, 0.0f, 0.5f, 0.0f);
+        SxImageRgbaBytes target (100, 60);
+        renderer.renderTiled (target, set.dabs, true, nullptr, true, true, false);
+        maxTextureSize = saved;
+        return target;
+    };
+    const auto whole = render (4096), tiled = render (96 + 32);
+    // Bright paint survives over the bright half and is held back over the dark half, in every tile.
+    for (int x : { 5, 40, 60, 95 })
+    {
+        EXPECT_NEAR (alphaAt (tiled, x, 45), alphaAt (whole, x, 45), 3) << x;
+        EXPECT_EQ (alphaAt (tiled, x, 45) > 128, x >= 50) << x;
+    }
+}
+
+TEST_F (DabRenderersGpuTest, EmptyTargetsAndEmptyListsDrawNothing)
+{
+    const auto tips = makeSquareTipSheet();
+    SpriteSheetList sheets;
+    sheets.push_back (tips.get());
+    SpriteRenderer2ColorBrush renderer (sheets, nullptr, nullptr, nullptr, 0xffffffffu, 1.0f, 0.0f, 0.0f, 0.5f, 0.0f);
+    DabSet set;
+    addCoveringDab (set, *tips, 0.0f, 0.0f, 10.0f, 10.0f, packColor (255, 1, 2, 3));
+    SxImageRgbaBytes empty;
+    SxBox dirty;
+    renderer.drawDabs (empty, set.dabs, true, nullptr, dirty, true, true, false, {});
+    EXPECT_TRUE (isEmptyBox (dirty));
+    SxImageRgbaBytes target (8, 8);
+    target.fill (packColor (255, 9, 9, 9));
+    renderer.drawDabs (target, {}, true, nullptr, dirty, true, true, false, {});
+    EXPECT_EQ (target.getPixel (3, 3), 0u);   // a render that begins without an initial image starts transparent
+}
