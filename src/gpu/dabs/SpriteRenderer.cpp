@@ -4,7 +4,7 @@
 #include "gpu/dabs/BrushMatrices.h"
 #include "gpu/dabs/BrushShaders.h"
 #include "gpu/dabs/DefaultBrushTip.h"
-#include "gpu/dabs/Sprite.h"
+#include "gpu/dabs/sprites/Sprite.h"
 #include "gpu/gl/GLFunctions.h"
 #include "gpu/gl/GLObjects.h"
 #include "gpu/gl/GLProgram.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "gpu/dabs/DabVertex.h"
-#include "gpu/dabs/SpriteSheet.h"
-#include "gpu/dabs/SpriteSheetList.h"
+#include "gpu/dabs/sprites/DabVertex.h"
+#include "gpu/dabs/sprites/SpriteSheet.h"
+#include "gpu/dabs/sprites/SpriteSheetList.h"
 #include "imaging/geometry/SxGeometry.h"
 
 #include <juce_core/juce_core.h>

@@ -1,4 +1,4 @@
-#include "DabTestSupport.h"
+#include "support/DabTestSupport.h"
 
 #include "support/ColourPng.h"
 #include "support/GpuTestSupport.h"

@@ -1,4 +1,4 @@
-#include "gpu/dabs/SpriteRendererTextured_Spill.h"
+#include "gpu/dabs/renderers/SpriteRendererTextured_Spill.h"
 
 #include "gpu/dabs/BrushFramebuffers.h"
 #include "gpu/gl/GLFunctions.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gpu/dabs/Sprite.h"
+#include "gpu/dabs/sprites/Sprite.h"
 
 // A dab that also names two fade-pattern tips (indices 0 to 15 into the renderer's fade atlas); the
 // two-colour renderer fills their texture coordinates.

@@ -1,5 +1,5 @@
-#include "gpu/dabs/SpriteSheet.h"
-#include "gpu/dabs/SpriteSheetList.h"
+#include "gpu/dabs/sprites/SpriteSheet.h"
+#include "gpu/dabs/sprites/SpriteSheetList.h"
 
 #include <gtest/gtest.h>
 

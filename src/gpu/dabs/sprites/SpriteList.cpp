@@ -1,6 +1,6 @@
-#include "gpu/dabs/SpriteList.h"
+#include "gpu/dabs/sprites/SpriteList.h"
 
-#include "gpu/dabs/Sprite3Color.h"
+#include "gpu/dabs/sprites/Sprite3Color.h"
 #include "imaging/storage/Base64Block.h"
 #include "layers/StreamStrings.h"
 #include "layers/SxPropertySet.h"

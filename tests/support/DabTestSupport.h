@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gpu/dabs/Sprite3Color.h"
-#include "gpu/dabs/SpriteSheet.h"
+#include "gpu/dabs/sprites/Sprite3Color.h"
+#include "gpu/dabs/sprites/SpriteSheet.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/resources/ResourcePack.h"
 

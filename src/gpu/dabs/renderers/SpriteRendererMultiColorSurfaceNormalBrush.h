@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gpu/dabs/SpriteRendererMultiColorBrush.h"
+#include "gpu/dabs/renderers/SpriteRendererMultiColorBrush.h"
 
 // Multi-colour dabs lit through a normal-map atlas laid out like the brush atlas (same tip rectangles):
 // the smoothed normal under each fragment takes the light. The base of the dual-pass renderer.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gpu/dabs/SpriteRendererTextured_Spill.h"
+#include "gpu/dabs/renderers/SpriteRendererTextured_Spill.h"
 
 // Coloured dabs that flow from their first colour into their second along a fade pattern of a fade
 // atlas (the first fade tip's red channel), with canvas weave and spill. The renderer of the

@@ -1,4 +1,4 @@
-#include "gpu/dabs/SpriteRendererMultiColorSurfaceNormalBrush.h"
+#include "gpu/dabs/renderers/SpriteRendererMultiColorSurfaceNormalBrush.h"
 
 #include "gpu/dabs/BrushFramebuffers.h"
 #include "gpu/dabs/BrushShaders.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gpu/dabs/DabVertex.h"
+#include "gpu/dabs/sprites/DabVertex.h"
 #include "imaging/buffers/SxSmartPtr.h"
 #include "imaging/geometry/SxGeometry.h"
 

@@ -1,13 +1,13 @@
-#include "DabTestSupport.h"
+#include "support/DabTestSupport.h"
 
 #include "support/ColourPng.h"
 #include "support/GpuTestSupport.h"
 #include "support/TestPaths.h"
 
-#include "gpu/dabs/SpriteRenderer2ColorBrush.h"
-#include "gpu/dabs/SpriteRendererDepthOnlyGrayNormalBrush.h"
-#include "gpu/dabs/SpriteRendererMultiColorSurfaceNormalBrush.h"
-#include "gpu/dabs/SpriteRendererTextured.h"
+#include "gpu/dabs/renderers/SpriteRenderer2ColorBrush.h"
+#include "gpu/dabs/renderers/SpriteRendererDepthOnlyGrayNormalBrush.h"
+#include "gpu/dabs/renderers/SpriteRendererMultiColorSurfaceNormalBrush.h"
+#include "gpu/dabs/renderers/SpriteRendererTextured.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/pixels/PixelFillAndCopy.h"
 #include "imaging/random/ImageRandom.h"

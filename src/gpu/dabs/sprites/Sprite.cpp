@@ -1,7 +1,7 @@
-#include "gpu/dabs/Sprite.h"
+#include "gpu/dabs/sprites/Sprite.h"
 
 #include "gpu/dabs/BrushMatrices.h"
-#include "gpu/dabs/SpriteSheet.h"
+#include "gpu/dabs/sprites/SpriteSheet.h"
 
 #include <cmath>
 

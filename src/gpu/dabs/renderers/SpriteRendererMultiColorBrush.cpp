@@ -1,4 +1,4 @@
-#include "gpu/dabs/SpriteRendererMultiColorBrush.h"
+#include "gpu/dabs/renderers/SpriteRendererMultiColorBrush.h"
 
 #include "gpu/dabs/BrushShaders.h"
 

@@ -1,5 +1,5 @@
-#include "gpu/dabs/Sprite3Color.h"
-#include "gpu/dabs/SpriteList.h"
+#include "gpu/dabs/sprites/Sprite3Color.h"
+#include "gpu/dabs/sprites/SpriteList.h"
 #include "imaging/storage/Base64Block.h"
 #include "layers/SxPropertySet.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gpu/dabs/SpriteRenderer2ColorBrush.h"
+#include "gpu/dabs/renderers/SpriteRenderer2ColorBrush.h"
 
 // The two-colour renderer without the fade atlas: its dabs mix their two colours by the tip's own grey.
 // Never made by itself; the surface-normal renderer picks its program.

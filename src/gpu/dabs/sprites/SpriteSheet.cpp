@@ -1,4 +1,4 @@
-#include "gpu/dabs/SpriteSheet.h"
+#include "gpu/dabs/sprites/SpriteSheet.h"
 
 #include "imaging/colour/ColourUtilities.h"
 #include "imaging/pixels/PixelFillAndCopy.h"

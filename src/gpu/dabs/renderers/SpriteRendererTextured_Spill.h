@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gpu/dabs/SpriteRendererTextured.h"
+#include "gpu/dabs/renderers/SpriteRendererTextured.h"
 
 // What the lit coloured-dab renderers share: a directional light, a relief depth, and the spill that
 // holds back paint whose brightness differs from the photo underneath (the photo is a texture of the

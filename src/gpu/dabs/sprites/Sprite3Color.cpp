@@ -1,4 +1,4 @@
-#include "gpu/dabs/Sprite3Color.h"
+#include "gpu/dabs/sprites/Sprite3Color.h"
 
 void Sprite3Color::writeToStream (juce::OutputStream& stream) const
 {

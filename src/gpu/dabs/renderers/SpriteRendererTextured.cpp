@@ -1,8 +1,8 @@
-#include "gpu/dabs/SpriteRendererTextured.h"
+#include "gpu/dabs/renderers/SpriteRendererTextured.h"
 
 #include "gpu/dabs/BrushFramebuffers.h"
 #include "gpu/dabs/BrushShaders.h"
-#include "gpu/dabs/Sprite.h"
+#include "gpu/dabs/sprites/Sprite.h"
 #include "gpu/gl/GLFunctions.h"
 #include "gpu/gl/GLObjects.h"
 #include "gpu/gl/GPUImageOpenGLESContext.h"

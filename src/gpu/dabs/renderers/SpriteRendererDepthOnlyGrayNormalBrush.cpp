@@ -1,4 +1,4 @@
-#include "gpu/dabs/SpriteRendererDepthOnlyGrayNormalBrush.h"
+#include "gpu/dabs/renderers/SpriteRendererDepthOnlyGrayNormalBrush.h"
 
 #include "gpu/dabs/BrushShaders.h"
 

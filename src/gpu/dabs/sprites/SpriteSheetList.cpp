@@ -1,6 +1,6 @@
-#include "gpu/dabs/SpriteSheetList.h"
+#include "gpu/dabs/sprites/SpriteSheetList.h"
 
-#include "gpu/dabs/SpriteSheet.h"
+#include "gpu/dabs/sprites/SpriteSheet.h"
 #include "gpu/gl/GLFunctions.h"
 #include "gpu/gl/GLObjects.h"
 

@@ -1,4 +1,4 @@
-#include "gpu/dabs/SpriteRendererDepthOnlyNormalBrush.h"
+#include "gpu/dabs/renderers/SpriteRendererDepthOnlyNormalBrush.h"
 
 SpriteRendererDepthOnlyNormalBrush::SpriteRendererDepthOnlyNormalBrush (const SpriteSheetList& sheetList, PackedColor colour,
                                                                         float azimuth, float elevation, float reliefDepth)

@@ -1,8 +1,8 @@
-#include "gpu/dabs/SpriteRenderer2ColorBrush.h"
+#include "gpu/dabs/renderers/SpriteRenderer2ColorBrush.h"
 
 #include "gpu/dabs/BrushFramebuffers.h"
 #include "gpu/dabs/BrushShaders.h"
-#include "gpu/dabs/Sprite3Color.h"
+#include "gpu/dabs/sprites/Sprite3Color.h"
 #include "gpu/gl/GLFunctions.h"
 #include "gpu/gl/GLObjects.h"
 #include "gpu/gl/GLProgram.h"

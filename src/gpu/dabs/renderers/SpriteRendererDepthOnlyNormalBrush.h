@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gpu/dabs/SpriteRendererTextured_Spill.h"
+#include "gpu/dabs/renderers/SpriteRendererTextured_Spill.h"
 
 // Intermediate of the depth-only renderers: the spill class without canvas mask or photo. Never made
 // by itself.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gpu/dabs/SpriteTip.h"
+#include "gpu/dabs/sprites/SpriteTip.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
 
 #include <vector>
