@@ -107,7 +107,7 @@ void SpriteRenderer::createVertexBuffer (const void* vertexBytes, size_t vertexS
     BrushFramebuffers::checkGlError();
 }
 
-void SpriteRenderer::releaseGlObjects()
+void SpriteRenderer::deleteBuffers()
 {
     for (auto* buffer : { &vertexBuffer, &indexBuffer })
         if (*buffer != 0)
@@ -116,6 +116,11 @@ void SpriteRenderer::releaseGlObjects()
             glDeleteBuffers (1, &name);
             *buffer = 0;
         }
+}
+
+void SpriteRenderer::releaseGlObjects()
+{
+    deleteBuffers();
     sheets.deleteTextures();
     deleteTextureObject (defaultSheetTexture);
     defaultSheetTextureMade = false;
@@ -373,13 +378,7 @@ void SpriteRenderer::draw (SxImageRgbaBytes& target, const std::vector<Sprite*>&
     }
     readBack (target, width, height, colorDabs, finish, dirty);
 
-    for (auto* buffer : { &vertexBuffer, &indexBuffer })
-        if (*buffer != 0)
-        {
-            GLuint bufferName = *buffer;
-            glDeleteBuffers (1, &bufferName);
-            *buffer = 0;
-        }
+    deleteBuffers();
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
     if (finish)
     {

@@ -116,6 +116,7 @@ private:
                const SxImageRgbaBytes* initialImage, SxBox& dirty, bool begin, bool finish, bool erase,
                SxVertex offset, bool withDefaultTip);
     void makeProgram();
+    void deleteBuffers();
     void drawQueued (std::vector<DabVertex>& queue);
     void readBack (SxImageRgbaBytes& target, int width, int height, bool colorDabs, bool finish, const SxBox& dirty);
 
