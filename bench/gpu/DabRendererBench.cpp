@@ -17,7 +17,8 @@
 // Dabs per second on software OpenGL: 10^5 dabs of 20-40 pixels over a 2500 x 1875 painting, drawn in
 // batches beside the same dabs with one draw call each (the reference), in one run. Each figure is a
 // whole draw: framebuffer set-up, the dabs and the read-back. The reference sets each dab's values as
-// uniforms and draws its quad alone, as a renderer without batching does.
+// uniforms and draws its quad alone, as a renderer without batching does; a further line keeps the values
+// in attributes but still draws each dab alone, to show what the uniforms cost.
 namespace
 {
     constexpr int paintingWidth = 2500, paintingHeight = 1875, dabCount = 100000;
@@ -97,7 +98,9 @@ namespace
         photo.fill (packColor (255, 120, 110, 90));
         auto renderer = makeRenderer (kind, sheets, canvas, photo);
         auto& measured = *renderer;
+        // 1: the reference (uniforms, one call each); 0: values as attributes but one call each.
         measured.setOneDrawCallPerDab (dabsPerCall == 1);
+        measured.setDabsPerDrawCall (dabsPerCall == 0 ? 1 : dabsPerCall);
         auto dabs = benchDabs (sheet).list;
         dabs.resize (std::min (count, dabs.size()));
         SxImageRgbaBytes target (paintingWidth, paintingHeight);
@@ -114,6 +117,7 @@ namespace
     void BM_Dabs_OneCallPerDab (benchmark::State& state) { drawDabs (state, 1); }
     void BM_Dabs_Batched (benchmark::State& state) { drawDabs (state, 4096); }
     void BM_Dabs_NoDabs (benchmark::State& state) { drawDabs (state, 4096, 0); }
+    void BM_Dabs_AttributesOneCallEach (benchmark::State& state) { drawDabs (state, 0); }
     void BM_Dabs_Textured_OneCallPerDab (benchmark::State& state) { drawDabs (state, 1, dabCount, Kind::textured); }
     void BM_Dabs_Textured_Batched (benchmark::State& state) { drawDabs (state, 4096, dabCount, Kind::textured); }
     void BM_Dabs_TwoColor_OneCallPerDab (benchmark::State& state) { drawDabs (state, 1, dabCount, Kind::twoColor); }
@@ -127,6 +131,7 @@ namespace
 BENCHMARK (BM_Dabs_OneCallPerDab)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
 BENCHMARK (BM_Dabs_Batched)->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
 BENCHMARK (BM_Dabs_NoDabs)->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
+BENCHMARK (BM_Dabs_AttributesOneCallEach)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
 BENCHMARK (BM_Dabs_Textured_OneCallPerDab)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
 BENCHMARK (BM_Dabs_Textured_Batched)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
 BENCHMARK (BM_Dabs_TwoColor_OneCallPerDab)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
