@@ -1,0 +1,87 @@
+#include "gpu/dabs/renderers/SpriteRendererTextured.h"
+
+#include "gpu/dabs/BrushFramebuffers.h"
+#include "gpu/dabs/BrushShaders.h"
+#include "gpu/dabs/sprites/Sprite.h"
+#include "gpu/gl/GLFunctions.h"
+#include "gpu/gl/GLObjects.h"
+#include "gpu/gl/GPUImageOpenGLESContext.h"
+#include "imaging/buffers/SxImageAlphaByte.h"
+#include "imaging/buffers/SxImageRgbaBytes.h"
+#include "imaging/pixels/PixelFillAndCopy.h"
+#include "imaging/random/ImageRandom.h"
+
+#include <cstring>
+
+SpriteRendererTextured::SpriteRendererTextured (const SpriteSheetList& sheetList, const SxImageAlphaByte* mask,
+                                                float scale)
+    : SpriteRenderer (sheetList), canvasTextureScale (scale)
+{
+    if (mask != nullptr && ! mask->isEmpty())
+    {
+        canvasMask = std::make_unique<SxImageAlphaByte> (mask->getWidth(), mask->getHeight());
+        std::memcpy (canvasMask->getData(), mask->getData(), mask->getPixelCount());
+        canvasWidth = mask->getWidth();
+        canvasHeight = mask->getHeight();
+    }
+}
+
+SpriteRendererTextured::~SpriteRendererTextured()
+{
+    acquireSharedGLContext();
+    deleteTextureObject (canvasTexture);
+    SpriteRenderer::releaseGlObjects();
+    releaseSharedGLContext();
+}
+
+juce::String SpriteRendererTextured::fragmentShaderSource() const
+{
+    return canvasMask != nullptr ? BrushShaders::texturedDab : BrushShaders::plainDab;
+}
+
+void SpriteRendererTextured::setExtraUniforms (SxImageRgbaBytes& target, bool begin, UniformTable& table)
+{
+    SpriteRenderer::setExtraUniforms (target, begin, table);
+    if (canvasMask == nullptr)
+        return;
+    glActiveTexture (GL_TEXTURE2);
+    if (begin || canvasTexture == 0)
+    {
+        deleteTextureObject (canvasTexture);
+        SxImageRgbaBytes grey (canvasWidth, canvasHeight);
+        grey.setFromGray (*canvasMask);
+        argbToRgba (grey);
+        canvasTexture = BrushFramebuffers::createImageTexture (grey);
+    }
+    glBindTexture (GL_TEXTURE_2D, canvasTexture);
+    glUniform1i (uniformLocation ("u_canvasTexture"), 2);
+    glUniform2f (uniformLocation ("u_canvasTextureResolution"), (float) canvasWidth, (float) canvasHeight);
+    glUniform1f (uniformLocation ("u_canvasTextureScale"), canvasTextureScale);
+}
+
+void SpriteRendererTextured::beforeDab (Sprite& dab, DabVertex* corners)
+{
+    SpriteRenderer::beforeDab (dab, corners);
+    if (canvasMask == nullptr || ! randomCanvasOffset)
+        return;
+    const float x = nextImageRandom() * targetSize[0];
+    const float y = nextImageRandom() * targetSize[1];
+    for (int i = 0; i < 4; ++i)
+    {
+        corners[i].dabPosition[0] = x;
+        corners[i].dabPosition[1] = y;
+    }
+}
+
+void SpriteRendererTextured::endDraw (bool finish)
+{
+    if (finish)
+        deleteTextureObject (canvasTexture);
+    SpriteRenderer::endDraw (finish);
+}
+
+void SpriteRendererTextured::releaseGlObjects()
+{
+    deleteTextureObject (canvasTexture);
+    SpriteRenderer::releaseGlObjects();
+}
