@@ -49,6 +49,7 @@ namespace GuiTestSupport
         {
             send (at, mods);
         }
+        void drag (juce::Point<int> to) { send (to, juce::ModifierKeys::leftButtonModifier); }
         void release (juce::Point<int> at) { send (at, juce::ModifierKeys()); }
         void click (juce::Point<int> at)
         {

@@ -1,5 +1,7 @@
 #include "widgets/core/KitArtwork.h"
 
+#include "imaging/resources/EmbeddedResources.h"
+
 #include <cstring>
 
 // Generated at build time by tools/kit-artwork.
@@ -33,5 +35,14 @@ juce::Image KitArtwork::load (const char* name)
     if (data == nullptr)
         return {};
     // Our own compiled-in pictures, so the framework's decoder is fine here.
+    return juce::ImageCache::getFromMemory (data, size);
+}
+
+juce::Image KitArtwork::loadApplicationIcon()
+{
+    int size = 0;
+    const auto* data = findEmbeddedResource ("icon_png", size);
+    if (data == nullptr)
+        return {};
     return juce::ImageCache::getFromMemory (data, size);
 }

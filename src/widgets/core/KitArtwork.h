@@ -11,4 +11,7 @@ namespace KitArtwork
 
     /** The named picture decoded (cached), or a null image for an unknown name. */
     juce::Image load (const char* name);
+
+    /** The application icon ("icon_png", 1024 x 1024) the alerts show. */
+    juce::Image loadApplicationIcon();
 }
