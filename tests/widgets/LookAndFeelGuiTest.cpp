@@ -3,6 +3,8 @@
 #include "widgets/lookandfeel/PopupMenuItemDrawing.h"
 #include "widgets/lookandfeel/SxMainLookAndFeel.h"
 #include "widgets/lookandfeel/SxMainWindowLookAndFeel.h"
+#include "widgets/lookandfeel/SxNoDisableButton.h"
+#include "widgets/lookandfeel/SxSliderLabelComp.h"
 #include "widgets/lookandfeel/TooltipLayout.h"
 
 #include "support/GuiTestSupport.h"
@@ -112,4 +114,49 @@ TEST (SxMainWindowLookAndFeel, FixedWindowColours)
         for (int y = 42; y < 58; ++y)
             brightest = juce::jmax (brightest, image.getPixelAt (x, y).getBrightness());
     EXPECT_GT (brightest, 0.9f);
+}
+
+TEST (SxNoDisableButton, DisabledLabelDrawnAtFullStrength)
+{
+    SxNoDisableButton lf;
+    juce::Label label ("popovercomboBoxLabelsmall", "Small");
+    label.setColour (juce::Label::textColourId, juce::Colours::white);
+    label.setSize (80, 20);
+    label.setLookAndFeel (&lf);
+    auto draw = [&]
+    {
+        juce::Image image (juce::Image::ARGB, 80, 20, true);
+        juce::Graphics g (image);
+        lf.drawLabel (g, label);
+        float brightest = 0.0f;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 1; x < 79; ++x)
+                brightest = juce::jmax (brightest, image.getPixelAt (x, y).getFloatAlpha());
+        return brightest;
+    };
+    const float enabled = draw();
+    label.setEnabled (false);
+    EXPECT_FLOAT_EQ (draw(), enabled);
+    EXPECT_GT (enabled, 0.9f);
+    label.setLookAndFeel (nullptr);
+}
+
+TEST (SxSliderLabelComp, WheelStaysInTheBox)
+{
+    struct WheelCounter : juce::Component
+    {
+        int wheels = 0;
+        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override { ++wheels; }
+    } parent;
+    SxSliderLabelComp box;
+    juce::Label plain;
+    parent.addAndMakeVisible (box);
+    parent.addAndMakeVisible (plain);
+    const auto event = juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0.0f, 0.0f,
+                                         0.0f, 0.0f, &box, &box, juce::Time(), {}, juce::Time(), 1, false);
+    juce::MouseWheelDetails wheel { 0.0f, 0.5f, false, false, false };
+    box.mouseWheelMove (event, wheel);
+    EXPECT_EQ (parent.wheels, 0);
+    plain.mouseWheelMove (event.getEventRelativeTo (&plain), wheel); // a framework label passes it on
+    EXPECT_EQ (parent.wheels, 1);
 }

@@ -1,6 +1,7 @@
 #include "framework-adaptations/ModalReleaseHook.h"
 #include "platform/GenericAppComponent.h"
 #include "widgets/core/SxUIComponent.h"
+#include "widgets/core/SxUpdateList.h"
 #include "widgets/simple/SxInputCloseComponent.h"
 
 #include "support/GuiTestSupport.h"
@@ -125,4 +126,34 @@ TEST_F (InputCloseTest, ReleaseOutsideClosesAndDeletesReleaseInsideDoesNothing)
     EXPECT_EQ (callback.told.size(), 1);
     EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
     EXPECT_TRUE (main.alertSoundAllowed);
+}
+
+TEST (SxUpdateList, FollowsChildrenAddedAndRemoved)
+{
+    struct Column : SxComponent
+    {
+        Column() : SxComponent ("column") {}
+        void childrenChanged() override { registered.followChildren (*this); }
+        void update() override { registered.updateAll(); }
+        SxUpdateList registered;
+    } column;
+    juce::StringArray log;
+    auto* first = new CountingControl (log, "first");
+    auto* removed = new CountingControl (log, "removed");
+    column.addAndMakeVisible (first);
+    column.addAndMakeVisible (new juce::Label ("plain"));
+    column.addAndMakeVisible (removed);
+    juce::Component inner;
+    auto* deep = new CountingControl (log, "deep");
+    inner.addAndMakeVisible (deep);
+    column.registered.add (deep);
+
+    column.removeChildComponent (removed);
+    column.update();
+    EXPECT_EQ (log, juce::StringArray ({ "first", "deep" })) << log.joinIntoString (",");
+    delete removed;
+    delete deep;
+    log.clear();
+    column.update();
+    EXPECT_EQ (log, juce::StringArray ({ "first" }));
 }
