@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/SxComponent.h"
+#include "widgets/core/SxComponent.h"
 
 class Layer;
 

@@ -7,6 +7,8 @@ namespace
     std::atomic<GenericAppComponent*> mainAppComponent { nullptr };
 }
 
+GenericAppComponent::GenericAppComponent() = default;
+
 GenericAppComponent::~GenericAppComponent()
 {
     GenericAppComponent* self = this;
@@ -27,6 +29,36 @@ std::unique_ptr<juce::InputStream> GenericAppComponent::createResourcePackStream
 {
     return nullptr;
 }
+
+void GenericAppComponent::showModalPanel (juce::Component* panel, int kind)
+{
+    alertSoundAllowed = (kind == 1);
+    modalPanelKind = kind;
+    if (panel != nullptr && ! panel->isCurrentlyModal (false))
+        panel->enterModalState (false, nullptr, false);
+    modalPanelShown (panel, kind);
+}
+
+void GenericAppComponent::dismissModalPanel (juce::Component* panel)
+{
+    if (panel != nullptr)
+        panel->exitModalState (1);
+    if (juce::Component::getNumCurrentlyModalComponents() > 0)
+    {
+        modalPanelKind = 0;
+        alertSoundAllowed = false;
+        return;
+    }
+    modalPanelKind = 0;
+    alertSoundAllowed = true;
+    lastModalPanelDismissed();
+}
+
+void GenericAppComponent::buttonClicked (juce::Button*) {}
+
+void GenericAppComponent::modalPanelShown (juce::Component*, int) {}
+
+void GenericAppComponent::lastModalPanelDismissed() {}
 
 void GenericAppComponent::setActiveTool (SxTool* tool)
 {

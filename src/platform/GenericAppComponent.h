@@ -1,20 +1,22 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
 
+class GenericAppDocument;
 class SxTool;
 struct SxBox;
 
-// The application's main component as the lower subsystems see it: a few virtual hooks that the
-// product's main component answers. It starts as this small base class; the application frame
-// derives from it. Tests subclass it to inject what they need (for example a resource pack stream).
-class GenericAppComponent
+// The application's main component as the lower subsystems and the widget kit see it: a component
+// with a few hooks that the product's main component answers. It starts as this small base class;
+// the application frame derives from it. Tests subclass it to inject what they need (for example a
+// resource pack stream) or to count hook calls.
+class GenericAppComponent : public juce::Component
 {
 public:
-    GenericAppComponent() = default;
-    virtual ~GenericAppComponent();
+    GenericAppComponent();
+    ~GenericAppComponent() override;
 
     // The application's folder and settings name; the generic frame answers "Lumendrix".
     virtual juce::String getAppFolderName() const;
@@ -25,6 +27,33 @@ public:
     // A stream to read the resource pack from instead of the installed file, owned by the caller, or
     // nullptr (the application's own components always answer nullptr).
     virtual std::unique_ptr<juce::InputStream> createResourcePackStream() const;
+
+    /** Puts a kit panel into the modal state without taking the keyboard focus (it is not deleted when
+        dismissed). Kind 1 (entry dialogs, alerts) lets the alert sound play while the panel is up,
+        kind 0 (call-outs, popovers) keeps it silent. Then the frame's modalPanelShown hook runs. */
+    virtual void showModalPanel (juce::Component* panel, int kind);
+
+    /** Takes a panel (or nothing, for nullptr) out of the modal state. While another component is still
+        modal the kind becomes 0 and the alert sound stays off; otherwise the alert sound is allowed again
+        and the frame's lastModalPanelDismissed hook restores the normal view. */
+    virtual void dismissModalPanel (juce::Component* panel);
+
+    /** The main component's button hook, called directly by kit controls with the control. */
+    virtual void buttonClicked (juce::Button* button);
+
+    /** The kind given to the latest showModalPanel while a panel is up, 0 otherwise. */
+    int getModalPanelKind() const noexcept { return modalPanelKind; }
+
+    /** The document view the kit's panels compare modal event targets with; none until the frame (or a
+        test) installs one. Not owned. */
+    GenericAppDocument* getDocumentView() const noexcept { return documentView; }
+    void setDocumentView (GenericAppDocument* view) noexcept { documentView = view; }
+
+    // Read by the main look-and-feel: the alert sound plays only while this is true.
+    bool alertSoundAllowed = false;
+
+    // Set when a quit request begins; while set a call-out does not close on a click outside.
+    juce::uint8 quitInProgress = 0;
 
     //==========================================================================================
     // Layer and stack hooks.
@@ -51,7 +80,14 @@ public:
     /** The flag handed to stackNeedsRender after an undo snapshot reloaded one layer; true. */
     virtual bool layerStackLoadedFlag() const;
 
+protected:
+    // Frame hooks around the modal state: disable and enable the document controls.
+    virtual void modalPanelShown (juce::Component* panel, int kind);
+    virtual void lastModalPanelDismissed();
+
 private:
+    int modalPanelKind = 0;
+    GenericAppDocument* documentView = nullptr;
     SxTool* activeTool = nullptr;
     SxTool* defaultTool = nullptr;
     SxTool* viewTool = nullptr;

@@ -11,8 +11,8 @@
 #include "platform/AppDataFolder.h"
 #include "platform/GenericAppComponent.h"
 #include "tools/SxTool.h"
-#include "widgets/SxComponent.h"
-#include "widgets/SxMainTabComponent.h"
+#include "widgets/core/SxComponent.h"
+#include "widgets/tabs/SxMainTabComponent.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,11 +6,11 @@
 #include "layers/base/RenderContext.h"
 #include "layers/base/SaveOptions.h"
 #include "panels/GenericImageListCallback.h"
-#include "widgets/SegmentControllerCallback.h"
-#include "widgets/SxComboBoxCallback.h"
-#include "widgets/SxControlChangedCallback.h"
-#include "widgets/SxComponent.h"
-#include "widgets/SxMainTabComponentCallback.h"
+#include "widgets/controls/SegmentControllerCallback.h"
+#include "widgets/controls/SxComboBoxCallback.h"
+#include "widgets/core/SxControlChangedCallback.h"
+#include "widgets/core/SxComponent.h"
+#include "widgets/tabs/SxMainTabComponentCallback.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -7,8 +7,8 @@
 #include "platform/AppDataFolder.h"
 #include "platform/GenericAppComponent.h"
 #include "tools/SxTool.h"
-#include "widgets/SxComponent.h"
-#include "widgets/SxMainTabComponent.h"
+#include "widgets/core/SxComponent.h"
+#include "widgets/tabs/SxMainTabComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "widgets/SxMainTabComponent.h"
+#include "widgets/tabs/SxMainTabComponent.h"
 
 SxMainTabComponent::SxMainTabComponent (int pageFlags, bool alternate)
     : SxComponent (juce::String()), flags (pageFlags), alternateLayout (alternate)

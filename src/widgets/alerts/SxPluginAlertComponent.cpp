@@ -1,0 +1,124 @@
+#include "widgets/alerts/SxPluginAlertComponent.h"
+
+#include "framework-adaptations/BoundsExpression.h"
+#include "platform/GenericAppComponent.h"
+#include "widgets/alerts/AlertParts.h"
+#include "widgets/buttons/SxImageButton.h"
+#include "widgets/core/KitArtwork.h"
+#include "widgets/simple/SxImageComponent.h"
+
+namespace
+{
+    enum Timers
+    {
+        pinTimer = 1,
+        tellOwnerTimer = 2,
+        deleteTimer = 3,
+        quitTimer = 20
+    };
+
+    constexpr int buttonWidth = 97;   // half the artwork
+    constexpr int buttonHeight = 31;
+    constexpr int artworkWidth = 194;
+
+    juce::Label* addLeftLabel (juce::Component& parent, const juce::String& text, const juce::String& expression)
+    {
+        auto* label = new juce::Label ("SxAlertLabel", text);
+        label->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
+        label->setJustificationType (juce::Justification::left);
+        parent.addAndMakeVisible (label);
+        setBoundsExpression (*label, expression);
+        return label;
+    }
+}
+
+SxPluginAlertComponent::SxPluginAlertComponent (const juce::String& name, const juce::String& title,
+                                                const juce::String& message, SxControlChangedCallback* alertOwner)
+    : SxComponent (name), owner (alertOwner)
+{
+    AlertParts::placeAboveWindow (*this);
+
+    auto* icon = new SxImageComponent ({});
+    icon->setImage (KitArtwork::loadApplicationIcon(), juce::RectanglePlacement::stretchToFit);
+    addAndMakeVisible (icon);
+    setBoundsExpression (*icon, "40, 40, 170, 170");
+
+    addLeftLabel (*this, title, "220, 35, left + 190, top + 23");
+    auto* messageLabel = addLeftLabel (*this, message, "220, 55, 600, top + 70");
+
+    const int top = messageLabel->getBottom() + 10;
+    auto place = [&] (juce::Component& button, const juce::String& left)
+    {
+        addAndMakeVisible (button);
+        setBoundsExpression (button, left + ", " + juce::String (top) + ", left + " + juce::String (buttonWidth)
+                                         + ", top + " + juce::String (buttonHeight));
+    };
+    applyButton = AlertParts::makeButton ("pluginQuitAlertApplyButton", "alert_button_primary_png", "doneLabel", "Apply", this);
+    place (*applyButton, "parent.width - " + juce::String (buttonWidth) + " - 30");
+    quitButton = AlertParts::makeButton ("pluginQuitAlertQuitButton", "alert_button_secondary_png", "quitLabel", "Quit", this);
+    place (*quitButton, "parent.width - " + juce::String (artworkWidth) + " - 40");
+    cancelButton = AlertParts::makeButton ("pluginQuitAlertCancelButton", "alert_button_secondary_png", "cancelLabel",
+                                           "Cancel", this);
+    place (*cancelButton, "0 + " + juce::String (artworkWidth));
+
+    AlertParts::slideIn (*this, animator);
+    startTimer (pinTimer, 300);
+    if (auto* main = getMainAppComponent())
+        main->showModalPanel (this, 1);
+}
+
+SxPluginAlertComponent::~SxPluginAlertComponent()
+{
+    for (int id : { (int) pinTimer, (int) tellOwnerTimer, (int) deleteTimer, (int) quitTimer })
+        stopTimer (id);
+    animator.cancelAllAnimations (false);
+    deleteAllChildren();
+}
+
+void SxPluginAlertComponent::timerCallback (int timerID)
+{
+    stopTimer (timerID);
+    switch (timerID)
+    {
+        case pinTimer:
+            AlertParts::pinShown (*this);
+            break;
+        case tellOwnerTimer:
+            if (owner != nullptr)
+                owner->controlChanged (this);
+            break;
+        case deleteTimer:
+            delete this;
+            break;
+        case quitTimer:
+            if (owner != nullptr)
+                owner->controlChanged (quitButton);
+            break;
+        default:
+            break;
+    }
+}
+
+void SxPluginAlertComponent::buttonClicked (juce::Button* button)
+{
+    if (animator.isAnimating (this))
+        return;
+    AlertParts::slideOut (*this, animator);
+    if (auto* main = getMainAppComponent())
+        main->dismissModalPanel (this);
+    else
+        exitModalState (0);
+
+    if (button == applyButton)
+    {
+        if (owner != nullptr)
+            owner->controlChanged (applyButton);
+    }
+    else if (button == cancelButton)
+    {
+        startTimer (tellOwnerTimer, 300);
+        startTimer (deleteTimer, 600);
+    }
+    else if (button == quitButton)
+        startTimer (quitTimer, 300);
+}

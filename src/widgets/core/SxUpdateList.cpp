@@ -1,0 +1,39 @@
+#include "widgets/core/SxUpdateList.h"
+
+void SxUpdateList::add (juce::Component* control)
+{
+    if (dynamic_cast<SxUpdateComponent*> (control) == nullptr)
+        return;
+    for (const auto& e : controls)
+        if (e.control.getComponent() == control)
+            return;
+    controls.add ({ control, control->getParentComponent() });
+}
+
+void SxUpdateList::dropDeparted()
+{
+    // The framework tells a parent of a removed child only while the child is showing, so a control
+    // that left the component it was registered in is dropped here too.
+    controls.removeIf ([] (const Entry& e)
+                       {
+                           auto* c = e.control.getComponent();
+                           return c == nullptr || c->getParentComponent() != e.parentWhenAdded;
+                       });
+}
+
+void SxUpdateList::followChildren (juce::Component& container)
+{
+    dropDeparted();
+    for (auto* child : container.getChildren())
+        add (child);
+}
+
+void SxUpdateList::updateAll()
+{
+    dropDeparted();
+    const auto snapshot = controls;
+    for (const auto& e : snapshot)
+        if (auto* c = e.control.getComponent())
+            if (auto* control = dynamic_cast<SxUpdateComponent*> (c))
+                control->update();
+}

@@ -1,0 +1,3 @@
+#include "widgets/simple/WhiteTurquoiseThickBorderComponent.h"
+
+WhiteTurquoiseThickBorderComponent::WhiteTurquoiseThickBorderComponent() : WhiteTurquoiseBorderComponent (2) {}

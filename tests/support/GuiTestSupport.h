@@ -1,0 +1,73 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Shared by the *GuiTest.cpp files (run under xvfb-run): the framework's GUI start-up for the whole
+// test program, and a top-level window that takes synthetic mouse events through its peer.
+
+namespace GuiTestSupport
+{
+    class JuceGuiEnvironment : public ::testing::Environment
+    {
+    public:
+        void SetUp() override
+        {
+            // The framework installs its X error handlers only in a standalone application; without
+            // them a fresh Xvfb (no window manager, so no WM_PROTOCOLS atom yet) makes Xlib's default
+            // handler end the process when a window is created. Nothing ever calls this factory.
+            if (juce::JUCEApplicationBase::createInstance == nullptr)
+                juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+            initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+        }
+        void TearDown() override { initialiser.reset(); }
+
+    private:
+        std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser;
+    };
+
+    inline const bool environmentRegistered = (::testing::AddGlobalTestEnvironment (new JuceGuiEnvironment), true);
+
+    // A window on the desktop; press, release and click send events through its peer, as the window
+    // system would, at points in the window's coordinates.
+    class TestWindow : public juce::Component
+    {
+    public:
+        explicit TestWindow (int width = 400, int height = 300)
+        {
+            setBounds (40, 40, width, height);
+            setOpaque (true);
+            addToDesktop (0);
+            setVisible (true);
+        }
+        ~TestWindow() override { removeFromDesktop(); }
+
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::darkgrey); }
+
+        void move (juce::Point<int> at) { send (at, juce::ModifierKeys()); }
+        void press (juce::Point<int> at, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+        {
+            send (at, mods);
+        }
+        void drag (juce::Point<int> to) { send (to, juce::ModifierKeys::leftButtonModifier); }
+        void release (juce::Point<int> at) { send (at, juce::ModifierKeys()); }
+        void click (juce::Point<int> at)
+        {
+            press (at);
+            release (at);
+        }
+
+    private:
+        void send (juce::Point<int> at, juce::ModifierKeys mods)
+        {
+            // Far apart in time, so no two presses count as a double click.
+            time += 1000;
+            juce::ModifierKeys::currentModifiers = mods;
+            getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), mods,
+                                         juce::MouseInputSource::defaultPressure,
+                                         juce::MouseInputSource::defaultOrientation, time);
+        }
+
+        juce::int64 time = juce::Time::currentTimeMillis();
+    };
+}
