@@ -48,7 +48,17 @@ namespace
     {
         auto* transfer = static_cast<Transfer*> (user);
         const size_t bytes = size * count;
-        const auto line = juce::String::fromUTF8 (data, (int) bytes).trim();
+        // Header lines are ASCII; any other byte becomes '?', so no invalid text reaches the caller.
+        juce::String line;
+        line.preallocateBytes (bytes + 1);
+        for (size_t i = 0; i < bytes; ++i)
+        {
+            const auto c = (unsigned char) data[i];
+            if (c == '\r' || c == '\n')
+                continue;
+            line += (c >= 0x20 && c < 0x7F) || c == '\t' ? (juce::juce_wchar) c : (juce::juce_wchar) '?';
+        }
+        line = line.trim();
         if (line.startsWithIgnoreCase ("HTTP/"))
         {
             transfer->headers.clear(); // a new response after a redirect
@@ -126,18 +136,12 @@ std::unique_ptr<juce::InputStream> OnlineRequest::createInputStream (bool usePos
                                                                      int* statusCode) const
 {
     if (usePost)
-        return sendPost (buildPost (extraHeaders), timeoutMs, responseHeaders, statusCode);
-
-    auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
-                       .withExtraHeaders (extraHeaders)
-                       .withConnectionTimeoutMs (timeoutMs)
-                       .withResponseHeaders (responseHeaders)
-                       .withStatusCode (statusCode);
-    return url.createInputStream (options);
+        return send (true, buildPost (extraHeaders), timeoutMs, responseHeaders, statusCode);
+    return send (false, { extraHeaders, {} }, timeoutMs, responseHeaders, statusCode);
 }
 
-std::unique_ptr<juce::InputStream> OnlineRequest::sendPost (const PostMessage& message, int timeoutMs,
-                                                            juce::StringPairArray* responseHeaders, int* statusCode) const
+std::unique_ptr<juce::InputStream> OnlineRequest::send (bool usePost, const PostMessage& message, int timeoutMs,
+                                                        juce::StringPairArray* responseHeaders, int* statusCode) const
 {
     CURL* curl = curl_easy_init();
     if (curl == nullptr)
@@ -156,16 +160,19 @@ std::unique_ptr<juce::InputStream> OnlineRequest::sendPost (const PostMessage& m
     headerList = curl_slist_append (headerList, "Expect:");
 
     Transfer transfer;
-    const auto address = url.toString (false);
+    const auto address = url.toString (! usePost);
     const auto userAgent = juce::String ("curl/") + curl_version_info (CURLVERSION_NOW)->version;
     curl_easy_setopt (curl, CURLOPT_URL, address.toRawUTF8());
     curl_easy_setopt (curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt (curl, CURLOPT_USERAGENT, userAgent.toRawUTF8());
     curl_easy_setopt (curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt (curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt (curl, CURLOPT_POST, 1L);
-    curl_easy_setopt (curl, CURLOPT_POSTFIELDSIZE_LARGE, (curl_off_t) message.body.getSize());
-    curl_easy_setopt (curl, CURLOPT_POSTFIELDS, message.body.getData());
+    if (usePost)
+    {
+        curl_easy_setopt (curl, CURLOPT_POST, 1L);
+        curl_easy_setopt (curl, CURLOPT_POSTFIELDSIZE_LARGE, (curl_off_t) message.body.getSize());
+        curl_easy_setopt (curl, CURLOPT_POSTFIELDS, message.body.getSize() > 0 ? message.body.getData() : "");
+    }
     curl_easy_setopt (curl, CURLOPT_HTTPHEADER, headerList);
     curl_easy_setopt (curl, CURLOPT_WRITEFUNCTION, receiveBody);
     curl_easy_setopt (curl, CURLOPT_WRITEDATA, &transfer);

@@ -6,9 +6,10 @@
 #include <vector>
 
 // Requests of the online subsystem (news, notifications, the newsletter form) to the system's web server.
-// A GET goes through the framework's URL stream and carries only the caller's headers. A POST carries,
-// after the caller's headers and the body's own headers, "Host: <server host>" (a build setting) and
-// "Connection: keep-alive". The fixed host line suits the system's server only, so nothing else uses this.
+// Both go through libcurl, as the framework's URL streams do. A GET carries only the caller's headers
+// (the URL's parameters in the address). A POST carries, after the caller's headers and the body's own
+// headers, "Host: <server host>" (a build setting) and "Connection: keep-alive". The fixed host line
+// suits the system's server only, so nothing else uses this.
 class OnlineRequest
 {
 public:
@@ -53,7 +54,7 @@ public:
     static constexpr size_t maxResponseBytes = 64u << 20;
 
 private:
-    std::unique_ptr<juce::InputStream> sendPost (const PostMessage&, int timeoutMs, juce::StringPairArray*, int*) const;
+    std::unique_ptr<juce::InputStream> send (bool usePost, const PostMessage&, int timeoutMs, juce::StringPairArray*, int*) const;
 
     juce::URL url;
     std::vector<Upload> uploads;

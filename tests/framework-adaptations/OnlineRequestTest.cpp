@@ -62,7 +62,7 @@ namespace
                         std::lock_guard<std::mutex> lock (mutex);
                         requests.push_back (request);
                     }
-                    const char reply[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+                    const char reply[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nX-Reply: caf\xc3\xa9\xff\r\nConnection: close\r\n\r\nok";
                     connection->write (reply, (int) sizeof (reply) - 1);
                 }
             }
@@ -149,7 +149,13 @@ TEST (OnlineRequest, UrlEncodedPostCarriesTypeLengthHostAndKeepAliveInOrder)
     EXPECT_EQ (built.body.toString(), "email=a%40b.c&name=Ann%20Lee");
     EXPECT_EQ (built.body.getSize(), 28u);
 
-    EXPECT_EQ (readAll (request.createInputStream (true, {}, 5000)), "ok");
+    juce::StringPairArray replyHeaders;
+    int status = 0;
+    EXPECT_EQ (readAll (request.createInputStream (true, {}, 5000, &replyHeaders, &status)), "ok");
+    EXPECT_EQ (status, 200);
+    // Bytes outside ASCII in a reply header arrive as '?'.
+    EXPECT_EQ (replyHeaders["X-Reply"], "caf???");
+    EXPECT_EQ (replyHeaders["Content-Length"], "2");
     const auto got = server.last();
     EXPECT_EQ (got.requestLine, "POST /signup HTTP/1.1");
     EXPECT_EQ (got.body.toString(), "email=a%40b.c&name=Ann%20Lee");
