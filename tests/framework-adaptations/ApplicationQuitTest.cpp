@@ -1,7 +1,7 @@
 #include "framework-adaptations/ApplicationQuit.h"
 #include "framework-adaptations/PluginSession.h"
 
-#include "ScopedVariable.h"
+#include "support/ScopedVariable.h"
 
 #include <gtest/gtest.h>
 

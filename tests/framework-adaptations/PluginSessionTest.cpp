@@ -1,7 +1,7 @@
 #include "framework-adaptations/PluginSession.h"
 #include "support/TestPaths.h"
 
-#include "ScopedVariable.h"
+#include "support/ScopedVariable.h"
 
 #include <gtest/gtest.h>
 

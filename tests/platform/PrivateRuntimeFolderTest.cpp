@@ -1,35 +1,10 @@
 #include "platform/PrivateRuntimeFolder.h"
+#include "support/ScopedVariable.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <sys/stat.h>
-
-namespace
-{
-    struct ScopedRuntimeDir
-    {
-        std::string saved;
-        bool had = false;
-        explicit ScopedRuntimeDir (const juce::String& value)
-        {
-            if (const char* old = std::getenv ("XDG_RUNTIME_DIR"))
-            {
-                had = true;
-                saved = old;
-            }
-            setenv ("XDG_RUNTIME_DIR", value.toRawUTF8(), 1);
-        }
-        ~ScopedRuntimeDir()
-        {
-            if (had)
-                setenv ("XDG_RUNTIME_DIR", saved.c_str(), 1);
-            else
-                unsetenv ("XDG_RUNTIME_DIR");
-        }
-    };
-}
 
 TEST (PrivateRuntimeFolder, UsesTheRuntimeFolderOnlyWhenItIsPrivate)
 {
@@ -39,20 +14,20 @@ TEST (PrivateRuntimeFolder, UsesTheRuntimeFolderOnlyWhenItIsPrivate)
 
     ASSERT_EQ (::chmod (runtime.getFullPathName().toRawUTF8(), 0700), 0);
     {
-        ScopedRuntimeDir dir (runtime.getFullPathName());
+        ScopedVariable dir ("XDG_RUNTIME_DIR", runtime.getFullPathName().toStdString());
         EXPECT_EQ (PrivateRuntimeFolder::get(), runtime);
     }
 
     ASSERT_EQ (::chmod (runtime.getFullPathName().toRawUTF8(), 0755), 0);
     {
-        ScopedRuntimeDir dir (runtime.getFullPathName());
+        ScopedVariable dir ("XDG_RUNTIME_DIR", runtime.getFullPathName().toStdString());
         const auto fallback = PrivateRuntimeFolder::get();
         EXPECT_NE (fallback, runtime);
         ASSERT_NE (fallback, juce::File());
         EXPECT_TRUE (PrivateRuntimeFolder::isPrivateFolder (fallback));
     }
 
-    ScopedRuntimeDir relative ("run");
+    ScopedVariable relative ("XDG_RUNTIME_DIR", std::string ("run"));
     EXPECT_NE (PrivateRuntimeFolder::get(), runtime);
 }
 
