@@ -1,6 +1,7 @@
 // The main window draws through the framework's OpenGL context (GLX on the X server): it opens, follows
 // the window's size and lets mouse clicks reach the component under the drawing.
 #include "imaging/output/PngImageWriter.h"
+#include "support/GuiTestSupport.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -112,12 +113,6 @@ TEST (OpenGLWindow, OpensFollowsResizeAndPassesARightClick)
     if (displayName == nullptr || *displayName == 0)
         GTEST_SKIP() << "needs a display (run under xvfb-run)";
 
-    // What the application object does at start-up outside a test: the OpenGL thread shares the X
-    // connection, and X errors are ignored rather than ending the process.
-    XInitThreads();
-    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
-
-    juce::ScopedJuceInitialiser_GUI gui;
     Display* display = XOpenDisplay (nullptr);
     ASSERT_NE (display, nullptr);
 
