@@ -63,7 +63,7 @@ bool Workspace::openDocument (const juce::String& text)
     }
 
     if (hasUrlScheme (text) && ! text.containsAnyOf ("\r\n"))
-        return launch ({ "xdg-open", juce::URL (text).toString (true) });
+        return launch ({ "xdg-open", text });
 
     return false;
 }
