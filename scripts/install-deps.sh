@@ -16,7 +16,7 @@ packages=(
   libjpeg62-turbo-dev libpng-dev libtiff-dev libopenjp2-7-dev libraw-dev libstb-dev libexiv2-dev
   libplist-dev libcups2-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth fonts-dejavu-core python3-onnx python3-numpy
+  libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev xvfb xauth fonts-dejavu-core python3-onnx python3-numpy
 )
 
 missing=()

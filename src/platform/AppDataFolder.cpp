@@ -55,7 +55,12 @@ juce::File AppDataFolder::getApplicationDataFile (const juce::String& name)
     return getApplicationDataFolder().getChildFile (juce::File::createLegalFileName (name));
 }
 
+juce::File AppDataFolder::getCacheRoot()
+{
+    return xdgRoot ("XDG_CACHE_HOME", ".cache");
+}
+
 juce::File AppDataFolder::getCacheFolder()
 {
-    return xdgRoot ("XDG_CACHE_HOME", ".cache").getChildFile (juce::File::createLegalFileName (getAppFolderName()));
+    return getCacheRoot().getChildFile (juce::File::createLegalFileName (getAppFolderName()));
 }

@@ -21,5 +21,8 @@ namespace AppDataFolder
     // A file or folder inside the application's data folder; the name must be a plain file name.
     juce::File getApplicationDataFile (const juce::String& name);
 
+    // The user's cache root ($XDG_CACHE_HOME or ~/.cache), without the application folder.
+    juce::File getCacheRoot();
+
     juce::File getCacheFolder();
 }

@@ -202,6 +202,36 @@ namespace
         g.strokePath (box, juce::PathStrokeType (3.0f));
     }
 
+    // The custom image row's empty thumbnail: a dark grey square asking for a file, in two lines.
+    void drawEmptyThumbnail (juce::Graphics& g, float w, float h)
+    {
+        g.fillAll (juce::Colour (58, 58, 58));
+        g.setColour (juce::Colour (90, 90, 90));
+        g.drawRect (juce::Rectangle<float> (0, 0, w, h), 2.0f);
+        g.setColour (juce::Colour (200, 200, 200));
+        g.setFont (juce::Font (juce::Font::getDefaultSansSerifFontName(), h * 0.17f, juce::Font::bold));
+        g.drawText ("Drag File", juce::Rectangle<float> (0, h * 0.27f, w, h * 0.22f), juce::Justification::centred);
+        g.drawText ("Here", juce::Rectangle<float> (0, h * 0.51f, w, h * 0.22f), juce::Justification::centred);
+    }
+
+    // The row's clear button: a white cross in a grey circle with a dark outline.
+    void drawClearButton (juce::Graphics& g, float w, float h)
+    {
+        const auto circle = juce::Rectangle<float> (0, 0, w, h).reduced (2.0f);
+        g.setColour (juce::Colour (128, 128, 128));
+        g.fillEllipse (circle);
+        g.setColour (juce::Colour (30, 30, 30));
+        g.drawEllipse (circle, 3.0f);
+        const float inset = w * 0.32f;
+        juce::Path cross;
+        cross.startNewSubPath (inset, inset);
+        cross.lineTo (w - inset, h - inset);
+        cross.startNewSubPath (w - inset, inset);
+        cross.lineTo (inset, h - inset);
+        g.setColour (white);
+        g.strokePath (cross, juce::PathStrokeType (w * 0.1f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    }
+
     const Picture pictures[] = {
         { "activity_spinner_png", 130, 130, drawSpinner },
         { "activity_finished_png", 130, 130, drawFinishedWheel },
@@ -232,6 +262,8 @@ namespace
         { "alert_button_pressed_png", 194, 62, drawPressedPill },
         { "alert_button_secondary_png", 194, 62, drawSecondaryPill },
         { "alert_backdrop_png", 472, 338, drawMessageBackdrop },
+        { "custom_image_empty_png", 116, 116, drawEmptyThumbnail },
+        { "custom_image_clear_png", 46, 46, drawClearButton },
     };
 
     bool writeSource (const juce::File& file, const juce::Array<juce::MemoryBlock>& pngs)

@@ -1,0 +1,61 @@
+#include "framework-adaptations/PluginSession.h"
+
+#include "platform/AppDataFolder.h"
+#include "platform/PrivateRuntimeFolder.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+#ifndef VELIMORA_APP_ID_PREFIX
+ #define VELIMORA_APP_ID_PREFIX "com.tolv."
+#endif
+#ifndef VELIMORA_APP_ID
+ #define VELIMORA_APP_ID VELIMORA_APP_ID_PREFIX "VelimoraStudioMac"
+#endif
+
+juce::StringArray PluginSession::getSessionApplicationIds()
+{
+    const juce::String prefix (VELIMORA_APP_ID_PREFIX);
+    return { prefix + "VelimoraStudioMac", prefix + "VelimoraStudioMAS",
+             prefix + "TangrovaPro2Mac", prefix + "TangrovaPro2MAS" };
+}
+
+juce::String PluginSession::getApplicationId()
+{
+    return VELIMORA_APP_ID;
+}
+
+bool PluginSession::isPluginSession()
+{
+    return isPluginSession (getApplicationId());
+}
+
+bool PluginSession::isPluginSession (const juce::String& applicationId)
+{
+    return std::getenv (variableName) != nullptr && getSessionApplicationIds().contains (applicationId);
+}
+
+juce::File PluginSession::getTemporaryFolder()
+{
+    const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFileNameWithoutExtension();
+    return getTemporaryFolder (isPluginSession(), exe, (int) ::getpid());
+}
+
+juce::File PluginSession::getTemporaryFolder (bool inSession, const juce::String& executableName, int processId)
+{
+    const auto name = juce::File::createLegalFileName (executableName);
+    juce::File folder;
+    if (! inSession)
+    {
+        folder = AppDataFolder::getCacheRoot().getChildFile (name);
+    }
+    else
+    {
+        auto root = PrivateRuntimeFolder::get();
+        if (root == juce::File())
+            root = AppDataFolder::getCacheRoot();
+        folder = root.getChildFile (name).getChildFile ("Plugin Sessions").getChildFile (juce::String (processId));
+    }
+    folder.createDirectory();
+    return folder;
+}

@@ -1,0 +1,15 @@
+#include "imaging/output/ImageWriter.h"
+
+bool ImageWriter::writeToFile (const ImageWriteSource& source, const juce::File& target)
+{
+    juce::TemporaryFile temporary (target);
+    {
+        juce::FileOutputStream out (temporary.getFile());
+        if (! out.openedOk() || ! write (source, out))
+            return false;
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    return temporary.overwriteTargetFileWithTemporary();
+}
