@@ -431,3 +431,133 @@ TEST_F (ReliefRenderersGpuTest, ReliefAndWetOilBatchToTheSameBytesAsOneCallPerDa
     }
     EXPECT_FALSE (log.contains ("failed")) << log.lines.joinIntoString ("\n");
 }
+
+namespace
+{
+    // The direction field the stroke painter follows: angle sin (3x/w + 2y/h) x 1.2.
+    float strokeAngle (float x, float y, int w, int h)
+    {
+        return std::sin (x / (float) w * 3.0f + y / (float) h * 2.0f) * 1.2f;
+    }
+
+    SxImageRgbaBytes* strokeField (int w, int h)
+    {
+        auto* field = new SxImageRgbaBytes (w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const float a = strokeAngle ((float) x, (float) y, w, h);
+                const float c = std::cos (a), s = std::sin (a);
+                auto byte = [] (float v) { return (uint8_t) std::lround (std::max (v, 0.0f) * 255.0f); };
+                field->setPixel (packColor (byte (-s), byte (c), byte (s), byte (-c)), x, y);
+            }
+        return field;
+    }
+
+    // Stripe parameters: bands across the flow, a per-patch character.
+    SxImageRgbaBytes* strokeStripes (int w, int h, unsigned seed)
+    {
+        auto* stripes = new SxImageRgbaBytes (w, h);
+        std::mt19937 random (seed);
+        std::vector<uint8_t> patch (64 * 64);
+        for (auto& value : patch)
+            value = (uint8_t) (random() & 0xff);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const float a = strokeAngle ((float) x, (float) y, w, h);
+                const float across = -std::sin (a) * (float) x + std::cos (a) * (float) y;
+                const float phase = across / 36.0f - std::floor (across / 36.0f);
+                const uint8_t character = patch[(size_t) ((y / 24) % 64) * 64 + (size_t) ((x / 24) % 64)];
+                stripes->setPixel (packColor (255, (uint8_t) (phase * 255.0f), (uint8_t) (random() & 0xff), character), x, y);
+            }
+        return stripes;
+    }
+}
+
+TEST_F (ReliefRenderersGpuTest, ReliefAndWetOilStrokeSetsForReview)
+{
+    auto sheet = loadPackAtlas ("Brushes_02", "Brushes_05", "Brushes_05_Atlas");
+    auto canvas = loadResourceAlpha ("Canvas", "Canvas_Large_t");
+    auto normals = loadResourceRgba ("Brushes_Normals", "Brushes_05_Normal");
+    ASSERT_TRUE (sheet && canvas && normals) << "the resource pack lacks a brush asset";
+    constexpr int width = 900, height = 600;
+    SpriteSheetList sheets;
+    sheets.push_back (sheet.get());
+    const juce::Colour ground (226, 214, 188);
+    // A corner three times as large, to judge the relief.
+    auto writeWithDetail = [&] (const SxImageRgbaBytes& picture, const juce::String& name)
+    {
+        SxImageRgbaBytes detail (600, 600);
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 600; ++x)
+                detail.setPixel (picture.getPixel (300 + x / 3, 200 + y / 3), x, y);
+        return writeColourPng (picture, TestPaths::testOutput (name + ".png"), ground)
+            && writeColourPng (detail, TestPaths::testOutput (name + "-detail.png"), ground);
+    };
+
+    auto makeNormals = [&]
+    {
+        auto* normalSheet = new SpriteSheet();
+        normalSheet->loadIndex (new SxImageRgbaBytes (*normals), "", 1.0f);
+        return normalSheet;
+    };
+    auto strokes = [&]
+    {
+        DabSet set = paintedStrokes (900, width, height, *sheet, 11);
+        for (auto* dab : set.dabs)
+        {
+            dab->setSize (dab->size.x * 1.3f, dab->size.y * 1.3f);
+            dab->setOptions (0.0f, 0.55f + 0.45f * dab->options[1], 0.0f);
+            dab->setCanvasStrength (0.12f);
+            dab->setOpacity (1.0f);
+        }
+        return set;
+    };
+    auto configure = [] (Renderer& renderer)
+    {
+        renderer.castShadowStrength = 0.55f;
+        renderer.aoStrength = 0.35f;
+        renderer.specularStrength = 0.35f;
+        renderer.shininess = 14.0f;
+        renderer.reliefStrength = 0.35f;
+        renderer.heightCrown = 0.6f;
+        renderer.softenSurfaceNormals = 1.0f;
+        renderer.canvasNormalStrength = 0.6f;
+    };
+    auto paint = [&] (Renderer& renderer, const DabSet& set)
+    {
+        SxImageRgbaBytes target (width, height);
+        SxBox dirty;
+        renderer.drawDabs (target, set.dabs, true, nullptr, dirty, true, true, false, {});
+        renderer.uploadColor (target, SxBox());
+        renderer.finishPasses (target);
+        return target;
+    };
+
+    const auto set = strokes();
+    Renderer relief (sheets, canvas.get(), nullptr, nullptr, makeNormals(), 0.25f, 0.0f, 0.125f, 0.35f, 1.0f, 0xffffffffu);
+    configure (relief);
+    const auto reliefPicture = paint (relief, set);
+    EXPECT_TRUE (writeWithDetail (reliefPicture, "relief-strokes"));
+
+    SpriteRendererWetOilBrush wet (sheets, canvas.get(), nullptr, nullptr, makeNormals(), 0.25f, 0.0f, 0.125f, 0.35f, 1.0f,
+                                   0xffffffffu);
+    configure (wet);
+    wet.wetness = 0.35f;
+    wet.copyInterval = 16;
+    wet.setTensorField (strokeField (width, height), 0.6f);
+    wet.bleedInvSigma = 2.0f;
+    wet.setCrossBleedAndStreak (0.6f, 0.5f);
+    wet.setStripeImage (strokeStripes (width, height, 5));
+    wet.patternEnabled = true;
+    wet.setFieldDragAmount (0.4f);
+    wet.reliefDrag = 0.6f;
+    wet.furrow = 0.6f;
+    const auto wetPicture = paint (wet, set);
+    EXPECT_TRUE (wet.ranBleedPass() && wet.ranStreakPass() && wet.ranFieldDragPass());
+    EXPECT_TRUE (writeWithDetail (wetPicture, "wet-oil-strokes"));
+
+    // Both lit: the paint differs from its unlit colour; the wet paint differs from the dry.
+    EXPECT_GT (largestByteDifference (reliefPicture, wetPicture), 40);
+}
