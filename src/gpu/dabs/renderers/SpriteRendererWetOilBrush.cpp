@@ -41,9 +41,7 @@ juce::String SpriteRendererWetOilBrush::getFragmentShader() const
 
 void SpriteRendererWetOilBrush::setTensorField (SxImageRgbaBytes* image, float bleedStrength)
 {
-    acquireSharedGLContext();
-    deleteTextureObject (tensorTexture);
-    releaseSharedGLContext();
+    // Its texture is made by the next finishing run, which leaves none behind.
     tensorImage.reset (image);
     bleed = bleedStrength;
 }
@@ -56,17 +54,13 @@ void SpriteRendererWetOilBrush::setCrossBleedAndStreak (float crossBleedAmount, 
 
 void SpriteRendererWetOilBrush::setGatingImage (SxImageRgbaBytes* image)
 {
-    acquireSharedGLContext();
-    deleteTextureObject (gatingTexture);
-    releaseSharedGLContext();
+    // Its texture is made by the next finishing run, which leaves none behind.
     gatingImage.reset (image);
 }
 
 void SpriteRendererWetOilBrush::setStripeImage (SxImageRgbaBytes* image)
 {
-    acquireSharedGLContext();
-    deleteTextureObject (stripeTexture);
-    releaseSharedGLContext();
+    // Its texture is made by the next finishing run, which leaves none behind.
     stripeImage.reset (image);
 }
 

@@ -106,12 +106,14 @@ class ReliefRenderersGpuTest : public GpuTest {};
 TEST_F (ReliefRenderersGpuTest, FlatNormalsLeaveTheColourPassUnlitAndTiltedOnesLightIt)
 {
     SquareTips square;
-    struct Case { uint8_t r, g, b; bool lit; };
-    for (const auto& c : { Case { 128, 128, 255, false }, Case { 210, 128, 200, true }, Case { 128, 40, 220, true } })
+    // Without a normal atlas the white tip's own colour is the normal: tilted.
+    struct Case { uint8_t r, g, b; bool atlas, lit; };
+    for (const auto& c : { Case { 128, 128, 255, true, false }, Case { 210, 128, 200, true, true },
+                           Case { 128, 40, 220, true, true }, Case { 0, 0, 0, false, true } })
     {
         SCOPED_TRACE ((int) c.r * 1000 + c.g);
-        Renderer renderer (square.sheets, nullptr, nullptr, nullptr, uniformNormals (c.r, c.g, c.b), 1.0f, 0.0f, 0.1f, 0.4f,
-                           1.0f, 0xffffffffu);
+        Renderer renderer (square.sheets, nullptr, nullptr, nullptr, c.atlas ? uniformNormals (c.r, c.g, c.b) : nullptr, 1.0f,
+                           0.0f, 0.1f, 0.4f, 1.0f, 0xffffffffu);
         DabSet set;
         addCoveringDab (set, *square.tips, -2.0f, -2.0f, 40.0f, 30.0f, packColor (255, 150, 90, 60));
         addCoveringDab (set, *square.tips, 8.0f, 6.0f, 12.0f, 10.0f, packColor (255, 40, 120, 200)).setOpacity (0.6f);
