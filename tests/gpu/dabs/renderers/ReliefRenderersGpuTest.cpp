@@ -563,3 +563,24 @@ TEST_F (ReliefRenderersGpuTest, ReliefAndWetOilStrokeSetsForReview)
     // Both lit: the paint differs from its unlit colour; the wet paint differs from the dry.
     EXPECT_GT (largestByteDifference (reliefPicture, wetPicture), 40);
 }
+
+TEST_F (ReliefRenderersGpuTest, ABatchOfDefaultTipsLaysThePatternButNoRelief)
+{
+    SquareTips square;
+    SpriteRendererWetOilBrush renderer (square.sheets, nullptr, nullptr, nullptr, uniformNormals (210, 128, 200), 1.0f, 0.0f,
+                                        0.1f, 0.4f, 1.0f, 0xffffffffu);
+    renderer.patternEnabled = true;
+    renderer.setCrossBleedAndStreak (0.5f, 0.5f);
+    DabSet set;
+    addCoveringDab (set, *square.tips, 2.0f, 2.0f, 20.0f, 20.0f, packColor (255, 120, 120, 120));
+    SxImageRgbaBytes target (24, 24);
+    SxBox dirty;
+    renderer.drawDabBatch (target, set.dabs, 24, 24, true, nullptr, dirty, true, true, false);
+    EXPECT_TRUE (renderer.hasPatternBuffer());
+    const SxImageRgbaBytes colourPass (target);
+    renderer.uploadColor (target, SxBox());
+    renderer.finishPasses (target);
+    // The tilted normals would light the paint had the batch drawn them.
+    EXPECT_LE (largestByteDifference (target, colourPass), 2);
+    EXPECT_GT (red (colourPass, 12, 12), 100);
+}
