@@ -6,11 +6,18 @@
 #include "gpu/dabs/renderers/SpriteRendererDepthOnlyGrayNormalBrush.h"
 #include "gpu/dabs/renderers/SpriteRendererMultiColorSurfaceNormalBrush.h"
 #include "gpu/dabs/renderers/SpriteRendererTextured.h"
+#include "gpu/dabs/renderers/SpriteRendererWetOilBrush.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "gpu/gl/GPUImageOpenGLESContext.h"
 #include "gpu/gl/RenderLock.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
 
+#include <sys/resource.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
 #include <memory>
 #include <random>
 
@@ -53,7 +60,54 @@ namespace
         return dabs;
     }
 
-    enum class Kind { base, textured, twoColor, multiColorLit, depthOnly };
+    enum class Kind { base, textured, twoColor, multiColorLit, depthOnly, relief, wetOil };
+
+    // A tensor field of the painting's size whose direction turns slowly across it.
+    SxImageRgbaBytes* benchField (int width, int height)
+    {
+        auto* field = new SxImageRgbaBytes (width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const float a = (float) x / (float) width * 3.0f + (float) y / (float) height * 2.0f;
+                const float c = std::cos (a), s = std::sin (a);
+                auto byte = [] (float v) { return (uint8_t) (std::max (v, 0.0f) * 255.0f); };
+                field->setPixel (packColor (byte (-s), byte (c), byte (s), byte (-c)), x, y);
+            }
+        return field;
+    }
+
+    // The relief settings of a thick-paint effect; the wet renderer with every field pass on.
+    void configureRelief (SpriteRenderer& renderer, int width, int height)
+    {
+        auto* relief = dynamic_cast<SpriteRendererMultiColorDualPassSurfaceNormalBrush*> (&renderer);
+        if (relief == nullptr)
+            return;
+        relief->castShadowStrength = 0.5f;
+        relief->aoStrength = 0.3f;
+        relief->specularStrength = 0.3f;
+        if (auto* wet = dynamic_cast<SpriteRendererWetOilBrush*> (relief))
+        {
+            wet->wetness = 0.3f;
+            wet->copyInterval = 16;
+            wet->setTensorField (benchField (width, height), 0.5f);
+            wet->setCrossBleedAndStreak (0.6f, 0.5f);
+            wet->patternEnabled = true;
+            wet->setFieldDragAmount (0.3f);
+            wet->reliefDrag = 0.5f;
+            wet->furrow = 0.5f;
+        }
+    }
+
+    // After the dabs: the colour uploaded and the finishing passes, for the relief renderers.
+    void finishRelief (SpriteRenderer& renderer, SxImageRgbaBytes& target)
+    {
+        if (auto* relief = dynamic_cast<SpriteRendererMultiColorDualPassSurfaceNormalBrush*> (&renderer))
+        {
+            relief->uploadColor (target, SxBox());
+            relief->finishPasses (target);
+        }
+    }
 
     std::unique_ptr<SpriteRenderer> makeRenderer (Kind kind, const SpriteSheetList& sheets, const SxImageAlphaByte& canvas,
                                                   const SxImageRgbaBytes& photo)
@@ -74,6 +128,17 @@ namespace
             }
             case Kind::depthOnly:
                 return std::make_unique<SpriteRendererDepthOnlyGrayNormalBrush> (sheets, 0xffffffffu, -0.375f, 0.5f, 0.5f);
+            case Kind::relief:
+            case Kind::wetOil:
+            {
+                auto* normals = new SpriteSheet();
+                normals->setImage (new SxImageRgbaBytes (*sheets[0]->getImage()), false);
+                if (kind == Kind::relief)
+                    return std::make_unique<SpriteRendererMultiColorDualPassSurfaceNormalBrush> (
+                        sheets, &canvas, &photo, nullptr, normals, 0.5f, 0.3f, 0.125f, 0.4f, 0.8f, 0xffffffffu);
+                return std::make_unique<SpriteRendererWetOilBrush> (sheets, &canvas, &photo, nullptr, normals, 0.5f, 0.3f,
+                                                                    0.125f, 0.4f, 0.8f, 0xffffffffu);
+            }
         }
         return nullptr;
     }
@@ -98,6 +163,7 @@ namespace
         photo.fill (packColor (255, 120, 110, 90));
         auto renderer = makeRenderer (kind, sheets, canvas, photo);
         auto& measured = *renderer;
+        configureRelief (measured, paintingWidth, paintingHeight);
         // 1: the reference (uniforms, one call each); 0: values as attributes but one call each.
         measured.setOneDrawCallPerDab (dabsPerCall == 1);
         measured.setDabsPerDrawCall (dabsPerCall == 0 ? 1 : dabsPerCall);
@@ -108,6 +174,7 @@ namespace
         {
             SxBox dirty;
             measured.drawDabs (target, dabs, true, nullptr, dirty, true, true, false, {});
+            finishRelief (measured, target);
             benchmark::DoNotOptimize (target.getData());
         }
         state.SetItemsProcessed ((int64_t) state.iterations() * dabCount);
@@ -126,6 +193,63 @@ namespace
     void BM_Dabs_MultiColorLit_Batched (benchmark::State& state) { drawDabs (state, 4096, dabCount, Kind::multiColorLit); }
     void BM_Dabs_DepthOnly_OneCallPerDab (benchmark::State& state) { drawDabs (state, 1, dabCount, Kind::depthOnly); }
     void BM_Dabs_DepthOnly_Batched (benchmark::State& state) { drawDabs (state, 4096, dabCount, Kind::depthOnly); }
+    void BM_Dabs_Relief_OneCallPerDab (benchmark::State& state) { drawDabs (state, 1, dabCount, Kind::relief); }
+    void BM_Dabs_Relief_Batched (benchmark::State& state) { drawDabs (state, 4096, dabCount, Kind::relief); }
+    void BM_Dabs_WetOil_OneCallPerDab (benchmark::State& state) { drawDabs (state, 1, dabCount, Kind::wetOil); }
+    void BM_Dabs_WetOil_Batched (benchmark::State& state) { drawDabs (state, 4096, dabCount, Kind::wetOil); }
+
+    double residentMegabytes()
+    {
+        std::ifstream statm ("/proc/self/statm");
+        long pages = 0, resident = 0;
+        statm >> pages >> resident;
+        return (double) resident * (double) sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
+    }
+
+    double peakResidentMegabytes()
+    {
+        rusage usage {};
+        getrusage (RUSAGE_SELF, &usage);
+        return (double) usage.ru_maxrss / 1024.0;
+    }
+
+    // One whole relief render of a 6000 x 4000 painting (software OpenGL keeps textures in process
+    // memory): peak resident memory of the process and what the render added to it. Run alone
+    // (--benchmark_filter=PeakMemory_Relief or _WetOil), as the peak covers the whole process.
+    void peakMemory (benchmark::State& state, Kind kind)
+    {
+        constexpr int width = 6000, height = 4000;
+        const ScopedRenderLock lock (renderLock);
+        acquireSharedGLContext();
+        SpriteSheetList sheets;
+        SpriteRenderer probe (sheets);
+        SpriteSheet sheet;
+        sheet.setImage (new SxImageRgbaBytes (*probe.getDefaultSheet().getImage()), false);
+        SpriteTip tip;
+        tip.box = SxBox (0.0f, 0.0f, 249.0f, 249.0f);
+        sheet.addTip (tip, 0);
+        sheets.push_back (&sheet);
+        SxImageAlphaByte canvas (64, 64);
+        SxImageRgbaBytes photo (width, height);
+        photo.fill (packColor (255, 120, 110, 90));
+        SxImageRgbaBytes target (width, height);
+        auto dabs = benchDabs (sheet).list;
+        const double before = peakResidentMegabytes();
+        for (auto _ : state)
+        {
+            auto renderer = makeRenderer (kind, sheets, canvas, photo);
+            configureRelief (*renderer, width, height);
+            SxBox dirty;
+            renderer->drawDabs (target, dabs, true, nullptr, dirty, true, true, false, {});
+            finishRelief (*renderer, target);
+            state.counters["resident_after_finish_mb"] = residentMegabytes();
+        }
+        state.counters["peak_rss_mb"] = peakResidentMegabytes();
+        state.counters["peak_growth_mb"] = peakResidentMegabytes() - before;
+    }
+
+    void BM_PeakMemory_Relief_6000x4000 (benchmark::State& state) { peakMemory (state, Kind::relief); }
+    void BM_PeakMemory_WetOil_6000x4000 (benchmark::State& state) { peakMemory (state, Kind::wetOil); }
 }
 
 BENCHMARK (BM_Dabs_OneCallPerDab)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
@@ -140,3 +264,9 @@ BENCHMARK (BM_Dabs_MultiColorLit_OneCallPerDab)->Unit (benchmark::kMillisecond)-
 BENCHMARK (BM_Dabs_MultiColorLit_Batched)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
 BENCHMARK (BM_Dabs_DepthOnly_OneCallPerDab)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
 BENCHMARK (BM_Dabs_DepthOnly_Batched)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
+BENCHMARK (BM_Dabs_Relief_OneCallPerDab)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
+BENCHMARK (BM_Dabs_Relief_Batched)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
+BENCHMARK (BM_Dabs_WetOil_OneCallPerDab)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
+BENCHMARK (BM_Dabs_WetOil_Batched)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
+BENCHMARK (BM_PeakMemory_Relief_6000x4000)->Unit (benchmark::kMillisecond)->Iterations (1)->UseRealTime();
+BENCHMARK (BM_PeakMemory_WetOil_6000x4000)->Unit (benchmark::kMillisecond)->Iterations (1)->UseRealTime();

@@ -2,7 +2,7 @@
 
 #include "gpu/chain/FilterShaders.h"
 
-namespace
+namespace BrushShaderBlocks
 {
     const char* const channelOrder =
         "highp vec4 swizzleOut(in highp vec4 c) { return vec4 (c.a, c.r, c.g, c.b);}\n"
@@ -55,7 +55,7 @@ namespace
         " return vec4 (tip.r * a, tip.r * a, tip.r * a, a * v_opacity); }\n";
 
     // W(k): the canvas weave under the fragment, strength from the dab.
-    const char* const weaveFunction =
+    const char* const weave =
         "uniform sampler2D u_canvasTexture;\n"
         "uniform highp vec2 u_canvasTextureResolution;\n"
         "uniform highp float u_canvasTextureScale;\n"
@@ -69,7 +69,7 @@ namespace
         "}\n";
 
     // S: paint whose brightness differs from the photo underneath is held back.
-    const char* const spillFunction =
+    const char* const spill =
         "uniform sampler2D u_origImage;\n"
         "uniform highp vec2 u_origImageTextureResolution;\n"
         "uniform highp float u_spill;\n"
@@ -88,13 +88,22 @@ namespace
         "uniform highp vec2 u_brush_tex_resolution;\n"
         "highp vec3 flatBlend(in highp vec3 n) { return normalize (mix (vec3 (0.0, 0.0, 1.0), n, u_depth)); }\n";
 
-    juce::String join (std::initializer_list<const char*> parts)
-    {
-        juce::String text;
-        for (auto* part : parts)
-            text << part;
-        return text;
-    }
+    const char* const dither =
+        "highp float dither(in highp vec2 p) { return (fract (sin (dot (p, vec2 (12.9898, 78.233))) * 43758.5453) - 0.5) / 255.0; }\n";
+}
+
+namespace
+{
+    using namespace BrushShaderBlocks;
+
+}
+
+juce::String BrushShaderBlocks::join (std::initializer_list<const char*> parts)
+{
+    juce::String text;
+    for (auto* part : parts)
+        text << part;
+    return text;
 }
 
 const juce::String BrushShaders::dabVertex = join ({ dabAttributes, dabVaryings,
@@ -150,7 +159,7 @@ const juce::String BrushShaders::plainDab = join ({ channelOrder, dabVaryings, d
     "    gl_FragColor = vec4 (v_color.rgb, v_color.a * v_opacity * tip.a);\n"
     "}\n" });
 
-const juce::String BrushShaders::texturedDab = join ({ toneFunctions, channelOrder, dabVaryings, dabCommon, weaveFunction,
+const juce::String BrushShaders::texturedDab = join ({ toneFunctions, channelOrder, dabVaryings, dabCommon, weave,
     "void main() {\n"
     "    highp vec4 tip = texture2D (u_brushTexture, tex_coord);\n"
     "    if (tip.a <= 0.0) discard;\n"
@@ -159,7 +168,7 @@ const juce::String BrushShaders::texturedDab = join ({ toneFunctions, channelOrd
     "}\n" });
 
 const juce::String BrushShaders::twoColorFadeDab = join ({ toneFunctions, channelOrder, dabVaryings, dabCommon,
-    weaveFunction, spillFunction, lightUniforms,
+    weave, spill, lightUniforms,
     "varying highp vec2 fade1_Tex_coord;\n"
     "varying highp vec2 fade2_Tex_coord;\n"
     "uniform sampler2D u_fadeTextureID;\n"
@@ -177,7 +186,7 @@ const juce::String BrushShaders::twoColorFadeDab = join ({ toneFunctions, channe
     "}\n" });
 
 const juce::String BrushShaders::multiColorLitDab = join ({ toneFunctions, channelOrder, dabVaryings, dabCommon,
-    weaveFunction, spillFunction, lightUniforms,
+    weave, spill, lightUniforms,
     "uniform sampler2D u_normalTexture;\n"
     "highp vec3 lightStep(in highp vec3 c, in highp vec3 n, in highp float g) {\n"
     "    highp vec3 L = lightNormal;\n"

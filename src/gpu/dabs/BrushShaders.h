@@ -2,6 +2,33 @@
 
 #include <juce_core/juce_core.h>
 
+#include <initializer_list>
+
+// The pieces the dab programs are put together from, for the renderers that keep their own programs.
+namespace BrushShaderBlocks
+{
+    // swizzleIn: a texel of an image stored alpha, red, green, blue to (red, green, blue, alpha);
+    // swizzleOut the other way.
+    extern const char* const channelOrder;
+    // contrast (x, q) and brightness (x, b).
+    extern const char* const toneFunctions;
+    // The dab values as varyings (v_color, v_color2, v_color3, v_opacity, v_options, v_pos,
+    // v_canvas_strength) and "tex_coord".
+    extern const char* const dabVaryings;
+    // "u_brushTexture", "u_resolution", "u_do_use_grey_scale" and greyBranch (tip).
+    extern const char* const dabCommon;
+    // weave (k): the canvas weave factor under the fragment.
+    extern const char* const weave;
+    // spillFactor (colour) against "u_origImage".
+    extern const char* const spill;
+    // "lightNormal", "lightColor", "u_depth", the adjusters, "u_brush_tex_resolution" and flatBlend (n).
+    extern const char* const lightUniforms;
+    // dither (p): a value in -0.5/255 .. 0.5/255 fixed per pixel position.
+    extern const char* const dither;
+
+    juce::String join (std::initializer_list<const char*> parts);
+}
+
 // The shader texts of the dab renderers and of the brush upload and read-back passes, in the
 // OpenGL ES style the program class strips. The values of a dab (colours, opacity, options, its
 // position, canvas strength, fade coordinates) arrive as vertex attributes (DabVertex.h) and reach the

@@ -140,18 +140,23 @@ void SpriteRenderer::setupBlending (bool erase)
         glBlendFuncSeparate (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_ONE);
 }
 
+SxBox SpriteRenderer::dabBounds (const Sprite& dab)
+{
+    SxTransform quad;
+    quad.centre = SxVertex (dab.position.x + (dab.size.x + 1.0f) / 2.0f, dab.position.y + (dab.size.y + 1.0f) / 2.0f);
+    quad.orientation = dab.rotation;
+    quad.size = SxVertex (std::trunc (dab.size.x + 1.0f), std::trunc (dab.size.y + 1.0f));
+    quad.updateGeometry();
+    return quad.getBoundingBox();
+}
+
 SxBox SpriteRenderer::computeDirtyBox (const std::vector<Sprite*>& dabs, int width, int height)
 {
     SxBox box;
     bool any = false;
     for (const auto* dab : dabs)
     {
-        SxTransform quad;
-        quad.centre = SxVertex (dab->position.x + (dab->size.x + 1.0f) / 2.0f, dab->position.y + (dab->size.y + 1.0f) / 2.0f);
-        quad.orientation = dab->rotation;
-        quad.size = SxVertex (std::trunc (dab->size.x + 1.0f), std::trunc (dab->size.y + 1.0f));
-        quad.updateGeometry();
-        const SxBox b = quad.getBoundingBox();
+        const SxBox b = dabBounds (*dab);
         if (! any)
             box = b;
         else
@@ -180,6 +185,17 @@ int SpriteRenderer::uniformLocation (const char* name) const
     return program != nullptr ? glGetUniformLocation (program->getProgramName(), name) : -1;
 }
 
+SpriteRenderer::DabLocations SpriteRenderer::locateDabValues (uint32_t programName)
+{
+    DabLocations locations;
+    for (const auto& attribute : attributeLayout)
+    {
+        locations.attributes.push_back (glGetAttribLocation (programName, attribute.name));
+        locations.uniforms.push_back (attribute.uniformName != nullptr ? glGetUniformLocation (programName, attribute.uniformName) : -1);
+    }
+    return locations;
+}
+
 void SpriteRenderer::makeProgram()
 {
     if (program == nullptr)
@@ -190,19 +206,23 @@ void SpriteRenderer::makeProgram()
             program->addAttribute (attributeLayout[i].name);
         bindExtraAttributes (*program);
         program->link();
-        attributeLocations.clear();
-        dabUniformLocations.clear();
-        for (const auto& attribute : attributeLayout)
-        {
-            attributeLocations.push_back (glGetAttribLocation (program->getProgramName(), attribute.name));
-            dabUniformLocations.push_back (attribute.uniformName != nullptr
-                                               ? glGetUniformLocation (program->getProgramName(), attribute.uniformName) : -1);
-        }
+        colourLocations = locateDabValues (program->getProgramName());
     }
     program->use();
 }
 
-void SpriteRenderer::drawQueued (std::vector<DabVertex>& queue)
+std::unique_ptr<GLProgram> SpriteRenderer::makeDabPassProgram (const juce::String& fragmentText) const
+{
+    auto pass = std::make_unique<GLProgram> (BrushShaders::dabVertex,
+                                             perDabUniforms ? BrushShaders::withPerDabUniforms (fragmentText) : fragmentText);
+    for (int i = 0; i < boundByBase; ++i)
+        pass->addAttribute (attributeLayout[i].name);
+    if (! pass->link())
+        return nullptr;
+    return pass;
+}
+
+void SpriteRenderer::drawQueued (std::vector<DabVertex>& queue, const DabLocations& locations)
 {
     if (queue.empty())
         return;
@@ -213,21 +233,21 @@ void SpriteRenderer::drawQueued (std::vector<DabVertex>& queue)
         {
             const DabVertex* corners = queue.data() + 4 * d;
             const auto* values = reinterpret_cast<const uint8_t*> (corners);
-            for (size_t i = 0; i < attributeLocations.size(); ++i)
+            for (size_t i = 0; i < locations.attributes.size(); ++i)
             {
                 const auto* field = reinterpret_cast<const float*> (values + attributeLayout[i].offset);
-                if (dabUniformLocations[i] >= 0)
+                if (locations.uniforms[i] >= 0)
                 {
                     switch (attributeLayout[i].components)
                     {
-                        case 1: glUniform1f (dabUniformLocations[i], field[0]); break;
-                        case 2: glUniform2fv (dabUniformLocations[i], 1, field); break;
-                        case 3: glUniform3fv (dabUniformLocations[i], 1, field); break;
-                        default: glUniform4fv (dabUniformLocations[i], 1, field); break;
+                        case 1: glUniform1f (locations.uniforms[i], field[0]); break;
+                        case 2: glUniform2fv (locations.uniforms[i], 1, field); break;
+                        case 3: glUniform3fv (locations.uniforms[i], 1, field); break;
+                        default: glUniform4fv (locations.uniforms[i], 1, field); break;
                     }
                 }
-                if (attributeLocations[i] >= 0)
-                    glVertexAttribPointer ((GLuint) attributeLocations[i], attributeLayout[i].components, GL_FLOAT, GL_FALSE,
+                if (locations.attributes[i] >= 0)
+                    glVertexAttribPointer ((GLuint) locations.attributes[i], attributeLayout[i].components, GL_FLOAT, GL_FALSE,
                                            (GLsizei) sizeof (DabVertex), field);
             }
             glDrawElements (GL_TRIANGLES, 6, GL_UNSIGNED_INT, quadIndices (1).data());
@@ -235,13 +255,83 @@ void SpriteRenderer::drawQueued (std::vector<DabVertex>& queue)
         queue.clear();
         return;
     }
-    for (size_t i = 0; i < attributeLocations.size(); ++i)
-        if (attributeLocations[i] >= 0)
-            glVertexAttribPointer ((GLuint) attributeLocations[i], attributeLayout[i].components, GL_FLOAT, GL_FALSE,
+    for (size_t i = 0; i < locations.attributes.size(); ++i)
+        if (locations.attributes[i] >= 0)
+            glVertexAttribPointer ((GLuint) locations.attributes[i], attributeLayout[i].components, GL_FLOAT, GL_FALSE,
                                    (GLsizei) sizeof (DabVertex),
                                    reinterpret_cast<const uint8_t*> (queue.data()) + attributeLayout[i].offset);
     glDrawElements (GL_TRIANGLES, (GLsizei) (6 * dabs), GL_UNSIGNED_INT, quadIndices (dabs).data());
     queue.clear();
+}
+
+void SpriteRenderer::drawPendingDabs()
+{
+    if (pendingQueue != nullptr && pendingLocations != nullptr)
+        drawQueued (*pendingQueue, *pendingLocations);
+}
+
+void SpriteRenderer::afterColourDabs (SxImageRgbaBytes&, const std::vector<Sprite*>&, SxVertex, bool) {}
+
+void SpriteRenderer::queueDabs (const std::vector<Sprite*>& dabs, SxVertex offset, bool withDefaultTip,
+                                const DabLocations& locations, const std::function<void (Sprite&, DabVertex*)>& perDab)
+{
+    glBindBuffer (GL_ARRAY_BUFFER, 0);
+    glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, 0);
+    for (int location : locations.attributes)
+        if (location >= 0)
+            glEnableVertexAttribArray ((GLuint) location);
+    BrushFramebuffers::checkGlError();
+
+    // Dabs queue up while they sample the same atlas; a change of atlas or a full queue draws them.
+    const size_t perCall = (size_t) dabsPerDrawCall;
+    std::vector<DabVertex> queue;
+    queue.reserve (4 * std::min (perCall, dabs.size()));
+    pendingQueue = &queue;
+    pendingLocations = &locations;
+    int sheet = -2;
+    for (auto* dab : dabs)
+    {
+        const int wanted = withDefaultTip ? -1 : dab->sheetIndex;
+        if (wanted != sheet)
+        {
+            drawQueued (queue, locations);
+            if (withDefaultTip)
+            {
+                glActiveTexture (GL_TEXTURE4);
+                glBindTexture (GL_TEXTURE_2D, defaultSheetTexture);
+            }
+            else
+                sheets.bindSheet (wanted);
+            sheet = wanted;
+        }
+        queue.resize (queue.size() + 4);
+        DabVertex* corners = queue.data() + queue.size() - 4;
+        dab->writeVertices (offset.x, offset.y, corners);
+        perDab (*dab, corners);
+        if (queue.size() / 4 >= perCall)
+            drawQueued (queue, locations);
+    }
+    drawQueued (queue, locations);
+    pendingQueue = nullptr;
+    pendingLocations = nullptr;
+
+    for (int location : locations.attributes)
+        if (location >= 0)
+            glDisableVertexAttribArray ((GLuint) location);
+}
+
+void SpriteRenderer::drawDabsWithPass (GLProgram& pass, const std::vector<Sprite*>& dabs, SxVertex offset,
+                                       bool withDefaultTip, const std::function<void (DabVertex*)>& adjust)
+{
+    // Other passes bind their own textures on unit 4: nothing counts as bound.
+    sheets.bindSheet (-1);
+    const auto locations = locateDabValues (pass.getProgramName());
+    queueDabs (dabs, offset, withDefaultTip, locations, [&] (Sprite&, DabVertex* corners)
+    {
+        if (adjust)
+            adjust (corners);
+    });
+    sheets.bindSheet (-1);
 }
 
 void SpriteRenderer::drawDabs (SxImageRgbaBytes& target, const std::vector<Sprite*>& dabs, bool colorDabs,
@@ -326,43 +416,16 @@ void SpriteRenderer::draw (SxImageRgbaBytes& target, const std::vector<Sprite*>&
 
     UniformTable table;
     setExtraUniforms (target, begin, table);
-    glBindBuffer (GL_ARRAY_BUFFER, 0);
-    glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, 0);
-    for (int location : attributeLocations)
-        if (location >= 0)
-            glEnableVertexAttribArray ((GLuint) location);
-    BrushFramebuffers::checkGlError();
-
-    // Dabs queue up while they sample the same atlas; a change of atlas or a full queue draws them.
-    const size_t perCall = (size_t) dabsPerDrawCall;
-    std::vector<DabVertex> queue;
-    queue.reserve (4 * std::min (perCall, dabs.size()));
-    int sheet = -2;
-    for (auto* dab : dabs)
+    queueDabs (dabs, offset, withDefaultTip, colourLocations, [this] (Sprite& dab, DabVertex* corners)
     {
-        const int wanted = withDefaultTip ? -1 : dab->sheetIndex;
-        if (wanted != sheet)
-        {
-            drawQueued (queue);
-            if (! withDefaultTip)
-                sheets.bindSheet (wanted);
-            sheet = wanted;
-        }
-        queue.resize (queue.size() + 4);
-        DabVertex* corners = queue.data() + queue.size() - 4;
-        dab->writeVertices (offset.x, offset.y, corners);
-        beforeDab (*dab, corners);
-        afterDab (*dab);
-        if (queue.size() / 4 >= perCall)
-            drawQueued (queue);
-    }
-    drawQueued (queue);
-
-    for (int location : attributeLocations)
-        if (location >= 0)
-            glDisableVertexAttribArray ((GLuint) location);
+        beforeDab (dab, corners);
+        afterDab (dab);
+    });
     glDisable (GL_BLEND);
     glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+    afterColourDabs (target, dabs, offset, withDefaultTip);
+    glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+    glViewport (0, 0, width, height);
 
     if (finish)
     {

@@ -87,13 +87,41 @@ public:
     // The dirty box of the dabs on a target of that size: per dab the bounds of the quad turned about
     // its centre, joined, then clamped to the image; the unset box when nothing lies on the image.
     static SxBox computeDirtyBox (const std::vector<Sprite*>& dabs, int width, int height);
+    // One dab's quad turned about its centre: its bounds in target pixels, not clamped.
+    static SxBox dabBounds (const Sprite& dab);
 
     // The tile side for the current texture limit (maxTextureSize, or the driver's when unset).
     static int tileSize();
 
 protected:
+    // Where a program reads the dab values: per entry of the attribute layout, the attribute and the
+    // uniform of the reference path (-1 when it has none).
+    struct DabLocations
+    {
+        std::vector<int> attributes, uniforms;
+    };
+
     // The location of a uniform in the program drawing now (-1 when it has none).
     int uniformLocation (const char* name) const;
+
+    // Runs once the colour pass has drawn the dabs and before a finishing draw deletes the atlas
+    // textures: passes that draw the same dabs into buffers of their own go here. The draw's framebuffer
+    // is bound on entry and must be bound again on return.
+    virtual void afterColourDabs (SxImageRgbaBytes& target, const std::vector<Sprite*>& dabs, SxVertex offset,
+                                  bool withDefaultTip);
+
+    // Draws the dabs queued so far in the draw in progress, for hooks that read the framebuffer.
+    void drawPendingDabs();
+
+    // A program for a pass that draws dabs: the dab vertex text, the fragment text (with per-dab uniforms
+    // on the reference path) and the dab attributes bound. Null when it does not link.
+    std::unique_ptr<GLProgram> makeDabPassProgram (const juce::String& fragmentText) const;
+
+    // Draws the dabs with a pass program in use, batched as the colour pass (one call each on the
+    // reference path), each with its sheet's texture (or the default tip's) on unit 4. adjust may change
+    // a dab's corners before it is queued. Leaves the dab attribute arrays disabled.
+    void drawDabsWithPass (GLProgram& pass, const std::vector<Sprite*>& dabs, SxVertex offset, bool withDefaultTip,
+                           const std::function<void (DabVertex*)>& adjust);
 
     // Both tile loops: fn runs before each tile's draw with the tile's box in target pixels.
     void renderTiles (SxImageRgbaBytes& target, const std::vector<Sprite*>& dabs, bool colorDabs,
@@ -117,13 +145,17 @@ private:
                SxVertex offset, bool withDefaultTip);
     void makeProgram();
     void deleteBuffers();
-    void drawQueued (std::vector<DabVertex>& queue);
+    static DabLocations locateDabValues (uint32_t programName);
+    void drawQueued (std::vector<DabVertex>& queue, const DabLocations& locations);
+    void queueDabs (const std::vector<Sprite*>& dabs, SxVertex offset, bool withDefaultTip, const DabLocations& locations,
+                    const std::function<void (Sprite&, DabVertex*)>& perDab);
     void readBack (SxImageRgbaBytes& target, int width, int height, bool colorDabs, bool finish, const SxBox& dirty);
 
     int dabsPerDrawCall = 4096;
     bool perDabUniforms = false;
-    std::vector<int> dabUniformLocations;
-    std::vector<int> attributeLocations;
+    DabLocations colourLocations;
+    std::vector<DabVertex>* pendingQueue = nullptr;
+    const DabLocations* pendingLocations = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (SpriteRenderer)
 };

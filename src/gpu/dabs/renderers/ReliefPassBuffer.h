@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <memory>
+
+class GLProgram;
+
+// A framebuffer with an RGBA texture of its own (linear, clamp-to-edge), for the full-target passes of
+// the relief renderers. Methods expect the shared context current.
+struct ReliefPassBuffer
+{
+    uint32_t framebuffer = 0, texture = 0;
+    int width = 0, height = 0;
+
+    // Binds the buffer when it has exactly this size; otherwise remakes it. False (and nothing made) for
+    // an empty size or an incomplete framebuffer.
+    bool ensureSize (int w, int h);
+    void release();
+    bool exists() const noexcept { return framebuffer != 0 && texture != 0; }
+
+    // Binds the buffer and clears it to the colour.
+    void clear (float r, float g, float b, float a) const;
+
+    // A program for a full-target pass: the pass vertex text ("position", "inputTextureCoordinate") and
+    // the fragment text. Null when it does not link.
+    static std::unique_ptr<GLProgram> makePassProgram (const juce::String& fragmentText);
+    // Draws the full-target quad with the program in use.
+    static void drawQuad (GLProgram& program);
+};

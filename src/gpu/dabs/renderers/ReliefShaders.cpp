@@ -1,0 +1,208 @@
+#include "gpu/dabs/renderers/ReliefShaders.h"
+
+#include "gpu/dabs/BrushShaders.h"
+
+using namespace BrushShaderBlocks;
+
+namespace
+{
+    // Two colours mixed by g, weave and spill: what both colour texts share after they pick g.
+    const char* const mixedColourBody =
+        "    highp float a = tip.a;\n"
+        "    highp vec4 c1 = vec4 (v_color.rgb, v_color.a * v_opacity * a);\n"
+        "    highp vec4 c2 = vec4 (v_color2.rgb, v_color2.a * v_opacity * a);\n"
+        "    highp vec4 c = mix (c2, c1, g);\n"
+        "    c.a = c.a * weave (0.0625) * spillFactor (c.rgb);\n";
+
+    const char* const colourUniforms =
+        "uniform highp vec2 u_brush_tex_resolution;\n";
+
+    const char* const tipStart =
+        "    highp vec4 tip = texture2D (u_brushTexture, tex_coord);\n"
+        "    if (tip.a <= 0.0) discard;\n";
+
+    // The normal pass's canvas factor: no weave unless the dab has a canvas strength.
+    const char* const canvasFactor =
+        "uniform highp float u_canvasNormalStrength;\n"
+        "highp float canvasCoverage() {\n"
+        "    highp float A = v_canvas_strength > 0.0 ? weave (0.0625) : 1.0;\n"
+        "    return pow (max (A, 0.0), u_canvasNormalStrength);\n"
+        "}\n";
+
+    const char* const lightStep =
+        "highp vec3 lightStep(in highp vec3 c, in highp vec3 n, in highp float g, in highp float lit) {\n"
+        "    highp vec3 L = lightNormal;\n"
+        "    highp float d = dot (n, L);\n"
+        "    if (d > L.z) return c + lightColor.rgb * (d - L.z) * lightColor.a * lightAdjuster * g * lit;\n"
+        "    highp float t = clamp ((L.z - d) / (L.z + 1.0), 0.0, 1.0);\n"
+        "    return c - lightColor.rgb * t * lightColor.a * shadowAdjuster * g;\n"
+        "}\n";
+}
+
+const char* const ReliefShaders::reliefWetness =
+    "uniform highp float u_depthFusion;\n"
+    "uniform highp float u_singleDabReliefFusion;\n"
+    "highp float reliefWet() {\n"
+    "    highp float cont = step (0.0005, v_options.z);\n"
+    "    highp float single = step (0.0001, v_options.z) * (1.0 - cont);\n"
+    "    return min ((cont + single * u_singleDabReliefFusion) * u_depthFusion, 0.9);\n"
+    "}\n";
+
+const juce::String ReliefShaders::colourDab = join ({ toneFunctions, channelOrder, dabVaryings, dabCommon, weave, spill,
+    colourUniforms,
+    "uniform sampler2D u_normalTexture;\n"
+    "void main() {\n", tipStart,
+    "    if (u_do_use_grey_scale <= 0) { gl_FragColor = greyBranch (tip); return; }\n"
+    "    highp float g = dot (tip.rgb, vec3 (0.299, 0.587, 0.114));\n", mixedColourBody,
+    "    gl_FragColor = c;\n"
+    "}\n" });
+
+const juce::String ReliefShaders::colourDabTipGrey = join ({ toneFunctions, channelOrder, dabVaryings, dabCommon, weave,
+    spill, colourUniforms,
+    "void main() {\n", tipStart,
+    "    if (u_do_use_grey_scale <= 0) { gl_FragColor = greyBranch (tip); return; }\n"
+    "    highp float g = tip.r;\n", mixedColourBody,
+    "    gl_FragColor = c;\n"
+    "}\n" });
+
+const juce::String ReliefShaders::normalDab = join ({ toneFunctions, channelOrder, dabVaryings, dabCommon, weave,
+    canvasFactor, reliefWetness,
+    "uniform sampler2D u_normalTexture;\n"
+    "void main() {\n", tipStart,
+    "    highp float wet = reliefWet();\n"
+    "    highp vec4 N = texture2D (u_normalTexture, tex_coord);\n"
+    "    highp vec3 n = N.rgb * 2.0 - 1.0;\n"
+    "    n.xy = n.xy * (1.0 - 0.6 * wet);\n"
+    "    gl_FragColor = vec4 (n * 0.5 + 0.5, N.a * tip.a * v_opacity * canvasCoverage() * (1.0 - 0.8 * wet));\n"
+    "}\n" });
+
+const juce::String ReliefShaders::tipColourNormalDab = join ({ toneFunctions, channelOrder, dabVaryings, dabCommon, weave,
+    canvasFactor, reliefWetness,
+    "uniform highp float u_depth;\n"
+    "void main() {\n", tipStart,
+    "    highp float wet = reliefWet();\n"
+    "    gl_FragColor = vec4 (tip.rgb, tip.a * v_opacity * 0.5 * canvasCoverage() * (1.0 - 0.8 * wet));\n"
+    "}\n" });
+
+const juce::String ReliefShaders::heightDab = join ({ dabVaryings, reliefWetness,
+    "uniform sampler2D u_brushTexture;\n"
+    "uniform highp float u_heightCrown;\n"
+    "void main() {\n", tipStart,
+    "    highp float wet = reliefWet();\n"
+    "    highp float crown = smoothstep (0.0, 0.6, tip.a);\n"
+    "    highp float h = (0.35 + 0.65 * v_options.y) * (1.0 - u_heightCrown * (1.0 - crown));\n"
+    "    gl_FragColor = vec4 (h, h, h, tip.a * v_opacity * (1.0 - 0.8 * wet));\n"
+    "}\n" });
+
+const juce::String ReliefShaders::shadowPass = join ({ dither,
+    "varying highp vec2 textureCoordinate;\n"
+    "uniform sampler2D u_heightTexture;\n"
+    "uniform sampler2D u_reliefGuide;\n"
+    "uniform highp vec2 u_resolution;\n"
+    "uniform highp float u_reliefGuideEnabled;\n"
+    "uniform highp float u_reliefDepthGain;\n"
+    "uniform highp vec2 u_lightDir;\n"
+    "uniform highp float u_lightSlope;\n"
+    "uniform highp float u_reliefScale;\n"
+    "uniform highp float u_stepPx;\n"
+    "uniform highp float u_steps;\n"
+    "uniform highp float u_shadowSoftness;\n"
+    "uniform highp float u_aoRadius;\n"
+    "uniform highp float u_heightSoften;\n"
+    "highp float height(in highp vec2 x) {\n"
+    "    highp float gain = u_reliefDepthGain;\n"
+    "    if (u_reliefGuideEnabled > 0.5) gain = mix (1.0, u_reliefDepthGain, texture2D (u_reliefGuide, x).r);\n"
+    "    return texture2D (u_heightTexture, x).r * gain;\n"
+    "}\n"
+    "void main() {\n"
+    "    highp vec2 uv = textureCoordinate;\n"
+    "    highp vec2 texel = 1.0 / u_resolution;\n"
+    "    highp float h0 = height (uv);\n"
+    "    if (u_heightSoften > 0.01) {\n"
+    "        highp vec2 sx = vec2 (u_heightSoften * texel.x, 0.0), sy = vec2 (0.0, u_heightSoften * texel.y);\n"
+    "        h0 = (h0 + height (uv + sx) + height (uv - sx) + height (uv + sy) + height (uv - sy)) * 0.2;\n"
+    "    }\n"
+    "    highp float occ = 0.0;\n"
+    "    highp float occDist = u_steps * u_stepPx;\n"
+    "    for (int i = 1; i <= 24; ++i) {\n"
+    "        if (float (i) > u_steps) break;\n"
+    "        highp float t = float (i - 1) / u_steps;\n"
+    "        highp float dist = float (i) * u_stepPx * mix (0.5, 1.25, t);\n"
+    "        highp float h = height (uv + u_lightDir * dist * texel);\n"
+    "        highp float rise = (h - h0) * u_reliefScale - u_lightSlope * dist;\n"
+    "        if (rise / dist > occ) { occ = rise / dist; occDist = dist; }\n"
+    "    }\n"
+    "    highp float reach = u_steps * u_stepPx;\n"
+    "    highp float dT = clamp (occDist / reach, 0.0, 1.0);\n"
+    "    highp float knee = (0.15 + 0.9 * u_shadowSoftness) * (1.0 + 2.0 * dT);\n"
+    "    highp float shadow = occ / (occ + knee) * (1.0 - 0.6 * dT);\n"
+    "    highp float r = u_aoRadius;\n"
+    "    highp vec2 ax = vec2 (r * texel.x, 0.0), ay = vec2 (0.0, r * texel.y);\n"
+    "    highp float mean = (h0 + height (uv + 0.5 * ax) + height (uv - 0.5 * ax) + height (uv + ax) + height (uv - ax)\n"
+    "                        + height (uv + 0.5 * ay) + height (uv - 0.5 * ay) + height (uv + ay) + height (uv - ay)) * 0.11111;\n"
+    "    highp float tt = max ((mean - h0) * u_reliefScale, 0.0);\n"
+    "    highp float ao = tt * tt / (tt * tt + 1.0);\n"
+    "    highp float d = dither (gl_FragCoord.xy);\n"
+    "    gl_FragColor = vec4 (clamp (shadow + d, 0.0, 1.0), clamp (ao + d, 0.0, 1.0), 0.0, 1.0);\n"
+    "}\n" });
+
+const juce::String ReliefShaders::shadingPass = join ({ channelOrder,
+    "uniform sampler2D u_colorTexture;\n"
+    "uniform sampler2D u_normalTexture;\n"
+    "uniform sampler2D u_shadowAOTexture;\n"
+    "uniform sampler2D u_reliefGuide;\n"
+    "uniform highp vec2 u_resolution;\n"
+    "uniform highp vec3 lightNormal;\n"
+    "uniform highp vec4 lightColor;\n"
+    "uniform highp float u_depth;\n"
+    "uniform highp float lightAdjuster;\n"
+    "uniform highp float shadowAdjuster;\n"
+    "uniform highp float u_softenSurfaceNormals;\n"
+    "uniform highp float u_dampenSurfaceNormals;\n"
+    "uniform highp float u_reliefDepthGain;\n"
+    "uniform highp float u_reliefGuideEnabled;\n"
+    "uniform highp float u_baseCastShadowStrength;\n"
+    "uniform highp float u_specularStrength;\n"
+    "uniform highp float u_shininess;\n"
+    "uniform highp float u_castShadowStrength;\n"
+    "uniform highp float u_aoStrength;\n", lightStep,
+    "void main() {\n"
+    "    highp vec2 uv = gl_FragCoord.xy / u_resolution;\n"
+    "    highp vec4 c = swizzleIn (texture2D (u_colorTexture, uv));\n"
+    "    highp vec4 N = texture2D (u_normalTexture, uv);\n"
+    "    if (u_softenSurfaceNormals > 0.0) {\n"
+    "        highp vec2 o = vec2 (u_softenSurfaceNormals) / u_resolution;\n"
+    "        highp vec2 ox = vec2 (o.x, 0.0), oy = vec2 (0.0, o.y);\n"
+    "        N = (N + texture2D (u_normalTexture, uv + 0.5 * ox) + texture2D (u_normalTexture, uv - 0.5 * ox)\n"
+    "             + texture2D (u_normalTexture, uv + ox) + texture2D (u_normalTexture, uv - ox)\n"
+    "             + texture2D (u_normalTexture, uv + 0.5 * oy) + texture2D (u_normalTexture, uv - 0.5 * oy)\n"
+    "             + texture2D (u_normalTexture, uv + oy) + texture2D (u_normalTexture, uv - oy)) * 0.11111;\n"
+    "    }\n"
+    "    if (N.a > 0.001) {\n"
+    "        highp vec3 n = N.rgb * 2.0 - 1.0;\n"
+    "        if (u_dampenSurfaceNormals > 0.0) n.xy = n.xy * (1.0 - u_dampenSurfaceNormals);\n"
+    "        highp float rw = u_reliefGuideEnabled > 0.5 ? texture2D (u_reliefGuide, uv).r : 1.0;\n"
+    "        n.xy = n.xy * mix (1.0, u_reliefDepthGain, rw);\n"
+    "        n = normalize (mix (vec3 (0.0, 0.0, 1.0), n, u_depth));\n"
+    "        highp vec3 L = normalize (lightNormal);\n"
+    "        highp float g = clamp (N.a, 0.0, 1.0);\n"
+    "        highp float shadow = 0.0, ao = 0.0;\n"
+    "        if (u_castShadowStrength > 0.001 || u_aoStrength > 0.001) {\n"
+    "            highp vec4 sa = texture2D (u_shadowAOTexture, uv);\n"
+    "            highp float s = u_reliefGuideEnabled > 0.5 ? mix (u_baseCastShadowStrength, u_castShadowStrength, rw)\n"
+    "                                                       : u_castShadowStrength;\n"
+    "            shadow = sa.r * s;\n"
+    "            ao = sa.g * u_aoStrength;\n"
+    "        }\n"
+    "        c.rgb = lightStep (c.rgb, n, g, 1.0 - shadow);\n"
+    "        if (u_specularStrength > 0.001) {\n"
+    "            highp vec3 hd = normalize (L + vec3 (0.0, 0.0, 1.0));\n"
+    "            highp float flatPart = pow (max (hd.z, 0.0), u_shininess);\n"
+    "            highp float sp = max (pow (max (dot (n, hd), 0.0), u_shininess) - flatPart, 0.0) * u_specularStrength * g * u_depth;\n"
+    "            sp = sp * (1.0 - 0.5 * sp);\n"
+    "            c.rgb += lightColor.rgb * sp * lightColor.a * (1.0 - shadow);\n"
+    "        }\n"
+    "        c.rgb = c.rgb * (1.0 - 0.35 * shadow - 0.5 * ao);\n"
+    "    }\n"
+    "    gl_FragColor = clamp (c, 0.0, 1.0);\n"
+    "}\n" });

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The programs of the dual-pass relief renderer: its colour pass, the passes that lay the dabs'
+// normals and heights into buffers of their own, and the two full-target passes that turn those buffers
+// into cast shadow, occlusion and a lit painting. Dab values reach the dab texts as the varyings of
+// BrushShaders; the full-target texts go with BrushShaders::passVertex.
+namespace ReliefShaders
+{
+    // Colour pass: two colours mixed by the tip's luminance (tipGrey: by its red), weave, spill; unlit.
+    extern const juce::String colourDab;
+    extern const juce::String colourDabTipGrey;
+
+    // Normal pass: the normal atlas's tangent-space normal with coverage (withoutNormals: the tip's own
+    // colour at half coverage), flattened and thinned where a stroke continues wet.
+    extern const juce::String normalDab;
+    extern const juce::String tipColourNormalDab;
+
+    // Height pass: a height from the dab's relief option, lowered towards the tip's rim by the crown.
+    extern const juce::String heightDab;
+
+    // Cast shadow (red) and ambient occlusion (green) from the height buffer, marching towards the light.
+    extern const juce::String shadowPass;
+
+    // The painted colour lit through the accumulated normals, with specular, cast shadow and occlusion.
+    extern const juce::String shadingPass;
+
+    // The reliefWet () term of the relief dab texts, for the wet-oil texts that share it.
+    extern const char* const reliefWetness;
+}

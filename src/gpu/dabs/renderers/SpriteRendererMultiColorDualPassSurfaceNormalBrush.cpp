@@ -1,0 +1,424 @@
+#include "gpu/dabs/renderers/SpriteRendererMultiColorDualPassSurfaceNormalBrush.h"
+
+#include "gpu/dabs/BrushFramebuffers.h"
+#include "gpu/dabs/BrushMatrices.h"
+#include "gpu/dabs/renderers/ReliefShaders.h"
+#include "gpu/gl/GLFunctions.h"
+#include "gpu/gl/GLObjects.h"
+#include "gpu/gl/GLProgram.h"
+#include "gpu/gl/GPUImageOpenGLESContext.h"
+#include "imaging/buffers/SxImageAlphaByte.h"
+#include "imaging/buffers/SxImageRgbaBytes.h"
+#include "imaging/pixels/ParallelRows.h"
+#include "imaging/pixels/PixelMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    // Rows of straight colour, stored alpha, red, green, blue, with the colour multiplied by alpha.
+    void premultiplyRows (const SxImageRgbaBytes& image, int left, int top, int width, int rows, std::vector<uint8_t>& out)
+    {
+        out.resize ((size_t) width * (size_t) rows * 4);
+        parallelForRows (rows, rowsForPixels (width), [&] (int first, int end)
+        {
+            for (int y = first; y < end; ++y)
+            {
+                const uint8_t* source = image.getRow (top + y) + 4 * left;
+                uint8_t* row = out.data() + (size_t) y * (size_t) width * 4;
+                for (int x = 0; x < 4 * width; x += 4)
+                {
+                    const uint8_t a = source[x];
+                    row[x] = a;
+                    row[x + 1] = mulDiv255 (source[x + 1], a);
+                    row[x + 2] = mulDiv255 (source[x + 2], a);
+                    row[x + 3] = mulDiv255 (source[x + 3], a);
+                }
+            }
+        });
+    }
+
+    void setLightColour (GLint location, PackedColor colour)
+    {
+        glUniform4f (location, (float) ((colour >> 8) & 0xff) / 255.0f, (float) ((colour >> 16) & 0xff) / 255.0f,
+                     (float) ((colour >> 24) & 0xff) / 255.0f, (float) (colour & 0xff) / 255.0f);
+    }
+}
+
+SpriteRendererMultiColorDualPassSurfaceNormalBrush::SpriteRendererMultiColorDualPassSurfaceNormalBrush (
+    const SpriteSheetList& sheetList, const SxImageAlphaByte* mask, const SxImageRgbaBytes* photo, SpriteSheet* fades,
+    SpriteSheet* normals, float scale, float spillAmount, float azimuth, float elevation, float reliefDepth,
+    PackedColor colour)
+    : SpriteRendererMultiColorSurfaceNormalBrush (sheetList, mask, photo, normals, colour, scale, spillAmount, azimuth,
+                                                  elevation, reliefDepth),
+      shadingAzimuth (azimuth), shadingElevation (elevation), shadingDepth (reliefDepth), shadingLightColor (colour)
+{
+    fadeSheet.reset (fades);
+}
+
+SpriteRendererMultiColorDualPassSurfaceNormalBrush::~SpriteRendererMultiColorDualPassSurfaceNormalBrush()
+{
+    acquireSharedGLContext();
+    releasePassBuffers();
+    normalPassProgram.reset();
+    heightProgram.reset();
+    shadowProgram.reset();
+    shadingProgram.reset();
+    releaseSharedGLContext();
+}
+
+void SpriteRendererMultiColorDualPassSurfaceNormalBrush::renderTiled (SxImageRgbaBytes& target,
+                                                                      const std::vector<Sprite*>& dabs, bool colorDabs,
+                                                                      const SxImageRgbaBytes* initialImage, bool begin,
+                                                                      bool finish, bool erase)
+{
+    SpriteRenderer::renderTiled (target, dabs, colorDabs, initialImage, begin, finish, erase);
+}
+
+juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::getFragmentShader() const
+{
+    return noNormals ? ReliefShaders::colourDabTipGrey : ReliefShaders::colourDab;
+}
+
+juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::normalFragmentSource() const
+{
+    return noNormals ? ReliefShaders::tipColourNormalDab : ReliefShaders::normalDab;
+}
+
+void SpriteRendererMultiColorDualPassSurfaceNormalBrush::shadingLight (float azimuth, float elevation, float* out)
+{
+    const double phi = (0.25 - (double) azimuth) * 2.0 * juce::MathConstants<double>::pi;
+    const double eta = (double) elevation * juce::MathConstants<double>::pi * 0.5;
+    out[0] = (float) (std::cos (eta) * std::cos (phi));
+    out[1] = (float) (std::cos (eta) * std::sin (phi));
+    out[2] = (float) std::sin (eta);
+    normalizeVector3 (out[0], out[1], out[2]);
+}
+
+void SpriteRendererMultiColorDualPassSurfaceNormalBrush::setExtraUniforms (SxImageRgbaBytes& target, bool begin,
+                                                                           UniformTable& table)
+{
+    lastTarget = &target;
+    SpriteRendererMultiColorSurfaceNormalBrush::setExtraUniforms (target, begin, table);
+    if (begin)
+    {
+        // Made on unit 0, which the colour pass does not sample.
+        glActiveTexture (GL_TEXTURE0);
+        const int w = target.getWidth(), h = target.getHeight();
+        if (! colourReady)
+        {
+            colourTexture = createLinearClampedTexture();
+            glBindTexture (GL_TEXTURE_2D, colourTexture);
+            glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glBindTexture (GL_TEXTURE_2D, 0);
+            colourWidth = w;
+            colourHeight = h;
+            colourReady = true;
+        }
+        if (! normalReady)
+            normalReady = normalBuffer.ensureSize (w, h);
+        if (normalReady)
+            normalBuffer.clear (0.5f, 0.5f, 1.0f, 0.0f);
+        if (! heightReady && shadowWanted())
+            heightReady = heightBuffer.ensureSize (w, h);
+        if (heightReady)
+            heightBuffer.clear (0.0f, 0.0f, 0.0f, 0.0f);
+        glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+        glActiveTexture (GL_TEXTURE4);
+    }
+    BrushFramebuffers::checkGlError();
+}
+
+void SpriteRendererMultiColorDualPassSurfaceNormalBrush::afterColourDabs (SxImageRgbaBytes& target,
+                                                                          const std::vector<Sprite*>& dabs,
+                                                                          SxVertex offset, bool withDefaultTip)
+{
+    if (withDefaultTip)
+        return;
+    if (normalReady)
+        drawNormalPass (target, dabs, offset);
+    if (heightReady)
+        drawHeightPass (target, dabs, offset);
+}
+
+void SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawNormalPass (SxImageRgbaBytes& target,
+                                                                         const std::vector<Sprite*>& dabs, SxVertex offset)
+{
+    if (normalReady)
+        drawReliefPass (normalBuffer, normalPassProgram, normalFragmentSource(), true, target, dabs, offset);
+}
+
+void SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawHeightPass (SxImageRgbaBytes& target,
+                                                                         const std::vector<Sprite*>& dabs, SxVertex offset)
+{
+    if (heightReady)
+        drawReliefPass (heightBuffer, heightProgram, ReliefShaders::heightDab, false, target, dabs, offset);
+}
+
+void SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawReliefPass (ReliefPassBuffer& buffer,
+                                                                         std::unique_ptr<GLProgram>& pass,
+                                                                         const juce::String& fragmentText, bool normalPass,
+                                                                         SxImageRgbaBytes& target,
+                                                                         const std::vector<Sprite*>& dabs, SxVertex offset)
+{
+    if (dabs.empty() || ! buffer.exists())
+        return;
+    GLint saved = 0;
+    glGetIntegerv (GL_FRAMEBUFFER_BINDING, &saved);
+    if (pass == nullptr)
+        pass = makeDabPassProgram (fragmentText);
+    if (pass == nullptr)
+    {
+        glBindFramebuffer (GL_FRAMEBUFFER, (GLuint) saved);
+        return;
+    }
+    // The dabs land where the colour pass put them: the buffers have the size of the draw's target.
+    glBindFramebuffer (GL_FRAMEBUFFER, buffer.framebuffer);
+    glViewport (0, 0, buffer.width, buffer.height);
+    glEnable (GL_BLEND);
+    glBlendFunc (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+    pass->use();
+    const GLuint name = pass->getProgramName();
+    auto at = [name] (const char* uniform) { return glGetUniformLocation (name, uniform); };
+    float projection[16];
+    BrushMatrices::makeOrthographic (projection, 0.0f, (float) target.getWidth(), 0.0f, (float) target.getHeight(),
+                                     -1024.0f, 1024.0f);
+    glUniformMatrix4fv (at ("u_projection_mat"), 1, GL_FALSE, projection);
+    glUniform1i (at ("u_brushTexture"), 4);
+    const bool withCanvas = normalPass && canvasMask != nullptr && canvasTexture != 0;
+    if (normalPass)
+    {
+        if (! noNormals && normalTexture != 0)
+        {
+            glActiveTexture (GL_TEXTURE1);
+            glBindTexture (GL_TEXTURE_2D, normalTexture);
+            glUniform1i (at ("u_normalTexture"), 1);
+        }
+        if (withCanvas)
+        {
+            glActiveTexture (GL_TEXTURE2);
+            glBindTexture (GL_TEXTURE_2D, canvasTexture);
+            glUniform1i (at ("u_canvasTexture"), 2);
+            glUniform2f (at ("u_canvasTextureResolution"), (float) canvasWidth, (float) canvasHeight);
+            glUniform1f (at ("u_canvasTextureScale"), canvasTextureScale);
+            glUniform1f (at ("u_canvasNormalStrength"), canvasNormalStrength);
+        }
+    }
+    else
+        glUniform1f (at ("u_heightCrown"), juce::jlimit (0.0f, 1.0f, heightCrown));
+    glUniform1f (at ("u_depthFusion"), depthFusion);
+    glUniform1f (at ("u_singleDabReliefFusion"), getSingleDabReliefFusion());
+
+    // Without a canvas the pass has no canvas strength.
+    drawDabsWithPass (*pass, dabs, offset, false, [withCanvas] (DabVertex* corners)
+    {
+        if (! withCanvas)
+            for (int i = 0; i < 4; ++i)
+                corners[i].canvasStrength = 0.0f;
+    });
+
+    glDisable (GL_BLEND);
+    glActiveTexture (GL_TEXTURE4);
+    glBindFramebuffer (GL_FRAMEBUFFER, (GLuint) saved);
+    if (program != nullptr)
+        program->use();
+    BrushFramebuffers::checkGlError();
+}
+
+void SpriteRendererMultiColorDualPassSurfaceNormalBrush::uploadColor (const SxImageRgbaBytes& image, const SxBox& box)
+{
+    acquireSharedGLContext();
+    if (colourReady && ! image.isEmpty())
+    {
+        const int w = std::min (image.getWidth(), colourWidth), h = std::min (image.getHeight(), colourHeight);
+        int left = 0, top = 0, right = w - 1, bottom = h - 1;
+        if (! isEmptyBox (box))
+        {
+            left = std::max (0, (int) std::floor (box.minX));
+            top = std::max (0, (int) std::floor (box.minY));
+            right = std::min (w - 1, (int) std::ceil (box.maxX));
+            bottom = std::min (h - 1, (int) std::ceil (box.maxY));
+        }
+        if (left <= right && top <= bottom)
+        {
+            glActiveTexture (GL_TEXTURE0);
+            glBindTexture (GL_TEXTURE_2D, colourTexture);
+            glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
+            // In strips, so that a large painting needs no second copy of itself.
+            const int width = right - left + 1, stripRows = std::max (1, (1 << 22) / width);
+            std::vector<uint8_t> strip;
+            for (int y = top; y <= bottom; y += stripRows)
+            {
+                const int rows = std::min (stripRows, bottom - y + 1);
+                premultiplyRows (image, left, y, width, rows, strip);
+                glTexSubImage2D (GL_TEXTURE_2D, 0, left, y, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, strip.data());
+            }
+            glBindTexture (GL_TEXTURE_2D, 0);
+        }
+    }
+    BrushFramebuffers::checkGlError();
+    releaseSharedGLContext();
+}
+
+void SpriteRendererMultiColorDualPassSurfaceNormalBrush::finishPasses (SxImageRgbaBytes& target)
+{
+    acquireSharedGLContext();
+    shadowReady = false;
+    if (heightReady && shadowWanted())
+        runShadowPass();
+    if (normalReady && colourReady)
+        runShadingPass (target);
+    // The passes' own outputs are made again when needed; the relief buffers stay.
+    shadowBuffer.release();
+    shadingOutput.release();
+    readBackBuffer.release();
+    glBindFramebuffer (GL_FRAMEBUFFER, 0);
+    BrushFramebuffers::checkGlError();
+    releaseSharedGLContext();
+}
+
+void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadowPass()
+{
+    if (heightBuffer.width <= 0 || heightBuffer.height <= 0)
+        return;
+    if (shadowProgram == nullptr)
+        shadowProgram = ReliefPassBuffer::makePassProgram (ReliefShaders::shadowPass);
+    if (shadowProgram == nullptr)
+        return;
+    glActiveTexture (GL_TEXTURE0);
+    if (! shadowBuffer.ensureSize (heightBuffer.width, heightBuffer.height))
+        return;
+
+    shadowProgram->use();
+    const GLuint name = shadowProgram->getProgramName();
+    auto at = [name] (const char* uniform) { return glGetUniformLocation (name, uniform); };
+    glActiveTexture (GL_TEXTURE0);
+    glBindTexture (GL_TEXTURE_2D, getHeightTexture());
+    glUniform1i (at ("u_heightTexture"), 0);
+    glUniform2f (at ("u_resolution"), (float) heightBuffer.width, (float) heightBuffer.height);
+
+    float light[3];
+    shadingLight (shadingAzimuth, shadingElevation, light);
+    const float m = std::sqrt (light[0] * light[0] + light[1] * light[1]);
+    if (m > 0.0001f)
+    {
+        glUniform2f (at ("u_lightDir"), light[0] / m, light[1] / m);
+        glUniform1f (at ("u_lightSlope"), std::max (light[2], 0.0f) / m);
+    }
+    else
+    {
+        glUniform2f (at ("u_lightDir"), 1.0f, 0.0f);
+        glUniform1f (at ("u_lightSlope"), 1000.0f);
+    }
+    const float s = std::max (reliefPixelScale, 0.25f);
+    const float k = 4.0f + 10.0f * juce::jlimit (0.0f, 1.0f, reliefStrength);
+    const float d = 1.0f - 0.35f * juce::jlimit (0.0f, 1.0f, dampenSurfaceNormals);
+    const uint32_t guide = getReliefGuideTexture();
+    glUniform1f (at ("u_reliefDepthGain"), getReliefDepthGain());
+    glUniform1f (at ("u_reliefGuideEnabled"), guide != 0 ? 1.0f : 0.0f);
+    glUniform1i (at ("u_reliefGuide"), guide != 0 ? 1 : 0);
+    if (guide != 0)
+    {
+        glActiveTexture (GL_TEXTURE1);
+        glBindTexture (GL_TEXTURE_2D, guide);
+    }
+    glUniform1f (at ("u_reliefScale"), k * juce::jlimit (0.0f, 1.0f, shadingDepth) * s * d);
+    glUniform1f (at ("u_stepPx"), 1.75f * s);
+    glUniform1f (at ("u_steps"), 16.0f);
+    glUniform1f (at ("u_shadowSoftness"), juce::jlimit (0.0f, 1.0f, shadowSoftness));
+    glUniform1f (at ("u_aoRadius"), 3.0f * s);
+    glUniform1f (at ("u_heightSoften"), softenSurfaceNormals);
+
+    glDisable (GL_BLEND);
+    shadowBuffer.clear (0.0f, 0.0f, 0.0f, 0.0f);
+    glViewport (0, 0, heightBuffer.width, heightBuffer.height);
+    ReliefPassBuffer::drawQuad (*shadowProgram);
+    glBindFramebuffer (GL_FRAMEBUFFER, 0);
+    shadowReady = true;
+    BrushFramebuffers::checkGlError();
+}
+
+void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadingPass (SxImageRgbaBytes& target)
+{
+    if (target.isEmpty() || target.getWidth() != colourWidth || target.getHeight() != colourHeight)
+        return;
+    if (shadingProgram == nullptr)
+        shadingProgram = ReliefPassBuffer::makePassProgram (ReliefShaders::shadingPass);
+    if (shadingProgram == nullptr)
+        return;
+    float light[3];
+    shadingLight (shadingAzimuth, shadingElevation, light);
+    glActiveTexture (GL_TEXTURE0);
+    if (! shadingOutput.ensureSize (target.getWidth(), target.getHeight()))
+        return;
+
+    shadingProgram->use();
+    const GLuint name = shadingProgram->getProgramName();
+    auto at = [name] (const char* uniform) { return glGetUniformLocation (name, uniform); };
+    glActiveTexture (GL_TEXTURE0);
+    glBindTexture (GL_TEXTURE_2D, getColorTexture());
+    glUniform1i (at ("u_colorTexture"), 0);
+    glActiveTexture (GL_TEXTURE1);
+    glBindTexture (GL_TEXTURE_2D, getNormalTexture());
+    glUniform1i (at ("u_normalTexture"), 1);
+    glUniform2f (at ("u_resolution"), (float) target.getWidth(), (float) target.getHeight());
+    glUniform3fv (at ("lightNormal"), 1, light);
+    setLightColour (at ("lightColor"), shadingLightColor);
+    glUniform1f (at ("u_depth"), juce::jlimit (0.0f, 1.0f, shadingDepth));
+    glUniform1f (at ("lightAdjuster"), lightAdjuster);
+    glUniform1f (at ("shadowAdjuster"), shadowAdjuster);
+    glUniform1f (at ("u_softenSurfaceNormals"), softenSurfaceNormals);
+    glUniform1f (at ("u_dampenSurfaceNormals"), dampenSurfaceNormals);
+    glUniform1f (at ("u_reliefDepthGain"), getReliefDepthGain());
+    const uint32_t guide = getReliefGuideTexture();
+    glUniform1f (at ("u_reliefGuideEnabled"), guide != 0 ? 1.0f : 0.0f);
+    glUniform1i (at ("u_reliefGuide"), guide != 0 ? 3 : 0);
+    if (guide != 0)
+    {
+        glActiveTexture (GL_TEXTURE3);
+        glBindTexture (GL_TEXTURE_2D, guide);
+    }
+    glUniform1f (at ("u_specularStrength"), specularStrength);
+    glUniform1f (at ("u_shininess"), std::max (shininess, 1.0f));
+    glUniform1i (at ("u_shadowAOTexture"), 2);
+    glActiveTexture (GL_TEXTURE2);
+    glBindTexture (GL_TEXTURE_2D, shadowReady ? shadowBuffer.texture : 0);
+    glUniform1f (at ("u_castShadowStrength"), shadowReady ? getCastShadowStrength() : 0.0f);
+    glUniform1f (at ("u_baseCastShadowStrength"), shadowReady ? castShadowStrength : 0.0f);
+    glUniform1f (at ("u_aoStrength"), shadowReady ? aoStrength : 0.0f);
+
+    glDisable (GL_BLEND);
+    shadingOutput.clear (0.0f, 0.0f, 0.0f, 0.0f);
+    glViewport (0, 0, target.getWidth(), target.getHeight());
+    ReliefPassBuffer::drawQuad (*shadingProgram);
+
+    glActiveTexture (GL_TEXTURE0);
+    if (readBackBuffer.ensureSize (target.getWidth(), target.getHeight()))
+        BrushFramebuffers::readFramebufferToImage (shadingOutput.texture, target, readBackBuffer.framebuffer);
+    glBindFramebuffer (GL_FRAMEBUFFER, 0);
+    BrushFramebuffers::checkGlError();
+}
+
+void SpriteRendererMultiColorDualPassSurfaceNormalBrush::releasePassBuffers()
+{
+    glBindFramebuffer (GL_FRAMEBUFFER, 0);
+    for (auto* buffer : { &normalBuffer, &heightBuffer, &shadowBuffer, &shadingOutput, &readBackBuffer })
+        buffer->release();
+    deleteTextureObject (colourTexture);
+    colourWidth = colourHeight = 0;
+    normalReady = colourReady = heightReady = shadowReady = false;
+    lastTarget = nullptr;
+}
+
+void SpriteRendererMultiColorDualPassSurfaceNormalBrush::endDraw (bool finish)
+{
+    SpriteRendererMultiColorSurfaceNormalBrush::endDraw (finish);
+}
+
+void SpriteRendererMultiColorDualPassSurfaceNormalBrush::releaseGlObjects()
+{
+    releasePassBuffers();
+    SpriteRendererMultiColorSurfaceNormalBrush::releaseGlObjects();
+}

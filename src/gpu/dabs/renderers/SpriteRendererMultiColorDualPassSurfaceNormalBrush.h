@@ -1,0 +1,98 @@
+#pragma once
+
+#include "gpu/dabs/renderers/ReliefPassBuffer.h"
+#include "gpu/dabs/renderers/SpriteRendererMultiColorSurfaceNormalBrush.h"
+
+// Thick paint: coloured dabs that, in the same draws, lay their normals (or, without a normal atlas,
+// their tips' colours) into a normal buffer and, when cast shadow or occlusion is wanted, their heights
+// into a height buffer. Once every dab is down the owner uploads the painted colour (uploadColor) and
+// runs finishPasses: cast shadow and occlusion over the heights, then the painting lit through the
+// normals, with specular, shadow and occlusion, written into the target.
+//
+// The relief buffers live from a draw that begins to the next one (or releaseGlObjects), so a finishing
+// draw can be followed by uploadColor and finishPasses; the relief passes of every draw sample the atlas
+// textures before a finishing draw deletes them.
+class SpriteRendererMultiColorDualPassSurfaceNormalBrush : public SpriteRendererMultiColorSurfaceNormalBrush
+{
+public:
+    // The fade and normal sheets pass to the renderer (either may be null); the photo stays the caller's.
+    SpriteRendererMultiColorDualPassSurfaceNormalBrush (const SpriteSheetList& sheets, const SxImageAlphaByte* canvasMask,
+                                                        const SxImageRgbaBytes* photoImage, SpriteSheet* fadeSheet,
+                                                        SpriteSheet* normalSheet, float canvasTextureScale, float spill,
+                                                        float azimuth, float elevation, float depth, PackedColor lightColor);
+    ~SpriteRendererMultiColorDualPassSurfaceNormalBrush() override;
+
+    // The base renderer's tiling (no photo resampling).
+    void renderTiled (SxImageRgbaBytes& target, const std::vector<Sprite*>& dabs, bool colorDabs,
+                      const SxImageRgbaBytes* initialImage, bool begin, bool finish, bool erase) override;
+    juce::String getFragmentShader() const override;
+    void setExtraUniforms (SxImageRgbaBytes& target, bool begin, UniformTable& table) override;
+    void afterDab (const Sprite&) override {}
+    // Finishing keeps the relief buffers for finishPasses; the atlas, canvas, photo and normal textures go.
+    void endDraw (bool finish) override;
+    void releaseGlObjects() override;
+
+    // The normal and height passes of a draw: the same dabs into the relief buffers.
+    virtual void drawNormalPass (SxImageRgbaBytes& target, const std::vector<Sprite*>& dabs, SxVertex offset);
+    virtual void drawHeightPass (SxImageRgbaBytes& target, const std::vector<Sprite*>& dabs, SxVertex offset);
+
+    // Uploads the painted colour (straight, as images hold it) into the colour texture: the box, or the
+    // whole image for the unset or all-zero box. A box wholly outside the image uploads nothing.
+    void uploadColor (const SxImageRgbaBytes& image, const SxBox& box);
+
+    // Shadow and occlusion (when wanted), then the shading pass into the target (straight colour).
+    virtual void finishPasses (SxImageRgbaBytes& target);
+
+    virtual juce::String normalFragmentSource() const;
+    virtual uint32_t getColorTexture() const { return colourTexture; }
+    virtual uint32_t getNormalTexture() const { return normalBuffer.texture; }
+    virtual uint32_t getHeightTexture() const { return heightBuffer.texture; }
+    virtual float getReliefDepthGain() const { return 1.0f; }
+    virtual float getCastShadowStrength() const { return castShadowStrength; }
+    virtual uint32_t getReliefGuideTexture() const { return 0; }
+    virtual float getSingleDabReliefFusion() const { return 0.0f; }
+
+    bool hasHeightBuffer() const noexcept { return heightReady; }
+    bool hasNormalBuffer() const noexcept { return normalReady; }
+    // Whether the last finishPasses ran the shadow pass.
+    bool ranShadowPass() const noexcept { return shadowReady; }
+
+    // The light of the finishing passes: phi = (0.25 - azimuth) x 2 pi, eta = elevation x pi / 2,
+    // normalize (cos eta cos phi, cos eta sin phi, sin eta).
+    static void shadingLight (float azimuth, float elevation, float* out);
+
+    // Settings the owning effect writes after construction.
+    float softenSurfaceNormals = 0.0f;
+    float dampenSurfaceNormals = 0.0f;
+    float canvasNormalStrength = 1.0f;
+    float specularStrength = 0.0f;
+    float shininess = 8.0f;
+    float castShadowStrength = 0.0f;
+    float shadowSoftness = 0.5f;
+    float aoStrength = 0.0f;
+    float reliefPixelScale = 1.0f;
+    float reliefStrength = 0.2f;
+    float heightCrown = 0.0f;
+    float depthFusion = 0.0f;
+
+protected:
+    void afterColourDabs (SxImageRgbaBytes& target, const std::vector<Sprite*>& dabs, SxVertex offset,
+                          bool withDefaultTip) override;
+    // Every relief buffer, the colour texture and the remembered target.
+    void releasePassBuffers();
+    // Runs one relief dab pass with the program into the buffer.
+    void drawReliefPass (ReliefPassBuffer& buffer, std::unique_ptr<GLProgram>& pass, const juce::String& fragmentText,
+                         bool normalPass, SxImageRgbaBytes& target, const std::vector<Sprite*>& dabs, SxVertex offset);
+    void runShadowPass();
+    void runShadingPass (SxImageRgbaBytes& target);
+    bool shadowWanted() const noexcept { return castShadowStrength > 0.001f || aoStrength > 0.001f; }
+
+    ReliefPassBuffer normalBuffer, heightBuffer, shadowBuffer, shadingOutput, readBackBuffer;
+    bool normalReady = false, colourReady = false, heightReady = false, shadowReady = false;
+    uint32_t colourTexture = 0;
+    int colourWidth = 0, colourHeight = 0;
+    std::unique_ptr<GLProgram> normalPassProgram, heightProgram, shadowProgram, shadingProgram;
+    float shadingAzimuth = 0.0f, shadingElevation = 0.0f, shadingDepth = 0.0f;
+    PackedColor shadingLightColor = 0;
+    SxImageRgbaBytes* lastTarget = nullptr;
+};

@@ -1,0 +1,444 @@
+#include "gpu/dabs/renderers/SpriteRendererWetOilBrush.h"
+
+#include "gpu/dabs/BrushFramebuffers.h"
+#include "gpu/dabs/BrushMatrices.h"
+#include "gpu/dabs/renderers/WetOilShaders.h"
+#include "gpu/gl/GLFunctions.h"
+#include "gpu/gl/GLObjects.h"
+#include "gpu/gl/GLProgram.h"
+#include "gpu/gl/GPUImageOpenGLESContext.h"
+#include "imaging/buffers/SxImageRgbaBytes.h"
+
+#include <algorithm>
+#include <cmath>
+
+SpriteRendererWetOilBrush::SpriteRendererWetOilBrush (const SpriteSheetList& sheetList, const SxImageAlphaByte* mask,
+                                                      const SxImageRgbaBytes* photo, SpriteSheet* fades, SpriteSheet* normals,
+                                                      float scale, float spillAmount, float azimuth, float elevation,
+                                                      float reliefDepth, PackedColor colour)
+    : SpriteRendererMultiColorDualPassSurfaceNormalBrush (sheetList, mask, photo, fades, normals, scale, spillAmount, azimuth,
+                                                          elevation, reliefDepth, colour)
+{
+}
+
+SpriteRendererWetOilBrush::~SpriteRendererWetOilBrush()
+{
+    acquireSharedGLContext();
+    releaseFieldBuffers();
+    patternBuffer.release();
+    deleteTextureObject (wetCanvas);
+    patternProgram.reset();
+    bleedProgram.reset();
+    streakProgram.reset();
+    dragProgram.reset();
+    releaseSharedGLContext();
+}
+
+juce::String SpriteRendererWetOilBrush::getFragmentShader() const
+{
+    return noNormals ? WetOilShaders::wetColourDabTipGrey : WetOilShaders::wetColourDab;
+}
+
+void SpriteRendererWetOilBrush::setTensorField (SxImageRgbaBytes* image, float bleedStrength)
+{
+    // Its texture is made by the next finishing run, which leaves none behind.
+    tensorImage.reset (image);
+    bleed = bleedStrength;
+}
+
+void SpriteRendererWetOilBrush::setCrossBleedAndStreak (float crossBleedAmount, float streakShape)
+{
+    crossBleed = crossBleedAmount;
+    streak = streakShape;
+}
+
+void SpriteRendererWetOilBrush::setGatingImage (SxImageRgbaBytes* image)
+{
+    // Its texture is made by the next finishing run, which leaves none behind.
+    gatingImage.reset (image);
+}
+
+void SpriteRendererWetOilBrush::setStripeImage (SxImageRgbaBytes* image)
+{
+    // Its texture is made by the next finishing run, which leaves none behind.
+    stripeImage.reset (image);
+}
+
+void SpriteRendererWetOilBrush::setPatternBoosts (float participation, float reach, float overlapRelaxation)
+{
+    patternParticipationBoost = juce::jlimit (0.0f, 1.0f, participation);
+    patternReachBoost = juce::jlimit (0.0f, 1.0f, reach);
+    patternOverlapRelaxation = juce::jlimit (0.0f, 0.75f, overlapRelaxation);
+}
+
+void SpriteRendererWetOilBrush::drawDabs (SxImageRgbaBytes& target, const std::vector<Sprite*>& dabs, bool colorDabs,
+                                          const SxImageRgbaBytes* initialImage, SxBox& dirty, bool begin, bool finish,
+                                          bool eraseDabs, SxVertex offset)
+{
+    erase = eraseDabs;
+    drawOffset = offset;
+    dabCounter = 0;
+    pendingBox = SxBox();
+    SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawDabs (target, dabs, colorDabs, initialImage, dirty, begin,
+                                                                  finish, eraseDabs, offset);
+}
+
+void SpriteRendererWetOilBrush::drawDabBatch (SxImageRgbaBytes& target, const std::vector<Sprite*>& dabs, int width,
+                                              int height, bool colorDabs, const SxImageRgbaBytes* initialImage,
+                                              SxBox& dirty, bool begin, bool finish, bool eraseDabs)
+{
+    erase = eraseDabs;
+    drawOffset = SxVertex (0.0f, 0.0f);
+    dabCounter = 0;
+    pendingBox = SxBox();
+    SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawDabBatch (target, dabs, width, height, colorDabs, initialImage,
+                                                                      dirty, begin, finish, eraseDabs);
+}
+
+void SpriteRendererWetOilBrush::setExtraUniforms (SxImageRgbaBytes& target, bool begin, UniformTable& table)
+{
+    SpriteRendererMultiColorDualPassSurfaceNormalBrush::setExtraUniforms (target, begin, table);
+    const int w = target.getWidth(), h = target.getHeight();
+
+    if (patternEnabled && crossBleed > 0.004f && ! noNormals && normalTexture != 0)
+    {
+        glActiveTexture (GL_TEXTURE0);
+        const bool made = ! patternBuffer.exists() || patternBuffer.width != w || patternBuffer.height != h;
+        if (made)
+            patternBuffer.ensureSize (w, h);
+        if (patternBuffer.exists() && (made || begin))
+            patternBuffer.clear (0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+
+    // The wet canvas holds the painting as it stands when the draw starts (premultiplied, like the
+    // framebuffer it is copied from).
+    glActiveTexture (GL_TEXTURE7);
+    if (! wetCanvasReady || wetCanvas == 0 || wetCanvasWidth != w || wetCanvasHeight != h)
+    {
+        deleteTextureObject (wetCanvas);
+        wetCanvas = createLinearClampedTexture();
+        glBindTexture (GL_TEXTURE_2D, wetCanvas);
+        glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        wetCanvasWidth = w;
+        wetCanvasHeight = h;
+        wetCanvasReady = true;
+    }
+    else
+        glBindTexture (GL_TEXTURE_2D, wetCanvas);
+    GLint viewport[4] = { 0, 0, 0, 0 };
+    glGetIntegerv (GL_VIEWPORT, viewport);
+    glCopyTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, 0, 0, std::min (w, (int) viewport[2]), std::min (h, (int) viewport[3]));
+    if (program != nullptr)
+    {
+        glUniform1i (uniformLocation ("u_wetCanvas"), 7);
+        glUniform1f (uniformLocation ("u_wetness"), wetness);
+    }
+    glActiveTexture (GL_TEXTURE4);
+    BrushFramebuffers::checkGlError();
+}
+
+void SpriteRendererWetOilBrush::afterDab (const Sprite& dab)
+{
+    if (! wetCanvasReady || wetCanvas == 0 || ! (wetness > 0.001f || refreshWetCanvas))
+        return;
+    SxBox box = dabBounds (dab);
+    if (! isEmptyBox (box))
+    {
+        box = SxBox (std::max (0.0f, std::floor (box.minX + drawOffset.x - 2.0f)),
+                     std::max (0.0f, std::floor (box.minY + drawOffset.y - 2.0f)),
+                     std::min ((float) wetCanvasWidth - 1.0f, std::ceil (box.maxX + drawOffset.x + 2.0f)),
+                     std::min ((float) wetCanvasHeight - 1.0f, std::ceil (box.maxY + drawOffset.y + 2.0f)));
+        if (box.minX <= box.maxX && box.minY <= box.maxY)
+            pendingBox = SxBox (std::min (pendingBox.minX, box.minX), std::min (pendingBox.minY, box.minY),
+                                std::max (pendingBox.maxX, box.maxX), std::max (pendingBox.maxY, box.maxY));
+    }
+    if (++dabCounter < std::max (1, copyInterval))
+        return;
+    if (! isEmptyBox (pendingBox))
+    {
+        // The dabs so far must be in the framebuffer before it is copied.
+        drawPendingDabs();
+        const int x = (int) pendingBox.minX, y = (int) pendingBox.minY;
+        glActiveTexture (GL_TEXTURE7);
+        glBindTexture (GL_TEXTURE_2D, wetCanvas);
+        glCopyTexSubImage2D (GL_TEXTURE_2D, 0, x, y, x, y, (int) pendingBox.maxX - x + 1, (int) pendingBox.maxY - y + 1);
+        glActiveTexture (GL_TEXTURE4);
+    }
+    dabCounter = 0;
+    pendingBox = SxBox();
+}
+
+void SpriteRendererWetOilBrush::afterColourDabs (SxImageRgbaBytes& target, const std::vector<Sprite*>& dabs,
+                                                 SxVertex offset, bool withDefaultTip)
+{
+    if (withDefaultTip)
+        drawPatternPass (target, dabs, SxVertex (0.0f, 0.0f), true);
+    else
+        SpriteRendererMultiColorDualPassSurfaceNormalBrush::afterColourDabs (target, dabs, offset, false);
+}
+
+void SpriteRendererWetOilBrush::drawNormalPass (SxImageRgbaBytes& target, const std::vector<Sprite*>& dabs, SxVertex offset)
+{
+    SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawNormalPass (target, dabs, offset);
+    drawPatternPass (target, dabs, offset, false);
+}
+
+void SpriteRendererWetOilBrush::drawPatternPass (SxImageRgbaBytes& target, const std::vector<Sprite*>& dabs,
+                                                 SxVertex offset, bool withDefaultTip)
+{
+    if (! patternBuffer.exists() || dabs.empty())
+        return;
+    if (patternProgram == nullptr)
+        patternProgram = makeDabPassProgram (WetOilShaders::brushPatternDab);
+    if (patternProgram == nullptr)
+    {
+        patternBuffer.release();
+        return;
+    }
+    const GLboolean blending = glIsEnabled (GL_BLEND);
+    GLint savedFramebuffer = 0, savedProgram = 0, savedUnit = 0, viewport[4] = { 0, 0, 0, 0 };
+    GLint blend[4] = { 0, 0, 0, 0 };
+    glGetIntegerv (GL_FRAMEBUFFER_BINDING, &savedFramebuffer);
+    glGetIntegerv (GL_CURRENT_PROGRAM, &savedProgram);
+    glGetIntegerv (GL_ACTIVE_TEXTURE, &savedUnit);
+    glGetIntegerv (GL_VIEWPORT, viewport);
+    glGetIntegerv (GL_BLEND_SRC_RGB, &blend[0]);
+    glGetIntegerv (GL_BLEND_DST_RGB, &blend[1]);
+    glGetIntegerv (GL_BLEND_SRC_ALPHA, &blend[2]);
+    glGetIntegerv (GL_BLEND_DST_ALPHA, &blend[3]);
+    GLint savedTexture1 = 0, savedTexture4 = 0;
+    glActiveTexture (GL_TEXTURE1);
+    glGetIntegerv (GL_TEXTURE_BINDING_2D, &savedTexture1);
+    glBindTexture (GL_TEXTURE_2D, normalTexture);
+    glActiveTexture (GL_TEXTURE4);
+    glGetIntegerv (GL_TEXTURE_BINDING_2D, &savedTexture4);
+
+    glBindFramebuffer (GL_FRAMEBUFFER, patternBuffer.framebuffer);
+    glViewport (0, 0, patternBuffer.width, patternBuffer.height);
+    glEnable (GL_BLEND);
+    glBlendFuncSeparate (erase ? GL_ZERO : GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, erase ? GL_ZERO : GL_ONE,
+                         GL_ONE_MINUS_SRC_ALPHA);
+    patternProgram->use();
+    const GLuint name = patternProgram->getProgramName();
+    glUniform1i (glGetUniformLocation (name, "u_brushTexture"), 4);
+    glUniform1i (glGetUniformLocation (name, "u_normalTexture"), 1);
+    glUniform1f (glGetUniformLocation (name, "u_docScale"), std::max (docScale, 0.001f));
+    float projection[16];
+    BrushMatrices::makeOrthographic (projection, 0.0f, (float) target.getWidth(), 0.0f, (float) target.getHeight(),
+                                     -1024.0f, 1024.0f);
+    glUniformMatrix4fv (glGetUniformLocation (name, "u_projection_mat"), 1, GL_FALSE, projection);
+    drawDabsWithPass (*patternProgram, dabs, offset, withDefaultTip, nullptr);
+
+    glActiveTexture (GL_TEXTURE1);
+    glBindTexture (GL_TEXTURE_2D, (GLuint) savedTexture1);
+    glActiveTexture (GL_TEXTURE4);
+    glBindTexture (GL_TEXTURE_2D, (GLuint) savedTexture4);
+    glActiveTexture ((GLenum) savedUnit);
+    glBlendFuncSeparate ((GLenum) blend[0], (GLenum) blend[1], (GLenum) blend[2], (GLenum) blend[3]);
+    if (! blending)
+        glDisable (GL_BLEND);
+    glViewport (viewport[0], viewport[1], viewport[2], viewport[3]);
+    glUseProgram ((GLuint) savedProgram);
+    glBindFramebuffer (GL_FRAMEBUFFER, (GLuint) savedFramebuffer);
+    BrushFramebuffers::checkGlError();
+}
+
+bool SpriteRendererWetOilBrush::fieldPassesWanted() const
+{
+    return bleed > 0.01f || crossBleed > 0.01f || fieldDragAmount > 0.01f;
+}
+
+void SpriteRendererWetOilBrush::finishPasses (SxImageRgbaBytes& target)
+{
+    acquireSharedGLContext();
+    bleedReady = streakReady = normalDragReady = heightDragReady = false;
+    if (tensorImage != nullptr && ! tensorImage->isEmpty() && colourReady && ! target.isEmpty() && wetCanvasWidth > 0
+        && wetCanvasHeight > 0 && fieldPassesWanted())
+    {
+        glActiveTexture (GL_TEXTURE1);
+        if (tensorTexture == 0)
+            tensorTexture = BrushFramebuffers::createImageTexture (*tensorImage);
+        glActiveTexture (GL_TEXTURE2);
+        if (gatingTexture == 0 && gatingImage != nullptr && ! gatingImage->isEmpty())
+            gatingTexture = BrushFramebuffers::createImageTexture (*gatingImage);
+        glActiveTexture (GL_TEXTURE3);
+        if (stripeTexture == 0 && stripeImage != nullptr && ! stripeImage->isEmpty())
+            stripeTexture = BrushFramebuffers::createImageTexture (*stripeImage);
+        if (bleed > 0.01f)
+            runBleedPass();
+        if (crossBleed > 0.01f)
+            runStreakPass();
+        if (fieldDragAmount > 0.01f || (crossBleed > 0.01f && reliefDrag > 0.01f))
+            runFieldDragPass();
+    }
+    SpriteRendererMultiColorDualPassSurfaceNormalBrush::finishPasses (target);
+    // The field passes' outputs served this finishing run only.
+    releaseFieldBuffers();
+    releaseSharedGLContext();
+}
+
+bool SpriteRendererWetOilBrush::runFieldPass (std::unique_ptr<GLProgram>& pass, const juce::String& fragmentText,
+                                              ReliefPassBuffer& output, const std::function<void (GLProgram&)>& setUniforms)
+{
+    if (pass == nullptr)
+        pass = ReliefPassBuffer::makePassProgram (fragmentText);
+    if (pass == nullptr)
+        return false;
+    glActiveTexture (GL_TEXTURE0);
+    if (! output.ensureSize (wetCanvasWidth, wetCanvasHeight))
+        return false;
+    pass->use();
+    const GLuint name = pass->getProgramName();
+    glUniform1f (glGetUniformLocation (name, "texelWidth"), 1.0f / (float) wetCanvasWidth);
+    glUniform1f (glGetUniformLocation (name, "texelHeight"), 1.0f / (float) wetCanvasHeight);
+    glUniform1f (glGetUniformLocation (name, "u_docScale"), std::max (docScale, 0.5f));
+    glActiveTexture (GL_TEXTURE1);
+    glBindTexture (GL_TEXTURE_2D, tensorTexture);
+    glUniform1i (glGetUniformLocation (name, "u_tensorTexture"), 1);
+    setUniforms (*pass);
+    glDisable (GL_BLEND);
+    output.clear (0.0f, 0.0f, 0.0f, 0.0f);
+    glViewport (0, 0, wetCanvasWidth, wetCanvasHeight);
+    ReliefPassBuffer::drawQuad (*pass);
+    glBindFramebuffer (GL_FRAMEBUFFER, 0);
+    BrushFramebuffers::checkGlError();
+    return true;
+}
+
+void SpriteRendererWetOilBrush::bindFieldInputs (GLProgram& pass)
+{
+    const GLuint name = pass.getProgramName();
+    auto at = [name] (const char* uniform) { return glGetUniformLocation (name, uniform); };
+    glActiveTexture (GL_TEXTURE2);
+    glBindTexture (GL_TEXTURE_2D, gatingTexture != 0 ? gatingTexture : tensorTexture);
+    glUniform1i (at ("u_gatingTexture"), 2);
+    glUniform1f (at ("u_hasGating"), gatingTexture != 0 ? 1.0f : 0.0f);
+    glActiveTexture (GL_TEXTURE3);
+    glBindTexture (GL_TEXTURE_2D, stripeTexture != 0 ? stripeTexture : tensorTexture);
+    glUniform1i (at ("u_stripeTexture"), 3);
+    glUniform1f (at ("u_hasStripe"), stripeTexture != 0 ? 1.0f : 0.0f);
+    const bool pattern = patternEnabled && patternBuffer.exists() && patternProgram != nullptr;
+    glActiveTexture (GL_TEXTURE4);
+    glBindTexture (GL_TEXTURE_2D, pattern ? patternBuffer.texture : tensorTexture);
+    glUniform1i (at ("u_brushPattern"), 4);
+    glUniform1f (at ("u_hasBrushPattern"), pattern ? 1.0f : 0.0f);
+    glUniform1f (at ("u_patternWidth"), juce::jlimit (0.0f, 1.0f, patternWidth));
+    glUniform1f (at ("u_patternParticipationBoost"), patternParticipationBoost);
+    glUniform1f (at ("u_patternReachBoost"), patternReachBoost);
+    glUniform1f (at ("u_patternOverlapRelaxation"), patternOverlapRelaxation);
+    glUniform1f (at ("u_crossBleed"), juce::jlimit (0.0f, 1.0f, crossBleed));
+    glUniform1f (at ("u_streak"), juce::jlimit (0.0f, 1.0f, streak));
+}
+
+void SpriteRendererWetOilBrush::runBleedPass()
+{
+    bleedReady = runFieldPass (bleedProgram, WetOilShaders::bleedPass, bleedBuffer, [this] (GLProgram& pass)
+    {
+        const GLuint name = pass.getProgramName();
+        glActiveTexture (GL_TEXTURE0);
+        glBindTexture (GL_TEXTURE_2D, colourTexture);
+        glUniform1i (glGetUniformLocation (name, "u_colorTexture"), 0);
+        glUniform1f (glGetUniformLocation (name, "u_bleed"), juce::jlimit (0.0f, 1.0f, bleed));
+        glUniform1f (glGetUniformLocation (name, "u_bleedInvSigma"), std::max (bleedInvSigma, 0.0f));
+    });
+}
+
+void SpriteRendererWetOilBrush::runStreakPass()
+{
+    if (tensorTexture == 0)
+        return;
+    streakReady = runFieldPass (streakProgram, WetOilShaders::streakPass, streakBuffer, [this] (GLProgram& pass)
+    {
+        const GLuint name = pass.getProgramName();
+        glActiveTexture (GL_TEXTURE0);
+        glBindTexture (GL_TEXTURE_2D, bleedReady && bleedBuffer.exists() ? bleedBuffer.texture : colourTexture);
+        glUniform1i (glGetUniformLocation (name, "u_colorTexture"), 0);
+        glUniform1f (glGetUniformLocation (name, "u_debugView"), 0.0f);
+        bindFieldInputs (pass);
+    });
+}
+
+void SpriteRendererWetOilBrush::runFieldDragPass()
+{
+    if (tensorTexture == 0)
+        return;
+    if (normalDragBuffer.width != wetCanvasWidth || normalDragBuffer.height != wetCanvasHeight)
+    {
+        normalDragBuffer.release();
+        heightDragBuffer.release();
+    }
+    auto dragUniforms = [this] (uint32_t input, bool normalMap)
+    {
+        return [this, input, normalMap] (GLProgram& pass)
+        {
+            const GLuint name = pass.getProgramName();
+            auto at = [name] (const char* uniform) { return glGetUniformLocation (name, uniform); };
+            glActiveTexture (GL_TEXTURE0);
+            glBindTexture (GL_TEXTURE_2D, input);
+            glUniform1i (at ("u_fieldTexture"), 0);
+            bindFieldInputs (pass);
+            glUniform1f (at ("u_amount"), juce::jlimit (0.0f, 1.0f, fieldDragAmount));
+            glUniform1f (at ("u_reliefDrag"), juce::jlimit (0.0f, 1.0f, juce::jlimit (0.0f, 1.0f, crossBleed) * reliefDrag));
+            glUniform1f (at ("u_furrow"), juce::jlimit (0.0f, 1.0f, furrow));
+            glUniform1f (at ("u_isNormalMap"), normalMap ? 1.0f : 0.0f);
+        };
+    };
+    if (normalReady && normalBuffer.exists())
+        normalDragReady = runFieldPass (dragProgram, WetOilShaders::fieldDragPass, normalDragBuffer,
+                                        dragUniforms (normalBuffer.texture, true));
+    if (heightReady && heightBuffer.exists() && shadowWanted())
+        heightDragReady = runFieldPass (dragProgram, WetOilShaders::fieldDragPass, heightDragBuffer,
+                                        dragUniforms (heightBuffer.texture, false));
+}
+
+uint32_t SpriteRendererWetOilBrush::getColorTexture() const
+{
+    if (streakReady && streakBuffer.exists())
+        return streakBuffer.texture;
+    if (bleedReady && bleedBuffer.exists())
+        return bleedBuffer.texture;
+    return colourTexture;
+}
+
+uint32_t SpriteRendererWetOilBrush::getNormalTexture() const
+{
+    return normalDragReady && normalDragBuffer.exists() ? normalDragBuffer.texture : normalBuffer.texture;
+}
+
+uint32_t SpriteRendererWetOilBrush::getHeightTexture() const
+{
+    return heightDragReady && heightDragBuffer.exists() ? heightDragBuffer.texture : heightBuffer.texture;
+}
+
+void SpriteRendererWetOilBrush::releaseFieldBuffers()
+{
+    for (auto* buffer : { &bleedBuffer, &streakBuffer, &normalDragBuffer, &heightDragBuffer })
+        buffer->release();
+    deleteTextureObject (tensorTexture);
+    deleteTextureObject (gatingTexture);
+    deleteTextureObject (stripeTexture);
+}
+
+void SpriteRendererWetOilBrush::endDraw (bool finish)
+{
+    if (finish)
+    {
+        // The size stays: the field passes of the finishing run work at it.
+        deleteTextureObject (wetCanvas);
+        wetCanvasReady = false;
+    }
+    SpriteRendererMultiColorDualPassSurfaceNormalBrush::endDraw (finish);
+}
+
+void SpriteRendererWetOilBrush::releaseGlObjects()
+{
+    patternBuffer.release();
+    deleteTextureObject (wetCanvas);
+    wetCanvasReady = false;
+    wetCanvasWidth = wetCanvasHeight = 0;
+    releaseFieldBuffers();
+    dabCounter = 0;
+    pendingBox = SxBox();
+    SpriteRendererMultiColorDualPassSurfaceNormalBrush::releaseGlObjects();
+}
