@@ -1,0 +1,374 @@
+#include "effects/stroke/VelimoraEffect.h"
+
+#include "effects/stroke/ManualBrushValues.h"
+#include "gpu/gl/GPUImageOpenGLESContext.h"
+#include "gpu/gl/RenderLock.h"
+#include "imaging/brushes/SxBrush.h"
+#include "imaging/buffers/SxImageAlphaByte.h"
+#include "imaging/buffers/SxImageRgbaBytes.h"
+#include "imaging/lighting/SxShading.h"
+#include "imaging/random/RandomFloatSource.h"
+#include "layers/SxPropertySet.h"
+#include "layers/base/LayerCallback.h"
+#include "layers/masks/DetailEllipseKeys.h"
+
+#include <cmath>
+
+namespace
+{
+    const char* const keyDocWidth = "docSize.x";
+    const char* const keyDocHeight = "docSize.y";
+    const char* const keyStrokeListSize = "StrokeListSize";
+    const char* const keySelectiveMask = "SelectiveMaskData";
+    const char* const keyDensityBand = "DensityBand";
+    const char* const keyMaskRecipe = "SelectMaskRecipe";
+    const char* const keyShading = "SxShading";
+
+    bool isPositiveSize (const SxVertex& size)
+    {
+        return size.x > 0.0f && size.y > 0.0f;
+    }
+
+    SxVertex sizeOf (const SxImageRgbaBytes* image)
+    {
+        if (image == nullptr)
+            return { 0.0f, 0.0f };
+        return { (float) image->getWidth(), (float) image->getHeight() };
+    }
+
+    float finiteOr (float value, float fallback)
+    {
+        return std::isfinite (value) ? value : fallback;
+    }
+}
+
+// The GL objects of the layer (brush sheets, dab renderer). They are created inside renders, with the
+// shared context current, and must be deleted the same way.
+struct VelimoraEffect::GpuObjects
+{
+};
+
+//==============================================================================================
+VelimoraEffect::VelimoraEffect()
+    : shading (std::make_unique<SxShading>()),
+      gpuObjects (std::make_unique<GpuObjects>())
+{
+    opacitySliderShown = true;
+    sourceImageButtonShown = false;
+    dependsOnBelow = false;
+    VelimoraEffect::resetSettings();
+}
+
+VelimoraEffect::~VelimoraEffect()
+{
+    // GL objects exist only once the shared context does; without it there is nothing to make current.
+    if (GPUImageOpenGLESContext::getShared() != nullptr)
+    {
+        const ScopedRenderLock lock (renderLock);
+        acquireSharedGLContext();
+        paintedImage = {};
+        colorSource = {};
+        maskBrush.reset();
+        fillMask = {};
+        gpuObjects.reset();
+        shading.reset();
+        canvasTexture = {};
+        bristleReliefMap = {};
+        canvasShadeMap = {};
+        releaseSharedGLContext();
+    }
+}
+
+juce::String VelimoraEffect::getClassName() const { return className; }
+std::unique_ptr<Layer> VelimoraEffect::createInstance() const { return std::make_unique<VelimoraEffect>(); }
+juce::String VelimoraEffect::getDisplayName() const { return displayName; }
+juce::String VelimoraEffect::getTypeName() const { return displayName; }
+
+void VelimoraEffect::panelsClosed()
+{
+    brushOnTool = brushOffTool = lightTool = ellipseTool = nullptr;
+    maskWizard = nullptr;
+    SubLayer::panelsClosed();
+}
+
+void VelimoraEffect::controlChanged (juce::Component* source)
+{
+    SubLayer::controlChanged (source);
+}
+
+//==============================================================================================
+// Settings.
+
+RandomFloatSource& VelimoraEffect::getRandomSource() const noexcept
+{
+    return randomSource != nullptr ? *randomSource : RandomFloatSource::system();
+}
+
+void VelimoraEffect::resetSettings()
+{
+    setOpacity (1.0f);
+    ellipses.clear();
+    VelimoraSettingsTable::reset (settings);
+    subStyle = 2;
+    randomizeSettings();
+}
+
+void VelimoraEffect::randomizeSettings()
+{
+    VelimoraSettingsTable::randomize (settings, getRandomSource());
+
+    shading->lights.clear();
+    auto light = std::make_unique<SxLight>();
+    const float direction[3] = { -0.5f, -0.5f, 0.70710677f };
+    const float length = std::sqrt (direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
+    for (int i = 0; i < 3; ++i)
+        light->direction[i] = direction[i] / length;
+    light->selected = true;
+    shading->lights.push_back (std::move (light));
+
+    if (! tabs.empty())
+        refreshControls();
+}
+
+void VelimoraEffect::blendStrokeSize (float a, float target, float weight)
+{
+    if (target < 0.0f)
+        target = 0.08f + 0.22f * getRandomSource().nextFloat();
+    float w = weight >= 0.0f ? weight : a;
+    w = juce::jlimit (0.0f, 1.0f, finiteOr (w, 0.0f));
+    target = juce::jlimit (0.0f, 1.0f, finiteOr (target, settings.mBrushSize));
+    settings.mBrushSize += (target - settings.mBrushSize) * w;
+}
+
+SxVertex VelimoraEffect::getSourceImageSize() const
+{
+    return sizeOf (layerCallback != nullptr ? layerCallback->getSourceImage() : nullptr);
+}
+
+void VelimoraEffect::saveSettings (SxPropertySet& set, const SaveOptions& options) const
+{
+    auto& shared = ManualBrushValues::shared();
+    VelimoraSettingsTable::save (settings, shared, set, VelimoraKeyGroup::beforeBaseKeys);
+    SubLayer::saveSettings (set, options);
+    VelimoraSettingsTable::save (settings, shared, set, VelimoraKeyGroup::own);
+
+    const SxVertex docSize = getSourceImageSize();
+    set.setFloat (keyDocWidth, docSize.x);
+    set.setFloat (keyDocHeight, docSize.y);
+
+    savePointMaskStrokes (pointMasks, set);
+    set.setInt (keyStrokeListSize, 0);
+    selectiveMask.save (set, keySelectiveMask);
+    saveMaskList (densityBands, set, keyDensityBand);
+    saveSelectMaskRecipe (maskRecipe, set, keyMaskRecipe);
+    shading->save (set, keyShading);
+
+    VelimoraSettingsTable::save (settings, shared, set, VelimoraKeyGroup::afterNestedSets);
+    DetailEllipseKeys::save (ellipses, set, docSize);
+}
+
+void VelimoraEffect::loadSettings (const SxPropertySet& set, const SaveOptions& options)
+{
+    VelimoraSettingsTable::load (settings, ManualBrushValues::shared(), set);
+
+    loadedDocSize = SxVertex (finiteOr (set.getFloatValue (keyDocWidth, 0.0f), 0.0f),
+                              finiteOr (set.getFloatValue (keyDocHeight, 0.0f), 0.0f));
+    const SxVertex sourceSize = getSourceImageSize();
+    const bool follow = isPositiveSize (loadedDocSize) && isPositiveSize (sourceSize);
+
+    loadPointMaskStrokes (pointMasks, set, loadedDocSize, sourceSize);
+
+    selectiveMask.load (set, keySelectiveMask);
+    loadMaskList (densityBands, set, keyDensityBand);
+    if (follow)
+    {
+        selectiveMask.transform (sourceSize, loadedDocSize);
+        transformMaskList (densityBands, sourceSize, loadedDocSize);
+    }
+    loadSelectMaskRecipe (maskRecipe, set, keyMaskRecipe);
+    shading->load (set, keyShading);
+
+    DetailEllipseKeys::load (ellipses, set, sourceSize);
+
+    strokeListsLoaded = true;
+    refreshControls();
+    SubLayer::loadSettings (set, options);
+}
+
+//==============================================================================================
+// Caches and document size.
+
+void VelimoraEffect::documentImageChanged (SxImageRgbaBytes* image, bool flag)
+{
+    SubLayer::documentImageChanged (image, flag);
+    releaseCaches();
+    pointMasks.clear();
+    ellipses.clear();
+}
+
+void VelimoraEffect::releaseCaches()
+{
+    SubLayer::releaseCaches();
+    paintedImage = {};
+    maskBrush.reset();
+}
+
+void VelimoraEffect::rescaleStoredGeometry (const SxVertex& toSize, const SxVertex& fromSize)
+{
+    if (! isPositiveSize (toSize) || ! isPositiveSize (fromSize))
+        return;
+
+    maskBrush.reset();
+    for (auto& stroke : pointMasks)
+        stroke.rescale (toSize, fromSize);
+    selectiveMask.transform (toSize, fromSize);
+    transformMaskList (densityBands, toSize, fromSize);
+    for (auto& e : ellipses)
+    {
+        e.updateRotation();
+        e.rescale (toSize, fromSize, scaleStretch);
+    }
+}
+
+void VelimoraEffect::enterFullResolution (SxImageRgbaBytes* oldImage, SxImageRgbaBytes* newImage)
+{
+    rescaleStoredGeometry (sizeOf (newImage), sizeOf (oldImage));
+}
+
+void VelimoraEffect::leaveFullResolution (SxImageRgbaBytes* oldImage, SxImageRgbaBytes* newImage)
+{
+    rescaleStoredGeometry (sizeOf (oldImage), sizeOf (newImage));
+}
+
+//==============================================================================================
+// Hooks.
+
+VelimoraEffect::Factors VelimoraEffect::getRecipeStrokeScale() const { return {}; }
+
+float VelimoraEffect::getScaledStrokeSize (float f)
+{
+    const bool large = settings.brushStyle == 9 || settings.brushStyle == 10;
+    const float base = large ? settings.mBrushSize * 45.0f + 20.0f : settings.mBrushSize * 25.0f + 15.0f;
+    return adjustStrokeSize (f * base);
+}
+
+void VelimoraEffect::updateControlVisibility (bool) {}
+
+void VelimoraEffect::deselectEllipses()
+{
+    for (auto& e : ellipses)
+        e.selected = false;
+}
+
+void VelimoraEffect::prepareRender (float) {}
+void VelimoraEffect::prepareColorSource (SxImageRgbaBytes&, const RenderContext&) {}
+
+SxRef<SxImageRgbaBytes> VelimoraEffect::loadBrushSheet (float&, float&, float&, juce::String&, const RenderContext&,
+                                                        int&, int&)
+{
+    return {};
+}
+
+std::vector<BrushAtlasEntry> VelimoraEffect::listBrushAtlases() const
+{
+    return {
+        { "Brushes_02", "Brushes_05", "Brushes_05_Atlas", 1.0f, 1.0f, 1.0f },
+        { "Brushes_02", "Brushes_06", "Brushes_06_Atlas", 1.15f, 0.85f, 1.0f },
+        { "Brushes_02", "Brushes_Design", "Brushes_Design_Atlas", 1.5f, 0.7f, 0.65f },
+        { "Brushes_02", "Velimo_Brush_New_Style_1", "Velimo_Brush_New_Style_1_Atlas", 1.0f, 0.75f, 0.25f },
+        { "Brushes_02", "Velimo_Brush_New_Style_2", "Velimo_Brush_New_Style_2_Atlas", 1.15f, 0.85f, 0.25f },
+        { "Brushes_02", "Velimo_Brush_New_Style_Design", "Velimo_Brush_New_Style_Design_Atlas", 1.5f, 0.85f, 0.25f },
+        { "Brushes_02", "Velimo_Brush_Ver_2_1", "Velimo_Brush_Ver_2_1_Atlas", 1.2f, 0.85f, 0.25f },
+        { "Brushes_02", "Velimo_Brush_Ver_2_2", "Velimo_Brush_Ver_2_2_Atlas", 1.2f, 0.85f, 0.25f },
+        { "Brushes_Abstract", "Abstract_01", "Abstract_01_atlas", 1.05f, 1.0f, 0.5f },
+        { "Brushes_02", "Velimo_Brush_Ver_2_Impression_2", "Velimo_Brush_Ver_2_Impression_2_Atlas", 1.75f, 0.75f, 1.0f },
+        { "Brushes_02", "Velimo_Brush_Ver_2_Impression", "Velimo_Brush_Ver_2_Impression_Atlas", 1.75f, 0.75f, 1.0f },
+    };
+}
+
+int VelimoraEffect::getBrushAtlasCount() const { return (int) listBrushAtlases().size(); }
+
+void VelimoraEffect::loadFadeTextures (SpriteSheet*& sheet) { sheet = nullptr; }
+
+void VelimoraEffect::clearBorder (SxImageRgbaBytes& image, int n)
+{
+    const int w = image.getWidth();
+    const int h = image.getHeight();
+    if (n < 1 || w <= 0 || h <= 0 || image.getData() == nullptr)
+        return;
+    // Alpha is byte 0 of each A,R,G,B pixel.
+    for (int y = 0; y < h; ++y)
+    {
+        uint8_t* row = image.getRow (y);
+        const bool wholeRow = y < n || y >= h - (n + 1);
+        for (int x = 0; x < w; ++x)
+            if (wholeRow || x < n || x >= w - (n + 1))
+                row[(size_t) x * 4] = 0;
+    }
+}
+
+void VelimoraEffect::applyArtisticOverlay (SxImageRgbaBytes&, const RenderContext&) {}
+void VelimoraEffect::buildBristleRelief (SxImageRgbaBytes&, const std::vector<Sprite*>&, SpriteSheet*, const RenderContext&) {}
+
+float VelimoraEffect::getManualDabSize()
+{
+    return adjustManualDabSize (ManualBrushValues::shared().multiBrushSize * 0.85f);
+}
+
+VelimoraEffect::Factors VelimoraEffect::getPreviewColorWeights() const { return {}; }
+
+void VelimoraEffect::toggleInitialFill()
+{
+    settings.initialFill = ! settings.initialFill;
+    for (auto& stroke : pointMasks)
+        stroke.shouldRemove = ! stroke.shouldRemove;
+}
+
+void VelimoraEffect::applyPointMasks (SxRef<SxImageAlphaByte>&, const RenderContext&) {}
+SxRef<SxImageAlphaByte> VelimoraEffect::buildFillMask (const RenderContext&) { return {}; }
+void VelimoraEffect::addMaskHolderControls (SxComponent*) {}
+void VelimoraEffect::recolorStrokes (const RenderContext&) {}
+void VelimoraEffect::reorientStrokeLists() { strokeListsLoaded = false; }
+void VelimoraEffect::generateStrokes (std::vector<Sprite*>&, SxImageRgbaBytes*, SpriteSheet*, const RenderContext&,
+                                      float, float, float)
+{
+}
+
+//==============================================================================================
+// Callbacks.
+
+void VelimoraEffect::paintSegment (SxTool*, const SxVertex&, const SxVertex&, SxBrush*, bool) {}
+void VelimoraEffect::flushRegion (SxTool*) {}
+void VelimoraEffect::strokeFinished (SxTool*, const SxVertexList&) { manualStrokeInProgress = false; }
+bool VelimoraEffect::canPaint (SxTool*) { return true; }
+
+void VelimoraEffect::ellipsesChanged()
+{
+    refreshControls();
+    pushUndoState();
+}
+
+void VelimoraEffect::selectiveMaskChanged (const SelectMaskData& mask)
+{
+    selectiveMask = mask;
+    setNeedsRender (true);
+}
+
+void VelimoraEffect::maskEditingEnded()
+{
+    maskWizard = nullptr;
+    if (brushOnTool != nullptr && layerCallback != nullptr)
+        layerCallback->setCurrentTool (brushOnTool);
+}
+
+void VelimoraEffect::lightChanged (SxLight*)
+{
+    refreshControls();
+    pushUndoState();
+    invalidate();
+}
+
+void VelimoraEffect::lightSelected (SxLight*) { refreshControls(); }
+void VelimoraEffect::shadingChanged() { refreshControls(); }
+
+bool VelimoraEffect::renderBrushPreview (juce::Image&, int, int, bool, bool) { return false; }
