@@ -1,6 +1,9 @@
 #include "effects/stroke/VelimoraEffect.h"
 
 #include "effects/stroke/ManualBrushValues.h"
+#include "gpu/dabs/renderers/SpriteRenderer2ColorBrush.h"
+#include "gpu/dabs/sprites/Sprite3Color.h"
+#include "gpu/dabs/sprites/SpriteSheet.h"
 #include "gpu/gl/GPUImageOpenGLESContext.h"
 #include "gpu/gl/RenderLock.h"
 #include "imaging/brushes/SxBrush.h"
@@ -8,6 +11,7 @@
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/lighting/SxShading.h"
 #include "imaging/random/RandomFloatSource.h"
+#include "layers/StoredCount.h"
 #include "layers/SxPropertySet.h"
 #include "layers/base/LayerCallback.h"
 #include "layers/masks/DetailEllipseKeys.h"
@@ -19,6 +23,7 @@ namespace
     const char* const keyDocWidth = "docSize.x";
     const char* const keyDocHeight = "docSize.y";
     const char* const keyStrokeListSize = "StrokeListSize";
+    const char* const keyStrokeListPrefix = "SpriteList_";
     const char* const keySelectiveMask = "SelectiveMaskData";
     const char* const keyDensityBand = "DensityBand";
     const char* const keyMaskRecipe = "SelectMaskRecipe";
@@ -40,12 +45,27 @@ namespace
     {
         return std::isfinite (value) ? value : fallback;
     }
+
+    // Position and size of every dab stretched per axis.
+    void stretchDabs (SpriteList& list, float sx, float sy)
+    {
+        for (auto* dab : list.dabs)
+        {
+            dab->position.x *= sx;
+            dab->position.y *= sy;
+            dab->size.x *= sx;
+            dab->size.y *= sy;
+        }
+    }
 }
 
 // The GL objects of the layer (brush sheets, dab renderer). They are created inside renders, with the
 // shared context current, and must be deleted the same way.
 struct VelimoraEffect::GpuObjects
 {
+    std::unique_ptr<SpriteSheet> brushSheet;
+    std::unique_ptr<SpriteSheet> secondSheet;
+    std::unique_ptr<SpriteRenderer2ColorBrush> renderer;
 };
 
 //==============================================================================================
@@ -75,8 +95,10 @@ VelimoraEffect::~VelimoraEffect()
         canvasTexture = {};
         bristleReliefMap = {};
         canvasShadeMap = {};
+        deleteStrokeLists();
         releaseSharedGLContext();
     }
+    deleteStrokeLists();
 }
 
 juce::String VelimoraEffect::getClassName() const { return className; }
@@ -157,7 +179,9 @@ void VelimoraEffect::saveSettings (SxPropertySet& set, const SaveOptions& option
     set.setFloat (keyDocHeight, docSize.y);
 
     savePointMaskStrokes (pointMasks, set);
-    set.setInt (keyStrokeListSize, 0);
+    set.setInt (keyStrokeListSize, (int) strokeLists.size());
+    for (size_t i = 0; i < strokeLists.size(); ++i)
+        SpriteList::save (strokeLists[i], set, keyStrokeListPrefix + juce::String ((int) i));
     selectiveMask.save (set, keySelectiveMask);
     saveMaskList (densityBands, set, keyDensityBand);
     saveSelectMaskRecipe (maskRecipe, set, keyMaskRecipe);
@@ -170,6 +194,7 @@ void VelimoraEffect::saveSettings (SxPropertySet& set, const SaveOptions& option
 void VelimoraEffect::loadSettings (const SxPropertySet& set, const SaveOptions& options)
 {
     VelimoraSettingsTable::load (settings, ManualBrushValues::shared(), set);
+    deleteStrokeLists();
 
     loadedDocSize = SxVertex (finiteOr (set.getFloatValue (keyDocWidth, 0.0f), 0.0f),
                               finiteOr (set.getFloatValue (keyDocHeight, 0.0f), 0.0f));
@@ -177,6 +202,16 @@ void VelimoraEffect::loadSettings (const SxPropertySet& set, const SaveOptions& 
     const bool follow = isPositiveSize (loadedDocSize) && isPositiveSize (sourceSize);
 
     loadPointMaskStrokes (pointMasks, set, loadedDocSize, sourceSize);
+
+    const int listCount = storedCountBoundedByEntries (set, keyStrokeListSize);
+    for (int i = 0; i < listCount; ++i)
+    {
+        SpriteList list;
+        SpriteList::load (list, set, keyStrokeListPrefix + juce::String (i));
+        if (follow)
+            stretchDabs (list, sourceSize.x / loadedDocSize.x, sourceSize.y / loadedDocSize.y);
+        strokeLists.push_back (std::move (list));
+    }
 
     selectiveMask.load (set, keySelectiveMask);
     loadMaskList (densityBands, set, keyDensityBand);
@@ -219,6 +254,8 @@ void VelimoraEffect::rescaleStoredGeometry (const SxVertex& toSize, const SxVert
         return;
 
     maskBrush.reset();
+    for (auto& list : strokeLists)
+        stretchDabs (list, toSize.x / fromSize.x, toSize.y / fromSize.y);
     for (auto& stroke : pointMasks)
         stroke.rescale (toSize, fromSize);
     selectiveMask.transform (toSize, fromSize);
@@ -228,6 +265,14 @@ void VelimoraEffect::rescaleStoredGeometry (const SxVertex& toSize, const SxVert
         e.updateRotation();
         e.rescale (toSize, fromSize, scaleStretch);
     }
+}
+
+void VelimoraEffect::deleteStrokeLists()
+{
+    for (auto& list : strokeLists)
+        for (auto* dab : list.dabs)
+            delete dab;
+    strokeLists.clear();
 }
 
 void VelimoraEffect::enterFullResolution (SxImageRgbaBytes* oldImage, SxImageRgbaBytes* newImage)

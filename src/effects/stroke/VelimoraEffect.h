@@ -2,6 +2,7 @@
 
 #include "effects/stroke/BrushAtlasEntry.h"
 #include "effects/stroke/VelimoraSettings.h"
+#include "gpu/dabs/sprites/SpriteList.h"
 #include "imaging/geometry/SxEllipse.h"
 #include "layers/base/SubLayer.h"
 #include "layers/masks/MaskList.h"
@@ -200,6 +201,10 @@ public:
     MaskList& getDensityBands() noexcept { return densityBands; }
     const SelectMaskRecipe& getMaskRecipe() const noexcept { return maskRecipe; }
     PointMaskStrokeList& getPointMasks() noexcept { return pointMasks; }
+    /** The painted stroke lists in drawing order. The layer owns their dabs. A list's locked flag
+        marks an erasing list; its values are the spill, bristleStrength and bristleDepth it was made
+        with. */
+    std::vector<SpriteList>& getStrokeLists() noexcept { return strokeLists; }
     /** The document size stored with the last loaded settings (0 x 0 when none). */
     SxVertex getLoadedDocSize() const noexcept { return loadedDocSize; }
     bool strokeListsNeedReorienting() const noexcept { return strokeListsLoaded; }
@@ -215,6 +220,8 @@ protected:
     SxVertex getSourceImageSize() const;
     /** Maps every stored coordinate from a document of fromSize to one of toSize (stretch). */
     void rescaleStoredGeometry (const SxVertex& toSize, const SxVertex& fromSize);
+    /** Deletes every dab of every stroke list and the lists. */
+    void deleteStrokeLists();
 
     VelimoraSettings settings;
     std::unique_ptr<SxShading> shading;
@@ -223,6 +230,7 @@ protected:
     SelectMaskRecipe maskRecipe;
     std::vector<SxEllipse> ellipses;
     PointMaskStrokeList pointMasks;
+    std::vector<SpriteList> strokeLists;
     SxBox pendingDirtyBox;
     SxVertex loadedDocSize { 0.0f, 0.0f };
 

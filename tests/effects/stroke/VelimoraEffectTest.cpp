@@ -1,6 +1,7 @@
 #include "effects/stroke/ManualBrushValues.h"
 #include "effects/stroke/StrokeEffectPrototypes.h"
 #include "effects/stroke/VelimoraEffect.h"
+#include "gpu/dabs/sprites/Sprite3Color.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "layers/SxPropertySet.h"
 #include "layers/stack/LayerRegistry.h"
@@ -45,6 +46,21 @@ namespace
         e.radii = SxVertex (100.0f, 50.0f);
         e.angle = 0.5;
         layer.getEllipses() = { e };
+
+        SpriteList painted;
+        auto* dab = new Sprite3Color();
+        dab->setPosition (300.0f, 200.0f);
+        dab->setSize (24.0f, 12.0f);
+        dab->fadeTip1 = 5;
+        painted.dabs.push_back (dab);
+        SpriteList erasing;
+        erasing.locked = true;
+        auto* eraser = new Sprite();
+        eraser->setPosition (40.0f, 30.0f);
+        eraser->setSize (10.0f, 10.0f);
+        erasing.dabs.push_back (eraser);
+        layer.getStrokeLists().push_back (painted);
+        layer.getStrokeLists().push_back (erasing);
     }
 
     // Every stored coordinate of the layer, in a fixed order.
@@ -74,6 +90,9 @@ namespace
             addMask (band);
         for (const auto& e : layer.getEllipses())
             v.insert (v.end(), { e.centre.x, e.centre.y, e.radii.x, e.radii.y });
+        for (const auto& list : layer.getStrokeLists())
+            for (const auto* dab : list.dabs)
+                v.insert (v.end(), { dab->position.x, dab->position.y, dab->size.x, dab->size.y });
         return v;
     }
 }
@@ -100,6 +119,28 @@ TEST_F (VelimoraEffectTest, LoadOnADoubledDocumentDoublesEveryCoordinate)
     for (size_t i = 0; i < before.size(); ++i)
         EXPECT_NEAR (after[i], 2.0f * before[i], 1e-3f) << "coordinate " << i;
     EXPECT_FLOAT_EQ (loaded.getLoadedDocSize().x, 1000.0f);
+
+    // The dabs keep their kind and the lists their flags.
+    ASSERT_EQ (loaded.getStrokeLists().size(), 2u);
+    const auto* dab = dynamic_cast<const Sprite3Color*> (loaded.getStrokeLists()[0].dabs.at (0));
+    ASSERT_NE (dab, nullptr);
+    EXPECT_EQ (dab->fadeTip1, 5);
+    EXPECT_TRUE (loaded.getStrokeLists()[1].locked);
+    EXPECT_EQ (dynamic_cast<const Sprite3Color*> (loaded.getStrokeLists()[1].dabs.at (0)), nullptr);
+    EXPECT_TRUE (loaded.strokeListsNeedReorienting());
+}
+
+TEST_F (VelimoraEffectTest, LoadReplacesTheStrokeLists)
+{
+    VelimoraEffect layer;
+    placeGeometry (layer);
+    SxPropertySet set;
+    set.setValue ("StrokeListSize", "1000000");   // a damaged count: no list is stored
+    layer.loadSettings (set, {});
+    // The old lists are gone; the count is bounded by the entries of the set, each read as an empty list.
+    EXPECT_LE (layer.getStrokeLists().size(), 1u);
+    for (const auto& list : layer.getStrokeLists())
+        EXPECT_TRUE (list.dabs.empty());
 }
 
 TEST_F (VelimoraEffectTest, LoadWithoutASourceImageKeepsStoredCoordinates)

@@ -90,8 +90,11 @@ TEST_F (VelimoraSettingsTest, KeysAreWrittenInTheStoredOrder)
     e.centre = SxVertex (10.0f, 10.0f);
     e.radii = SxVertex (5.0f, 5.0f);
     layer.getEllipses() = { e, e };
+    layer.getStrokeLists().resize (2);
     auto withEllipses = keysOf (saved (layer));
-    withEllipses.removeRange (0, expected.size());
+    EXPECT_EQ (withEllipses.indexOf ("SpriteList_0"), withEllipses.indexOf ("StrokeListSize") + 1);
+    EXPECT_EQ (withEllipses.indexOf ("SpriteList_1"), withEllipses.indexOf ("StrokeListSize") + 2);
+    withEllipses.removeRange (0, expected.size() + 2);
     EXPECT_EQ (withEllipses.joinIntoString (" "),
                "ellipseXValue ellipseYValue ellipseRadiusXValue ellipseRadiusYValue mOrientation numberEllipses "
                "ellipseXValue1 ellipseYValue1 ellipseRadiusXValue1 ellipseRadiusYValue1 mOrientation1");
