@@ -1,16 +1,21 @@
 #include "effects/stroke/VelimoraEffect.h"
 
+#include "effects/stroke/FadeSheet.h"
 #include "effects/stroke/ManualBrushValues.h"
+#include "effects/stroke/StrokeGrid.h"
 #include "gpu/dabs/renderers/SpriteRenderer2ColorBrush.h"
 #include "gpu/dabs/sprites/Sprite3Color.h"
 #include "gpu/dabs/sprites/SpriteSheet.h"
+#include "gpu/drivers/CompositeDrivers.h"
 #include "gpu/gl/GPUImageOpenGLESContext.h"
 #include "gpu/gl/RenderLock.h"
 #include "imaging/brushes/SxBrush.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
+#include "imaging/fields/PhotoFields.h"
 #include "imaging/lighting/SxShading.h"
 #include "imaging/random/RandomFloatSource.h"
+#include "imaging/resources/ResourcePack.h"
 #include "layers/StoredCount.h"
 #include "layers/SxPropertySet.h"
 #include "layers/base/LayerCallback.h"
@@ -308,10 +313,27 @@ void VelimoraEffect::deselectEllipses()
 void VelimoraEffect::prepareRender (float) {}
 void VelimoraEffect::prepareColorSource (SxImageRgbaBytes&, const RenderContext&) {}
 
-SxRef<SxImageRgbaBytes> VelimoraEffect::loadBrushSheet (float&, float&, float&, juce::String&, const RenderContext&,
-                                                        int&, int&)
+SxRef<SxImageRgbaBytes> VelimoraEffect::loadBrushSheet (float& densityFactor, float& sizeFactor, float& bristleFactor,
+                                                        juce::String& indexText, const RenderContext& context, int&, int&)
 {
-    return {};
+    const auto entries = listBrushAtlases();
+    if (entries.empty())
+        return {};
+    const auto& e = entries[(size_t) juce::jlimit (0, (int) entries.size() - 1, settings.brushStyle)];
+    const juce::String group = context.preview && e.group == "Brushes_02" ? juce::String ("Brushes_02_Small") : e.group;
+    auto image = loadResourceRgba (group, e.image);
+
+    densityFactor = e.densityFactor;
+    sizeFactor = e.sizeFactor;
+    bristleFactor = e.bristleFactor;
+
+    // The index always comes from the full-size group.
+    juce::MemoryBlock index;
+    loadResourceData (e.group, e.index, index);
+    if (index.isEmpty())
+        return {};
+    indexText = juce::String::fromUTF8 (static_cast<const char*> (index.getData()), (int) index.getSize());
+    return image;
 }
 
 std::vector<BrushAtlasEntry> VelimoraEffect::listBrushAtlases() const
@@ -333,7 +355,10 @@ std::vector<BrushAtlasEntry> VelimoraEffect::listBrushAtlases() const
 
 int VelimoraEffect::getBrushAtlasCount() const { return (int) listBrushAtlases().size(); }
 
-void VelimoraEffect::loadFadeTextures (SpriteSheet*& sheet) { sheet = nullptr; }
+void VelimoraEffect::loadFadeTextures (SpriteSheet*& sheet)
+{
+    sheet = FadeSheet::compose ("Brush_Fades", "Brush_Fades_2", "Canvas_Fades").release();
+}
 
 void VelimoraEffect::clearBorder (SxImageRgbaBytes& image, int n)
 {
@@ -352,7 +377,15 @@ void VelimoraEffect::clearBorder (SxImageRgbaBytes& image, int n)
     }
 }
 
-void VelimoraEffect::applyArtisticOverlay (SxImageRgbaBytes&, const RenderContext&) {}
+void VelimoraEffect::applyArtisticOverlay (SxImageRgbaBytes& source, const RenderContext& context)
+{
+    if (! usesArtisticOverlay() || settings.overlayTextureFileName.isEmpty() || settings.overlayStrength == 0.0f)
+        return;
+    const char* group = context.preview ? "Thumbnail_Artistic_Overlay" : VelimoraSettingsTable::overlayGroup;
+    auto texture = loadResourceRgba (group, settings.overlayTextureFileName);
+    if (texture.get() != nullptr)
+        overlayGpu (&source, texture.get(), settings.overlayStrength * 0.75f);
+}
 void VelimoraEffect::buildBristleRelief (SxImageRgbaBytes&, const std::vector<Sprite*>&, SpriteSheet*, const RenderContext&) {}
 
 float VelimoraEffect::getManualDabSize()
@@ -370,13 +403,73 @@ void VelimoraEffect::toggleInitialFill()
 }
 
 void VelimoraEffect::applyPointMasks (SxRef<SxImageAlphaByte>&, const RenderContext&) {}
-SxRef<SxImageAlphaByte> VelimoraEffect::buildFillMask (const RenderContext&) { return {}; }
+SxVertex VelimoraEffect::getLayerImageSize() const
+{
+    if (paintedImage.get() != nullptr)
+        return sizeOf (paintedImage.get());
+    if (renderImage.get() != nullptr)
+        return sizeOf (renderImage.get());
+    return getSourceImageSize();
+}
+
+SxRef<SxImageAlphaByte> VelimoraEffect::buildFillMask (const RenderContext&)
+{
+    const SxVertex size = getLayerImageSize();
+    auto mask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte ((int) size.x, (int) size.y));
+    if (mask->isEmpty())
+        return mask;
+    switch (settings.strokeFillStyle)
+    {
+        case 0:
+            std::fill (mask->getData(), mask->getData() + mask->getPixelCount(), (uint8_t) 255);
+            break;
+        case 1:
+            break;
+        default:
+            if (densityBands.size() >= 2)
+                rasteriseMaskList (densityBands, *mask);
+            else
+                fillMaskCurves (selectiveMask, *mask);
+            break;
+    }
+    return mask;
+}
 void VelimoraEffect::addMaskHolderControls (SxComponent*) {}
 void VelimoraEffect::recolorStrokes (const RenderContext&) {}
 void VelimoraEffect::reorientStrokeLists() { strokeListsLoaded = false; }
-void VelimoraEffect::generateStrokes (std::vector<Sprite*>&, SxImageRgbaBytes*, SpriteSheet*, const RenderContext&,
-                                      float, float, float)
+void VelimoraEffect::generateStrokes (std::vector<Sprite*>& dabs, SxImageRgbaBytes* source, SpriteSheet* sheet,
+                                      const RenderContext& context, float sizeFactor, float densityFactor,
+                                      float bristleFactor)
 {
+    const SxVertex size = getLayerImageSize();
+    const auto field = photoOrientationField();
+    StrokeGrid::Inputs in;
+    in.colourSource = source;
+    in.sheet = sheet;
+    in.orientation = field.get();
+    in.width = (int) size.x;
+    in.height = (int) size.y;
+    in.scale = context.renderScale;
+    in.sizeFactor = sizeFactor;
+    in.densityFactor = densityFactor;
+    in.bristleFactor = bristleFactor;
+
+    // The size rule of getScaledStrokeSize, applied here directly: an override of that hook does not
+    // change the automatic strokes.
+    const bool large = settings.brushStyle == 9 || settings.brushStyle == 10;
+    const float base = large ? settings.mBrushSize * 45.0f + 20.0f : settings.mBrushSize * 25.0f + 15.0f;
+    const float strokeSize = adjustStrokeSize (base * context.renderScale * sizeFactor);
+
+    const auto mask = buildFillMask (context);
+    if (mask.get() != nullptr)
+        StrokeGrid::appendMainPass (dabs, in, *mask, settings, strokeSize, *this);
+    if (! context.preview)
+        StrokeGrid::appendDetailPass (dabs, in, ellipses, settings);
+}
+
+void VelimoraEffect::shuffleDabs (std::vector<Sprite*>& dabs)
+{
+    StrokeGrid::shuffle (dabs);
 }
 
 //==============================================================================================

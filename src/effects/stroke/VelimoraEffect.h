@@ -125,14 +125,17 @@ public:
     /** Called after the colour source's saturation step; empty here. */
     virtual void prepareColorSource (SxImageRgbaBytes& colorSource, const RenderContext& context);
     virtual float adjustStrokeAngle (float angle) { return angle; }
-    /** The atlas of the current brush style with its factors and index text, or null. */
+    /** The atlas of the current brush style (brushStyle clamped into the list; "Brushes_02_Small" in
+        previews), writing its factors; with its index text (always from the full-size group), or null
+        when the index is missing (the factors are still written). */
     virtual SxRef<SxImageRgbaBytes> loadBrushSheet (float& densityFactor, float& sizeFactor, float& bristleFactor,
                                                     juce::String& indexText, const RenderContext& context,
                                                     int& extra1, int& extra2);
     /** The Brush Style list (index = brushStyle). */
     virtual std::vector<BrushAtlasEntry> listBrushAtlases() const;
     virtual int getBrushAtlasCount() const;
-    /** Stores a new fade-texture sheet (the caller owns it) or nullptr. */
+    /** Stores a new fade-texture sheet from "Brush_Fades", "Brush_Fades_2" and "Canvas_Fades" (the
+        caller owns it), or nullptr when a group is empty. Draws from the shared image generator. */
     virtual void loadFadeTextures (SpriteSheet*& sheet);
     /** Alpha 0 in the first n rows and columns and the last n + 1 rows and columns (n >= 1). */
     virtual void clearBorder (SxImageRgbaBytes& image, int n);
@@ -151,7 +154,8 @@ public:
     virtual void toggleInitialFill();
     /** Mask mode: rebuilds the fill mask from the point masks. */
     virtual void applyPointMasks (SxRef<SxImageAlphaByte>& fillMask, const RenderContext& context);
-    /** The fill mask by strokeFillStyle, document size, or null. */
+    /** A new mask of the layer's image size: 255 for Full, 0 for Brush, the selective mask's curves
+        for Selective Mask (the density-band coverage with two bands or more). */
     virtual SxRef<SxImageAlphaByte> buildFillMask (const RenderContext& context);
     virtual bool showsConformToMask() const { return true; }
     virtual void addMaskHolderControls (SxComponent* holder);
@@ -159,10 +163,13 @@ public:
     virtual void recolorStrokes (const RenderContext& context);
     /** Re-reads rotation, luminance and colours of freshly loaded or added stroke lists. */
     virtual void reorientStrokeLists();
-    /** Appends the automatic dabs. */
+    /** Appends the automatic dabs: the main grid, then (not in previews) the detail-ellipse pass. */
     virtual void generateStrokes (std::vector<Sprite*>& dabs, SxImageRgbaBytes* colorSource, SpriteSheet* sheet,
                                   const RenderContext& context, float sizeFactor, float densityFactor,
                                   float bristleFactor);
+
+    /** Puts the dabs into random order with the shared image generator. */
+    static void shuffleDabs (std::vector<Sprite*>& dabs);
 
     //==========================================================================================
     // Tool, wizard and preview callbacks.
@@ -216,6 +223,8 @@ public:
 
 protected:
     RandomFloatSource& getRandomSource() const noexcept;
+    /** The painted image's size (else the render image's, else the source image's). */
+    SxVertex getLayerImageSize() const;
     /** The layer callback's source image size (0 x 0 without one). */
     SxVertex getSourceImageSize() const;
     /** Maps every stored coordinate from a document of fromSize to one of toSize (stretch). */

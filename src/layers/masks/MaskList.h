@@ -4,6 +4,7 @@
 
 #include <vector>
 
+class SxImageAlphaByte;
 class SxPropertySet;
 
 // An ordered list of mask outline sets: the density bands of a graded selective mask.
@@ -19,3 +20,12 @@ void saveMaskList (const MaskList& list, SxPropertySet& set, const juce::String&
 /** Replaces the list. An entry whose key is missing reads as an empty entry; the count never exceeds
     the entries of the set. */
 void loadMaskList (MaskList& list, const SxPropertySet& set, const juce::String& prefix);
+
+/** Draws the list into mask at the mask's size (curve coordinates are its pixels): each entry's curves
+    flattened (density 100) and filled in order, 255 for a positive path and 0 for a hole, into a
+    scratch mask; each non-zero byte scaled to trunc(v / count); the entries added, saturating at 255.
+    Painted strokes are not drawn. An empty list clears the mask. */
+void rasteriseMaskList (const MaskList& list, SxImageAlphaByte& mask);
+
+/** Fills the curves of one mask record into mask in order (255 positive, 0 holes), density 100. */
+void fillMaskCurves (const SelectMaskData& record, SxImageAlphaByte& mask);
