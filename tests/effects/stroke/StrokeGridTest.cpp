@@ -117,8 +117,8 @@ TEST_F (StrokeGridTest, MainGridMatchesTheCheckedInDump)
     ASSERT_EQ (run.dabs.size(), 80u);
     const auto actual = dump (run.dabs);
     const auto golden = TestPaths::projectRoot().getChildFile ("tests/effects/stroke/golden/main-grid-seed37.txt");
-    if (! golden.existsAsFile())
-        TestPaths::testOutput ("main-grid-seed37.txt").replaceWithText (actual);
+    if (! golden.existsAsFile() || golden.loadFileAsString() != actual)
+        TestPaths::testOutput ("main-grid-seed37.txt").replaceWithText (actual, false, false, "\n");
     ASSERT_TRUE (golden.existsAsFile()) << "golden dump missing; the run's dump is in build/test-output";
     EXPECT_EQ (actual, golden.loadFileAsString());
 
