@@ -1,6 +1,7 @@
 #include "layers/BezierFlattening.h"
 
 #include <algorithm>
+#include <cmath>
 
 int bezierSegmentCount (const SxBezierCurve& curve) noexcept
 {
@@ -41,8 +42,8 @@ void flattenBezierCurve (const SxBezierCurve& curve, SxVertexList& points, float
         return;
     const double step = 1.0 / (double) density;
     const double tEnd = 1.0 + 0.1 * step;
-    // A density that is not positive (or not a number) would never reach the end.
-    if (! (tEnd >= 0.0) || ! (step > 0.0))
+    // A density that is not a positive finite number would never reach the end.
+    if (! (tEnd >= 0.0) || ! (step > 0.0) || ! std::isfinite (step))
         return;
 
     for (int s = 0; s < segments; ++s)

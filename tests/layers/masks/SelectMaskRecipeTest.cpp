@@ -1,6 +1,7 @@
 #include "layers/masks/MaskList.h"
 #include "layers/masks/SelectMaskRecipe.h"
 
+#include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "layers/SxPropertySet.h"
 
@@ -136,4 +137,47 @@ TEST (MaskList, MissingEntryStillCountsAndHugeCountsAreBounded)
     set.setInt ("DensityBandCount", -5);
     loadMaskList (loaded, set, "DensityBand");
     EXPECT_TRUE (loaded.empty());
+}
+
+namespace
+{
+    SelectMaskData fullFrame (int w, int h, bool positive = true)
+    {
+        SxBezierCurve c;
+        c.closed = true;
+        c.positivePath = positive;
+        for (auto [x, y] : { std::pair { -1.0f, -1.0f }, { (float) w + 1, -1.0f }, { (float) w + 1, (float) h + 1 }, { -1.0f, (float) h + 1 } })
+            c.segments.push_back ({ SxVertex (x, y), SxVertex (x, y), SxVertex (x, y) });
+        SelectMaskData d;
+        d.curves = { c };
+        return d;
+    }
+}
+
+TEST (MaskList, RasteriseScalesEachEntryByTheCount)
+{
+    SelectMaskData strokesOnly;
+    strokesOnly.strokes = { SxStroke::fromPoints ({ SxVertex (5.0f, 5.0f) }, 0xFFFFFFFFu, 1.0f) };
+    SelectMaskData withHole = fullFrame (10, 8);
+    withHole.curves.push_back (fullFrame (10, 8, false).curves[0]);
+
+    struct Case { const char* name; MaskList list; int expected; };
+    const Case cases[] = {
+        { "empty list", {}, 0 },
+        { "one entry", { fullFrame (10, 8) }, 255 },
+        { "two identical entries", { fullFrame (10, 8), fullFrame (10, 8) }, 254 },
+        { "three", { fullFrame (10, 8), fullFrame (10, 8), fullFrame (10, 8) }, 255 },
+        { "four", { fullFrame (10, 8), fullFrame (10, 8), fullFrame (10, 8), fullFrame (10, 8) }, 252 },
+        { "strokes are not drawn but count", { fullFrame (10, 8), strokesOnly }, 127 },
+        { "a later hole cuts the entry", { withHole }, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SxImageAlphaByte mask (10, 8);
+        std::fill (mask.getData(), mask.getData() + mask.getPixelCount(), (uint8_t) 9);
+        rasteriseMaskList (c.list, mask);
+        EXPECT_EQ (mask.at (4, 4), c.expected);
+        EXPECT_EQ (mask.at (0, 0), c.expected);
+    }
 }
