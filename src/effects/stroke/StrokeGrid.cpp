@@ -35,13 +35,18 @@ namespace
         return std::isfinite (seed) ? (int) std::lround (std::clamp (seed, -2.0e9f, 2.0e9f)) : 0;
     }
 
-    // Colours 1 and 2 from the points at offset above and below the centre along the dab, turned with it.
+    // Colours 1 and 2 from the points at offset above and below the centre along the dab, turned with it
+    // (the arithmetic of rotatePointAbout, with one sine and cosine for both points).
     void setEndColours (Sprite& dab, const StrokeGrid::Inputs& in, const SxVertex& centre, float offset,
                         PackedColor& c1, PackedColor& c2)
     {
-        SxVertex top (centre.x, centre.y - offset), bottom (centre.x, centre.y + offset);
-        rotatePointAbout (top, centre, dab.rotation);
-        rotatePointAbout (bottom, centre, dab.rotation);
+        const float c = std::cos (dab.rotation), s = std::sin (dab.rotation);
+        auto turned = [&] (float y)
+        {
+            const float dx = centre.x - centre.x, dy = y - centre.y;
+            return SxVertex (centre.x + (dx * c - dy * s), centre.y + (dx * s + dy * c));
+        };
+        const SxVertex top = turned (centre.y - offset), bottom = turned (centre.y + offset);
         c1 = StrokeGrid::colourAt (in, top.x, top.y);
         c2 = StrokeGrid::colourAt (in, bottom.x, bottom.y);
     }
