@@ -4,6 +4,7 @@
 #include "imaging/resources/ResourcePack.h"
 #include "layers/SxPropertySet.h"
 
+#include "support/InMemoryResourcePack.h"
 #include "support/ScriptedRandom.h"
 
 #include <gtest/gtest.h>
@@ -19,13 +20,13 @@ namespace
         void SetUp() override
         {
             ManualBrushValues::resetShared();
-            getResourcePackIndex().clear();
+            // A pack without overlays in place of the built one beside the test program.
+            pack.addText ("Other", "item", "text");
+            pack.install();
         }
-        void TearDown() override
-        {
-            ManualBrushValues::resetShared();
-            getResourcePackIndex().clear();
-        }
+        void TearDown() override { ManualBrushValues::resetShared(); }
+
+        InMemoryResourcePack pack;
     };
 
     juce::StringArray keysOf (const SxPropertySet& set)
@@ -220,7 +221,7 @@ TEST_F (VelimoraSettingsTest, NewLayerStartsResetAndRandomised)
     EXPECT_EQ (s.autoBrushSize, 0);
     EXPECT_EQ (layer.getSubStyle(), 2);
     EXPECT_EQ (s.specialRecipeBlend, 0.0f);
-    EXPECT_EQ (s.overlayTextureFileName, "Artistic_01");   // no overlay group without a pack
+    EXPECT_EQ (s.overlayTextureFileName, "Artistic_01");   // the pack has no overlay group
     EXPECT_GE (s.mBrushSize, 0.25f);
     EXPECT_LT (s.mBrushSize, 0.6f);
     EXPECT_GE (s.seed, 0.0f);
