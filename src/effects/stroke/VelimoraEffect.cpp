@@ -436,7 +436,7 @@ SxRef<SxImageAlphaByte> VelimoraEffect::buildFillMask (const RenderContext&)
 }
 void VelimoraEffect::addMaskHolderControls (SxComponent*) {}
 void VelimoraEffect::recolorStrokes (const RenderContext&) {}
-void VelimoraEffect::reorientStrokeLists() { strokeListsLoaded = false; }
+void VelimoraEffect::reorientStrokeLists() {}
 void VelimoraEffect::generateStrokes (std::vector<Sprite*>& dabs, SxImageRgbaBytes* source, SpriteSheet* sheet,
                                       const RenderContext& context, float sizeFactor, float densityFactor,
                                       float bristleFactor)
