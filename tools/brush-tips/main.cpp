@@ -1,9 +1,11 @@
 // Generates the brush assets of the resource pack: brush-tip atlases with their index texts and
-// quarter-size copies, normal-map atlases, relief (depth) atlases, fade patterns and canvas weaves.
+// quarter-size copies, normal-map atlases, relief (depth) atlases, fade patterns, canvas weaves, the
+// artistic-finish textures with their thumbnails and the Brush Style thumbnails.
 // Seeded: two runs write identical bytes.
 //   brush-tips <output folder> [<contact sheet.png>]
 // Every folder written under the output folder is one group of the pack.
 
+#include "ArtisticOverlay.h"
 #include "CanvasWeave.h"
 #include "FadePatterns.h"
 #include "TipNoise.h"
@@ -298,6 +300,28 @@ namespace
     }
 }
 
+namespace
+{
+    // "Artistic_01" ... with quarter-size thumbnails of the same names.
+    void writeOverlays (const juce::File& out)
+    {
+        for (int i = 0; i < 6; ++i)
+        {
+            OverlayRecipe recipe;
+            recipe.seed = 1200u + (uint32_t) i;
+            recipe.warmth = (float) i / 5.0f;
+            recipe.contrast = 0.35f + 0.1f * (float) (i % 3);
+            Rgba image (recipe.size, recipe.size);
+            image.bytes = artisticOverlay (recipe);
+            const juce::String name = "Artistic_" + juce::String (i + 1).paddedLeft ('0', 2) + ".png";
+            writePng (out.getChildFile ("Artistic_Overlay").getChildFile (name), image.bytes.data(), image.width, image.height, false);
+            auto small = quarter (image);
+            writePng (out.getChildFile ("Thumbnail_Artistic_Overlay").getChildFile (name), small.bytes.data(),
+                      small.width, small.height, false);
+        }
+    }
+}
+
 int main (int argc, char** argv)
 {
     if (argc < 2)
@@ -377,6 +401,20 @@ int main (int argc, char** argv)
     for (auto& painter : painters)
         painter.join();
     writeFadesAndCanvas (out);
+    writeOverlays (out);
+
+    // The Brush Style thumbnails, in the list's order: each atlas's patch of the contact sheet at a quarter.
+    const int styleToSpec[] = { 0, 1, 2, 3, 4, 5, 6, 7, 11, 8, 9 };
+    for (int style = 0; style < 11; ++style)
+    {
+        const int s = styleToSpec[style];
+        Rgba patch (atlasSide / 2, atlasSide / 2);
+        for (int y = 0; y < patch.height; ++y)
+            std::copy_n (contact.at ((s % 4) * atlasSide / 2, (s / 4) * atlasSide / 2 + y), (size_t) patch.width * 4, patch.at (0, y));
+        auto thumbnail = quarter (patch);
+        writePng (out.getChildFile ("Thumbnail_BrushStrokes").getChildFile ("BrushStroke_" + juce::String (style).paddedLeft ('0', 2) + ".png"),
+                  thumbnail.bytes.data(), thumbnail.width, thumbnail.height, false);
+    }
 
     if (argc >= 3)
     {

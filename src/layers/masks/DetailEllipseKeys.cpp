@@ -35,7 +35,7 @@ namespace
         set.setFloat (keys.orientation, (float) e.angle);
     }
 
-    SxEllipse read (SxPropertySet& set, const EllipseKeys& keys, const SxVertex& sourceImageSize)
+    SxEllipse read (const SxPropertySet& set, const EllipseKeys& keys, const SxVertex& sourceImageSize)
     {
         SxEllipse e;
         e.centre = SxVertex (set.getFloatValue (keys.x, 0.0f), set.getFloatValue (keys.y, 0.0f));
@@ -66,7 +66,7 @@ namespace DetailEllipseKeys
             write (framed[j], set, EllipseKeys (juce::String (j)));
     }
 
-    void load (std::vector<SxEllipse>& ellipses, SxPropertySet& set, const SxVertex& sourceImageSize)
+    void load (std::vector<SxEllipse>& ellipses, const SxPropertySet& set, const SxVertex& sourceImageSize)
     {
         ellipses.clear();
         const SxEllipse first = read (set, EllipseKeys (""), sourceImageSize);

@@ -20,5 +20,5 @@ namespace DetailEllipseKeys
 
     // Replaces the list. The first ellipse is kept only when both its radii are non-zero; the others
     // always. "numberEllipses" never exceeds the entries of the set.
-    void load (std::vector<SxEllipse>& ellipses, SxPropertySet& set, const SxVertex& sourceImageSize);
+    void load (std::vector<SxEllipse>& ellipses, const SxPropertySet& set, const SxVertex& sourceImageSize);
 }

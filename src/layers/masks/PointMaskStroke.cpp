@@ -38,7 +38,7 @@ void savePointMaskStrokes (const PointMaskStrokeList& strokes, SxPropertySet& se
     }
 }
 
-void loadPointMaskStrokes (PointMaskStrokeList& strokes, SxPropertySet& set,
+void loadPointMaskStrokes (PointMaskStrokeList& strokes, const SxPropertySet& set,
                            const SxVertex& storedDocSize, const SxVertex& sourceImageSize)
 {
     strokes.clear();

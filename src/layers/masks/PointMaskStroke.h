@@ -31,7 +31,7 @@ void savePointMaskStrokes (const PointMaskStrokeList& strokes, SxPropertySet& se
 // Replaces the list with the strokes stored in set. A stroke whose keys are missing still counts (no
 // points, brushSize 0, opacity 0.5); the count never exceeds the entries of the set. When both sizes are
 // positive, points and brush sizes are mapped from the stored document size to the source image size.
-void loadPointMaskStrokes (PointMaskStrokeList& strokes, SxPropertySet& set,
+void loadPointMaskStrokes (PointMaskStrokeList& strokes, const SxPropertySet& set,
                            const SxVertex& storedDocSize, const SxVertex& sourceImageSize);
 
 // The point list under key in any of its stored forms (see readPointList); empty when there is none.

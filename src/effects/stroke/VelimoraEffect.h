@@ -1,0 +1,273 @@
+#pragma once
+
+#include "effects/stroke/BrushAtlasEntry.h"
+#include "effects/stroke/VelimoraSettings.h"
+#include "gpu/dabs/sprites/SpriteList.h"
+#include "imaging/geometry/SxEllipse.h"
+#include "layers/base/SubLayer.h"
+#include "layers/masks/MaskList.h"
+#include "layers/masks/PointMaskStroke.h"
+#include "layers/masks/SelectMaskData.h"
+#include "layers/masks/SelectMaskRecipe.h"
+#include "layers/masks/SelectiveMaskDelegate.h"
+#include "tools/SxBrushLineToolCallback.h"
+#include "tools/SxEllipseToolCallback.h"
+#include "tools/SxLightToolCallback.h"
+#include "widgets/BrushPreviewProvider.h"
+
+#include <memory>
+#include <vector>
+
+class RandomFloatSource;
+class SelectiveMaskWizard;
+class Sprite;
+class SpriteSheet;
+class SxBrush;
+class SxShading;
+
+/**
+    The automatic brush-stroke layer "Alla Prima" and the base of every brush-stroke effect. It paints
+    the photo with dabs from a brush atlas laid on a jittered grid, plus the dabs painted by hand
+    (stroke lists) and finer dabs inside the detail ellipses, over a canvas texture with bristle relief.
+
+    It holds the stored settings (VelimoraSettings), the lighting, the selective mask with its density
+    bands and recipe, the detail ellipses and the hand-painted point masks, all in document pixels of
+    the current document image. A derived effect changes behaviour through the virtual hooks below and
+    adds only its own keys and panel rows.
+
+    Sizes: "docSize" is the size of the layer callback's source image (the photo at working size) when
+    the layer was saved; loading onto another size stretches every stored coordinate per axis.
+
+    Stored under the class name "VelimoraEffect".
+*/
+class VelimoraEffect : public SubLayer,
+                       public SxBrushLineToolCallback,
+                       public SxEllipseToolCallback,
+                       public SelectiveMaskDelegate,
+                       public SxLightToolCallback,
+                       public BrushPreviewProvider
+{
+public:
+    static constexpr const char* className = "VelimoraEffect";
+    static constexpr const char* displayName = "Alla Prima";
+
+    /** Factors of the recipe-stroke sizing and the preview colours: three scales and an offset. */
+    struct Factors
+    {
+        float a = 1.0f, b = 1.0f, c = 1.0f;
+        float offset = 0.0f;
+    };
+
+    /** A default layer: reset, then randomised from the system generator. */
+    VelimoraEffect();
+    /** Frees the GPU objects under renderLock with the shared context current (when it exists). */
+    ~VelimoraEffect() override;
+
+    //==========================================================================================
+    // Layer.
+
+    juce::String getClassName() const override;
+    std::unique_ptr<Layer> createInstance() const override;
+    juce::String getDisplayName() const override;
+    juce::String getTypeName() const override;
+    int getTabCount() const override { return 0; }
+    bool usesAlternateTabLayout() const override { return true; }
+    void refreshCatalogueEntry() override {}
+    /** Forgets every tool and control pointer, then the base's teardown. */
+    void panelsClosed() override;
+
+    /** Opacity 1, no detail ellipses, the table's reset values, then randomizeSettings. initialFill,
+        the point masks, the stroke lists and the masks stay. */
+    void resetSettings() override;
+    /** New random settings from the random source (see VelimoraSettingsTable::randomize) and one
+        selected light. */
+    void randomizeSettings() override;
+
+    /** "specialRecipeBlend", the base keys, the own keys, "docSize.x/y", the point masks, the stroke
+        lists, "SelectiveMaskData", "DensityBand", "SelectMaskRecipe", "SxShading", "detailBrushSize",
+        then the ellipses (1000 x 1000 frame) when there are any. */
+    void saveSettings (SxPropertySet& set, const SaveOptions& options) const override;
+    /** Reads the keys with their load defaults; the process-wide hand-brush values too. Coordinates
+        stored for another document size are stretched to the source image. The base keys last. */
+    void loadSettings (const SxPropertySet& set, const SaveOptions& options) override;
+
+    /** The base's handling, releaseCaches, then no point masks and no detail ellipses. */
+    void documentImageChanged (SxImageRgbaBytes* image, bool flag) override;
+    /** The base's handling, then the painted image and the mask brush. */
+    void releaseCaches() override;
+    /** Stored coordinates from oldImage's size to newImage's. */
+    void enterFullResolution (SxImageRgbaBytes* oldImage, SxImageRgbaBytes* newImage) override;
+    /** Stored coordinates from newImage's size back to oldImage's. */
+    void leaveFullResolution (SxImageRgbaBytes* oldImage, SxImageRgbaBytes* newImage) override;
+
+    /** The layer's own control handling (also reached from the mask wizard). */
+    void controlChanged (juce::Component* source) override;
+
+    //==========================================================================================
+    // Own hooks, in slot order. "identity" returns its argument.
+
+    /** Scales of recipe strokes: 1, 1, 1 and 0 here. */
+    virtual Factors getRecipeStrokeScale() const;
+    /** f x (brushStyle 9 or 10 ? mBrushSize x 45 + 20 : mBrushSize x 25 + 15), through adjustStrokeSize. */
+    virtual float getScaledStrokeSize (float f);
+    /** Blends mBrushSize toward target by weight (a when weight < 0); a negative target draws one in
+        [0.08, 0.30) from the random source. Weight and target are clamped to 0..1. */
+    virtual void blendStrokeSize (float a, float target, float weight);
+    virtual void updateControlVisibility (bool immediate);
+    /** Clears the selected flag of every detail ellipse. */
+    virtual void deselectEllipses();
+    virtual bool usesDetailEllipses() const { return true; }
+    /** False: hand strokes paint dabs into stroke lists. True: they are kept as point masks. */
+    virtual bool usesPointMasks() const { return false; }
+    virtual bool usesArtisticOverlay() const { return false; }
+    /** Called at the start of a render; empty here. */
+    virtual void prepareRender (float scale);
+    /** Called after the colour source's saturation step; empty here. */
+    virtual void prepareColorSource (SxImageRgbaBytes& colorSource, const RenderContext& context);
+    virtual float adjustStrokeAngle (float angle) { return angle; }
+    /** The atlas of the current brush style (brushStyle clamped into the list; "Brushes_02_Small" in
+        previews), writing its factors; with its index text (always from the full-size group), or null
+        when the index is missing (the factors are still written). */
+    virtual SxRef<SxImageRgbaBytes> loadBrushSheet (float& densityFactor, float& sizeFactor, float& bristleFactor,
+                                                    juce::String& indexText, const RenderContext& context,
+                                                    int& extra1, int& extra2);
+    /** The Brush Style list (index = brushStyle). */
+    virtual std::vector<BrushAtlasEntry> listBrushAtlases() const;
+    virtual int getBrushAtlasCount() const;
+    /** Stores a new fade-texture sheet from "Brush_Fades", "Brush_Fades_2" and "Canvas_Fades" (the
+        caller owns it), or nullptr when a group is empty. Draws from the shared image generator. */
+    virtual void loadFadeTextures (SpriteSheet*& sheet);
+    /** Alpha 0 in the first n rows and columns and the last n + 1 rows and columns (n >= 1). */
+    virtual void clearBorder (SxImageRgbaBytes& image, int n);
+    virtual void applyArtisticOverlay (SxImageRgbaBytes& colorSource, const RenderContext& context);
+    virtual void buildBristleRelief (SxImageRgbaBytes& painted, const std::vector<Sprite*>& dabs, SpriteSheet* sheet,
+                                     const RenderContext& context);
+    virtual float adjustManualDabSize (float size) { return size; }
+    virtual float adjustStrokeSize (float size) { return size; }
+    virtual float getMultiBrushSizeMin() const { return 10.0f; }
+    virtual float getMultiBrushSizeMax() const { return 85.0f; }
+    /** multiBrushSize x 0.85 through adjustManualDabSize. */
+    virtual float getManualDabSize();
+    virtual Factors getPreviewColorWeights() const;
+    virtual float getPreviewScale() const { return 1.35f; }
+    /** Flips initialFill and the remove flag of every point-mask stroke. */
+    virtual void toggleInitialFill();
+    /** Mask mode: rebuilds the fill mask from the point masks. */
+    virtual void applyPointMasks (SxRef<SxImageAlphaByte>& fillMask, const RenderContext& context);
+    /** A new mask of the layer's image size: 255 for Full, 0 for Brush, the selective mask's curves
+        for Selective Mask (the density-band coverage with two bands or more). */
+    virtual SxRef<SxImageAlphaByte> buildFillMask (const RenderContext& context);
+    virtual bool showsConformToMask() const { return true; }
+    virtual void addMaskHolderControls (SxComponent* holder);
+    /** Recolours and draws the stroke lists (render step). */
+    virtual void recolorStrokes (const RenderContext& context);
+    /** Re-reads rotation, luminance and colours of freshly loaded or added stroke lists. */
+    virtual void reorientStrokeLists();
+    /** Appends the automatic dabs: the main grid, then (not in previews) the detail-ellipse pass. */
+    virtual void generateStrokes (std::vector<Sprite*>& dabs, SxImageRgbaBytes* colorSource, SpriteSheet* sheet,
+                                  const RenderContext& context, float sizeFactor, float densityFactor,
+                                  float bristleFactor);
+
+    /** Puts the dabs into random order with the shared image generator. */
+    static void shuffleDabs (std::vector<Sprite*>& dabs);
+
+    //==========================================================================================
+    // Tool, wizard and preview callbacks.
+
+    void paintSegment (SxTool* tool, const SxVertex& to, const SxVertex& from, SxBrush* brush, bool erase) override;
+    void flushRegion (SxTool* tool) override;
+    void strokeFinished (SxTool* tool, const SxVertexList& points) override;
+    bool canPaint (SxTool* tool) override;
+
+    /** refreshControls, then an undo snapshot. */
+    void ellipsesChanged() override;
+    std::vector<SxEllipse>& getEllipses() override { return ellipses; }
+
+    /** Takes the mask and asks for a render. */
+    void selectiveMaskChanged (const SelectMaskData& mask) override;
+    void selectMaskRecipeChanged (const SelectMaskRecipe& recipe) override { maskRecipe = recipe; }
+    /** The brush-on tool becomes the active tool again. */
+    void maskEditingEnded() override;
+
+    /** refreshControls, an undo snapshot and a render. */
+    void lightChanged (SxLight* light) override;
+    void lightSelected (SxLight* light) override;
+    void shadingChanged() override;
+
+    bool renderBrushPreview (juce::Image& image, int width, int height, bool manualBrushPreview,
+                             bool paintOffPreview) override;
+
+    //==========================================================================================
+    // Not virtual.
+
+    const VelimoraSettings& getSettings() const noexcept { return settings; }
+    VelimoraSettings& getSettings() noexcept { return settings; }
+    SxShading& getShading() noexcept { return *shading; }
+    const SelectMaskData& getSelectiveMask() const noexcept { return selectiveMask; }
+    SelectMaskData& getSelectiveMask() noexcept { return selectiveMask; }
+    MaskList& getDensityBands() noexcept { return densityBands; }
+    const SelectMaskRecipe& getMaskRecipe() const noexcept { return maskRecipe; }
+    PointMaskStrokeList& getPointMasks() noexcept { return pointMasks; }
+    /** The painted stroke lists in drawing order. The layer owns their dabs. A list's locked flag
+        marks an erasing list; its values are the spill, bristleStrength and bristleDepth it was made
+        with. */
+    std::vector<SpriteList>& getStrokeLists() noexcept { return strokeLists; }
+    /** The document size stored with the last loaded settings (0 x 0 when none). */
+    SxVertex getLoadedDocSize() const noexcept { return loadedDocSize; }
+    bool strokeListsNeedReorienting() const noexcept { return strokeListsLoaded; }
+    int getSubStyle() const noexcept { return subStyle; }
+
+    /** Where randomise and blendStrokeSize draw from; nullptr for the system generator. The source
+        must outlive the layer or be replaced first. */
+    void setRandomSource (RandomFloatSource* source) noexcept { randomSource = source; }
+
+protected:
+    RandomFloatSource& getRandomSource() const noexcept;
+    /** The painted image's size (else the render image's, else the source image's). */
+    SxVertex getLayerImageSize() const;
+    /** The layer callback's source image size (0 x 0 without one). */
+    SxVertex getSourceImageSize() const;
+    /** Maps every stored coordinate from a document of fromSize to one of toSize (stretch). */
+    void rescaleStoredGeometry (const SxVertex& toSize, const SxVertex& fromSize);
+    /** Deletes every dab of every stroke list and the lists. */
+    void deleteStrokeLists();
+
+    VelimoraSettings settings;
+    std::unique_ptr<SxShading> shading;
+    SelectMaskData selectiveMask;
+    MaskList densityBands;
+    SelectMaskRecipe maskRecipe;
+    std::vector<SxEllipse> ellipses;
+    PointMaskStrokeList pointMasks;
+    std::vector<SpriteList> strokeLists;
+    SxBox pendingDirtyBox;
+    SxVertex loadedDocSize { 0.0f, 0.0f };
+
+    // Render caches.
+    SxRef<SxImageRgbaBytes> paintedImage;
+    SxRef<SxImageRgbaBytes> colorSource;
+    SxRef<SxImageRgbaBytes> canvasTexture;
+    SxRef<SxImageAlphaByte> bristleReliefMap;
+    SxRef<SxImageAlphaByte> canvasShadeMap;
+    SxRef<SxImageAlphaByte> fillMask;
+    std::unique_ptr<SxBrush> maskBrush;
+
+    bool strokeListsLoaded = false;
+    bool manualStrokeInProgress = false;
+    bool firstDraw = true;
+    int subStyle = 2;   // used by derived effects; not stored
+
+    // Valid only while the panels are open; the tools belong to the layer's tool list.
+    SxTool* brushOnTool = nullptr;
+    SxTool* brushOffTool = nullptr;
+    SxTool* lightTool = nullptr;
+    SxTool* ellipseTool = nullptr;
+    SelectiveMaskWizard* maskWizard = nullptr;
+
+private:
+    struct GpuObjects;
+    std::unique_ptr<GpuObjects> gpuObjects;
+    RandomFloatSource* randomSource = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelimoraEffect)
+};

@@ -1,0 +1,96 @@
+#include "imaging/fields/PhotoFields.h"
+
+#include "imaging/buffers/SxImageRgbaBytes.h"
+#include "imaging/filters/TensorFields.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace
+{
+    struct Fields
+    {
+        SharedFloatGrid orientation, coherence, edge;
+    };
+
+    Fields& fields() noexcept
+    {
+        static Fields f;
+        return f;
+    }
+
+    SharedFloatGrid get (const SharedFloatGrid& slot) { return std::atomic_load (&slot); }
+    void put (SharedFloatGrid& slot, SharedFloatGrid value) { std::atomic_store (&slot, std::move (value)); }
+
+    // Channel k of the tensor field as a grid.
+    template <typename CellFunction>
+    std::shared_ptr<FloatGrid> gridOf (const TensorField& tensors, CellFunction cell)
+    {
+        const int w = (int) tensors.width(), h = (int) tensors.height();
+        auto grid = std::make_shared<FloatGrid> ((uint32_t) w, (int32_t) h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                grid->at (x, y) = cell (tensors (x, y, 0, 0), tensors (x, y, 0, 1), tensors (x, y, 0, 2));
+        return grid;
+    }
+
+    void normaliseByPercentile (FloatGrid& grid)
+    {
+        const size_t n = grid.values.size();
+        if (n == 0)
+            return;
+        std::vector<float> sorted (grid.values);
+        const size_t rank = std::min ((size_t) std::floor (0.99 * (double) n), n - 1);
+        std::nth_element (sorted.begin(), sorted.begin() + (std::ptrdiff_t) rank, sorted.end());
+        const float p = sorted[rank];
+        if (! (p >= 0.00000001f))
+            return;
+        for (float& v : grid.values)
+            v = std::min (1.0f, v / p);
+    }
+}
+
+SharedFloatGrid photoOrientationField() { return get (fields().orientation); }
+SharedFloatGrid photoCoherenceField() { return get (fields().coherence); }
+SharedFloatGrid photoEdgeField() { return get (fields().edge); }
+
+void setPhotoOrientationField (SharedFloatGrid field) { put (fields().orientation, std::move (field)); }
+void setPhotoCoherenceField (SharedFloatGrid field) { put (fields().coherence, std::move (field)); }
+void setPhotoEdgeField (SharedFloatGrid field) { put (fields().edge, std::move (field)); }
+
+void analysePhotoFields (const SxImageRgbaBytes& photo)
+{
+    if (photo.isEmpty())
+    {
+        setPhotoOrientationField (nullptr);
+        setPhotoCoherenceField (nullptr);
+        setPhotoEdgeField (nullptr);
+        return;
+    }
+
+    const auto diffusion = diffusionTensorsFromImage (photo, false, false, 1.75f, 1.0f);
+    setPhotoOrientationField (gridOf (diffusion, [] (float a, float b, float) { return std::atan2 (b, a); }));
+
+    const auto structure = computeStructureTensors (photo, 1.75f, 1.0f);
+    setPhotoCoherenceField (gridOf (structure, [] (float a, float b, float c)
+    {
+        const float v = ((a - c) * (a - c) + 4.0f * b * b) / ((a + c) * (a + c) + 0.00000001f);
+        return std::clamp (v, 0.0f, 1.0f);
+    }));
+    auto edge = gridOf (structure, [] (float a, float, float c) { return a + c > 0.0f ? std::sqrt (a + c) : 0.0f; });
+    normaliseByPercentile (*edge);
+    setPhotoEdgeField (std::move (edge));
+}
+
+float lookupFieldAt (const FloatGrid& field, float x, float y, int w, int h) noexcept
+{
+    if (field.isEmpty() || w <= 0 || h <= 0)
+        return 0.0f;
+    // Not-a-number goes to 0 with the negatives.
+    x = x > 0.0f ? std::min (x, (float) (w - 1)) : 0.0f;
+    y = y > 0.0f ? std::min (y, (float) (h - 1)) : 0.0f;
+    const int column = std::clamp ((int) (x * (float) field.width / (float) w), 0, (int) field.width - 1);
+    const int row = std::clamp ((int) (y * (float) field.height / (float) h), 0, field.height - 1);
+    return field.at (column, row);
+}

@@ -1,0 +1,64 @@
+#include "effects/stroke/VelimoraEffect.h"
+#include "imaging/buffers/SxImageRgbaBytes.h"
+
+#include "support/InMemoryResourcePack.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    // Atlas pictures of distinct sizes, so a test can tell which item was loaded.
+    void addAtlases (InMemoryResourcePack& pack)
+    {
+        pack.addSolidPng ("Brushes_02", "Brushes_05.png", 8, 4, juce::Colours::red);
+        pack.addText ("Brushes_02", "Brushes_05_Atlas", "index of 05");
+        pack.addText ("Brushes_02", "Brushes_06_Atlas", "index of 06");   // its image is missing
+        pack.addSolidPng ("Brushes_02", "Velimo_Brush_Ver_2_Impression.png", 12, 6, juce::Colours::green);  // no index
+        pack.addSolidPng ("Brushes_02_Small", "Brushes_05.png", 2, 1, juce::Colours::red);
+        pack.addSolidPng ("Brushes_Abstract", "Abstract_01.png", 10, 10, juce::Colours::blue);
+        pack.addText ("Brushes_Abstract", "Abstract_01_atlas", "abstract index");
+        pack.install();
+    }
+}
+
+TEST (BrushAtlas, StyleAndRenderKindPickGroupImageAndIndex)
+{
+    InMemoryResourcePack pack;
+    addAtlases (pack);
+
+    struct Case
+    {
+        const char* name;
+        int brushStyle;
+        bool preview;
+        int expectedWidth;        // 0: no image returned
+        const char* expectedText;
+        float density, size, bristle;
+    };
+    const Case cases[] = {
+        { "style -3 loads entry 0", -3, false, 8, "index of 05", 1.0f, 1.0f, 1.0f },
+        { "preview of style 0 reads the small image, the full index", 0, true, 2, "index of 05", 1.0f, 1.0f, 1.0f },
+        { "preview of style 8 has no small group", 8, true, 10, "abstract index", 1.05f, 1.0f, 0.5f },
+        { "style 25 loads entry 10; its index is missing", 25, false, 0, "unchanged", 1.75f, 0.75f, 1.0f },
+        { "a missing image with an index still writes factors", 1, false, 0, "index of 06", 1.15f, 0.85f, 1.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        VelimoraEffect layer;
+        layer.getSettings().brushStyle = c.brushStyle;
+        RenderContext context;
+        context.preview = c.preview;
+        float density = -1.0f, size = -1.0f, bristle = -1.0f;
+        juce::String text ("unchanged");
+        int extra1 = 7, extra2 = 9;
+        const auto image = layer.loadBrushSheet (density, size, bristle, text, context, extra1, extra2);
+        EXPECT_EQ (image.get() != nullptr ? image->getWidth() : 0, c.expectedWidth);
+        EXPECT_EQ (text, c.expectedText);
+        EXPECT_FLOAT_EQ (density, c.density);
+        EXPECT_FLOAT_EQ (size, c.size);
+        EXPECT_FLOAT_EQ (bristle, c.bristle);
+        EXPECT_EQ (extra1, 7);
+        EXPECT_EQ (extra2, 9);
+    }
+}

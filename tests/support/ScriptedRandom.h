@@ -1,0 +1,31 @@
+#pragma once
+
+#include "imaging/random/RandomFloatSource.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+// A random source that hands out a script of values in order and counts the draws. Running past the
+// end of the script fails the test (and then gives 0).
+class ScriptedRandom : public RandomFloatSource
+{
+public:
+    explicit ScriptedRandom (std::vector<float> script) : values (std::move (script)) {}
+
+    float nextFloat() override
+    {
+        if (draws >= values.size())
+        {
+            ADD_FAILURE() << "random script exhausted after " << draws << " draws";
+            return 0.0f;
+        }
+        return values[draws++];
+    }
+
+    size_t getDrawCount() const noexcept { return draws; }
+
+private:
+    std::vector<float> values;
+    size_t draws = 0;
+};
