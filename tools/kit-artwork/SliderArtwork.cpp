@@ -1,0 +1,71 @@
+// The slider knob and the segment control's slices.
+
+#include "KitPicture.h"
+
+namespace
+{
+    const juce::Colour segmentColour (81, 196, 212);
+    constexpr float line = 2.0f;   // one screen pixel at the kit's double density
+    constexpr float corner = 6.0f; // about three screen pixels
+
+    // A light round knob with a soft shadow under it.
+    void drawKnob (juce::Graphics& g, float w, float h)
+    {
+        const auto disc = juce::Rectangle<float> (0, 0, w, h).reduced (4.0f).translated (0.0f, -1.0f);
+        juce::Path shape;
+        shape.addEllipse (disc);
+        juce::DropShadow (juce::Colours::black.withAlpha (0.55f), 4, { 0, 2 }).drawForPath (g, shape);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (252, 252, 252), disc.getCentreX(), disc.getY(),
+                                                 juce::Colour (206, 208, 210), disc.getCentreX(), disc.getBottom(), false));
+        g.fillPath (shape);
+        g.setColour (juce::Colour (120, 124, 128).withAlpha (0.8f));
+        g.strokePath (shape, juce::PathStrokeType (1.5f));
+    }
+
+    // A 36-pixel bar cut into a rounded left end, a plain middle and a rounded right end.
+    void drawOutlineBar (juce::Graphics& g, float w, float h)
+    {
+        g.setColour (segmentColour);
+        g.drawRoundedRectangle (line * 0.5f, line * 0.5f, w - line, h - line, corner, line);
+    }
+
+    void drawFilledBar (juce::Graphics& g, float w, float h)
+    {
+        g.setColour (segmentColour);
+        g.fillRoundedRectangle (0.0f, 0.0f, w, h, corner);
+    }
+
+    // The right slice of a segment that has a neighbour: the outline with a divider at its right edge.
+    void drawOutlineDivider (juce::Graphics& g, float w, float h)
+    {
+        g.setColour (segmentColour);
+        g.fillRect (0.0f, 0.0f, w, line);
+        g.fillRect (0.0f, h - line, w, line);
+        g.fillRect (w - line, 0.0f, line, h);
+    }
+
+    void drawFilledDivider (juce::Graphics& g, float, float)
+    {
+        g.fillAll (segmentColour);
+    }
+
+    const KitPictureGroup sliderPictures {
+        { "slider_knob_png", 38, 38, drawKnob },
+        { "segment44_normal_left_png", 12, 44, drawOutlineBar, 36, 0 },
+        { "segment44_normal_plain_png", 12, 44, drawOutlineBar, 36, 12 },
+        { "segment44_normal_right_png", 12, 44, drawOutlineBar, 36, 24 },
+        { "segment44_normal_divider_png", 12, 44, drawOutlineDivider },
+        { "segment44_selected_left_png", 12, 44, drawFilledBar, 36, 0 },
+        { "segment44_selected_plain_png", 12, 44, drawFilledBar, 36, 12 },
+        { "segment44_selected_right_png", 12, 44, drawFilledBar, 36, 24 },
+        { "segment44_selected_divider_png", 12, 44, drawFilledDivider },
+        { "segment54_normal_left_png", 12, 54, drawOutlineBar, 36, 0 },
+        { "segment54_normal_plain_png", 12, 54, drawOutlineBar, 36, 12 },
+        { "segment54_normal_right_png", 12, 54, drawOutlineBar, 36, 24 },
+        { "segment54_normal_divider_png", 12, 54, drawOutlineDivider },
+        { "segment54_selected_left_png", 12, 54, drawFilledBar, 36, 0 },
+        { "segment54_selected_plain_png", 12, 54, drawFilledBar, 36, 12 },
+        { "segment54_selected_right_png", 12, 54, drawFilledBar, 36, 24 },
+        { "segment54_selected_divider_png", 12, 54, drawFilledDivider },
+    };
+}
