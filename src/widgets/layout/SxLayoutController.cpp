@@ -177,8 +177,7 @@ void SxLayoutController::layoutControls()
         const int rowTop = y + spaceBefore.getIntValue (key, 0);
         c->setTopLeftPosition (0, rowTop);
 
-        const auto expression = getBoundsExpression (*c);
-        if (keepOwnLayoutMarks.getIntValue (key, 0) == 0 || expression.isEmpty())
+        if (! keepsOwnLayout (c))
         {
             c->setPositioner (nullptr);
             giveDefaultHeight (*c);
@@ -187,12 +186,7 @@ void SxLayoutController::layoutControls()
         }
         else
         {
-            // Only the top of the control's own expression becomes the row top.
-            juce::StringArray parts;
-            parts.addTokens (expression, ",", {});
-            if (parts.size() == 4)
-                setBoundsExpression (*c, parts[0].trim() + ", " + juce::String (rowTop) + ", " + parts[2].trim() + ", "
-                                             + parts[3].trim());
+            moveExpressionTop (*c, rowTop);
         }
 
         y = rowTop + c->getHeight();
@@ -237,6 +231,22 @@ int SxLayoutController::measureContentHeight (bool skipPendingHides)
     return y;
 }
 
+bool SxLayoutController::keepsOwnLayout (juce::Component* control) const
+{
+    return keepOwnLayoutMarks.getIntValue (keyOf (control), 0) != 0 && getBoundsExpression (*control).isNotEmpty();
+}
+
+bool SxLayoutController::moveExpressionTop (juce::Component& control, int top)
+{
+    // Only the top of the control's own expression changes; its left, right and bottom stay.
+    juce::StringArray parts;
+    parts.addTokens (getBoundsExpression (control), ",", {});
+    if (parts.size() != 4)
+        return false;
+    setBoundsExpression (control, parts[0].trim() + ", " + juce::String (top) + ", " + parts[2].trim() + ", " + parts[3].trim());
+    return true;
+}
+
 bool SxLayoutController::takesPart (juce::Component* control) const
 {
     if (dynamic_cast<SxLayoutControllerCombinedComponent*> (control) != nullptr)
@@ -268,7 +278,8 @@ void SxLayoutController::relayout (int milliseconds, int easingKind)
         const int rowTop = y + spaceBefore.getIntValue (key, 0);
 
         juce::Rectangle<int> target;
-        if (keepOwnLayoutMarks.getIntValue (key, 0) == 0 || getBoundsExpression (*c).isEmpty())
+        const bool ownLayout = keepsOwnLayout (c);
+        if (! ownLayout)
         {
             c->setPositioner (nullptr);
             giveDefaultHeight (*c);
@@ -282,8 +293,8 @@ void SxLayoutController::relayout (int milliseconds, int easingKind)
 
         if (milliseconds > 5)
             animator.animateComponent (c, target, c->getAlpha(), milliseconds, false, easingKind, 0.5, 0.5);
-        else
-            c->setBounds (target);
+        else if (! ownLayout || ! moveExpressionTop (*c, rowTop))
+            c->setBounds (target); // (an own expression would put a plain move back)
 
         // Every taking part control leaves its space after and a gap, the last one included.
         y = rowTop + target.getHeight() + spaceAfter.getIntValue (key, 0) + rowGap;

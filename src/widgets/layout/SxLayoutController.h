@@ -91,6 +91,9 @@ private:
     int stageDelay() const noexcept;
     void mark (juce::Component* control, bool keepOwnLayout);
     bool takesPart (juce::Component* control) const;
+    bool keepsOwnLayout (juce::Component* control) const;
+    /** Gives a four-part expression the new top; false for any other expression. */
+    static bool moveExpressionTop (juce::Component& control, int top);
     void showRecordedControls();
 
     int rowGap;
