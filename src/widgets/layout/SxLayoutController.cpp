@@ -200,11 +200,17 @@ void SxLayoutController::layoutControls()
 
 int SxLayoutController::measureContentHeight (bool skipPendingHides)
 {
+    const auto skipped = [&] (juce::Component* c) { return skipPendingHides && pendingHides.contains (c); };
+    // No gap after the last row that gets room.
+    int last = controls.size() - 1;
+    while (last >= 0 && skipped (controls.getUnchecked (last)))
+        --last;
+
     int y = topMargin;
-    for (int i = 0; i < controls.size(); ++i)
+    for (int i = 0; i <= last; ++i)
     {
         auto* c = controls.getUnchecked (i);
-        if (skipPendingHides && pendingHides.contains (c))
+        if (skipped (c))
             continue;
 
         int height = c->getHeight();
@@ -224,7 +230,7 @@ int SxLayoutController::measureContentHeight (bool skipPendingHides)
 
         const auto key = keyOf (c);
         y += spaceBefore.getIntValue (key, 0) + height;
-        if (i < controls.size() - 1)
+        if (i < last)
             y += spaceAfter.getIntValue (key, 0) + rowGap;
     }
     contentHeight = y;
