@@ -69,3 +69,39 @@ namespace
         { "segment54_selected_divider_png", 12, 54, drawFilledDivider },
     };
 }
+
+// The scrolling segment strip's decoration and arrows.
+namespace
+{
+    void drawVerticalGrey (juce::Graphics& g, float w, float h, int top, int bottom)
+    {
+        g.setGradientFill (juce::ColourGradient (juce::Colour::greyLevel ((float) top / 255.0f), 0.0f, 0.0f,
+                                                 juce::Colour::greyLevel ((float) bottom / 255.0f), 0.0f, h, false));
+        g.fillRect (0.0f, 0.0f, w, h);
+    }
+
+    void drawChevron (juce::Graphics& g, float w, float h, bool pointsLeft, juce::Colour colour)
+    {
+        juce::Path chevron;
+        const float x0 = pointsLeft ? w * 0.62f : w * 0.38f;
+        const float x1 = pointsLeft ? w * 0.38f : w * 0.62f;
+        chevron.startNewSubPath (x0, h * 0.25f);
+        chevron.lineTo (x1, h * 0.5f);
+        chevron.lineTo (x0, h * 0.75f);
+        g.setColour (colour);
+        g.strokePath (chevron, juce::PathStrokeType (w * 0.08f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    }
+
+    const juce::Colour arrowColour (79, 195, 212);
+    const juce::Colour arrowPressedColour (96, 99, 102);
+
+    const KitPictureGroup stripPictures {
+        { "scrollsegment_topline_png", 224, 4, [] (juce::Graphics& g, float w, float h) { drawVerticalGrey (g, w, h, 45, 18); } },
+        { "scrollsegment_background_png", 216, 48, [] (juce::Graphics& g, float w, float h) { drawVerticalGrey (g, w, h, 59, 40); } },
+        { "scrollsegment_underline_png", 224, 4, [] (juce::Graphics& g, float w, float h) { drawVerticalGrey (g, w, h, 15, 31); } },
+        { "chevron_left_png", 60, 60, [] (juce::Graphics& g, float w, float h) { drawChevron (g, w, h, true, arrowColour); } },
+        { "chevron_left_pressed_png", 60, 60, [] (juce::Graphics& g, float w, float h) { drawChevron (g, w, h, true, arrowPressedColour); } },
+        { "chevron_right_png", 60, 60, [] (juce::Graphics& g, float w, float h) { drawChevron (g, w, h, false, arrowColour); } },
+        { "chevron_right_pressed_png", 60, 60, [] (juce::Graphics& g, float w, float h) { drawChevron (g, w, h, false, arrowPressedColour); } },
+    };
+}
