@@ -1,3 +1,4 @@
+#include "platform/GenericAppComponent.h"
 #include "widgets/simple/SxLabel.h"
 #include "widgets/sliders/SxLabelSlider.h"
 #include "widgets/sliders/SxSliderLookAndFeel.h"
@@ -139,6 +140,27 @@ TEST (SxSlider, DragWritesTheFieldOnReleaseBeforeTheListenersHearIt)
     window.release (at (inner->getValue()));
     deliverAsyncMessages();
     EXPECT_EQ (first.seen.size(), 1);
+}
+
+TEST (SxSlider, WithoutAPopupParentTheValuePopupShowsInTheMainComponent)
+{
+    GuiTestSupport::TestWindow window (400, 100);
+    GenericAppComponent app;
+    app.setBounds (window.getLocalBounds());
+    window.addAndMakeVisible (app);
+    setMainAppComponent (&app);
+    auto slider = std::make_unique<SxSlider> ("s", nullptr);
+    slider->setBounds (0, 0, 305, 30);
+    app.addAndMakeVisible (*slider);
+    const int before = app.getNumChildComponents();
+
+    const auto from = juce::Point<int> (juce::roundToInt (slider->slider->getPositionOfValue (0.5)), 10);
+    window.press (from);
+    window.drag (from.translated (30, 0));
+    EXPECT_EQ (app.getNumChildComponents(), before + 1); // the value pop-up
+    window.release (from.translated (30, 0));
+    setMainAppComponent (nullptr);
+    window.removeChildComponent (&app);
 }
 
 TEST (SxSlider, EditingTheValueBoxReachesEditorListenersLastAddedFirst)
