@@ -1,6 +1,9 @@
 #include "widgets/segments/SegmentController.h"
 
 #include "framework-adaptations/BoundsExpression.h"
+#include "widgets/segments/SxSegmentCenterButton.h"
+#include "widgets/segments/SxSegmentLeftButton.h"
+#include "widgets/segments/SxSegmentRightButton.h"
 
 SegmentController::SegmentController (int s) : style (s) {}
 

@@ -1,6 +1,9 @@
 #include "widgets/segments/SxScrollingSegmentController.h"
 
 #include "framework-adaptations/BoundsExpression.h"
+#include "widgets/segments/SxSegmentCenterButton.h"
+#include "widgets/segments/SxSegmentLeftButton.h"
+#include "widgets/segments/SxSegmentRightButton.h"
 #include "widgets/core/KitArtwork.h"
 #include "widgets/layout/SxScroller.h"
 

@@ -49,18 +49,3 @@ void SxSegmentButton::paintSlices (juce::Graphics& g, Slice left, Slice right, f
     g.drawImage (leftImage, 0, 0, capWidth, h, 0, 0, leftImage.getWidth(), leftImage.getHeight());
     g.drawImage (rightImage, w - capWidth, 0, capWidth, h, 0, 0, rightImage.getWidth(), rightImage.getHeight());
 }
-
-void SxSegmentLeftButton::paintButton (juce::Graphics& g, bool, bool isButtonDown)
-{
-    paintSlices (g, Slice::roundLeft, Slice::divider, ownerOpacity(), isButtonDown);
-}
-
-void SxSegmentCenterButton::paintButton (juce::Graphics& g, bool, bool isButtonDown)
-{
-    paintSlices (g, Slice::plain, Slice::divider, ownerOpacity(), isButtonDown);
-}
-
-void SxSegmentRightButton::paintButton (juce::Graphics& g, bool, bool isButtonDown)
-{
-    paintSlices (g, Slice::plain, Slice::roundRight, selected ? 1.0f : ownerOpacity(), isButtonDown);
-}

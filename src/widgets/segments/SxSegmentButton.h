@@ -32,25 +32,3 @@ protected:
 
     JUCE_DECLARE_NON_COPYABLE (SxSegmentButton)
 };
-
-class SxSegmentLeftButton : public SxSegmentButton
-{
-public:
-    using SxSegmentButton::SxSegmentButton;
-    void paintButton (juce::Graphics&, bool isMouseOver, bool isButtonDown) override;
-};
-
-class SxSegmentCenterButton : public SxSegmentButton
-{
-public:
-    using SxSegmentButton::SxSegmentButton;
-    void paintButton (juce::Graphics&, bool isMouseOver, bool isButtonDown) override;
-};
-
-class SxSegmentRightButton : public SxSegmentButton
-{
-public:
-    using SxSegmentButton::SxSegmentButton;
-    /** A selected right segment stays opaque even when the owner is disabled. */
-    void paintButton (juce::Graphics&, bool isMouseOver, bool isButtonDown) override;
-};
