@@ -2,6 +2,7 @@
 #include "widgets/segments/SxScrollingSegmentController.h"
 
 #include "support/GuiTestSupport.h"
+#include "support/TestPng.h"
 
 namespace
 {
@@ -77,4 +78,24 @@ TEST (SxScrollingSegmentController, ClicksReportEvenTheSelectedSegment)
     window.click (at);
     EXPECT_EQ (log.indexes.size(), 2);
     window.removeChildComponent (&control);
+}
+
+TEST (SxScrollingSegmentController, ReviewPicture)
+{
+    struct Page : juce::Component
+    {
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (39, 39, 39)); }
+    } page;
+    page.setSize (300, 80);
+    SxScrollingSegmentController centred (1), long_ (0);
+    page.addAndMakeVisible (centred);
+    page.addAndMakeVisible (long_);
+    centred.setTopLeftPosition (0, 8);
+    long_.setTopLeftPosition (0, 44);
+    build (centred, 300, 2);
+    build (long_, 300, 6);
+    long_.setSelectedIndex (1);
+    EXPECT_TRUE (long_.getRightArrow()->isVisible());
+    EXPECT_TRUE (TestPng::write (page.createComponentSnapshot (page.getLocalBounds(), true, 2.0f),
+                                 "kit-scrolling-segments.png"));
 }

@@ -26,7 +26,7 @@ SxLayoutComponent::~SxLayoutComponent()
     deleteAllChildren();
 }
 
-void SxLayoutComponent::register_ (juce::Component* control)
+void SxLayoutComponent::registerControl (juce::Component* control)
 {
     controls.addAnywhere (control);
 }
@@ -35,7 +35,7 @@ void SxLayoutComponent::childrenChanged()
 {
     // The scroller is no kit control, so only kit controls added straight to the column are taken.
     for (auto* child : getChildren())
-        register_ (child);
+        registerControl (child);
 }
 
 void SxLayoutComponent::update()
@@ -143,7 +143,7 @@ void SxLayoutComponent::refreshScroller()
 
 void SxLayoutComponent::addControl (juce::Component* control, bool keepOwnPlacement)
 {
-    register_ (control);
+    registerControl (control);
     layoutController->addControl (control, keepOwnPlacement);
 }
 
@@ -155,32 +155,32 @@ void SxLayoutComponent::removeControl (juce::Component* control)
 
 void SxLayoutComponent::addFullWidthControl (SxComponent* control, bool keepOwnPlacement)
 {
-    register_ (control);
+    registerControl (control);
     layoutController->addFullWidthControl (control, keepOwnPlacement);
 }
 
 void SxLayoutComponent::addControlPair (juce::Component* left, juce::Component* right, bool keepOwnPlacement)
 {
-    register_ (left);
-    register_ (right);
+    registerControl (left);
+    registerControl (right);
     layoutController->addControlPair (left, right, keepOwnPlacement);
 }
 
 void SxLayoutComponent::insertControlAfter (juce::Component* control, juce::Component* existing, bool keepOwnPlacement)
 {
-    register_ (control);
+    registerControl (control);
     layoutController->insertAfter (control, existing, keepOwnPlacement);
 }
 
 void SxLayoutComponent::insertControlBefore (juce::Component* control, juce::Component* existing, bool keepOwnPlacement)
 {
-    register_ (control);
+    registerControl (control);
     layoutController->insertBefore (control, existing, keepOwnPlacement);
 }
 
 void SxLayoutComponent::insertControlAtTop (juce::Component* control, bool keepOwnPlacement)
 {
-    register_ (control);
+    registerControl (control);
     layoutController->insertAtTop (control, keepOwnPlacement);
 }
 

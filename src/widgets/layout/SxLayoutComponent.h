@@ -57,7 +57,7 @@ public:
     static constexpr int insideExtraHeight = 5;
 
 private:
-    void register_ (juce::Component* control);
+    void registerControl (juce::Component* control);
     void placeInside (int insideHeight);
     void dropPositioners();
 

@@ -2,6 +2,7 @@
 
 #include "framework-adaptations/BoundsExpression.h"
 #include "widgets/segments/SegmentController.h"
+#include "widgets/simple/KitCaption.h"
 #include "widgets/simple/SxLabel.h"
 
 SxLabelSegmentController::SxLabelSegmentController (const juce::String& name, const juce::String& labelText,
@@ -12,11 +13,7 @@ SxLabelSegmentController::SxLabelSegmentController (const juce::String& name, co
       boundIndex (bound),
       layoutMode (mode)
 {
-    label->setFont (juce::Font (12.0f, juce::Font::plain));
-    label->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
-    label->setBounds (0, 0, 190, 20);
-    label->setJustificationType (juce::Justification::left);
-    label->setInterceptsMouseClicks (false, false);
+    styleKitCaption (*label, 20);
     addAndMakeVisible (label);
 
     addAndMakeVisible (segmentController);

@@ -1,16 +1,8 @@
 #include "widgets/sliders/SxLabelSlider.h"
 
 #include "framework-adaptations/BoundsExpression.h"
+#include "widgets/simple/KitCaption.h"
 #include "widgets/simple/SxLabel.h"
-
-void SxLabelSlider::styleCaption (juce::Label& caption)
-{
-    caption.setFont (juce::Font (12.0f, juce::Font::plain));
-    caption.setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
-    caption.setSize (190, 23);
-    caption.setJustificationType (juce::Justification::left);
-    caption.setInterceptsMouseClicks (false, false);
-}
 
 SxLabelSlider::SxLabelSlider (const juce::String& name, juce::Component* popupParent, const juce::String& labelText,
                               int mode)
@@ -18,7 +10,7 @@ SxLabelSlider::SxLabelSlider (const juce::String& name, juce::Component* popupPa
 {
     setBoundsExpression (*this, layoutMode == 1 ? "0, 0, left + parent.width, top + 34"
                                                 : "0, 0, left + parent.width, top + 44");
-    styleCaption (*label);
+    styleKitCaption (*label, 23);
     addAndMakeVisible (label);
     label->setTopLeftPosition (0, layoutMode == 1 ? 5 : 0);
 

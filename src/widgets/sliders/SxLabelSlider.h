@@ -17,10 +17,6 @@ public:
     /** Owned child, the caption. */
     SxLabel* label;
 
-    /** The caption look shared by the labelled kit rows: 12-point plain, near white, 190 x 23, left
-        justified, and clicks fall through to the row. */
-    static void styleCaption (juce::Label& caption);
-
 private:
     int layoutMode;
 
