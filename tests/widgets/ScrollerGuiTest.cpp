@@ -122,6 +122,50 @@ TEST (SxScroller, SliderDragPressIsLeftToTheSlider)
     window.removeChildComponent (&scroller);
 }
 
+TEST (SxScroller, AWobbleStillClicksADragDoesNot)
+{
+    GuiTestSupport::TestWindow window (300, 200);
+    SxScroller scroller ("column");
+    scroller.horizontal = false;
+    scroller.setInterceptsMouseClicks (true, true);
+    scroller.setBounds (0, 0, 300, 200);
+    auto* content = new juce::Component();
+    content->setSize (300, 1000);
+    auto* button = new juce::TextButton ("row");
+    button->setBounds (0, 50, 300, 100);
+    content->addAndMakeVisible (button);
+    scroller.setViewedComponent (content, true);
+    content->addMouseListener (&scroller, true);
+    window.addAndMakeVisible (scroller);
+    int clicks = 0;
+    button->onClick = [&clicks] { ++clicks; };
+
+    // A button asks where the real pointer is while dragging, so it follows the events.
+    const auto gesture = [&window] (juce::Point<int> from, std::initializer_list<juce::Point<int>> path)
+    {
+        juce::Desktop::setMousePosition (window.localPointToGlobal (from));
+        window.press (from);
+        for (auto p : path)
+        {
+            juce::Desktop::setMousePosition (window.localPointToGlobal (p));
+            window.drag (p);
+        }
+        window.release (*(path.end() - 1));
+    };
+
+    gesture ({ 150, 100 }, { { 150, 97 }, { 150, 94 } });
+    EXPECT_EQ (scroller.getViewPositionY(), 0);
+    EXPECT_EQ (clicks, 1);
+
+    gesture ({ 150, 120 }, { { 150, 110 }, { 150, 100 } });
+    EXPECT_EQ (scroller.getViewPositionY(), 20);
+    EXPECT_EQ (clicks, 1);
+    bool self = false, children = false;
+    scroller.getInterceptsMouseClicks (self, children);
+    EXPECT_TRUE (self && children); // taking clicks again after the release
+    window.removeChildComponent (&scroller);
+}
+
 TEST (SxScroller, AnimateScrollTo)
 {
     Strip strip (true);
