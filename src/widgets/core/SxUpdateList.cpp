@@ -1,13 +1,34 @@
 #include "widgets/core/SxUpdateList.h"
 
+namespace
+{
+    template <typename Entries>
+    bool listed (const Entries& entries, juce::Component* control)
+    {
+        for (const auto& e : entries)
+            if (e.control.getComponent() == control)
+                return true;
+        return false;
+    }
+}
+
 void SxUpdateList::add (juce::Component* control)
 {
-    if (dynamic_cast<SxUpdateComponent*> (control) == nullptr)
+    if (dynamic_cast<SxUpdateComponent*> (control) == nullptr || listed (controls, control))
         return;
-    for (const auto& e : controls)
-        if (e.control.getComponent() == control)
-            return;
-    controls.add ({ control, control->getParentComponent() });
+    controls.add ({ control, control->getParentComponent(), true });
+}
+
+void SxUpdateList::addAnywhere (juce::Component* control)
+{
+    if (dynamic_cast<SxUpdateComponent*> (control) == nullptr || listed (controls, control))
+        return;
+    controls.add ({ control, nullptr, false });
+}
+
+void SxUpdateList::remove (juce::Component* control)
+{
+    controls.removeIf ([control] (const Entry& e) { return e.control.getComponent() == control; });
 }
 
 void SxUpdateList::dropDeparted()
@@ -17,7 +38,7 @@ void SxUpdateList::dropDeparted()
     controls.removeIf ([] (const Entry& e)
                        {
                            auto* c = e.control.getComponent();
-                           return c == nullptr || c->getParentComponent() != e.parentWhenAdded;
+                           return c == nullptr || (e.followsParent && c->getParentComponent() != e.parentWhenAdded);
                        });
 }
 

@@ -14,6 +14,15 @@ public:
     /** Registers a control (once). */
     void add (juce::Component* control);
 
+    /** Registers a control (once) that stays registered wherever it is moved, until remove or its
+        deletion: for containers that place their controls later, in components of their own. */
+    void addAnywhere (juce::Component* control);
+
+    /** Drops the control. */
+    void remove (juce::Component* control);
+
+    void clear() { controls.clear(); }
+
     /** Registers the container's direct kit children not yet listed, in child order. Controls that left
         the component they were registered in are dropped (here and before every update). */
     void followChildren (juce::Component& container);
@@ -30,6 +39,7 @@ private:
     {
         juce::Component::SafePointer<juce::Component> control;
         juce::Component* parentWhenAdded;
+        bool followsParent;
     };
     juce::Array<Entry> controls;
 };
