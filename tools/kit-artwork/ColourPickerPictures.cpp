@@ -1,6 +1,6 @@
 // The Done button of the colour picker's dialog: a muted blue pill, and a brighter one while pressed.
 
-#include "Picture.h"
+#include "KitPicture.h"
 
 namespace
 {
@@ -19,9 +19,9 @@ namespace
     }
 }
 
-std::vector<KitArtworkTool::Picture> KitArtworkTool::colourPickerPictures()
+namespace
 {
-    return {
+    const KitPictureGroup colourPickerPictures {
         { "colour_done_button_png", 194, 62,
           [] (juce::Graphics& g, float w, float h)
           { drawDonePill (g, w, h, juce::Colour (92, 118, 150), juce::Colour (66, 90, 120), 0.35f); } },
