@@ -180,7 +180,12 @@ TEST (CallOutPlacement, SidewaysTable)
     EXPECT_FLOAT_EQ (tie.candidates[0].distance, tie.candidates[1].distance);
     EXPECT_EQ (tie.tip, tie.candidates[0].tip);
 
-    // A line that misses the centre area pays 1000: a target far below the available area.
+    // A line that misses the centre area pays 1000: beside the right edge the right line lies outside it.
+    const auto edge = CallOutPlacement::place (sides, { 380, 100, 20, 20 }, { 0, 0, 400, 300 }, boxSize, 20, 16.0f);
+    EXPECT_GT (edge.candidates[0].distance, 1000.0f);
+    EXPECT_LT (edge.candidates[1].distance, 1000.0f);
+
+    // Both lines miss for a target far below the available area.
     const auto missed = CallOutPlacement::place (sides, { 190, 600, 20, 20 }, { 0, 0, 400, 300 }, boxSize, 20, 16.0f);
     for (const auto& c : missed.candidates)
         EXPECT_GT (c.distance, 1000.0f);

@@ -114,7 +114,12 @@ TEST (SxComboBox, FontListShowsTheChosenNameInItsTypeface)
     EXPECT_EQ (label->getFont().getTypefaceName(), "DejaVu Serif");
     EXPECT_FLOAT_EQ (label->getFont().getHeight(), 17.0f);
     box.setSize (200, 26);
+    box.sendLookAndFeelChange();
     EXPECT_EQ (label->getFont().getTypefaceName(), "DejaVu Serif");
+    box.setSelectedId (4, juce::dontSendNotification); // no font of that name: the fallback face
+    EXPECT_EQ (label->getFont().getTypefaceName(), "Normal");
+    EXPECT_EQ (label->getText(), "Normal");
+    box.setSelectedId (1, juce::dontSendNotification);
 
     EXPECT_TRUE (SxComboBoxLookAndFeel::findInstalledFont ("dejavu serif").has_value());
     EXPECT_FALSE (SxComboBoxLookAndFeel::findInstalledFont ("Normal").has_value());

@@ -87,6 +87,12 @@ void SxComboBox::resized()
     applySelectedFont();
 }
 
+void SxComboBox::lookAndFeelChanged()
+{
+    juce::ComboBox::lookAndFeelChanged();
+    applySelectedFont();
+}
+
 bool SxComboBox::keyPressed (const juce::KeyPress& key)
 {
     int step = 0;

@@ -31,6 +31,7 @@ public:
     void showPopup() override;
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
+    void lookAndFeelChanged() override;
 
     /** The pop-up list's answer: a user's pick (0: none). */
     void popupFinished (int chosenId);
