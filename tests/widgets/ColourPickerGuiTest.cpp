@@ -66,7 +66,7 @@ namespace
         void deliver (SxColorPicker& p) { p.selector->dispatchPendingMessages(); }
 
         const PackedColor orange = packColor (255, 240, 140, 20);
-        GuiTestSupport::TestWindow window { 600, 450 };
+        GuiTestSupport::TestWindow window { 600, 500 };
         GenericAppComponent main;
         GenericAppDocument document;
         SxImageRgbaBytes photo { 100, 100 };
@@ -184,21 +184,23 @@ TEST_F (PickerTest, DialogInACallOutWhenWideElseFullSizeWithDoneAndEscape)
     EXPECT_EQ (picker.panel->title, "Select Color");
     EXPECT_FALSE (picker.doneButton->isVisible());
     EXPECT_FALSE (picker.callOutBox->canModalEventBeSentToComponent (&document));
+    TestPng::write (window.createComponentSnapshot (window.getLocalBounds()), "colour_picker_dialog_callout.png");
     picker.callOutBox->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     EXPECT_EQ (picker.panel, nullptr);
     EXPECT_EQ (picker.callOutBox, nullptr);
     EXPECT_TRUE (heard.colours.isEmpty());
 
-    main.setSize (300, 450);
+    main.setSize (300, 500);
     picker.buttonClicked (&picker);
     ASSERT_NE (picker.panel, nullptr);
     EXPECT_FALSE (picker.panelInCallOut);
     EXPECT_EQ (picker.callOutBox, nullptr);
     EXPECT_EQ (picker.panel->getParentComponent(), &main);
-    EXPECT_EQ (picker.panel->getBounds(), juce::Rectangle<int> (0, 0, 300, 450));
+    EXPECT_EQ (picker.panel->getBounds(), juce::Rectangle<int> (0, 0, 300, 500));
     EXPECT_EQ (picker.doneButton->getName(), "sxAlertDoneButton");
-    EXPECT_EQ (picker.doneButton->getBounds(), juce::Rectangle<int> (101, 450 - 31 - 36, 97, 31));
+    EXPECT_EQ (picker.doneButton->getBounds(), juce::Rectangle<int> (101, 500 - 31 - 36, 97, 31));
     auto* panel = picker.panel;
+    TestPng::write (window.createComponentSnapshot (window.getLocalBounds()), "colour_picker_dialog_full.png");
     picker.buttonClicked (&picker); // the chip again: nothing
     EXPECT_EQ (picker.panel, panel);
 
