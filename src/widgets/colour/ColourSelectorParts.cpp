@@ -110,26 +110,4 @@ namespace ColourSelectorParts
         g.setColour (juce::Colours::black.withAlpha (0.5f));
         g.drawRect (getLocalBounds());
     }
-
-    void ValueBox::editorShown (juce::TextEditor* editor)
-    {
-        juce::Label::editorShown (editor);
-        if (onEditorShown)
-            onEditorShown();
-    }
-
-    juce::Label* ChannelLookAndFeel::createSliderTextBox (juce::Slider& slider)
-    {
-        auto* box = new ValueBox();
-        box->onEditorShown = onEditorShown;
-        box->setJustificationType (juce::Justification::centred);
-        box->setKeyboardType (juce::TextInputTarget::decimalKeyboard);
-        box->setColour (juce::Label::textColourId, slider.findColour (juce::Slider::textBoxTextColourId));
-        box->setColour (juce::Label::backgroundColourId, slider.findColour (juce::Slider::textBoxBackgroundColourId));
-        box->setColour (juce::Label::outlineColourId, slider.findColour (juce::Slider::textBoxOutlineColourId));
-        box->setColour (juce::TextEditor::textColourId, juce::Colours::black);
-        box->setColour (juce::TextEditor::backgroundColourId, juce::Colours::white);
-        box->setColour (juce::TextEditor::highlightColourId, juce::Colour (0x66, 0xAA, 0xFF).withAlpha (0.4f));
-        return box;
-    }
 }

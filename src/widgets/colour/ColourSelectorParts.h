@@ -5,7 +5,7 @@
 #include <functional>
 
 // The pieces of the kit's colour selector: the saturation and brightness square of the current hue,
-// the hue strip, the preview, and the channel sliders' value box.
+// the hue strip and the preview.
 namespace ColourSelectorParts
 {
     /** Saturation grows to the right, brightness upwards; a press or drag picks both. */
@@ -49,21 +49,5 @@ namespace ColourSelectorParts
 
     private:
         juce::Colour colour;
-    };
-
-    /** A channel slider's value box: says when its editor opens. */
-    class ValueBox : public juce::Label
-    {
-    public:
-        std::function<void()> onEditorShown;
-        void editorShown (juce::TextEditor*) override;
-    };
-
-    /** Gives the channel sliders their value boxes; everything else is the framework's V2 look. */
-    class ChannelLookAndFeel : public juce::LookAndFeel_V2
-    {
-    public:
-        std::function<void()> onEditorShown;
-        juce::Label* createSliderTextBox (juce::Slider&) override;
     };
 }

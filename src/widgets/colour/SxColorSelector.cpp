@@ -1,5 +1,8 @@
 #include "widgets/colour/SxColorSelector.h"
 
+#include "widgets/sliders/SxSliderBase.h"
+#include "widgets/sliders/SxSliderLookAndFeel.h"
+
 namespace
 {
     const juce::Colour captionColour (250, 250, 250);
@@ -8,8 +11,6 @@ namespace
 SxColorSelector::SxColorSelector (int selectorFlags, int gap, int colourSpaceGap)
     : flags (selectorFlags), edgeGap (gap), gapAroundColourSpace (colourSpaceGap)
 {
-    channelLook.onEditorShown = [this] { editorShown(); };
-
     if ((flags & showColourAtTop) != 0)
     {
         preview = std::make_unique<ColourSelectorParts::Preview>();
@@ -30,11 +31,11 @@ SxColorSelector::SxColorSelector (int selectorFlags, int gap, int colourSpaceGap
         {
             auto* slider = sliders.add (new juce::Slider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxLeft));
             slider->setName (name);
-            slider->setLookAndFeel (&channelLook);
+            slider->setLookAndFeel (&SxSliderBase::getSharedSliderLookAndFeel());
             slider->setRange (0.0, 255.0, 1.0);
             slider->setTextBoxStyle (juce::Slider::TextBoxLeft, false, 40, 20);
             slider->setTextBoxIsEditable (true);
-            slider->addListener (this);
+            SliderEditorListener::add (*slider, this);
             addAndMakeVisible (slider);
         }
         sliders[3]->setVisible ((flags & showAlphaChannel) != 0);
@@ -120,7 +121,7 @@ void SxColorSelector::sliderDragEnded (juce::Slider*)
     refresh (juce::sendNotification);
 }
 
-void SxColorSelector::editorShown()
+void SxColorSelector::sliderEditorShown (juce::Slider*)
 {
     if (delegate != nullptr)
         delegate->colourSelectorEditorShown (this);

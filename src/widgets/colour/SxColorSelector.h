@@ -1,12 +1,14 @@
 #pragma once
 
+#include "framework-adaptations/SliderEditorListener.h"
 #include "widgets/colour/ColourSelectorParts.h"
 #include "widgets/colour/SxColorSelectorDelegate.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The kit's colour selector: a preview at the top, a saturation and brightness square beside a hue
-    strip, and Red, Green, Blue (and Alpha) sliders with editable 40 x 20 value boxes.
+    strip, and Red, Green, Blue (and Alpha) sliders with editable 40 x 20 value boxes, drawn
+    with the kit's slider look.
 
     Change messages (asynchronous, as a change broadcaster sends them): dragging a slider changes the
     colour with no message and its release sends one; a typed value first tells the delegate that
@@ -14,7 +16,7 @@
     setCurrentColour sends one when asked to and the colour differs. */
 class SxColorSelector : public juce::Component,
                         public juce::ChangeBroadcaster,
-                        private juce::Slider::Listener
+                        private SliderEditorListener
 {
 public:
     enum Flags
@@ -53,7 +55,7 @@ public:
 private:
     void sliderValueChanged (juce::Slider*) override;
     void sliderDragEnded (juce::Slider*) override;
-    void editorShown();
+    void sliderEditorShown (juce::Slider*) override;
     void pickHsv (float hue, float saturation, float brightness);
     void refresh (juce::NotificationType notification);
 
@@ -63,7 +65,6 @@ private:
     juce::Colour colour { juce::Colours::white };
     float h = 0.0f, s = 0.0f, v = 1.0f;
 
-    ColourSelectorParts::ChannelLookAndFeel channelLook;
     std::unique_ptr<ColourSelectorParts::Preview> preview;
     std::unique_ptr<ColourSelectorParts::ColourSquare> square;
     std::unique_ptr<ColourSelectorParts::HueStrip> hueStrip;
