@@ -2,7 +2,7 @@
 
 #include "framework-adaptations/BoundsExpression.h"
 #include "widgets/colour/SxColorPicker.h"
-#include "widgets/sliders/SxLabelSlider.h"
+#include "widgets/simple/KitCaption.h"
 
 SxColorChipSelectionSlider::SxColorChipSelectionSlider (const juce::String& name, juce::Component* popupParent,
                                                         const juce::String& labelText, PackedColor* bound,
@@ -12,7 +12,7 @@ SxColorChipSelectionSlider::SxColorChipSelectionSlider (const juce::String& name
     setBoundsExpression (*this, "0, 0, left + parent.width, top + 44");
 
     label = new juce::Label ("SxLabelSliderLabel", labelText);
-    SxLabelSlider::styleCaption (*label);
+    styleKitCaption (*label, 23);
     addAndMakeVisible (label);
     label->setTopLeftPosition (0, 0);
 

@@ -2,6 +2,7 @@
 
 #include "framework-adaptations/BoundsExpression.h"
 #include "widgets/combos/SxComboBox.h"
+#include "widgets/simple/KitCaption.h"
 #include "widgets/simple/SxLabel.h"
 
 SxLabelComboBox::SxLabelComboBox (const juce::String& name, const juce::String& labelText, SxComboBoxCallback* cb,
@@ -12,12 +13,9 @@ SxLabelComboBox::SxLabelComboBox (const juce::String& name, const juce::String& 
     callback = cb;
 
     label = new SxLabel ("SxLabelSliderLabel", labelText);
-    label->setFont (juce::Font (12.0f));
-    label->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
+    styleKitCaption (*label, 23);
     addAndMakeVisible (label);
-    label->setBounds (0, 1, 190, 23);
-    label->setJustificationType (juce::Justification::centredLeft);
-    label->setInterceptsMouseClicks (false, false);
+    label->setTopLeftPosition (0, 1);
 
     comboBox = new SxComboBox (name, comboStyle, false);
     comboBox->setColour (juce::ComboBox::backgroundColourId, juce::Colour (65, 65, 65));
