@@ -1,20 +1,31 @@
 #pragma once
 
+#include "imaging/buffers/SxSmartPtr.h"
 #include "platform/GenericAppDocumentMouseInterceptCallback.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class SxImageRgbaBytes;
+
 // The zoomable document view in the middle of the main window, in the small form the kit needs so far:
-// its zoom and offset, the view-to-image conversion and the mouse-intercept hook. The application
-// frame grows it into the full view.
+// its zoom and offset, the image it shows, the view-to-image conversion, the colour under a view point
+// and the mouse-intercept hook. The application frame grows it into the full view.
 class GenericAppDocument : public juce::Component
 {
 public:
     GenericAppDocument();
     ~GenericAppDocument() override;
 
-    /** (point - view offset) / zoom. */
+    /** x / zoom - offset x / zoom, and the same for y. */
     juce::Point<float> viewToImage (juce::Point<float> viewPoint) const noexcept;
+
+    /** The image shown (nullptr clears it); not retained: whoever hands it in keeps it alive. */
+    void setDisplayImage (SxImageRgbaBytes* image);
+    SxImageRgbaBytes* getDisplayImage() const noexcept { return displayImage; }
+
+    /** The packed pixel of the shown image under a view point, unchanged; 0 without an image or
+        outside it (also exactly on its right or bottom border). */
+    PackedColor getPixelColourAt (float x, float y) const noexcept;
 
     /** View pixels per image pixel. */
     float getZoom() const noexcept { return zoom; }
@@ -38,6 +49,7 @@ public:
 private:
     float zoom = 1.0f;
     juce::Point<float> viewOffset;
+    SxImageRgbaBytes* displayImage = nullptr;
     GenericAppDocumentMouseInterceptCallback* mouseIntercept = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (GenericAppDocument)

@@ -1,0 +1,155 @@
+#include "widgets/callouts/SxCallOutBox.h"
+
+#include "framework-adaptations/ModalReleaseHook.h"
+#include "platform/GenericAppComponent.h"
+#include "platform/GenericAppDocument.h"
+#include "widgets/callouts/CallOutPlacement.h"
+
+SxCallOutBox::SxCallOutBox (juce::Component& c, juce::Rectangle<int> area, juce::Component* parent, int option)
+    : juce::ComponentMovementWatcher (this), content (c), contentGuard (&c), placementOption (option)
+{
+    setWantsKeyboardFocus (true);
+    addAndMakeVisible (content);
+
+    if (parent != nullptr)
+    {
+        parent->addChildComponent (this);
+        updatePosition (area, parent->getLocalBounds());
+        setVisible (true);
+    }
+    else
+    {
+        updatePosition (area, juce::Desktop::getInstance().getDisplays().getDisplayForRect (area)->userArea);
+        addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        setVisible (true);
+    }
+}
+
+SxCallOutBox::~SxCallOutBox()
+{
+    // The content is borrowed: hand it back.
+    if (auto* c = contentGuard.getComponent(); c != nullptr && c->getParentComponent() == this)
+        removeChildComponent (c);
+}
+
+void SxCallOutBox::parentHierarchyChanged()
+{
+    if (getPeer() != nullptr)
+        ModalReleaseHook::install();
+}
+
+void SxCallOutBox::setArrowSize (float newSize)
+{
+    arrowSize = newSize;
+    refreshPath();
+}
+
+int SxCallOutBox::getBorderSize() const
+{
+    // The framework look-and-feels' call-out border (their query takes a framework call-out box).
+    constexpr int frameworkBorder = 20;
+    return juce::jmax (frameworkBorder, (int) arrowSize);
+}
+
+void SxCallOutBox::updatePosition (juce::Rectangle<int> newAreaToPointTo, juce::Rectangle<int> newAreaToFitIn)
+{
+    setAreas (newAreaToPointTo, newAreaToFitIn);
+    const int border = getBorderSize();
+    const juce::Point<int> size (content.getWidth() + border * 2, content.getHeight() + border * 2);
+    const auto placed = CallOutPlacement::place (CallOutPlacement::sidesForOption (placementOption), targetArea,
+                                                 availableArea, size, border, arrowSize);
+    targetPoint = placed.tip;
+    setBounds (placed.bounds);
+    refreshPath();
+}
+
+void SxCallOutBox::resized()
+{
+    const int border = getBorderSize();
+    content.setTopLeftPosition (border, border);
+    refreshPath();
+}
+
+void SxCallOutBox::moved()
+{
+    refreshPath();
+}
+
+void SxCallOutBox::childBoundsChanged (juce::Component*)
+{
+    // Re-lays the box out for its own placement (a sideways box stays sideways).
+    updatePosition (targetArea, availableArea);
+}
+
+void SxCallOutBox::refreshPath()
+{
+    repaint();
+    outline.clear();
+    // The framework call-out's gap around the content and corner size.
+    const float gap = 4.5f;
+    const float cornerSize = 9.0f;
+    outline.addBubble (getLocalArea (&content, content.getLocalBounds().toFloat()).expanded (gap, gap),
+                       getLocalBounds().toFloat(), targetPoint - getPosition().toFloat(),
+                       cornerSize, arrowSize * 0.7f);
+}
+
+void SxCallOutBox::paint (juce::Graphics& g)
+{
+    g.setColour (juce::Colour (0xFF3A3A3A).withMultipliedAlpha (backgroundAlpha));
+    g.fillPath (outline);
+    g.setColour (juce::Colour (0xCCFFFFFF));
+    g.strokePath (outline, juce::PathStrokeType (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+}
+
+bool SxCallOutBox::hitTest (int x, int y)
+{
+    return outline.contains ((float) x, (float) y);
+}
+
+void SxCallOutBox::mouseUpOutsideWhenModal()
+{
+    if (closing != 0)
+        return;
+    auto* main = getMainAppComponent();
+    if (main != nullptr && main->quitInProgress != 0)
+        return;
+
+    closing = 1;
+    if (main != nullptr)
+        main->dismissModalPanel (this);
+    else
+        exitModalState (0);
+    setVisible (false);
+    if (auto* owner = std::exchange (ownerCallback, nullptr))
+        owner->controlChanged (this); // may delete the box
+}
+
+void SxCallOutBox::checkDismiss()
+{
+    if (! isShowing() && closing == 0)
+        mouseUpOutsideWhenModal();
+}
+
+void SxCallOutBox::componentVisibilityChanged()
+{
+    checkDismiss();
+}
+
+bool SxCallOutBox::canModalEventBeSentToComponent (const juce::Component* target)
+{
+    auto* main = getMainAppComponent();
+    return passesEventsToDocument == 1 && main != nullptr && target != nullptr
+           && target == main->getDocumentView();
+}
+
+void SxCallOutBox::inputAttemptWhenModal() {}
+
+bool SxCallOutBox::keyPressed (const juce::KeyPress& key)
+{
+    if (key.isKeyCode (juce::KeyPress::escapeKey))
+    {
+        mouseUpOutsideWhenModal();
+        return true;
+    }
+    return false;
+}
