@@ -303,7 +303,7 @@ SxVertex GenericAppDocument::imageToView (const SxVertex& p) const noexcept
     return out;
 }
 
-SxVertex GenericAppDocument::viewToImage (const SxVertex& p) const noexcept
+SxVertex GenericAppDocument::viewToImageVertex (const SxVertex& p) const noexcept
 {
     SxVertex out = p;
     out.x = p.x / zoom - viewOffset.x / zoom;

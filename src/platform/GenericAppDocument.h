@@ -10,6 +10,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class SxImageAlphaByte;
@@ -80,8 +81,10 @@ public:
     // Coordinates.
 
     SxVertex imageToView (const SxVertex& p) const noexcept;
-    SxVertex viewToImage (const SxVertex& p) const noexcept;
-    /** x / zoom - offset x / zoom, and the same for y. */
+    /** x / zoom - offset x / zoom, and the same for y; the vertex's other values ride along. (A template
+        only so that a braced pair still means a point.) */
+    template <typename Vertex, std::enable_if_t<std::is_same_v<Vertex, SxVertex>, int> = 0>
+    SxVertex viewToImage (const Vertex& p) const noexcept { return viewToImageVertex (p); }
     juce::Point<float> viewToImage (juce::Point<float> viewPoint) const noexcept;
     SxBox imageRectToView (const SxBox& box) const noexcept;
 
@@ -171,6 +174,7 @@ private:
         juce::int32 startTime = 0, elapsed = 0, duration = 0;
     };
 
+    SxVertex viewToImageVertex (const SxVertex& p) const noexcept;
     void createPlaceholder();
     void startZoomAnimation (float targetZoom, float targetX, float targetY);
     void changed();

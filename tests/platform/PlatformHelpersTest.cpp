@@ -11,6 +11,7 @@ TEST (PlatformHelpers, DropLeadingCharsByLength)
     const Case cases[] = {
         { "14GPUImageFilter", "GPUImageFilter" },
         { "5Layer", "Layer" },
+        { "19GenericAppComponent", "GenericAppComponent" },
         { "", "" },
         { "1234567890", "234567890" },
         { "12345678901", "345678901" },
