@@ -1,7 +1,6 @@
 #include "app/PictureStore.h"
 
 #include "imaging/buffers/SxImageRgbaBytes.h"
-#include "imaging/geometry/SxGeometry.h"
 #include "imaging/input/PhotoInput.h"
 #include "platform/SystemInfo.h"
 
@@ -116,7 +115,7 @@ juce::Image readDatabaseImage (const juce::String& key, const juce::String& tabl
     SxRef<SxImageRgbaBytes> decoded = SxRef<SxImageRgbaBytes>::adopt (decodeImageData (bytes.getData(), bytes.getSize()));
     if (! decoded || decoded->isEmpty())
         return {};
-    juce::Image image (juce::Image::ARGB, decoded->getWidth(), decoded->getHeight(), false, juce::SoftwareImageType());
-    decoded->copyToImage (image, SxBox::unset(), false);
+    juce::Image image;
+    decoded->toImage (image);
     return image;
 }
