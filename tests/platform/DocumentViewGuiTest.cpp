@@ -1,5 +1,6 @@
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
+#include "imaging/geometry/SxPlacement.h"
 #include "platform/GenericAppComponent.h"
 #include "platform/GenericAppDocument.h"
 #include "support/GuiTestSupport.h"
@@ -595,4 +596,44 @@ TEST (DocumentView, ZoomButtonsAndPlaceholder)
     GenericAppDocument hostView;
     EXPECT_EQ (hostView.getPlaceholder(), nullptr);
     setMainAppComponent (nullptr);
+}
+
+TEST (DocumentView, AnimatedZoomTowardKeepsThePointUnderTheMouse)
+{
+    ViewFixture f (400, 300, 100, 100);
+    juce::uint32 now = 1000;
+    f.view.setMillisecondClock ([&now] { return now; });
+    f.view.zoomToward (SxVertex (100.0f, 50.0f), true, 2.0f);
+    for (int tick = 0; tick < 20 && f.view.isZoomAnimating(); ++tick, now += 30)
+        f.view.timerCallback (GenericAppDocument::zoomTimerId);
+    EXPECT_FLOAT_EQ (f.view.getZoom(), 2.0f);
+    const auto under = f.view.viewToImage (SxVertex (100.0f, 50.0f));
+    EXPECT_FLOAT_EQ (under.x, 100.0f);
+    EXPECT_FLOAT_EQ (under.y, 50.0f);
+}
+
+TEST (DocumentView, PlacementTransformPutsThePictureWhereItsPlacementSays)
+{
+    ViewFixture f (400, 300, 100, 100);
+    SxImageRgbaBytes picture (40, 20);
+    SxPlacement placement;
+    placement.centre = SxVertex (50.0f, 50.0f);
+    placement.size = SxVertex (20.0f, 10.0f);
+    f.view.setZoom (2.0f);
+    f.view.setViewOffset ({ 10.0f, 20.0f });
+
+    auto corner = [&] (float x, float y)
+    {
+        auto p = juce::Point<float> (x, y).transformedBy (f.view.getPlacementTransform (placement, picture));
+        return f.view.viewToImage (SxVertex (p.x, p.y));
+    };
+    // Unrotated: the picture's corners land on the placement's corners in the document.
+    EXPECT_NEAR (corner (0.0f, 0.0f).x, 40.0f, 1e-3f);
+    EXPECT_NEAR (corner (0.0f, 0.0f).y, 45.0f, 1e-3f);
+    EXPECT_NEAR (corner (40.0f, 20.0f).x, 60.0f, 1e-3f);
+    EXPECT_NEAR (corner (40.0f, 20.0f).y, 55.0f, 1e-3f);
+    // A quarter turn keeps the centre where it is.
+    placement.orientation = juce::MathConstants<double>::halfPi;
+    EXPECT_NEAR (corner (20.0f, 10.0f).x, 50.0f, 1e-3f);
+    EXPECT_NEAR (corner (20.0f, 10.0f).y, 50.0f, 1e-3f);
 }
