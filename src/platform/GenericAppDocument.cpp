@@ -4,6 +4,7 @@
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/geometry/SxPlacement.h"
+#include "imaging/pixels/ParallelRows.h"
 #include "imaging/pixels/PixelCompositing.h"
 #include "layers/base/Layer.h"
 #include "layers/stack/LayerManager.h"
@@ -33,8 +34,23 @@ namespace
         return { 0.0f, 0.0f, (float) (image.getWidth() - 1), (float) (image.getHeight() - 1) };
     }
 
+    // Copies the box (clipped to the source; the unset or all-zero box is everything) premultiplied into
+    // the framework image, in row bands on the worker pool, then tells the image's listeners once.
+    void copyBox (const SxImageRgbaBytes& source, juce::Image& target, SxBox box)
+    {
+        clipRectToBounds (box, wholeBox (source));
+        const int top = (int) box.minY;
+        const int rows = (int) box.maxY - top + 1;
+        parallelForRows (rows, rowsForPixels ((int) (box.maxX - box.minX) + 1), [&] (int first, int end)
+        {
+            const SxBox band (box.minX, (float) (top + first), box.maxX, (float) (top + end - 1));
+            source.copyToImage (target, band, false);
+        });
+        target.getPixelData()->sendDataChangeMessage();
+    }
+
     // The framework copy of an image: updated in place inside the box while the size stays (no
-    // allocation), otherwise made anew. Listeners of the framework image are told.
+    // allocation), otherwise made anew.
     void updateFrameworkImage (const SxImageRgbaBytes& source, juce::Image& target, const SxBox* box)
     {
         if (source.isEmpty())
@@ -45,12 +61,11 @@ namespace
         if (target.isValid() && target.getWidth() == source.getWidth() && target.getHeight() == source.getHeight()
             && target.getFormat() == juce::Image::ARGB)
         {
-            SxBox area = box != nullptr ? *box : wholeBox (source);
-            source.copyToImage (target, area, true);
+            copyBox (source, target, box != nullptr ? *box : wholeBox (source));
             return;
         }
         target = juce::Image (juce::Image::ARGB, source.getWidth(), source.getHeight(), false, juce::SoftwareImageType());
-        source.copyToImage (target, wholeBox (source), true);
+        copyBox (source, target, wholeBox (source));
     }
 
     void drawStretched (juce::Graphics& g, const juce::Image& image, const juce::Rectangle<int>& area)
@@ -132,9 +147,8 @@ void GenericAppDocument::refreshImageRect (const SxBox& box)
     if (! lock.lockWasGained() || displayImage == nullptr)
         return;
 
-    SxBox clipped = box;
     if (displayFrameworkImage.isValid())
-        displayImage->copyToImage (displayFrameworkImage, clipped, true);
+        copyBox (*displayImage, displayFrameworkImage, box);
 
     // The view rectangle comes from the box as given, so the unset box repaints nothing.
     const float x = std::floor (box.minX) * zoom + viewOffset.x;
@@ -230,7 +244,7 @@ void GenericAppDocument::setMaskOverlay (SxImageAlphaByte* mask, const SxBox* di
         clipRectToBounds (box, wholeBox (*tintBuffer));
         tintBuffer->fillBox (box, 0);
         fillColorThroughMask (*tintBuffer, maskTint, *mask, box);
-        tintBuffer->copyToImage (tintFrameworkImage, box, true);
+        copyBox (*tintBuffer, tintFrameworkImage, box);
     }
     else
     {
