@@ -1,5 +1,8 @@
 #include "platform/GenericAppComponent.h"
 
+#include "platform/GenericAppDocument.h"
+#include "tools/SxTool.h"
+
 #include <atomic>
 
 namespace
@@ -64,12 +67,18 @@ void GenericAppComponent::setActiveTool (SxTool* tool)
 {
     activeTool = tool;
     viewTool = tool;
+    if (tool != nullptr)
+        tool->documentView = documentView;
+    if (documentView != nullptr)
+        documentView->setActiveTool (tool);
 }
 
 void GenericAppComponent::clearActiveTool() noexcept
 {
     activeTool = nullptr;
     viewTool = nullptr;
+    if (documentView != nullptr)
+        documentView->setActiveTool (nullptr);
 }
 
 bool GenericAppComponent::clearsActiveToolWithLayerUI() const
@@ -89,6 +98,17 @@ int GenericAppComponent::getMaxLayerCount() const
 bool GenericAppComponent::layerStackLoadedFlag() const
 {
     return true;
+}
+
+bool GenericAppComponent::isHostMode (int kind) const
+{
+    switch (kind)
+    {
+        case 1: return hostKind == 1 || hostKind == 2 || hostKind == 3 || hostKind == 4 || hostKind == 8
+                       || hostKind == 9 || hostKind == 10 || hostKind == 11;
+        case 7: return hostKind >= 5 && hostKind <= 7;
+        default: return hostKind == kind;
+    }
 }
 
 GenericAppComponent* getMainAppComponent() noexcept

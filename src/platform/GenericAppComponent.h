@@ -1,10 +1,12 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <memory>
 
 class GenericAppDocument;
+class LayerManager;
 class SxTool;
 struct SxBox;
 
@@ -80,6 +82,25 @@ public:
     /** The flag handed to stackNeedsRender after an undo snapshot reloaded one layer; true. */
     virtual bool layerStackLoadedFlag() const;
 
+    //==========================================================================================
+    // What the document view and the activity windows ask of the frame.
+
+    /** The main settings file (the document view reads "backgroundColor.*" from it); nullptr until the
+        frame (or a test) installs one. */
+    juce::PropertiesFile* getSettingsFile() const noexcept { return settingsFile.get(); }
+    void setSettingsFile (std::unique_ptr<juce::PropertiesFile> file) { settingsFile = std::move (file); }
+
+    // Host kind: 0 standalone, 2 Photoshop family or plug-in job, 4 Lightroom, 8 Photos, 10 and 11 Affinity.
+    int hostKind = 0;
+    /** Kind 1: any host; kind 7: the reserved group 5 to 7; otherwise the stored kind equals it. */
+    virtual bool isHostMode (int kind) const;
+
+    /** Removes the frame's own activity overlay, if one is shown. */
+    virtual void hideActivityOverlay() {}
+
+    /** The document's layer stack; the layered frame answers, nullptr here. */
+    virtual LayerManager* getLayerManager() const noexcept { return nullptr; }
+
 protected:
     // Frame hooks around the modal state: disable and enable the document controls.
     virtual void modalPanelShown (juce::Component* panel, int kind);
@@ -91,6 +112,7 @@ private:
     SxTool* activeTool = nullptr;
     SxTool* defaultTool = nullptr;
     SxTool* viewTool = nullptr;
+    std::unique_ptr<juce::PropertiesFile> settingsFile;
 
     JUCE_DECLARE_NON_COPYABLE (GenericAppComponent)
 };

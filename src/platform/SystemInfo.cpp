@@ -1,5 +1,7 @@
 #include "platform/SystemInfo.h"
 
+#include "platform/AppDataFolder.h"
+
 #include <atomic>
 
 int getCachedCpuCount()
@@ -19,4 +21,9 @@ juce::String dropLeadingChars (const juce::String& text)
     const int length = text.length();
     const int count = length <= 10 ? 1 : (length <= 101 ? 2 : 3);
     return length < count ? juce::String() : text.substring (count);
+}
+
+juce::String getAppSupportFilePath (const juce::String& fileName)
+{
+    return AppDataFolder::getApplicationDataFile (fileName).getFullPathName();
 }

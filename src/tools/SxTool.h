@@ -1,9 +1,13 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class GenericAppDocument;
+struct SxBox;
 
 // A canvas tool. A layer owns the tools of its tool list; the main component makes one of them the
-// active tool, which alone receives the document view's mouse events.
+// active tool, which alone receives the document view's mouse events and paints over the picture
+// while it is selected.
 class SxTool
 {
 public:
@@ -14,6 +18,29 @@ public:
     bool isSelected() const noexcept { return selected; }
     /** Set by the main component when it activates or deactivates the tool. */
     virtual void setSelected (bool shouldBeSelected);
+
+    /** The view the tool works on: set by the view before every call and by the main component when it
+        activates the tool. Not owned. */
+    GenericAppDocument* documentView = nullptr;
+
+    /** After every zoom change and animation tick. */
+    virtual void updateCursor();
+
+    /** Before the image is drawn. */
+    virtual void paintUnderImage (juce::Graphics& g);
+    /** After the image, with the box the image occupies in the view. */
+    virtual void paintOverlay (juce::Graphics& g, const SxBox& imageBoxInView);
+
+    virtual void mouseDown (const juce::MouseEvent& e);
+    virtual void mouseDrag (const juce::MouseEvent& e);
+    virtual void mouseUp (const juce::MouseEvent& e);
+    virtual void mouseMove (const juce::MouseEvent& e);
+    virtual void mouseEnter (const juce::MouseEvent& e);
+    virtual void mouseExit (const juce::MouseEvent& e);
+
+    /** True when the tool handled the key. */
+    virtual bool keyPressed (const juce::KeyPress& key);
+    virtual void keyStateChanged (bool isKeyDown);
 
 private:
     bool selected = false;

@@ -1,5 +1,6 @@
 #include "platform/AppDataFolder.h"
 #include "platform/DevLog.h"
+#include "platform/Stopwatches.h"
 #include "platform/SystemInfo.h"
 #include "support/TestPaths.h"
 
@@ -11,6 +12,7 @@ TEST (PlatformHelpers, DropLeadingCharsByLength)
     const Case cases[] = {
         { "14GPUImageFilter", "GPUImageFilter" },
         { "5Layer", "Layer" },
+        { "19GenericAppComponent", "GenericAppComponent" },
         { "", "" },
         { "1234567890", "234567890" },
         { "12345678901", "345678901" },
@@ -52,4 +54,33 @@ TEST (PlatformHelpers, DevLogReachesTheInstalledSink)
     DevLog::setSink (nullptr);
     ASSERT_EQ (lines.size(), 1);
     EXPECT_EQ (lines[0], "[gl] link failed");
+}
+
+TEST (PlatformHelpers, StopwatchesLogGrowingTotalsFromOneStart)
+{
+    juce::int64 now = 1000000;
+    Stopwatches::setClock ([&now] { return now; });
+    juce::StringArray lines;
+    DevLog::setSink ([&lines] (const juce::String& line) { lines.add (line); });
+
+    Stopwatches::startTiming();
+    Stopwatches::startTiming (2);
+    now += 1500;
+    Stopwatches::stopTimingAndLog ("Impressionist");
+    now += 250;
+    Stopwatches::stopTimingAndLog ("Impressionist");
+    Stopwatches::stopTimingAndLog ("Render Complete", 2);
+
+    DevLog::setSink (nullptr);
+    Stopwatches::setClock (nullptr);
+    ASSERT_EQ (lines.size(), 3);
+    EXPECT_TRUE (lines[0].endsWith ("Total: 1.500000 Impressionist")) << lines[0];
+    EXPECT_TRUE (lines[1].endsWith ("Total: 1.750000 Impressionist")) << lines[1];
+    EXPECT_TRUE (lines[2].endsWith ("Total: 1.750000 Render Complete")) << lines[2];
+}
+
+TEST (PlatformHelpers, AppSupportFilePathIsInTheDataFolder)
+{
+    ScopedTemporaryHome home;
+    EXPECT_EQ (juce::File (getAppSupportFilePath ("Store.db")), AppDataFolder::getApplicationDataFolder().getChildFile ("Store.db"));
 }

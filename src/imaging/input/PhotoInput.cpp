@@ -20,10 +20,8 @@ namespace
         return juce::File::getCurrentWorkingDirectory().getChildFile (path);
     }
 
-    SxRef<SxImageRgbaBytes> decodeBytes (const juce::MemoryBlock& bytes)
+    SxRef<SxImageRgbaBytes> decodeBytes (const uint8_t* data, size_t size)
     {
-        const auto* data = static_cast<const uint8_t*> (bytes.getData());
-        const size_t size = bytes.getSize();
         if (JpegDecoder::hasSignature (data, size))
             return JpegDecoder::decode (data, size);
         if (PngDecoder::hasSignature (data, size))
@@ -95,7 +93,7 @@ SxImageRgbaBytes* loadImageFile (const juce::String& path)
             juce::MemoryBlock bytes;
             if (! file.loadFileAsData (bytes))
                 return nullptr;
-            image = decodeBytes (bytes);
+            image = decodeBytes (static_cast<const uint8_t*> (bytes.getData()), bytes.getSize());
         }
         if (image)
             return image.detach();
@@ -121,4 +119,25 @@ SxImageRgbaBytes* loadImageFile (const juce::String& path)
     {
         return nullptr;
     }
+}
+
+SxImageRgbaBytes* decodeImageData (const void* data, size_t size)
+{
+    if (data == nullptr || size == 0)
+        return nullptr;
+    try
+    {
+        auto image = decodeBytes (static_cast<const uint8_t*> (data), size);
+        if (image && ! image->isEmpty())
+            return image.detach();
+    }
+    catch (const std::bad_alloc&)
+    {
+        DecodedImage::logProblem ("image", "not enough memory to decode image data");
+    }
+    catch (...)
+    {
+        DecodedImage::logProblem ("image", "decoding image data failed");
+    }
+    return nullptr;
 }

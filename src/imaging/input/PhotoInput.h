@@ -29,3 +29,7 @@ bool isCameraRawPath (const juce::String& path);
 // pixels are all zero and partly transparent ones carry premultiplied colour.
 // No decoder error, exception or out-of-memory condition leaves this function.
 SxImageRgbaBytes* loadImageFile (const juce::String& path);
+
+// Decodes image file bytes held in memory (JPEG, PNG, TIFF, PSD, recognised by content) into a new image
+// whose reference count is 1, or null when they do not decode. No decoder error leaves this function.
+SxImageRgbaBytes* decodeImageData (const void* data, size_t size);

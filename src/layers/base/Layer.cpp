@@ -395,6 +395,8 @@ bool Layer::isAlwaysRendered() const { return false; }
 bool Layer::hasFinalPass() const { return false; }
 SxImageRgbaBytes* Layer::renderFinalPass (RenderContext&) { return nullptr; }
 void Layer::releaseFinalPassImage() { finalPassImage = {}; }
+
+void Layer::paintDocumentOverlay (juce::Graphics&, GenericAppDocument*, const SxBox&, const SxBox&) {}
 bool Layer::keyPressed (const juce::KeyPress&) { return false; }
 const RenderContext& Layer::getRenderTransform() const { return renderContext; }
 

@@ -24,6 +24,7 @@ class LayerManager;
 class SxMainTabComponent;
 class SxPropertySet;
 class SxTool;
+class GenericAppDocument;
 class SxUpdateComponent;
 
 /** When an FX acts: on the parent's source before it paints, or on its painted image before its
@@ -179,6 +180,9 @@ public:
     /** Processes the finished stack; returns a replacement image or nullptr. */
     virtual SxImageRgbaBytes* renderFinalPass (RenderContext& context);
     virtual void releaseFinalPassImage();
+    /** Paints over the document view while this is the one selected layer; empty here. */
+    virtual void paintDocumentOverlay (juce::Graphics& g, GenericAppDocument* view, const SxBox& imageBoxInView,
+                                       const SxBox& viewBox);
     virtual bool keyPressed (const juce::KeyPress& key);
     /** The context of the last render this layer took part in. */
     virtual const RenderContext& getRenderTransform() const;
