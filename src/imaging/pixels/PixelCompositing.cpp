@@ -53,20 +53,6 @@ namespace
         return span;
     }
 
-    // Runs body(y, left, count) over the span's rows on the worker pool. Every pixel depends only on
-    // its own inputs, so the split never changes the result.
-    template <typename Body>
-    void forRows (const BoxSpan& span, Body&& body)
-    {
-        if (span.isEmpty())
-            return;
-        parallelForRows (span.height(), rowsForPixels (span.width()), [&] (int first, int end)
-        {
-            for (int y = span.top + first; y < span.top + end; ++y)
-                body (y, span.left, span.width());
-        });
-    }
-
     inline uint8_t* pixelAt (const SxSmartPtr& image, int x, int y) { return image.getRow (y) + (size_t) x * 4; }
 
     // Lays colour (sr, sg, sb) with alpha e (1..254) over d: A = e + mul255(da, 255 - e).

@@ -8,17 +8,6 @@
 
 namespace
 {
-    // Runs body(y) for every row of the span, split over the worker pool.
-    template <typename Body>
-    void forRows (const BoxSpan& span, Body&& body)
-    {
-        parallelForRows (span.height(), rowsForPixels (span.width()), [&] (int first, int end)
-        {
-            for (int y = span.top + first; y < span.top + end; ++y)
-                body (y);
-        });
-    }
-
     inline bool isFourBytes (const SxSmartPtr& image) noexcept
     {
         return image.getBytesPerPixel() == 4 && ! image.isEmpty();
