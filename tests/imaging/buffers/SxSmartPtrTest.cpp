@@ -29,7 +29,9 @@ TEST (SxSmartPtrAllocate, EverySizeIsZeroFilledAndLargeOnesAreHugePageAligned)
         uint8_t* p = SxSmartPtr::allocateZeroed (c.w, c.h, c.bpp);
         ASSERT_NE (p, nullptr);
         if (c.aligned)
+        {
             EXPECT_EQ ((uintptr_t) p % SxSmartPtr::hugePageSize, 0u);
+        }
         size_t nonZero = 0;
         for (size_t i = 0; i < bytes; ++i)
             nonZero += p[i] != 0;
