@@ -128,7 +128,7 @@ public:
     virtual void setBackgroundColor (float red, float green, float blue, float alpha);
 
     /** The uniform setters keep a value under a uniform name and send it at every render
-        (setUniformsForProgram). Their argument orders differ and are kept as stored callers use them:
+        (setUniformsForProgram). Their argument orders differ, and every caller relies on them:
         setInt takes (value, name), setFloat takes (name, value), setVec2 takes (size, name). Setting a
         name again replaces its value and moves it last. */
     virtual void setInt (int value, const juce::String& name);

@@ -57,7 +57,7 @@ public:
     /** Renders at most at this size, aspect kept; the default does nothing. */
     virtual void forceProcessingAtMaximumSize (FrameSize /*size*/) {}
 
-    /** Reads the latest result back as RGBA rows, bottom row first as GL stores them, and sets rowBytes.
+    /** Reads the latest result back as RGBA rows in the framebuffer's row order and sets rowBytes.
         The buffer belongs to the node until releasePixels, which the caller must call; rendering is held
         off in between. The default returns nullptr with rowBytes 0. */
     virtual uint8_t* readPixels (int& rowBytes) { rowBytes = 0; return nullptr; }
