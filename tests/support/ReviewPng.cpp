@@ -1,0 +1,52 @@
+#include "support/ReviewPng.h"
+
+#include "imaging/buffers/SxImageAlphaByte.h"
+#include "imaging/buffers/SxImageRgbaBytes.h"
+#include "support/TestPaths.h"
+
+bool writeReviewPng (const juce::Image& picture, const juce::String& name)
+{
+    const auto file = TestPaths::testOutput (name);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (picture, out);
+}
+
+bool writeReviewPng (const SxImageRgbaBytes& image, const juce::String& name, bool premultiplied)
+{
+    juce::Image picture (juce::Image::ARGB, std::max (1, image.getWidth()), std::max (1, image.getHeight()), true,
+                         juce::SoftwareImageType());
+    if (! image.isEmpty())
+    {
+        const juce::Image::BitmapData data (picture, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < image.getHeight(); ++y)
+        {
+            const uint8_t* in = image.getRow (y);
+            for (int x = 0; x < image.getWidth(); ++x, in += 4)
+            {
+                auto* out = reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y));
+                out->setARGB (in[PixelOffset::alpha], in[PixelOffset::red], in[PixelOffset::green], in[PixelOffset::blue]);
+                if (! premultiplied)
+                    out->premultiply();
+            }
+        }
+    }
+    return writeReviewPng (picture, name);
+}
+
+bool writeReviewPng (const SxImageAlphaByte& mask, const juce::String& name)
+{
+    juce::Image picture (juce::Image::RGB, std::max (1, mask.getWidth()), std::max (1, mask.getHeight()), true,
+                         juce::SoftwareImageType());
+    if (! mask.isEmpty())
+    {
+        const juce::Image::BitmapData data (picture, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < mask.getHeight(); ++y)
+        {
+            const uint8_t* row = mask.getRow (y);
+            for (int x = 0; x < mask.getWidth(); ++x)
+                data.setPixelColour (x, y, juce::Colour (row[x], row[x], row[x]));
+        }
+    }
+    return writeReviewPng (picture, name);
+}
