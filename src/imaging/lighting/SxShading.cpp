@@ -87,10 +87,7 @@ SxShading::SxShading()
 void SxShading::save (SxPropertySet& owner, const juce::String& key) const
 {
     SxPropertySet set;
-    set.setFloat ("ambientLight.red", (float) ((ambientColor >> 8) & 255u));
-    set.setFloat ("ambientLight.green", (float) ((ambientColor >> 16) & 255u));
-    set.setFloat ("ambientLight.blue", (float) ((ambientColor >> 24) & 255u));
-    set.setFloat ("ambientLight.alpha", (float) (ambientColor & 255u));
+    set.setColour ("ambientLight", ambientColor);
     set.setFloat ("caustic", caustic);
     set.setFloat ("highlightWidth", highlightWidth);
     set.setBool ("edgeIlliminate", edgeIlluminate);  // stored files use this spelling
@@ -99,22 +96,15 @@ void SxShading::save (SxPropertySet& owner, const juce::String& key) const
     for (size_t i = 0; i < lights.size(); ++i)
         lights[i]->save (set, "light" + juce::String ((int) i));
 
-    const auto xml = set.createXml();
-    owner.setValue (key, xml.get());
+    owner.setRecord (key, set);
 }
 
 void SxShading::load (const SxPropertySet& owner, const juce::String& key)
 {
-    const auto xml = owner.getXmlValue (key);
-    if (xml == nullptr)
-        return;
-
     SxPropertySet set;
-    set.restoreFromXml (*xml);
-    ambientColor = packColor (truncatedStoredByte (set.getFloatValue ("ambientLight.alpha", 0.0f)),
-                              truncatedStoredByte (set.getFloatValue ("ambientLight.red", 0.0f)),
-                              truncatedStoredByte (set.getFloatValue ("ambientLight.green", 0.0f)),
-                              truncatedStoredByte (set.getFloatValue ("ambientLight.blue", 0.0f)));
+    if (! owner.getRecord (key, set))
+        return;
+    ambientColor = set.getColour ("ambientLight");
     caustic = set.getFloatValue ("caustic", 0.0f);
     highlightWidth = set.getFloatValue ("highlightWidth", 0.0f);
     edgeIlluminate = set.getIntValue ("edgeIlliminate", 0) != 0;
