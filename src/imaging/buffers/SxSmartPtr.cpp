@@ -1,5 +1,7 @@
 #include "imaging/buffers/SxSmartPtr.h"
 
+#include "imaging/buffers/ImageBridges.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -56,4 +58,17 @@ uint8_t* SxSmartPtr::allocateZeroed (int w, int h, size_t bytesPerPixel)
 void SxSmartPtr::freePixels (uint8_t* p) noexcept
 {
     std::free (p);
+}
+
+void SxSmartPtr::wrapAsImage (juce::Image& output)
+{
+    if (getBytesPerPixel() != 4)
+    {
+        jassertfalse;
+        output = juce::Image();
+        return;
+    }
+    if (pixels != nullptr)
+        premultiplyForFramework (*this, pixels);
+    output = juce::Image (juce::ImagePixelData::Ptr (new ImageRGBAPixelDataNoCopy (*this)));
 }

@@ -74,7 +74,7 @@ public:
     void copyPixelsFrom (const SxSmartPtr& source) noexcept;
 
     // Converts this 4-byte buffer in place to the framework's premultiplied layout (bytes B, G, R, A) and
-    // makes output a framework image over it, without a copy (ImageBridges.cpp). The buffer must outlive
+    // makes output a framework image over it, without a copy. The buffer must outlive
     // output and its clones, and then holds framework pixels, not A, R, G, B.
     void wrapAsImage (juce::Image& output);
 

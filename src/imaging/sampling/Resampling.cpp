@@ -247,42 +247,4 @@ void resampleBox (SxSmartPtr& dst, const SxSmartPtr& src, const SxBox& sb, const
         drawBilinear (dst, src, m);
 }
 
-void SxImageRgbaBytes::resize (int newWidth, int newHeight, int kind)
-{
-    SxImageRgbaBytes temporary (newWidth, newHeight);
-    if (kind != resampleNone)
-    {
-        if (kind == resampleBoxOrBilinear)
-            kind = width > newWidth ? resampleBoxAverage : resampleBilinear;
-        resampleBox (temporary, *this, SxBox (0.0f, 0.0f, (float) (width - 1), (float) (height - 1)),
-                     SxBox (0.0f, 0.0f, (float) (newWidth - 1), (float) (newHeight - 1)), kind);
-    }
-    adoptPixels (temporary.pixels, temporary.width, temporary.height);
-    temporary.pixels = nullptr;
-}
 
-void SxImageRgbaBytes::cropToBox (const SxBox& box, int kind)
-{
-    // A box narrower than one pixel gives an empty image rather than a negative size.
-    const int bw = std::max (truncIndex (box.maxX - box.minX + 1.0f, 0), 0);
-    const int bh = std::max (truncIndex (box.maxY - box.minY + 1.0f, 0), 0);
-    SxImageRgbaBytes temporary (bw, bh);
-
-    SxBox target (0.0f, 0.0f, (float) (width - 1), (float) (height - 1));
-    if (width != 0 && height != 0)
-    {
-        const double aspect = (double) width / (double) height;
-        double filledW = bw, filledH = bw / aspect;
-        if ((double) bh > (double) bw / aspect)
-        {
-            filledW = bh * aspect;
-            filledH = bh;
-        }
-        const double left = (double) box.minX - (filledW - bw) / 2.0;
-        const double top = (double) box.minY - (filledH - bh) / 2.0;
-        target = SxBox ((float) left, (float) top, (float) (left + filledW - 1.0), (float) (top + filledH - 1.0));
-    }
-    resampleBox (temporary, *this, SxBox (0.0f, 0.0f, (float) (width - 1), (float) (height - 1)), target, kind);
-    adoptPixels (temporary.pixels, temporary.width, temporary.height);
-    temporary.pixels = nullptr;
-}
