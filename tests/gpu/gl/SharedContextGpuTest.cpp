@@ -45,7 +45,7 @@ TEST (SharedContext, CreatesHeadlessContextWithoutDisplay)
 
 TEST (SharedContext, ReleaseWithoutAcquireCreatesContext)
 {
-    // Runs in a process of its own (tests/CMakeLists.txt), so nothing has made the context yet.
+    // Each test runs in its own process, so nothing has made the context yet.
     ASSERT_EQ (GPUImageOpenGLESContext::getShared(), nullptr);
     const ScopedRenderLock lock (renderLock);
     releaseSharedGLContext();
