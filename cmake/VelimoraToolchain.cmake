@@ -12,14 +12,20 @@ endif()
 
 option(VELIMORA_PCH "Precompile the framework and OpenCV headers" ON)
 
-# velimora_precompile(<target> [OPENCV] [EXTRA <headers...>])
+# velimora_precompile(<target> [OPENCV] [EXTRA <headers...>] | REUSE <target>)
 # Precompiles the framework headers (with OPENCV, OpenCV's core too; EXTRA: more) for the target's C++
-# sources. Every target that uses it links velimora_juce.
+# sources. Every target that uses it links velimora_juce. With REUSE, the target uses the other target's
+# precompiled header instead of making its own: each one costs about as much as ten plain compiles, so
+# targets built with the same flags share one.
 function(velimora_precompile target)
   if(NOT VELIMORA_PCH)
     return()
   endif()
-  cmake_parse_arguments(ARG "OPENCV" "" "EXTRA" ${ARGN})
+  cmake_parse_arguments(ARG "OPENCV" "REUSE" "EXTRA" ${ARGN})
+  if(ARG_REUSE)
+    target_precompile_headers(${target} REUSE_FROM ${ARG_REUSE})
+    return()
+  endif()
   set(headers juce_core/juce_core.h juce_graphics/juce_graphics.h)
   if(ARG_OPENCV)
     list(APPEND headers opencv2/core.hpp opencv2/core/utility.hpp)
