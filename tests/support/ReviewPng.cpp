@@ -12,26 +12,55 @@ bool writeReviewPng (const juce::Image& picture, const juce::String& name)
     return out.openedOk() && juce::PNGImageFormat().writeImageToStream (picture, out);
 }
 
-bool writeReviewPng (const SxImageRgbaBytes& image, const juce::String& name, bool premultiplied)
+namespace
 {
-    juce::Image picture (juce::Image::ARGB, std::max (1, image.getWidth()), std::max (1, image.getHeight()), true,
-                         juce::SoftwareImageType());
-    if (! image.isEmpty())
+    // The picture of an image, each pixel made by pixelOf (the image's A, R, G, B bytes) into a
+    // premultiplied framework pixel.
+    template <typename PixelOf>
+    juce::Image pictureOf (const SxImageRgbaBytes& image, PixelOf&& pixelOf)
     {
-        const juce::Image::BitmapData data (picture, juce::Image::BitmapData::writeOnly);
-        for (int y = 0; y < image.getHeight(); ++y)
+        juce::Image picture (juce::Image::ARGB, std::max (1, image.getWidth()), std::max (1, image.getHeight()), true,
+                             juce::SoftwareImageType());
+        if (! image.isEmpty())
         {
-            const uint8_t* in = image.getRow (y);
-            for (int x = 0; x < image.getWidth(); ++x, in += 4)
+            const juce::Image::BitmapData data (picture, juce::Image::BitmapData::writeOnly);
+            for (int y = 0; y < image.getHeight(); ++y)
             {
-                auto* out = reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y));
-                out->setARGB (in[PixelOffset::alpha], in[PixelOffset::red], in[PixelOffset::green], in[PixelOffset::blue]);
-                if (! premultiplied)
-                    out->premultiply();
+                const uint8_t* in = image.getRow (y);
+                for (int x = 0; x < image.getWidth(); ++x, in += 4)
+                    *reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y)) = pixelOf (in);
             }
         }
+        return picture;
     }
-    return writeReviewPng (picture, name);
+
+    juce::PixelARGB rawPixel (const uint8_t* in)
+    {
+        return juce::PixelARGB (in[PixelOffset::alpha], in[PixelOffset::red], in[PixelOffset::green], in[PixelOffset::blue]);
+    }
+}
+
+bool writeReviewPng (const SxImageRgbaBytes& image, const juce::String& name, ReviewAlpha alpha)
+{
+    return writeReviewPng (pictureOf (image, [alpha] (const uint8_t* in)
+    {
+        auto p = rawPixel (in);
+        if (alpha == ReviewAlpha::dropped)
+            p.setAlpha (255);
+        else if (alpha == ReviewAlpha::straight)
+            p.premultiply();
+        return p;
+    }), name);
+}
+
+bool writeReviewPng (const SxImageRgbaBytes& image, const juce::String& name, juce::Colour background)
+{
+    const auto opaque = background.withAlpha (1.0f);
+    return writeReviewPng (pictureOf (image, [opaque] (const uint8_t* in)
+    {
+        const juce::Colour colour (in[PixelOffset::red], in[PixelOffset::green], in[PixelOffset::blue], in[PixelOffset::alpha]);
+        return opaque.overlaidWith (colour).getPixelARGB();
+    }), name);
 }
 
 bool writeReviewPng (const SxImageAlphaByte& mask, const juce::String& name)

@@ -59,7 +59,7 @@ namespace
     }
 
     // Decoded pictures arrive premultiplied.
-    void writeForReview (const SxImageRgbaBytes& image, const juce::String& name) { writeReviewPng (image, name, true); }
+    void writeForReview (const SxImageRgbaBytes& image, const juce::String& name) { writeReviewPng (image, name, ReviewAlpha::premultiplied); }
 }
 
 // ---- dispatch ----------------------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #include "support/DabTestSupport.h"
 
-#include "support/ColourPng.h"
+#include "support/ReviewPng.h"
 #include "support/GpuTestSupport.h"
 #include "support/TestPaths.h"
 
@@ -294,7 +294,7 @@ TEST_F (DabRenderersGpuTest, OneRowOfDabsPerRendererForReview)
         copyRect (sheetPicture, target, SxBox (0.0f, 0.0f, (float) width - 1.0f, (float) row - 1.0f),
                   SxVertex (0.0f, (float) (row * (int) r)));
     }
-    EXPECT_TRUE (writeColourPng (sheetPicture, TestPaths::testOutput ("dab-renderers-rows.png"), juce::Colour (238, 232, 218)));
+    EXPECT_TRUE (writeReviewPng (sheetPicture, "dab-renderers-rows.png", juce::Colour (238, 232, 218)));
 }
 
 // Every renderer batches its dabs; each must give the bytes of drawing them one call at a time with
