@@ -217,8 +217,6 @@ namespace
         overWithOpacityPixels (d, s, n - i, g, inv);
     }
 
-    inline uint8_t clampTruncate (double v) { return v <= 0.0 ? 0 : (v >= 255.0 ? 255 : (uint8_t) (int) v); }
-
     // trunc(x / a + 0.5) in double precision. Multiplying by the reciprocal lands within a few units in
     // the last place of the quotient, so away from whole numbers it truncates to the same value; near
     // one the division itself decides.
@@ -227,8 +225,8 @@ namespace
         const double q = x * reciprocal + 0.5;
         const double whole = (double) (int) q;
         if (q - whole > 1.0e-9 && whole + 1.0 - q > 1.0e-9)
-            return clampTruncate (q);
-        return clampTruncate (x / a + 0.5);
+            return clampTruncToByte (q);
+        return clampTruncToByte (x / a + 0.5);
     }
 
     // The masked blend in double precision for a weight w >= 1:
@@ -241,7 +239,7 @@ namespace
         const double reciprocal = 1.0 / a;
         for (int c = R; c <= B; ++c)
             d[c] = roundedQuotient ((double) d[c] * keep + (double) s[c] * w, a, reciprocal);
-        d[A] = clampTruncate (a);
+        d[A] = clampTruncToByte (a);
     }
 
 #if defined(__SSE2__)
