@@ -29,3 +29,9 @@ target_compile_definitions(velimora_juce
 target_include_directories(velimora_juce SYSTEM
   INTERFACE $<TARGET_PROPERTY:velimora_juce,INCLUDE_DIRECTORIES>)
 set_target_properties(velimora_juce PROPERTIES CXX_VISIBILITY_PRESET default)
+
+# In the sanitizer build the framework is a dependency, not code under test: compiled without
+# instrumentation or debug information, it costs a fraction of the instrumented build.
+if(VELIMORA_SANITIZE)
+  target_compile_options(velimora_juce PRIVATE -fno-sanitize=all -g0)
+endif()

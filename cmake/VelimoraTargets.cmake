@@ -20,14 +20,37 @@ function(velimora_subsystem name)
     return()
   endif()
   set(deps "")
+  set(opencv "")
   foreach(dep IN LISTS ARG_DEPS)
     if(TARGET ${dep})
       list(APPEND deps ${dep})
+      get_target_property(real ${dep} ALIASED_TARGET)
+      if(NOT real)
+        set(real ${dep})
+      endif()
+      get_property(opencv_targets GLOBAL PROPERTY VELIMORA_OPENCV_TARGETS)
+      if(dep STREQUAL "Velimora::opencv" OR real IN_LIST opencv_targets)
+        set(opencv OPENCV)
+      endif()
     endif()
   endforeach()
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${deps} PRIVATE velimora_warnings)
+  # Libraries that reach OpenCV precompile its core headers too; the first of them makes the header
+  # and the later ones share it.
+  get_property(shared GLOBAL PROPERTY VELIMORA_OPENCV_PCH)
+  if(opencv AND shared)
+    velimora_precompile(${target} REUSE ${shared})
+  else()
+    velimora_precompile(${target} ${opencv})
+    if(opencv)
+      set_property(GLOBAL PROPERTY VELIMORA_OPENCV_PCH ${target})
+    endif()
+  endif()
+  if(opencv)
+    set_property(GLOBAL APPEND PROPERTY VELIMORA_OPENCV_TARGETS ${target})
+  endif()
   foreach(folder IN LISTS ARG_FOLDERS)
     string(REPLACE "/" "_" alias "velimora_${folder}")
     if(NOT alias STREQUAL target)
@@ -36,11 +59,29 @@ function(velimora_subsystem name)
   endforeach()
 endfunction()
 
+# velimora_test_in_own_process(<folder> <Suite.Test or Suite.*> REASON <why>)
+# Most tests of an executable share one process. A test that cannot (it changes process-wide state that
+# other tests read, or needs a fresh process) is named here, before velimora_test_folder, with the reason.
+function(velimora_test_in_own_process folder filter)
+  cmake_parse_arguments(ARG "" "REASON" "" ${ARGN})
+  if(NOT ARG_REASON)
+    message(FATAL_ERROR "velimora_test_in_own_process(${folder} ${filter}): say why the test needs its own process")
+  endif()
+  string(REPLACE "/" "_" stem "${folder}")
+  set_property(GLOBAL APPEND PROPERTY VELIMORA_OWN_PROCESS_${stem} "${filter}")
+endfunction()
+
+# The thread count OpenCV's pool gets in each test process while ctest runs several processes at once;
+# ctest reserves as many of its -j slots for each test.
+set(VELIMORA_TEST_THREADS 2 CACHE STRING "Worker threads per test process")
+
 # velimora_test_folder(<folder>)
 # tests/<folder>/*Test.cpp become one executable per folder; files ending in GpuTest.cpp
 # go to a second executable labelled gpu (run with no display), files ending in GuiTest.cpp
 # to a third labelled gui (run under xvfb-run); the rest are labelled cpu. Each links the subsystem library of the
-# same folder and the shared test support.
+# same folder and the shared test support. Each executable is one ctest test ("imaging.cpu") whose
+# tests run in one process, plus one ctest test per test named by velimora_test_in_own_process.
+# Every cpu executable is a dependency of velimora_cpu_tests (what the sanitizer pass builds).
 function(velimora_test_folder folder)
   string(REPLACE "/" "_" stem "${folder}")
   set(lib "velimora_${stem}")
@@ -57,6 +98,10 @@ function(velimora_test_folder folder)
       list(APPEND cpu ${f})
     endif()
   endforeach()
+  get_property(own GLOBAL PROPERTY VELIMORA_OWN_PROCESS_${stem})
+  if(NOT TARGET velimora_cpu_tests)
+    add_custom_target(velimora_cpu_tests)
+  endif()
   foreach(kind cpu gpu gui)
     if(NOT ${kind})
       continue()
@@ -67,21 +112,51 @@ function(velimora_test_folder folder)
     endif()
     add_executable(${exe} ${${kind}})
     target_link_libraries(${exe} PRIVATE ${lib} velimora_test_support GTest::gtest GTest::gmock velimora_warnings)
-    # Label by kind (cpu, gpu, gui); the folder is the test name prefix ("imaging.").
-    set(labels "${kind}")
-    set(env "")
+    # The first test executable makes the header (executables and libraries differ in -fPIE / -fPIC);
+    # the others share it.
+    get_property(shared GLOBAL PROPERTY VELIMORA_TEST_PCH)
+    if(shared)
+      velimora_precompile(${exe} REUSE ${shared})
+    else()
+      velimora_precompile(${exe} OPENCV EXTRA gtest/gtest.h)
+      set_property(GLOBAL PROPERTY VELIMORA_TEST_PCH ${exe})
+    endif()
+    if(kind STREQUAL "cpu")
+      add_dependencies(velimora_cpu_tests ${exe})
+    endif()
+
+    set(env "OPENCV_FOR_THREADS_NUM=set:${VELIMORA_TEST_THREADS}")
     if(kind STREQUAL "gpu")
-      set(env "DISPLAY=unset:")
+      list(APPEND env "DISPLAY=unset:")
     endif()
-    set(props LABELS "${labels}" TIMEOUT 600)
-    if(env)
-      list(APPEND props ENVIRONMENT_MODIFICATION "${env}")
+    # Label by kind (cpu, gpu, gui); the folder is the test name prefix ("imaging.").
+    set(names "${stem}.${kind}")
+    set(rest "")
+    add_test(NAME ${stem}.${kind} COMMAND ${exe} WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+    foreach(filter IN LISTS own)
+      # Only the executable whose sources hold the suite runs it.
+      string(REGEX REPLACE "\\..*$" "" suite "${filter}")
+      set(found FALSE)
+      foreach(f IN LISTS ${kind})
+        file(STRINGS ${f} hits REGEX "TEST(_F|_P)? *\\( *${suite} *,")
+        if(hits)
+          set(found TRUE)
+        endif()
+      endforeach()
+      if(NOT found)
+        continue()
+      endif()
+      string(MAKE_C_IDENTIFIER "${filter}" id)
+      add_test(NAME ${stem}.${kind}.${id} COMMAND ${exe} --gtest_filter=${filter} WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+      list(APPEND names ${stem}.${kind}.${id})
+      string(APPEND rest ":${filter}")
+    endforeach()
+    if(rest)
+      string(SUBSTRING "${rest}" 1 -1 rest)
+      set_property(TEST ${stem}.${kind} PROPERTY ENVIRONMENT "GTEST_FILTER=-${rest}")
     endif()
-    gtest_discover_tests(${exe}
-      WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
-      TEST_PREFIX "${stem}."
-      DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 120
-      PROPERTIES ${props})
+    set_tests_properties(${names} PROPERTIES
+      LABELS "${kind}" TIMEOUT 600 PROCESSORS ${VELIMORA_TEST_THREADS}
+      ENVIRONMENT_MODIFICATION "${env}")
   endforeach()
 endfunction()

@@ -58,7 +58,7 @@ namespace
         for (auto _ : state)
         {
             auto field = computeStructureTensors (image, 1.75f, 1.0f);
-            benchmark::DoNotOptimize (field.data());
+            benchmark::DoNotOptimize (field.plane (TensorField::xx));
         }
     }
 

@@ -194,3 +194,51 @@ void SxPropertySet::PairWriter::set (const juce::String& key, const juce::String
     keys.add (key);
     values.add (value);
 }
+
+//==============================================================================================
+void SxPropertySet::setRecord (const juce::String& key, const SxPropertySet& record)
+{
+    const auto xml = record.createXml();
+    setValue (key, xml.get());
+}
+
+bool SxPropertySet::getRecord (const juce::String& key, SxPropertySet& record) const
+{
+    const auto xml = getXmlValue (key);
+    if (xml == nullptr)
+        return false;
+    record.restoreFromXml (*xml);
+    return true;
+}
+
+namespace
+{
+    // Channel names in the order they are written, with their bit offset in a packed colour.
+    struct ColourChannel
+    {
+        const char* suffix;
+        int shift;
+    };
+    constexpr ColourChannel colourChannels[] = { { ".red", 8 }, { ".green", 16 }, { ".blue", 24 }, { ".alpha", 0 } };
+}
+
+void SxPropertySet::setColour (const juce::String& prefix, PackedColor colour)
+{
+    for (const auto& c : colourChannels)
+        setFloat (prefix + c.suffix, (float) ((colour >> c.shift) & 255u));
+}
+
+PackedColor SxPropertySet::getColour (const juce::String& prefix) const
+{
+    PackedColor colour = 0;
+    for (const auto& c : colourChannels)
+        colour |= (PackedColor) truncatedStoredByte (getFloatValue (prefix + c.suffix, 0.0f)) << c.shift;
+    return colour;
+}
+
+uint8_t truncatedStoredByte (float value) noexcept
+{
+    if (! (value > -2147483648.0f && value < 2147483648.0f))
+        return 0;
+    return (uint8_t) ((int) value & 255);
+}

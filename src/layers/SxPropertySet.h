@@ -66,6 +66,20 @@ public:
     juce::String getSubSetKey (int index) const { return subSetKeys[index]; }
 
     //==========================================================================================
+    // Records and colours inside a set, written the one way stored files hold them.
+
+    // A nested record: the record's text entries as one line of XML under key (setValue (key, xml)).
+    void setRecord (const juce::String& key, const SxPropertySet& record);
+    // Replaces record's text entries with those of the record under key; false, record untouched, when
+    // the key holds no XML.
+    bool getRecord (const juce::String& key, SxPropertySet& record) const;
+
+    // A colour as four float entries, prefix + ".red", ".green", ".blue", ".alpha", in that order.
+    void setColour (const juce::String& prefix, PackedColor colour);
+    // Each channel read with truncatedStoredByte; a missing channel is 0.
+    PackedColor getColour (const juce::String& prefix) const;
+
+    //==========================================================================================
     // Images. The set holds one reference to each; a path already in the list is ignored (as is null).
     void addImage (SxImageRgbaBytes* image, const juce::String& path);
     void addAlphaImage (SxImageAlphaByte* image, const juce::String& path);
@@ -130,3 +144,7 @@ private:
 
 // getDoubleValue of any framework property set narrowed to a float (the set's lock is held while reading).
 float getFloatValue (const juce::PropertySet& set, juce::StringRef key, float defaultValue) noexcept;
+
+// A stored colour value as a byte: truncated toward zero, low eight bits kept (255.9 gives 255,
+// 256 gives 0). Not-a-number and values beyond the integer range give 0.
+uint8_t truncatedStoredByte (float value) noexcept;

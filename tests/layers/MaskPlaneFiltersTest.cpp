@@ -2,6 +2,8 @@
 
 #include "imaging/buffers/SxImageAlphaByte.h"
 
+#include "support/TestMasks.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,14 +30,7 @@ namespace
         return out;
     }
 
-    std::unique_ptr<SxImageAlphaByte> randomMask (int w, int h, unsigned seed, bool blocky)
-    {
-        auto m = std::make_unique<SxImageAlphaByte> (w, h);
-        std::mt19937 rng (seed);
-        for (size_t i = 0; i < m->getPixelCount(); ++i)
-            m->getData()[i] = (uint8_t) (blocky ? ((rng() % 4 == 0) ? 255 : 0) : rng() & 255);
-        return m;
-    }
+    using TestMasks::randomMask;
 }
 
 TEST (MedianFilterAlphaMask, EqualsTheNaiveMedian)

@@ -4,7 +4,7 @@
 #include "platform/GenericAppComponent.h"
 #include "platform/GenericAppDocument.h"
 #include "support/GuiTestSupport.h"
-#include "support/TestPng.h"
+#include "support/ReviewPng.h"
 #include "tools/SxTool.h"
 
 #include <gtest/gtest.h>
@@ -329,7 +329,7 @@ TEST (DocumentView, PaintDrawsShadowBackdropImageAndMaskTintInRegions)
     };
 
     auto shot = render();
-    TestPng::write (shot, "document-view-checkerboard.png");
+    writeReviewPng (shot, "document-view-checkerboard.png");
     expectColour (pixel (shot, 150, 150), juce::Colour (0, 0, 255));
     // Checkerboard over grey 120: cells anchored at the picture's corner (view x 100), grey 0.9 first.
     const auto light = pixel (shot, 202, 102), dark = pixel (shot, 210, 102);
@@ -351,7 +351,7 @@ TEST (DocumentView, PaintDrawsShadowBackdropImageAndMaskTintInRegions)
     settings->setValue ("backgroundColor.alpha", 255);
     view.setMaskOverlay (&mask, nullptr);
     shot = render();
-    TestPng::write (shot, "document-view-regions.png");
+    writeReviewPng (shot, "document-view-regions.png");
     expectColour (pixel (shot, 250, 150), juce::Colour (10, 200, 30));
     const auto tinted = pixel (shot, 120, 150);
     EXPECT_NEAR (tinted.getRed(), 89, 3);

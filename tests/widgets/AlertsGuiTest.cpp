@@ -5,7 +5,7 @@
 #include "widgets/buttons/SxImageButton.h"
 
 #include "support/GuiTestSupport.h"
-#include "support/TestPng.h"
+#include "support/ReviewPng.h"
 
 namespace
 {
@@ -181,6 +181,6 @@ TEST_F (AlertTest, PictureOfAnAlert)
     alert->animator.cancelAllAnimations (true);
     alert->timerCallback (1);
     const auto image = alert->createComponentSnapshot (alert->getLocalBounds());
-    EXPECT_TRUE (TestPng::write (image, "kit-alert.png"));
+    EXPECT_TRUE (writeReviewPng (image, "kit-alert.png"));
     main.dismissModalPanel (alert);
 }

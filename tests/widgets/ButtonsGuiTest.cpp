@@ -8,7 +8,7 @@
 #include "widgets/buttons/SxThreeImageButton.h"
 
 #include "support/GuiTestSupport.h"
-#include "support/TestPng.h"
+#include "support/ReviewPng.h"
 
 namespace
 {
@@ -347,5 +347,5 @@ TEST (KitButtons, PictureOfTheButtonsInTheirStates)
     drawAt (news.createComponentSnapshot (news.getLocalBounds()), 0, 2);
     drawAt (paintState (news, true, false), 1, 2);
     drawAt (paintState (news, false, true), 2, 2);
-    EXPECT_TRUE (TestPng::write (sheet, "kit-buttons.png"));
+    EXPECT_TRUE (writeReviewPng (sheet, "kit-buttons.png"));
 }

@@ -6,7 +6,7 @@
 #include "widgets/callouts/SxHorizontalCallOutBox.h"
 
 #include "support/GuiTestSupport.h"
-#include "support/TestPng.h"
+#include "support/ReviewPng.h"
 
 namespace
 {
@@ -144,7 +144,7 @@ TEST_F (CallOutTest, PaintsADarkBubbleWithALightOutline)
 {
     auto& b = open ({ 260, 30, 40, 20 });
     const auto image = b.createComponentSnapshot (b.getLocalBounds());
-    TestPng::write (main.createComponentSnapshot (main.getLocalBounds()), "callout_box.png");
+    writeReviewPng (main.createComponentSnapshot (main.getLocalBounds()), "callout_box.png");
     const auto inside = image.getPixelAt (b.getWidth() / 2, b.getHeight() - 25);
     EXPECT_EQ (inside.getRed(), 0x3A);
     EXPECT_EQ (inside.getGreen(), 0x3A);

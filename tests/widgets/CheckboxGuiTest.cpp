@@ -2,7 +2,7 @@
 #include "widgets/controls/SxCheckbox.h"
 
 #include "support/GuiTestSupport.h"
-#include "support/TestPng.h"
+#include "support/ReviewPng.h"
 
 namespace
 {
@@ -105,5 +105,5 @@ TEST (SxCheckbox, PictureOfTwoCheckboxes)
     g.fillAll (juce::Colour (32, 32, 32));
     g.drawImageAt (off.createComponentSnapshot (off.getLocalBounds()), 5, 3);
     g.drawImageAt (on.createComponentSnapshot (on.getLocalBounds()), 5, 36);
-    EXPECT_TRUE (TestPng::write (sheet, "kit-checkboxes.png"));
+    EXPECT_TRUE (writeReviewPng (sheet, "kit-checkboxes.png"));
 }

@@ -7,7 +7,7 @@
 #include "widgets/sliders/SxSliderBase.h"
 
 #include "support/GuiTestSupport.h"
-#include "support/TestPng.h"
+#include "support/ReviewPng.h"
 
 namespace
 {
@@ -75,7 +75,7 @@ TEST_F (ChipSliderTest, SkyBlueUntilUpdateThenEachPickWritesBeforeTellingTheList
         g.fillAll (juce::Colour (39, 39, 39)); // the panel behind the row
         g.drawImageAt (row.createComponentSnapshot (row.getLocalBounds()), 0, 0);
     }
-    TestPng::write (shot, "colour_chip_slider.png");
+    writeReviewPng (shot, "colour_chip_slider.png");
 
     // The same colour again is reported again.
     row.colorChanged (row.picker, packColor (255, 10, 90, 200));

@@ -9,7 +9,7 @@
 #include "widgets/panels/SxDialogPanelComponent.h"
 
 #include "support/GuiTestSupport.h"
-#include "support/TestPng.h"
+#include "support/ReviewPng.h"
 
 namespace
 {
@@ -148,7 +148,7 @@ TEST_F (PickerTest, EyedropperPicksOpaquePixelsAndClosesOutsideThePhoto)
     EXPECT_TRUE (picker.callOutBox->isCurrentlyModal());
     EXPECT_EQ (document.getMouseIntercept(), &picker);
     EXPECT_EQ (picker.callOutBox->getParentComponent(), &window);
-    TestPng::write (window.createComponentSnapshot (window.getLocalBounds()), "colour_picker_callout.png");
+    writeReviewPng (window.createComponentSnapshot (window.getLocalBounds()), "colour_picker_callout.png");
 
     // Image pixel (10, 10) is opaque orange: view (120, 120).
     window.click ({ 120, 120 });
@@ -184,7 +184,7 @@ TEST_F (PickerTest, DialogInACallOutWhenWideElseFullSizeWithDoneAndEscape)
     EXPECT_EQ (picker.panel->title, "Select Color");
     EXPECT_FALSE (picker.doneButton->isVisible());
     EXPECT_FALSE (picker.callOutBox->canModalEventBeSentToComponent (&document));
-    TestPng::write (window.createComponentSnapshot (window.getLocalBounds()), "colour_picker_dialog_callout.png");
+    writeReviewPng (window.createComponentSnapshot (window.getLocalBounds()), "colour_picker_dialog_callout.png");
     picker.callOutBox->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     EXPECT_EQ (picker.panel, nullptr);
     EXPECT_EQ (picker.callOutBox, nullptr);
@@ -200,7 +200,7 @@ TEST_F (PickerTest, DialogInACallOutWhenWideElseFullSizeWithDoneAndEscape)
     EXPECT_EQ (picker.doneButton->getName(), "sxAlertDoneButton");
     EXPECT_EQ (picker.doneButton->getBounds(), juce::Rectangle<int> (101, 500 - 31 - 36, 97, 31));
     auto* panel = picker.panel;
-    TestPng::write (window.createComponentSnapshot (window.getLocalBounds()), "colour_picker_dialog_full.png");
+    writeReviewPng (window.createComponentSnapshot (window.getLocalBounds()), "colour_picker_dialog_full.png");
     picker.buttonClicked (&picker); // the chip again: nothing
     EXPECT_EQ (picker.panel, panel);
 

@@ -5,7 +5,7 @@
 #include "widgets/simple/SxLabel.h"
 
 #include "support/GuiTestSupport.h"
-#include "support/TestPng.h"
+#include "support/ReviewPng.h"
 
 namespace
 {
@@ -126,7 +126,7 @@ TEST (SxComboBox, FontListShowsTheChosenNameInItsTypeface)
 
     box.showPopup();
     const auto picture = window.createComponentSnapshot (window.getLocalBounds());
-    EXPECT_TRUE (TestPng::write (picture, "combo_font_list.png"));
+    EXPECT_TRUE (writeReviewPng (picture, "combo_font_list.png"));
     juce::PopupMenu::dismissAllActiveMenus();
     pump();
 }

@@ -3,7 +3,7 @@
 #include "widgets/panels/SxDialogPanelComponent.h"
 
 #include "support/GuiTestSupport.h"
-#include "support/TestPng.h"
+#include "support/ReviewPng.h"
 
 namespace
 {
@@ -106,7 +106,7 @@ TEST (SxPanelComponent, PictureOfATitledPanel)
     panel.setSize (320, 200);
     panel.buildPanel();
     const auto image = panel.createComponentSnapshot (panel.getLocalBounds());
-    EXPECT_TRUE (TestPng::write (image, "kit-titled-panel.png"));
+    EXPECT_TRUE (writeReviewPng (image, "kit-titled-panel.png"));
     EXPECT_EQ (image.getPixelAt (160, 100), juce::Colour (32, 32, 32));
     EXPECT_EQ (image.getPixelAt (160, 186), juce::Colour (39, 39, 39));
 }

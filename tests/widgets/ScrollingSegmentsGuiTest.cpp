@@ -2,7 +2,7 @@
 #include "widgets/segments/SxScrollingSegmentController.h"
 
 #include "support/GuiTestSupport.h"
-#include "support/TestPng.h"
+#include "support/ReviewPng.h"
 
 namespace
 {
@@ -96,6 +96,6 @@ TEST (SxScrollingSegmentController, ReviewPicture)
     build (long_, 300, 6);
     long_.setSelectedIndex (1);
     EXPECT_TRUE (long_.getRightArrow()->isVisible());
-    EXPECT_TRUE (TestPng::write (page.createComponentSnapshot (page.getLocalBounds(), true, 2.0f),
+    EXPECT_TRUE (writeReviewPng (page.createComponentSnapshot (page.getLocalBounds(), true, 2.0f),
                                  "kit-scrolling-segments.png"));
 }

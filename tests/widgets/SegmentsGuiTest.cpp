@@ -9,7 +9,7 @@
 #include "widgets/sliders/SxLabelSlider.h"
 
 #include "support/GuiTestSupport.h"
-#include "support/TestPng.h"
+#include "support/ReviewPng.h"
 
 namespace
 {
@@ -254,6 +254,6 @@ TEST (KitSlidersPicture, ColumnWithSlidersAndSegmentRow)
     EXPECT_FLOAT_EQ ((float) a->slider->getValue(), 0.35f);
     EXPECT_EQ (segments->segmentController->getSelectedIndex(), 1);
     const auto image = page.createComponentSnapshot (page.getLocalBounds(), true, 2.0f);
-    EXPECT_TRUE (TestPng::write (image, "kit-sliders-column.png"));
+    EXPECT_TRUE (writeReviewPng (image, "kit-sliders-column.png"));
     delete column;
 }

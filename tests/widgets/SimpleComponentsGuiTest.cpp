@@ -4,7 +4,7 @@
 #include "widgets/simple/SxRoundedComponent.h"
 
 #include "support/GuiTestSupport.h"
-#include "support/TestPng.h"
+#include "support/ReviewPng.h"
 
 namespace
 {
@@ -53,7 +53,7 @@ TEST (SxRoundedComponent, PanelWithTitleBarAndBandLooksRight)
     SxRoundedComponent panel ("panel", true, false, false, true, 4.5f);
     panel.setSize (300, 200);
     const auto image = render (panel);
-    EXPECT_TRUE (TestPng::write (image, "kit-rounded-panel.png"));
+    EXPECT_TRUE (writeReviewPng (image, "kit-rounded-panel.png"));
     EXPECT_EQ (image.getPixelAt (150, 100).getARGB(), juce::Colour (54, 54, 54).getARGB());
     EXPECT_EQ (image.getPixelAt (150, 155).getARGB(), juce::Colour (61, 61, 61).getARGB());
     EXPECT_EQ (image.getPixelAt (150, 15).getARGB(), juce::Colour (77, 77, 77).getARGB());
@@ -137,7 +137,7 @@ TEST (SxActivityContainer, NewContainerIsStillAndEmptyAndLooksRight)
     box.setTitle ("Rendering...");
     const auto image = render (box);
     box.stopSpinner();
-    EXPECT_TRUE (TestPng::write (image, "kit-activity-box.png"));
+    EXPECT_TRUE (writeReviewPng (image, "kit-activity-box.png"));
     EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0);
     EXPECT_GT (image.getPixelAt (115, 28).getBrightness(), 0.5f); // the top spoke of the finished wheel
     EXPECT_LT (image.getPixelAt (115, 65).getBrightness(), 0.4f); // the hole in the middle

@@ -7,7 +7,7 @@
 
 #include "support/GuiTestSupport.h"
 #include "support/TestPaths.h"
-#include "support/TestPng.h"
+#include "support/ReviewPng.h"
 
 namespace
 {
@@ -90,7 +90,7 @@ TEST (SxCustomImageComponent, LayoutAndStartState)
     EXPECT_FALSE (f.row->hasImage);
     EXPECT_FALSE (f.row->closeButton->isVisible());
     EXPECT_TRUE (f.showsEmptyThumbnail());
-    TestPng::write (f.window.createComponentSnapshot (f.window.getLocalBounds()), "custom-image-row-empty.png");
+    writeReviewPng (f.window.createComponentSnapshot (f.window.getLocalBounds()), "custom-image-row-empty.png");
 }
 
 TEST (SxCustomImageComponent, DropsAreOfferedForImageEndingsOnly)
@@ -138,8 +138,8 @@ TEST (SxCustomImageComponent, DroppedPhotoCoversTheThumbnailWithItsMiddle)
     EXPECT_NEAR (thumbnail.getPixelAt (100, 0).getBlue(), 0, 4);
     EXPECT_NEAR (thumbnail.getPixelAt (100, 199).getBlue(), 255, 4);
     EXPECT_NEAR (thumbnail.getPixelAt (50, 50).getGreen(), 120, 2);
-    TestPng::write (thumbnail, "custom-image-row-thumbnail.png");
-    TestPng::write (f.window.createComponentSnapshot (f.window.getLocalBounds()), "custom-image-row-chosen.png");
+    writeReviewPng (thumbnail, "custom-image-row-thumbnail.png");
+    writeReviewPng (f.window.createComponentSnapshot (f.window.getLocalBounds()), "custom-image-row-chosen.png");
 }
 
 TEST (SxCustomImageComponent, PathOnlyListenerGetsThePathAndTheThumbnailStays)

@@ -24,7 +24,8 @@ namespace
         auto* image = new SxImageRgbaFloat (field.width(), field.height());
         for (int y = 0; y < field.height(); ++y)
             for (int x = 0; x < field.width(); ++x)
-                image->setPixel (x, y, 0.0f, field (x, y, 0, 0), field (x, y, 0, 1), field (x, y, 0, 2));
+                image->setPixel (x, y, 0.0f, field.at (x, y, TensorField::xx), field.at (x, y, TensorField::xy),
+                                 field.at (x, y, TensorField::yy));
         return image;
     }
 }
@@ -44,7 +45,7 @@ void tensorDiffusionSmoothGpu (SxImageRgbaBytes* image, const TensorField* tenso
     const int maxSide = std::max (width, height);
 
     TensorField field;
-    if (tensorField != nullptr && tensorField->spectrum() >= 3 && ! tensorField->is_empty())
+    if (tensorField != nullptr && ! tensorField->isEmpty())
     {
         field = *tensorField;
     }

@@ -10,7 +10,8 @@ namespace
     constexpr int A = PixelOffset::alpha, R = PixelOffset::red, G = PixelOffset::green, B = PixelOffset::blue;
 
     // Framework byte order of a premultiplied pixel.
-    constexpr int outB = 0, outG = 1, outR = 2, outA = 3;
+    constexpr int outB = FrameworkPixelOffset::blue, outG = FrameworkPixelOffset::green,
+                  outR = FrameworkPixelOffset::red, outA = FrameworkPixelOffset::alpha;
 
     // Straight A, R, G, B to premultiplied B, G, R, A with trunc(c * (a / 255)) in single precision.
     // in and out may be the same row.
@@ -111,91 +112,9 @@ void ImageRGBAPixelDataNoCopy::initialiseBitmapData (juce::Image::BitmapData& da
 }
 
 //==============================================================================
-void SxImageRgbaBytes::toImage (juce::Image& output) const
+void premultiplyForFramework (const SxSmartPtr& source, uint8_t* out)
 {
-    output = juce::Image (juce::ImagePixelData::Ptr (new ImageRGBAPixelData (*this)));
-}
-
-void SxSmartPtr::wrapAsImage (juce::Image& output)
-{
-    if (getBytesPerPixel() != 4)
-    {
-        jassertfalse;
-        output = juce::Image();
-        return;
-    }
-    if (pixels != nullptr)
-    {
-        parallelForRows (height, rowsForPixels (width), [&] (int first, int end)
-        {
-            for (int y = first; y < end; ++y)
-                premultiplyRow (getRow (y), getRow (y), width);
-        });
-    }
-    output = juce::Image (juce::ImagePixelData::Ptr (new ImageRGBAPixelDataNoCopy (*this)));
-}
-
-void SxImageRgbaBytes::copyToImage (juce::Image& target, SxBox& box, bool notify) const
-{
-    clipRectToBounds (box, SxBox (0.0f, 0.0f, (float) (width - 1), (float) (height - 1)));
-    if (! target.isValid() || pixels == nullptr)
-        return;
-
-    // The box is also kept inside the target, which may be smaller than this image.
-    const BoxSpan span = boxSpan (box).clippedTo (width, height).clippedTo (target.getWidth(), target.getHeight());
-    {
-        const juce::Image::BitmapData data (target, 0, 0, target.getWidth(), target.getHeight(), juce::Image::BitmapData::readWrite);
-        if (target.getFormat() == juce::Image::ARGB && ! span.isEmpty())
-        {
-            for (int y = span.top; y <= span.bottom; ++y)
-            {
-                const uint8_t* in = getRow (y) + (size_t) span.left * 4;
-                uint8_t* out = data.getPixelPointer (span.left, y);
-                for (int x = span.left; x <= span.right; ++x, in += 4, out += data.pixelStride)
-                {
-                    const uint32_t a = in[A];
-                    if (a == 0)
-                    {
-                        std::memset (out, 0, 4);
-                        continue;
-                    }
-                    // Divides by 256 with a bias of 127.
-                    out[outB] = (uint8_t) ((in[B] * a + 127) >> 8);
-                    out[outG] = (uint8_t) ((in[G] * a + 127) >> 8);
-                    out[outR] = (uint8_t) ((in[R] * a + 127) >> 8);
-                    out[outA] = (uint8_t) a;
-                }
-            }
-        }
-    }
-    if (notify)
-        target.getPixelData()->sendDataChangeMessage();
-}
-
-void SxImageRgbaBytes::copyToImage (juce::Image& target, const SxBox& box, bool notify) const
-{
-    SxBox copy = box;
-    copyToImage (target, copy, notify);
-}
-
-void SxImageAlphaByte::toImage (juce::Image& output) const
-{
-    juce::Image image (juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
-    if (width > 0 && height > 0)
-    {
-        const juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
-        for (int y = 0; y < height; ++y)
-        {
-            const uint8_t* in = getRow (y);
-            uint8_t* out = data.getLinePointer (y);
-            for (int x = 0; x < width; ++x, out += data.pixelStride)
-            {
-                out[outB] = out[outG] = out[outR] = in[x];
-                out[outA] = 255;
-            }
-        }
-    }
-    output = image;
+    premultiplyBuffer (source, out);
 }
 
 //==============================================================================

@@ -8,6 +8,17 @@
 // Framework images over the system's buffers. The framework keeps premultiplied colour in memory order
 // B, G, R, A; the buffers keep straight colour in the order A, R, G, B.
 
+// Byte offsets of the channels inside a framework pixel.
+namespace FrameworkPixelOffset
+{
+    constexpr int blue = 0, green = 1, red = 2, alpha = 3;
+}
+
+// The 4-byte buffer's straight A, R, G, B pixels as the framework's premultiplied B, G, R, A, each colour
+// c becoming trunc(c * (a / 255)) in single precision, written row by row to out (width * height * 4
+// bytes; out may be the buffer's own pixels).
+void premultiplyForFramework (const SxSmartPtr& source, uint8_t* out);
+
 // A framework image's pixels as a premultiplied copy of a buffer: each colour c becomes
 // trunc(c * (a / 255)) in single precision. Retains the buffer for its own lifetime, and clone() copies
 // the buffer's current pixels again (drawing on this copy is not carried over). A buffer on the stack

@@ -1,8 +1,11 @@
 #include "imaging/buffers/SxImageAlphaByte.h"
 
+#include "imaging/buffers/ImageBridges.h"
 #include "imaging/geometry/SxGeometry.h"
+#include "imaging/storage/ImageStoredForms.h"
 
 #include <cstring>
+#include <utility>
 
 SxImageAlphaByte::SxImageAlphaByte (int w, int h)
 {
@@ -85,4 +88,35 @@ uint8_t* SxImageAlphaByte::detachPixels() noexcept
     width = 0;
     height = 0;
     return std::exchange (pixels, nullptr);
+}
+
+bool SxImageAlphaByte::saveToPropertySet (SxPropertySet& set, const juce::String& key, bool raw) const
+{
+    return ImageStoredForms::save (*this, set, key, raw);
+}
+
+SxImageAlphaByte* SxImageAlphaByte::loadFromPropertySet (const SxPropertySet& set, const juce::String& key, bool raw)
+{
+    auto mask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (0, 0));
+    return ImageStoredForms::load (*mask, set, key, raw) ? mask.detach() : nullptr;
+}
+
+void SxImageAlphaByte::toImage (juce::Image& output) const
+{
+    juce::Image image (juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
+    if (width > 0 && height > 0)
+    {
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < height; ++y)
+        {
+            const uint8_t* in = getRow (y);
+            uint8_t* out = data.getLinePointer (y);
+            for (int x = 0; x < width; ++x, out += data.pixelStride)
+            {
+                out[FrameworkPixelOffset::blue] = out[FrameworkPixelOffset::green] = out[FrameworkPixelOffset::red] = in[x];
+                out[FrameworkPixelOffset::alpha] = 255;
+            }
+        }
+    }
+    output = image;
 }

@@ -15,7 +15,7 @@ public:
 
     size_t getBytesPerPixel() const noexcept override { return 1; }
 
-    // output becomes a new ARGB framework image of opaque greys (v, v, v) (ImageBridges.cpp).
+    // output becomes a new ARGB framework image of opaque greys (v, v, v).
     void toImage (juce::Image& output) const;
 
     uint8_t* getRow (int y) const noexcept { return pixels + (size_t) width * (size_t) y; }
@@ -24,7 +24,7 @@ public:
     // Sets the box's bytes (inclusive, truncated to integers) to value; no clipping; nothing for an empty box.
     void fillBox (const SxBox& box, uint8_t value) noexcept;
 
-    // Stored forms in a property set, as for SxImageRgbaBytes with one byte per pixel (ImageStoredForms.cpp).
+    // Stored forms in a property set, as for SxImageRgbaBytes with one byte per pixel.
     virtual bool saveToPropertySet (SxPropertySet& set, const juce::String& key, bool raw) const;
     static SxImageAlphaByte* loadFromPropertySet (const SxPropertySet& set, const juce::String& key, bool raw);
 

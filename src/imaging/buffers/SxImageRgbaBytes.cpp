@@ -1,6 +1,12 @@
 #include "imaging/buffers/SxImageRgbaBytes.h"
 
+#include "imaging/buffers/BoxSpan.h"
+#include "imaging/buffers/ImageBridges.h"
+#include "imaging/buffers/SxImageAlphaByte.h"
+#include "imaging/pixels/ParallelRows.h"
 #include "imaging/pixels/PixelMath.h"
+#include "imaging/sampling/Resampling.h"
+#include "imaging/storage/ImageStoredForms.h"
 #include "platform/AppDataFolder.h"
 
 #include <atomic>
@@ -166,4 +172,172 @@ int SxImageRgbaBytes::peekNextId() noexcept
 void SxImageRgbaBytes::takeNewId()
 {
     id = juce::String (nextImageId.fetch_add (1, std::memory_order_relaxed));
+}
+
+//==============================================================================================
+// Stored forms
+
+bool SxImageRgbaBytes::saveToPropertySet (SxPropertySet& set, const juce::String& key, bool raw) const
+{
+    return ImageStoredForms::save (*this, set, key, raw);
+}
+
+SxImageRgbaBytes* SxImageRgbaBytes::loadFromPropertySet (const SxPropertySet& set, const juce::String& key, bool raw)
+{
+    auto image = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes());
+    return ImageStoredForms::load (*image, set, key, raw) ? image.detach() : nullptr;
+}
+
+bool SxImageRgbaBytes::saveToAppSupportFile (const juce::String& name) const
+{
+    return ImageStoredForms::writeAppSupportFile (*this, name);
+}
+
+bool SxImageRgbaBytes::loadFromAppSupportFile (const juce::String& name, bool deleteAfter)
+{
+    adoptPixels (nullptr, 0, 0);
+    id = {};
+    onDisk = false;
+
+    int w = 0, h = 0;
+    uint8_t* newPixels = ImageStoredForms::readAppSupportFile (name, w, h);
+    if (newPixels == nullptr)
+        return false;
+    adoptPixels (newPixels, w, h);
+    if (deleteAfter)
+        ImageStoredForms::getAppSupportFile (name).deleteFile();
+    return true;
+}
+
+//==============================================================================================
+// Pixels from a mask
+
+void SxImageRgbaBytes::setFromGray (const SxImageAlphaByte& mask) noexcept
+{
+    if (isEmpty() || mask.isEmpty())
+        return;
+    const int w = std::min (width, mask.getWidth()), h = std::min (height, mask.getHeight());
+    forRows (wholeSpan (w, h), [&] (int y)
+    {
+        const uint8_t* in = mask.getRow (y);
+        uint8_t* out = getRow (y);
+        for (int x = 0; x < w; ++x)
+        {
+            const uint32_t v = in[x];
+            const uint32_t packed = 255u | (v << 8) | (v << 16) | (v << 24);
+            std::memcpy (out + (size_t) x * 4, &packed, 4);
+        }
+    });
+}
+
+void SxImageRgbaBytes::setChannelFromAlpha (const SxImageAlphaByte& mask, int channel) noexcept
+{
+    jassert (mask.getWidth() == width && mask.getHeight() == height);
+    if (isEmpty() || mask.isEmpty())
+        return;
+    const int offset = channel == 0 ? PixelOffset::alpha
+                     : channel == 1 ? PixelOffset::red
+                     : channel == 2 ? PixelOffset::green : PixelOffset::blue;
+    const int w = std::min (width, mask.getWidth()), h = std::min (height, mask.getHeight());
+    forRows (wholeSpan (w, h), [&] (int y)
+    {
+        const uint8_t* in = mask.getRow (y);
+        uint8_t* out = getRow (y) + offset;
+        for (int x = 0; x < w; ++x)
+            out[(size_t) x * 4] = in[x];
+    });
+}
+
+//==============================================================================================
+// Resampling
+
+void SxImageRgbaBytes::resize (int newWidth, int newHeight, int kind)
+{
+    SxImageRgbaBytes temporary (newWidth, newHeight);
+    if (kind != resampleNone)
+    {
+        if (kind == resampleBoxOrBilinear)
+            kind = width > newWidth ? resampleBoxAverage : resampleBilinear;
+        resampleBox (temporary, *this, SxBox (0.0f, 0.0f, (float) (width - 1), (float) (height - 1)),
+                     SxBox (0.0f, 0.0f, (float) (newWidth - 1), (float) (newHeight - 1)), kind);
+    }
+    adoptPixels (temporary.pixels, temporary.width, temporary.height);
+    temporary.pixels = nullptr;
+}
+
+void SxImageRgbaBytes::cropToBox (const SxBox& box, int kind)
+{
+    // A box narrower than one pixel gives an empty image rather than a negative size.
+    const int bw = std::max (BoxSpanDetail::truncIndex (box.maxX - box.minX + 1.0f, 0), 0);
+    const int bh = std::max (BoxSpanDetail::truncIndex (box.maxY - box.minY + 1.0f, 0), 0);
+    SxImageRgbaBytes temporary (bw, bh);
+
+    SxBox target (0.0f, 0.0f, (float) (width - 1), (float) (height - 1));
+    if (width != 0 && height != 0)
+    {
+        const double aspect = (double) width / (double) height;
+        double filledW = bw, filledH = bw / aspect;
+        if ((double) bh > (double) bw / aspect)
+        {
+            filledW = bh * aspect;
+            filledH = bh;
+        }
+        const double left = (double) box.minX - (filledW - bw) / 2.0;
+        const double top = (double) box.minY - (filledH - bh) / 2.0;
+        target = SxBox ((float) left, (float) top, (float) (left + filledW - 1.0), (float) (top + filledH - 1.0));
+    }
+    resampleBox (temporary, *this, SxBox (0.0f, 0.0f, (float) (width - 1), (float) (height - 1)), target, kind);
+    adoptPixels (temporary.pixels, temporary.width, temporary.height);
+    temporary.pixels = nullptr;
+}
+
+//==============================================================================================
+// Framework images
+
+void SxImageRgbaBytes::toImage (juce::Image& output) const
+{
+    output = juce::Image (juce::ImagePixelData::Ptr (new ImageRGBAPixelData (*this)));
+}
+
+void SxImageRgbaBytes::copyToImage (juce::Image& target, SxBox& box, bool notify) const
+{
+    clipRectToBounds (box, SxBox (0.0f, 0.0f, (float) (width - 1), (float) (height - 1)));
+    if (! target.isValid() || pixels == nullptr)
+        return;
+
+    // The box is also kept inside the target, which may be smaller than this image.
+    const BoxSpan span = boxSpan (box).clippedTo (width, height).clippedTo (target.getWidth(), target.getHeight());
+    {
+        const juce::Image::BitmapData data (target, 0, 0, target.getWidth(), target.getHeight(), juce::Image::BitmapData::readWrite);
+        if (target.getFormat() == juce::Image::ARGB && ! span.isEmpty())
+        {
+            for (int y = span.top; y <= span.bottom; ++y)
+            {
+                const uint8_t* in = getRow (y) + (size_t) span.left * 4;
+                uint8_t* out = data.getPixelPointer (span.left, y);
+                for (int x = span.left; x <= span.right; ++x, in += 4, out += data.pixelStride)
+                {
+                    const uint32_t a = in[PixelOffset::alpha];
+                    if (a == 0)
+                    {
+                        std::memset (out, 0, 4);
+                        continue;
+                    }
+                    // Divides by 256 with a bias of 127.
+                    out[FrameworkPixelOffset::blue] = (uint8_t) ((in[PixelOffset::blue] * a + 127) >> 8);
+                    out[FrameworkPixelOffset::green] = (uint8_t) ((in[PixelOffset::green] * a + 127) >> 8);
+                    out[FrameworkPixelOffset::red] = (uint8_t) ((in[PixelOffset::red] * a + 127) >> 8);
+                    out[FrameworkPixelOffset::alpha] = (uint8_t) a;
+                }
+            }
+        }
+    }
+    if (notify)
+        target.getPixelData()->sendDataChangeMessage();
+}
+
+void SxImageRgbaBytes::copyToImage (juce::Image& target, const SxBox& box, bool notify) const
+{
+    SxBox copy = box;
+    copyToImage (target, copy, notify);
 }

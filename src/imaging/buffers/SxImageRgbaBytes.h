@@ -45,7 +45,7 @@ public:
     // Replaces the buffer with one from allocateZeroed (the old one is freed when owned).
     void adoptPixels (uint8_t* newPixels, int newWidth, int newHeight) noexcept;
 
-    // Stored forms (ImageStoredForms.cpp). In a property set under key k: raw, k + "_width", k + "_height"
+    // Stored forms (written and read by ImageStoredForms). In a property set under key k: raw, k + "_width", k + "_height"
     // and k + "_data" (pixel bytes as base-64 text); compressed, only k + "_data" (a zlib image block).
     // False, with no entry left under k, for an image whose side exceeds the 16-bit limit of the forms.
     virtual bool saveToPropertySet (SxPropertySet& set, const juce::String& key, bool raw) const;
@@ -65,13 +65,13 @@ public:
     void setChannelFromAlpha (const SxImageAlphaByte& mask, int channel) noexcept;
 
     // The whole picture resampled to the new size (kinds as resampleBox; 4 picks box average when the
-    // width shrinks, else bilinear; 50 gives a zero-filled image). Id and flags stay (Resampling.cpp).
+    // width shrinks, else bilinear; 50 gives a zero-filled image). Id and flags stay.
     void resize (int newWidth, int newHeight, int kind);
     // Replaces the image by one of the box's size that the whole old picture covers, aspect kept, centred
     // and shifted by the box's left and top.
     void cropToBox (const SxBox& box, int kind);
 
-    // output becomes a framework image over a premultiplied copy of this image (ImageBridges.cpp).
+    // output becomes a framework image over a premultiplied copy of this image (ImageBridges.h).
     void toImage (juce::Image& output) const;
     // Writes the box's pixels, premultiplied, into an ARGB target at the same coordinates. The box is
     // clipped in place to this image (the unset or all-zero box becomes the whole image); writing is

@@ -1,9 +1,13 @@
 #include "imaging/buffers/SxSmartPtr.h"
 
+#include "imaging/buffers/ImageBridges.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
+
+#include <sys/mman.h>
 
 PackedColor SxSmartPtr::getPixel (int x, int y) const noexcept
 {
@@ -26,14 +30,45 @@ uint8_t* SxSmartPtr::allocateZeroed (int w, int h, size_t bytesPerPixel)
     const size_t pixelCount = (size_t) w * (size_t) h;
     if (pixelCount != 0 && bytesPerPixel > std::numeric_limits<size_t>::max() / pixelCount)
         throw std::bad_alloc();
-    // calloc of a large block maps zero pages lazily, which keeps 24 MP buffers cheap to create.
-    void* p = std::calloc (pixelCount == 0 ? 1 : pixelCount * bytesPerPixel, 1);
+    const size_t bytes = pixelCount * bytesPerPixel;
+    if (bytes < hugePageSize)
+    {
+        void* p = std::calloc (bytes == 0 ? 1 : bytes, 1);
+        if (p == nullptr)
+            throw std::bad_alloc();
+        return static_cast<uint8_t*> (p);
+    }
+
+    // Large buffers: a fresh mapping of 4 KB pages costs a fault per page on first touch, many times
+    // the copy that follows. Aligned to and rounded up to 2 MB, with huge pages advised, the same
+    // memory takes one fault per 2 MB.
+    if (bytes > std::numeric_limits<size_t>::max() - hugePageSize)
+        throw std::bad_alloc();
+    const size_t rounded = (bytes + hugePageSize - 1) / hugePageSize * hugePageSize;
+    void* p = std::aligned_alloc (hugePageSize, rounded);
     if (p == nullptr)
         throw std::bad_alloc();
+#if defined(MADV_HUGEPAGE)
+    madvise (p, rounded, MADV_HUGEPAGE);
+#endif
+    std::memset (p, 0, bytes);
     return static_cast<uint8_t*> (p);
 }
 
 void SxSmartPtr::freePixels (uint8_t* p) noexcept
 {
     std::free (p);
+}
+
+void SxSmartPtr::wrapAsImage (juce::Image& output)
+{
+    if (getBytesPerPixel() != 4)
+    {
+        jassertfalse;
+        output = juce::Image();
+        return;
+    }
+    if (pixels != nullptr)
+        premultiplyForFramework (*this, pixels);
+    output = juce::Image (juce::ImagePixelData::Ptr (new ImageRGBAPixelDataNoCopy (*this)));
 }

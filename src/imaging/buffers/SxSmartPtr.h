@@ -74,12 +74,15 @@ public:
     void copyPixelsFrom (const SxSmartPtr& source) noexcept;
 
     // Converts this 4-byte buffer in place to the framework's premultiplied layout (bytes B, G, R, A) and
-    // makes output a framework image over it, without a copy (ImageBridges.cpp). The buffer must outlive
+    // makes output a framework image over it, without a copy. The buffer must outlive
     // output and its clones, and then holds framework pixels, not A, R, G, B.
     void wrapAsImage (juce::Image& output);
 
     // Allocates a zero-filled buffer of width * height * bytesPerPixel bytes, for adoptPixels.
     // Throws std::bad_alloc for a negative size, an overflowing size or when memory runs out.
+    // Buffers of hugePageSize bytes and more are aligned to it, with huge pages advised, so that
+    // first touching them costs one fault per 2 MB instead of one per 4 KB page.
+    static constexpr size_t hugePageSize = (size_t) 2 << 20;
     static uint8_t* allocateZeroed (int w, int h, size_t bytesPerPixel);
     static void freePixels (uint8_t* p) noexcept;
 

@@ -1,20 +1,12 @@
 #include "imaging/colour/ToneCurve.h"
 
 #include "imaging/pixels/ParallelRows.h"
+#include "imaging/pixels/PixelMath.h"
 #include "imaging/pixels/TruncateToInt.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace
-{
-    inline uint8_t truncToByte (double v) noexcept
-    {
-        const int i = truncToInt (v);
-        return (uint8_t) (i < 0 ? 0 : (i > 255 ? 255 : i));
-    }
-}
 
 void contrastBiasLut (SxImageAlphaByte& destination, const SxImageAlphaByte& source, float bias, float contrast)
 {
@@ -30,8 +22,8 @@ void contrastBiasLut (SxImageAlphaByte& destination, const SxImageAlphaByte& sou
     for (int i = 0; i < 256; ++i)
     {
         const double x = (double) ((float) i / 255.0f);
-        low[i] = truncToByte (std::pow (2.0 * x, k) * 0.5 * 255.0);
-        high[i] = truncToByte ((std::pow (2.0 * (1.0 - i / 255.0), k) * -0.5 + 1.0) * 255.0);
+        low[i] = clampTruncToByte (std::pow (2.0 * x, k) * 0.5 * 255.0);
+        high[i] = clampTruncToByte ((std::pow (2.0 * (1.0 - i / 255.0), k) * -0.5 + 1.0) * 255.0);
 
         const int b = bias < 0.0f ? truncToInt ((float) i * (1.0f + bias))
                                   : truncToInt ((1.0f - (float) i / 255.0f) * bias * 255.0f + (float) i);

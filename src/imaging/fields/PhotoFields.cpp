@@ -31,7 +31,8 @@ namespace
         auto grid = std::make_shared<FloatGrid> ((uint32_t) w, (int32_t) h);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                grid->at (x, y) = cell (tensors (x, y, 0, 0), tensors (x, y, 0, 1), tensors (x, y, 0, 2));
+                grid->at (x, y) = cell (tensors.at (x, y, TensorField::xx), tensors.at (x, y, TensorField::xy),
+                                        tensors.at (x, y, TensorField::yy));
         return grid;
     }
 

@@ -1,6 +1,7 @@
 #include "imaging/filters/RecursiveGaussian.h"
 
 #include "imaging/pixels/ParallelRows.h"
+#include "imaging/pixels/PixelMath.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/buffers/VectorClones.h"
 
@@ -47,11 +48,6 @@ namespace
     }
 
     inline void storeVec (double* p, Vec4 v) noexcept { std::memcpy (p, &v, sizeof (v)); }
-
-    inline uint8_t toByte (double v) noexcept
-    {
-        return (uint8_t) (int) std::min (255.0, std::max (0.0, v));
-    }
 
     // Filters `lanes` lines of length n in place. Sample i of lane l is data[i * stride + l].
     // y is scratch for n * lanes doubles (the causal outputs).
@@ -132,7 +128,7 @@ namespace
                 zs[3] = zs[2];
                 zs[2] = zs[1];
                 zs[1] = z;
-                data[(size_t) i * stride + (size_t) l] = toByte (y[i * lanes + l] + z);
+                data[(size_t) i * stride + (size_t) l] = clampTruncToByte (y[i * lanes + l] + z);
             }
             z1[l] = zs[1];
             z2[l] = zs[2];

@@ -3,13 +3,34 @@
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
 
+#include <CImg.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 using cimg_library::CImg;
 
+TensorField::TensorField (int width, int height)
+    : w (std::max (width, 0)), h (std::max (height, 0)), values ((size_t) w * (size_t) h * 3, 0.0f)
+{
+}
+
 namespace
 {
+    // The three planes of a CImg tensor image (CImg keeps channels as planes, as TensorField does).
+    TensorField fromCImg (const CImg<float>& field)
+    {
+        if (field.is_empty() || field.spectrum() < 3)
+            return {};
+        TensorField result (field.width(), field.height());
+        const size_t planeSize = (size_t) field.width() * (size_t) field.height();
+        for (int c = 0; c < 3; ++c)
+            std::memcpy (result.plane ((TensorField::Component) c), field.data (0, 0, 0, (unsigned int) c),
+                         planeSize * sizeof (float));
+        return result;
+    }
+
     // Nearest-neighbour resampling, zero boundary, no centring.
     constexpr int nearestInterpolation = 1;
     constexpr unsigned int neumannBorders = 1;
@@ -61,7 +82,7 @@ namespace
         image.resize (width, height, -100, -100, nearestInterpolation, 0, 0.0f, 0.0f, 0.0f, 0.0f);
     }
 
-    TensorField diffusionTensorsFromPlanes (CImg<unsigned char> planes, int width, int height, bool resizeBack,
+    CImg<float> diffusionTensorsFromPlanes (CImg<unsigned char> planes, int width, int height, bool resizeBack,
                                             bool fullSize, float smoothing, float presmoothing, bool alwaysResize)
     {
         if (! fullSize)
@@ -73,7 +94,7 @@ namespace
         {
             resizeNearest (planes, width, height);
         }
-        TensorField field (planes);
+        CImg<float> field (planes);
         // diffusion_tensors blurs with CImg's default filter inside; that choice is not exposed.
         field.diffusion_tensors (0.0f, 1.0f, presmoothing, smoothing + 1.0f, false);
         field *= sizeScale (width, height);
@@ -104,9 +125,9 @@ TensorField computeStructureTensors (const SxImageRgbaBytes& image, float smooth
     values.blur (presmoothing, neumannBorders, dericheBlur);
     values.normalize (0.0f, 255.0f);
 
-    TensorField tensors = values.get_structure_tensors (forwardBackwardScheme);
+    CImg<float> tensors = values.get_structure_tensors (forwardBackwardScheme);
     tensors.blur (smoothing + 1.0f, neumannBorders, dericheBlur);
-    return tensors;
+    return fromCImg (tensors);
 }
 
 TensorField diffusionTensorsFromImage (const SxImageRgbaBytes& image, bool resizeBack, bool fullSize,
@@ -114,8 +135,8 @@ TensorField diffusionTensorsFromImage (const SxImageRgbaBytes& image, bool resiz
 {
     if (image.isEmpty())
         return {};
-    return diffusionTensorsFromPlanes (colourPlanes (image), image.getWidth(), image.getHeight(),
-                                       resizeBack, fullSize, smoothing, presmoothing, false);
+    return fromCImg (diffusionTensorsFromPlanes (colourPlanes (image), image.getWidth(), image.getHeight(),
+                                                 resizeBack, fullSize, smoothing, presmoothing, false));
 }
 
 TensorField diffusionTensorsFromMask (const SxImageAlphaByte& mask, bool resizeBack, bool fullSize,
@@ -123,8 +144,8 @@ TensorField diffusionTensorsFromMask (const SxImageAlphaByte& mask, bool resizeB
 {
     if (mask.isEmpty())
         return {};
-    return diffusionTensorsFromPlanes (replicatedMask (mask), mask.getWidth(), mask.getHeight(),
-                                       resizeBack, fullSize, smoothing, presmoothing, true);
+    return fromCImg (diffusionTensorsFromPlanes (replicatedMask (mask), mask.getWidth(), mask.getHeight(),
+                                                 resizeBack, fullSize, smoothing, presmoothing, true));
 }
 
 TensorField maskTensorField (const SxImageAlphaByte& mask)
@@ -132,8 +153,8 @@ TensorField maskTensorField (const SxImageAlphaByte& mask)
     if (mask.isEmpty())
         return {};
     const float s = sizeScale (mask.getWidth(), mask.getHeight());
-    TensorField field ((unsigned int) mask.getWidth(), (unsigned int) mask.getHeight(), 1, 1);
+    CImg<float> field ((unsigned int) mask.getWidth(), (unsigned int) mask.getHeight(), 1, 1);
     std::copy_n (mask.getData(), mask.getPixelCount(), field.data());
     field.diffusion_tensors (0.0f, 1.0f, s, 1.1f * s, false);
-    return field;
+    return fromCImg (field);
 }

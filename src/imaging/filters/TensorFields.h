@@ -1,12 +1,42 @@
 #pragma once
 
-#include <CImg.h>
+#include <cstddef>
+#include <vector>
 
 class SxImageAlphaByte;
 class SxImageRgbaBytes;
 
-// Fields of 2 x 2 symmetric tensors: a float image with 3 channels Ixx, Ixy, Iyy.
-using TensorField = cimg_library::CImg<float>;
+// A field of 2 x 2 symmetric tensors on a grid: three float planes, Ixx, Ixy and Iyy, each row by row.
+// The default field is empty (0 x 0, no planes).
+class TensorField
+{
+public:
+    enum Component { xx = 0, xy = 1, yy = 2 };
+
+    TensorField() = default;
+    TensorField (int width, int height);  // every value 0
+
+    int width() const noexcept { return w; }
+    int height() const noexcept { return h; }
+    bool isEmpty() const noexcept { return values.empty(); }
+
+    // The value of one component at (x, y); no bounds check.
+    float& at (int x, int y, Component c) noexcept { return values[index (x, y, c)]; }
+    float at (int x, int y, Component c) const noexcept { return values[index (x, y, c)]; }
+
+    // The plane of one component: width * height values.
+    float* plane (Component c) noexcept { return values.data() + (size_t) c * (size_t) w * (size_t) h; }
+    const float* plane (Component c) const noexcept { return values.data() + (size_t) c * (size_t) w * (size_t) h; }
+
+private:
+    size_t index (int x, int y, Component c) const noexcept
+    {
+        return ((size_t) c * (size_t) h + (size_t) y) * (size_t) w + (size_t) x;
+    }
+
+    int w = 0, h = 0;
+    std::vector<float> values;
+};
 
 struct TensorGridSize
 {

@@ -1,5 +1,6 @@
 #include "imaging/geometry/SxEllipse.h"
 
+#include "imaging/pixels/PixelMath.h"
 #include "imaging/random/ImageRandom.h"
 #include "imaging/pixels/ParallelRows.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
@@ -158,7 +159,7 @@ void SxEllipse::renderMask (SxImageAlphaByte& mask, bool insideOn, bool boxOnly)
                 const float value = insideOn ? 1.0f - s : s;
                 const float n = noise.nextFloat();
                 const int byte = (int) (value * 255.0f + (n - 0.5f) * 3.0f);
-                row[x] = (uint8_t) std::min (255, std::max (0, byte));
+                row[x] = clampToByte (byte);
             }
         }
     });

@@ -91,17 +91,14 @@ void SxSegment::save (SxPropertySet& parent, const juce::String& key) const
     set.setFloat ("mPt1.y", mPt1.y);
     set.setFloat ("mPt2.x", mPt2.x);
     set.setFloat ("mPt2.y", mPt2.y);
-    const auto xml = set.createXml();
-    parent.setValue (key, xml.get());
+    parent.setRecord (key, set);
 }
 
 void SxSegment::load (const SxPropertySet& parent, const juce::String& key)
 {
-    const auto xml = parent.getXmlValue (key);
-    if (xml == nullptr)
-        return;
     SxPropertySet set;
-    set.restoreFromXml (*xml);
+    if (! parent.getRecord (key, set))
+        return;
     mPt1.x = set.getFloatValue ("mPt1.x", 0.0f);
     mPt1.y = set.getFloatValue ("mPt1.y", 0.0f);
     mPt2.x = set.getFloatValue ("mPt2.x", 0.0f);

@@ -1,6 +1,7 @@
 #include "imaging/geometry/SxTransform.h"
 
 #include "imaging/pixels/ParallelRows.h"
+#include "imaging/pixels/PixelMath.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/geometry/SxSegment.h"
 #include "imaging/pixels/TruncateToInt.h"
@@ -240,17 +241,8 @@ void SxTransform::renderAlphaThrough (SxImageAlphaByte& destination, const SxIma
                 }
                 else
                 {
-                    const int r0 = std::min (std::max ((int) sy, 0), sh - 1);
-                    const int r1 = r0 < sh - 1 ? r0 + 1 : r0;
-                    const int c0 = std::min ((int) sx, sw - 1);
-                    const int c1 = c0 < sw - 1 ? c0 + 1 : c0;
-                    const int wx = (int) ((sx - (float) (int) sx) * 256.0f);
-                    const int wy = (int) ((sy - (float) r0) * 256.0f);
-                    const uint8_t* row0 = source.getRow (r0);
-                    const uint8_t* row1 = source.getRow (r1);
-                    const int topValue = (row0[c0] * (256 - wx) + row0[c1] * wx + 127) >> 8;
-                    const int bottomValue = (row1[c0] * (256 - wx) + row1[c1] * wx + 127) >> 8;
-                    sample = (topValue * (256 - wy) + bottomValue * wy + 127) >> 8;
+                    const ByteTap ty = byteTap (sy, sh);
+                    sample = bilinearByte (source.getRow (ty.i0), source.getRow (ty.i1), byteTap (sx, sw), ty.w);
                 }
                 if (! fullOpacity)
                     sample = (int) ((float) sample * opacity) & 0xff;

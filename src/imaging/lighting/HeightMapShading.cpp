@@ -75,23 +75,12 @@ void resampleHeightMap (SxImageAlphaByte& out, const SxImageAlphaByte& height, f
     {
         for (int y = y0; y < y1; ++y)
         {
-            const float v = wrapInto ((offsetY + (float) y) / scale, (float) hh);
-            const int r0 = (int) v;
-            const int r1 = std::min (r0 + 1, hh - 1);
-            const int wy = (int) ((v - (float) r0) * 256.0f);
-            const uint8_t* row0 = height.getRow (r0);
-            const uint8_t* row1 = height.getRow (r1);
+            const ByteTap ty = byteTap (wrapInto ((offsetY + (float) y) / scale, (float) hh), hh);
+            const uint8_t* row0 = height.getRow (ty.i0);
+            const uint8_t* row1 = height.getRow (ty.i1);
             uint8_t* dst = out.getRow (y);
             for (int x = 0; x < w; ++x)
-            {
-                const float u = wrapInto (((float) x + offsetX) / scale, (float) hw);
-                const int c0 = (int) u;
-                const int c1 = std::min (c0 + 1, hw - 1);
-                const int wx = (int) ((u - (float) c0) * 256.0f);
-                const int top = ((256 - wx) * row0[c0] + wx * row0[c1] + 127) >> 8;
-                const int bottom = ((256 - wx) * row1[c0] + wx * row1[c1] + 127) >> 8;
-                dst[x] = (uint8_t) ((((256 - wy) * top + wy * bottom + 127) >> 8) & 255);
-            }
+                dst[x] = bilinearByte (row0, row1, byteTap (wrapInto (((float) x + offsetX) / scale, (float) hw), hw), ty.w);
         }
     });
 }
@@ -152,7 +141,7 @@ void shadeHeightMap (SxImageAlphaByte& out, const SxImageAlphaByte& height, cons
                 normalizeVector3 (nx, ny, nzz);
                 const float n = nx * lx + ny * ly + nzz * lz;
                 const float value = 128.0f + 127.0f * (n - lz);
-                dst[x] = value > 0.0f ? (value >= 255.0f ? 255 : (uint8_t) (int) value) : 0;
+                dst[x] = clampTruncToByte (value);
             }
         }
     });
@@ -180,8 +169,7 @@ void applyShadeMap (SxImageRgbaBytes& image, const SxImageAlphaByte& shade, cons
                 uint8_t* p = px + (size_t) x * 4;
                 for (int c = 1; c < 4; ++c)
                 {
-                    const float v = (float) p[c] + g;
-                    p[c] = v > 0.0f ? (v >= 255.0f ? 255 : (uint8_t) (int) v) : 0;
+                    p[c] = clampTruncToByte ((float) p[c] + g);
                 }
             }
         }

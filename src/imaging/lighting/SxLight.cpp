@@ -3,39 +3,38 @@
 #include "imaging/geometry/SxGeometry.h"
 #include "layers/SxPropertySet.h"
 
+#include <variant>
+
 namespace
 {
-    // Channel names in the order they are written, with their byte offset in a packed colour.
-    struct ColourKey
+    // One stored setting of a light: its key, the field it fills and the value a missing key reads as.
+    // Rows are in the order the keys are written.
+    struct LightSetting
     {
-        const char* suffix;
-        int shift;
+        const char* key;
+        std::variant<int SxLight::*, float SxLight::*, bool SxLight::*, PackedColor SxLight::*> field;
+        float loadDefault;
     };
-    constexpr ColourKey colourKeys[] = { { ".red", 8 }, { ".green", 16 }, { ".blue", 24 }, { ".alpha", 0 } };
 
-    void writeColour (SxPropertySet& set, const juce::String& prefix, PackedColor colour)
-    {
-        for (const auto& k : colourKeys)
-            set.setFloat (prefix + k.suffix, (float) ((colour >> k.shift) & 255u));
-    }
+    const LightSetting lightSettings[] = {
+        { "lightType", &SxLight::lightType, 0.0f },
+        { "lightDirection.azimuth", &SxLight::azimuth, 0.0f },
+        { "lightDirection.elevation", &SxLight::elevation, 0.0f },
+        { "lightColor", &SxLight::lightColor, 0.0f },
+        { "lightStrength", &SxLight::lightStrength, 0.0f },
+        { "shadowColor", &SxLight::shadowColor, 0.0f },
+        { "shadowStrength", &SxLight::shadowStrength, 0.0f },
+        { "shadowHeight", &SxLight::shadowHeight, 0.0f },
+        { "shadowRadius", &SxLight::shadowRadius, 0.0f },
+        { "featherDistance", &SxLight::featherDistance, 0.0f },
+        { "selected", &SxLight::selected, 0.0f },
+        { "lightElevationLowerModifier", &SxLight::lightElevationLowerModifier, 0.0f },
+        { "lightElevationUpperModifier", &SxLight::lightElevationUpperModifier, 1.0f },
+    };
 
-    PackedColor readColour (const SxPropertySet& set, const juce::String& prefix)
-    {
-        PackedColor colour = 0;
-        for (const auto& k : colourKeys)
-        {
-            // truncated toward zero, low eight bits kept
-            colour |= (PackedColor) (truncatedStoredByte (set.getFloatValue (prefix + k.suffix, 0.0f))) << k.shift;
-        }
-        return colour;
-    }
-}
-
-uint8_t truncatedStoredByte (float value) noexcept
-{
-    if (! (value > -2147483648.0f && value < 2147483648.0f))
-        return 0;
-    return (uint8_t) ((int) value & 255);
+    // Overload set for std::visit.
+    template <typename... F> struct Overloaded : F... { using F::operator()...; };
+    template <typename... F> Overloaded (F...) -> Overloaded<F...>;
 }
 
 SxLight::SxLight()
@@ -49,43 +48,30 @@ SxLight::SxLight()
 void SxLight::save (SxPropertySet& parent, const juce::String& key) const
 {
     SxPropertySet set;
-    set.setInt ("lightType", lightType);
-    set.setFloat ("lightDirection.azimuth", azimuth);
-    set.setFloat ("lightDirection.elevation", elevation);
-    writeColour (set, "lightColor", lightColor);
-    set.setFloat ("lightStrength", lightStrength);
-    writeColour (set, "shadowColor", shadowColor);
-    set.setFloat ("shadowStrength", shadowStrength);
-    set.setFloat ("shadowHeight", shadowHeight);
-    set.setFloat ("shadowRadius", shadowRadius);
-    set.setFloat ("featherDistance", featherDistance);
-    set.setInt ("selected", selected ? 1 : 0);
-    set.setFloat ("lightElevationLowerModifier", lightElevationLowerModifier);
-    set.setFloat ("lightElevationUpperModifier", lightElevationUpperModifier);
-
-    const auto xml = set.createXml();
-    parent.setValue (key, xml.get());
+    for (const auto& row : lightSettings)
+    {
+        std::visit (Overloaded {
+            [&] (int SxLight::* f) { set.setInt (row.key, this->*f); },
+            [&] (float SxLight::* f) { set.setFloat (row.key, this->*f); },
+            [&] (bool SxLight::* f) { set.setInt (row.key, (this->*f) ? 1 : 0); },  // stored as an integer
+            [&] (PackedColor SxLight::* f) { set.setColour (row.key, this->*f); },
+        }, row.field);
+    }
+    parent.setRecord (key, set);
 }
 
 void SxLight::load (const SxPropertySet& parent, const juce::String& key)
 {
-    const auto xml = parent.getXmlValue (key);
-    if (xml == nullptr)
-        return;
-
     SxPropertySet set;
-    set.restoreFromXml (*xml);
-    lightType = set.getIntValue ("lightType", 0);
-    azimuth = set.getFloatValue ("lightDirection.azimuth", 0.0f);
-    elevation = set.getFloatValue ("lightDirection.elevation", 0.0f);
-    lightColor = readColour (set, "lightColor");
-    lightStrength = set.getFloatValue ("lightStrength", 0.0f);
-    shadowColor = readColour (set, "shadowColor");
-    shadowStrength = set.getFloatValue ("shadowStrength", 0.0f);
-    shadowHeight = set.getFloatValue ("shadowHeight", 0.0f);
-    shadowRadius = set.getFloatValue ("shadowRadius", 0.0f);
-    featherDistance = set.getFloatValue ("featherDistance", 0.0f);
-    selected = set.getIntValue ("selected", 0) != 0;
-    lightElevationLowerModifier = set.getFloatValue ("lightElevationLowerModifier", 0.0f);
-    lightElevationUpperModifier = set.getFloatValue ("lightElevationUpperModifier", 1.0f);
+    if (! parent.getRecord (key, set))
+        return;
+    for (const auto& row : lightSettings)
+    {
+        std::visit (Overloaded {
+            [&] (int SxLight::* f) { this->*f = set.getIntValue (row.key, (int) row.loadDefault); },
+            [&] (float SxLight::* f) { this->*f = set.getFloatValue (row.key, row.loadDefault); },
+            [&] (bool SxLight::* f) { this->*f = set.getIntValue (row.key, (int) row.loadDefault) != 0; },
+            [&] (PackedColor SxLight::* f) { this->*f = set.getColour (row.key); },
+        }, row.field);
+    }
 }

@@ -21,6 +21,7 @@ public:
     // Reads the keys back from the XML text under key; leaves the light unchanged when the key holds
     // no XML. Missing inner keys read as 0, except the upper elevation modifier (1).
     // Direction and colour term are not touched: SxShading::prepare derives them.
+    // Both walk one table of the stored settings (SxLight.cpp), in the order they are written.
     virtual void load (const SxPropertySet& parent, const juce::String& key);
 
     int lightType = 0;                 // only type 0 lights pixels in the CPU shading
@@ -41,7 +42,3 @@ public:
 
     JUCE_LEAK_DETECTOR (SxLight)
 };
-
-// A stored colour value as a byte: truncated toward zero, low eight bits kept (255.9 gives 255,
-// 256 gives 0). Not-a-number and values beyond the integer range give 0.
-uint8_t truncatedStoredByte (float value) noexcept;

@@ -15,29 +15,12 @@ namespace
 
     inline float unit (PackedColor c, int shift) noexcept { return (float) ((c >> shift) & 255u) / 255.0f; }
 
-    inline uint8_t clampTrunc (float v) noexcept
-    {
-        if (! (v > 0.0f))
-            return 0;
-        return v >= 255.0f ? 255 : (uint8_t) (int) v;
-    }
-
-    // Bilinear sample of the relief texture in 8-bit fixed point; u and v already lie in
-    // [0, width - 1] and [0, height - 1].
+    // Bilinear sample of the relief texture in 8-bit fixed point.
     inline int sampleTexture (const SxImageAlphaByte& texture, float u, float v) noexcept
     {
-        const int tw = texture.getWidth(), th = texture.getHeight();
-        const int r0 = std::clamp ((int) v, 0, th - 1);
-        const int r1 = std::min (r0 + 1, th - 1);
-        const int c0 = (int) u;
-        const int c1 = c0 < tw - 1 ? c0 + 1 : c0;
-        const int wx = (int) ((u - (float) (int) u) * 256.0f);
-        const int wy = (int) ((v - (float) r0) * 256.0f);
-        const uint8_t* row0 = texture.getRow (r0);
-        const uint8_t* row1 = texture.getRow (r1);
-        const int top = ((256 - wx) * row0[c0] + wx * row0[c1] + 127) >> 8;
-        const int bottom = ((256 - wx) * row1[c0] + wx * row1[c1] + 127) >> 8;
-        return (((256 - wy) * top + wy * bottom + 127) >> 8) & 255;
+        const ByteTap tx = byteTap (u, texture.getWidth());
+        const ByteTap ty = byteTap (v, texture.getHeight());
+        return bilinearByte (texture.getRow (ty.i0), texture.getRow (ty.i1), tx, ty.w);
     }
 
     // Constants of one relief render, worked out before the pixel loop.
@@ -104,10 +87,7 @@ SxShading::SxShading()
 void SxShading::save (SxPropertySet& owner, const juce::String& key) const
 {
     SxPropertySet set;
-    set.setFloat ("ambientLight.red", (float) ((ambientColor >> 8) & 255u));
-    set.setFloat ("ambientLight.green", (float) ((ambientColor >> 16) & 255u));
-    set.setFloat ("ambientLight.blue", (float) ((ambientColor >> 24) & 255u));
-    set.setFloat ("ambientLight.alpha", (float) (ambientColor & 255u));
+    set.setColour ("ambientLight", ambientColor);
     set.setFloat ("caustic", caustic);
     set.setFloat ("highlightWidth", highlightWidth);
     set.setBool ("edgeIlliminate", edgeIlluminate);  // stored files use this spelling
@@ -116,22 +96,15 @@ void SxShading::save (SxPropertySet& owner, const juce::String& key) const
     for (size_t i = 0; i < lights.size(); ++i)
         lights[i]->save (set, "light" + juce::String ((int) i));
 
-    const auto xml = set.createXml();
-    owner.setValue (key, xml.get());
+    owner.setRecord (key, set);
 }
 
 void SxShading::load (const SxPropertySet& owner, const juce::String& key)
 {
-    const auto xml = owner.getXmlValue (key);
-    if (xml == nullptr)
-        return;
-
     SxPropertySet set;
-    set.restoreFromXml (*xml);
-    ambientColor = packColor (truncatedStoredByte (set.getFloatValue ("ambientLight.alpha", 0.0f)),
-                              truncatedStoredByte (set.getFloatValue ("ambientLight.red", 0.0f)),
-                              truncatedStoredByte (set.getFloatValue ("ambientLight.green", 0.0f)),
-                              truncatedStoredByte (set.getFloatValue ("ambientLight.blue", 0.0f)));
+    if (! owner.getRecord (key, set))
+        return;
+    ambientColor = set.getColour ("ambientLight");
     caustic = set.getFloatValue ("caustic", 0.0f);
     highlightWidth = set.getFloatValue ("highlightWidth", 0.0f);
     edgeIlluminate = set.getIntValue ("edgeIlliminate", 0) != 0;
@@ -223,10 +196,10 @@ void SxShading::shadePixel (PackedColor& pixel, float nx, float ny, float nz) co
                 c[i] += d * (light->colourTerm[i] * p[i]);
     }
 
-    pixel = packColor (clampTrunc ((p[0] + c[0]) * 255.0f),
-                       clampTrunc (std::max (0.0f, c[1]) * 255.0f),
-                       clampTrunc (std::max (0.0f, c[2]) * 255.0f),
-                       clampTrunc (std::max (0.0f, c[3]) * 255.0f));
+    pixel = packColor (clampTruncToByte ((p[0] + c[0]) * 255.0f),
+                       clampTruncToByte (std::max (0.0f, c[1]) * 255.0f),
+                       clampTruncToByte (std::max (0.0f, c[2]) * 255.0f),
+                       clampTruncToByte (std::max (0.0f, c[3]) * 255.0f));
 }
 
 void SxShading::renderRelief (SxImageAlphaByte& out, const SxFloatPlane* heightPlane, const SxMaterial& material,
@@ -308,7 +281,7 @@ void SxShading::renderRelief (SxImageAlphaByte& out, const SxFloatPlane* heightP
                     o = 0.125f;
                 else
                     o = d * 0.5f + 0.125f + specular * (std::pow (d, exponent) * multiplier) * 0.5f;
-                row[x] = clampTrunc (o * brightness * 255.0f);
+                row[x] = clampTruncToByte (o * brightness * 255.0f);
             }
         }
     });

@@ -1,6 +1,7 @@
 #include "imaging/pixels/AlphaRectOps.h"
 
 #include "imaging/pixels/ParallelRows.h"
+#include "imaging/pixels/PixelMath.h"
 #include "imaging/pixels/TruncateToInt.h"
 
 #include <algorithm>
@@ -115,37 +116,22 @@ namespace
         const int sw = src.getWidth(), sh = src.getHeight();
         const int n = r.x1 - r.x0 + 1;
 
-        // Columns: c0, c1 and the 8-bit weight of c1, worked out once.
-        std::vector<int> c0 ((size_t) n), c1 ((size_t) n), wx ((size_t) n);
+        // The column taps, worked out once.
+        std::vector<ByteTap> columns ((size_t) n);
         for (int i = 0; i < n; ++i)
-        {
-            const float fx = interpolatedPosition (s.minX, s.maxX - s.minX, r.x0 + i, d.minX, invW);
-            const int c = clampIndex ((int) fx, sw);
-            c0[(size_t) i] = c;
-            c1[(size_t) i] = c < sw - 1 ? c + 1 : c;
-            wx[(size_t) i] = (int) ((fx - (float) (int) fx) * 256.0f);
-        }
+            columns[(size_t) i] = byteTap (interpolatedPosition (s.minX, s.maxX - s.minX, r.x0 + i, d.minX, invW), sw);
 
         parallelForRows (r.y1 - r.y0 + 1, rowsForPixels (n), [&] (int first, int end)
         {
             for (int y = r.y0 + first; y < r.y0 + end; ++y)
             {
-                const float fy = interpolatedPosition (s.minY, s.maxY - s.minY, y, d.minY, invH);
-                const int r0 = clampIndex ((int) fy, sh);
-                const int r1 = r0 < sh - 1 ? r0 + 1 : r0;
-                const int wy = (int) ((fy - (float) r0) * 256.0f);
-                const uint8_t* row0 = src.getRow (r0);
-                const uint8_t* row1 = src.getRow (r1);
+                const ByteTap ty = byteTap (interpolatedPosition (s.minY, s.maxY - s.minY, y, d.minY, invH), sh);
+                const uint8_t* row0 = src.getRow (ty.i0);
+                const uint8_t* row1 = src.getRow (ty.i1);
                 uint8_t* out = dst.getRow (y) + r.x0;
-                const int* a = c0.data();
-                const int* b = c1.data();
-                const int* w = wx.data();
+                const ByteTap* taps = columns.data();
                 for (int i = 0; i < n; ++i)
-                {
-                    const int top = (row0[a[i]] * (256 - w[i]) + row0[b[i]] * w[i] + 127) >> 8;
-                    const int bottom = (row1[a[i]] * (256 - w[i]) + row1[b[i]] * w[i] + 127) >> 8;
-                    out[i] = (uint8_t) ((top * (256 - wy) + bottom * wy + 127) >> 8);
-                }
+                    out[i] = bilinearByte (row0, row1, taps[i], ty.w);
             }
         });
     }

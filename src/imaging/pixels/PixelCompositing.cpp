@@ -53,20 +53,6 @@ namespace
         return span;
     }
 
-    // Runs body(y, left, count) over the span's rows on the worker pool. Every pixel depends only on
-    // its own inputs, so the split never changes the result.
-    template <typename Body>
-    void forRows (const BoxSpan& span, Body&& body)
-    {
-        if (span.isEmpty())
-            return;
-        parallelForRows (span.height(), rowsForPixels (span.width()), [&] (int first, int end)
-        {
-            for (int y = span.top + first; y < span.top + end; ++y)
-                body (y, span.left, span.width());
-        });
-    }
-
     inline uint8_t* pixelAt (const SxSmartPtr& image, int x, int y) { return image.getRow (y) + (size_t) x * 4; }
 
     // Lays colour (sr, sg, sb) with alpha e (1..254) over d: A = e + mul255(da, 255 - e).
@@ -231,8 +217,6 @@ namespace
         overWithOpacityPixels (d, s, n - i, g, inv);
     }
 
-    inline uint8_t clampTruncate (double v) { return v <= 0.0 ? 0 : (v >= 255.0 ? 255 : (uint8_t) (int) v); }
-
     // trunc(x / a + 0.5) in double precision. Multiplying by the reciprocal lands within a few units in
     // the last place of the quotient, so away from whole numbers it truncates to the same value; near
     // one the division itself decides.
@@ -241,8 +225,8 @@ namespace
         const double q = x * reciprocal + 0.5;
         const double whole = (double) (int) q;
         if (q - whole > 1.0e-9 && whole + 1.0 - q > 1.0e-9)
-            return clampTruncate (q);
-        return clampTruncate (x / a + 0.5);
+            return clampTruncToByte (q);
+        return clampTruncToByte (x / a + 0.5);
     }
 
     // The masked blend in double precision for a weight w >= 1:
@@ -255,7 +239,7 @@ namespace
         const double reciprocal = 1.0 / a;
         for (int c = R; c <= B; ++c)
             d[c] = roundedQuotient ((double) d[c] * keep + (double) s[c] * w, a, reciprocal);
-        d[A] = clampTruncate (a);
+        d[A] = clampTruncToByte (a);
     }
 
 #if defined(__SSE2__)

@@ -8,17 +8,6 @@
 
 namespace
 {
-    // Runs body(y) for every row of the span, split over the worker pool.
-    template <typename Body>
-    void forRows (const BoxSpan& span, Body&& body)
-    {
-        parallelForRows (span.height(), rowsForPixels (span.width()), [&] (int first, int end)
-        {
-            for (int y = span.top + first; y < span.top + end; ++y)
-                body (y);
-        });
-    }
-
     inline bool isFourBytes (const SxSmartPtr& image) noexcept
     {
         return image.getBytesPerPixel() == 4 && ! image.isEmpty();
@@ -98,42 +87,6 @@ void SxSmartPtr::copyPixelsFrom (const SxSmartPtr& source) noexcept
     for (int y = 0; y < h; ++y)
         std::memcpy (pixels + (size_t) y * (size_t) width * bpp,
                      source.getData() + (size_t) y * (size_t) source.getWidth() * bpp, (size_t) w * bpp);
-}
-
-void SxImageRgbaBytes::setFromGray (const SxImageAlphaByte& mask) noexcept
-{
-    if (isEmpty() || mask.isEmpty())
-        return;
-    const int w = std::min (width, mask.getWidth()), h = std::min (height, mask.getHeight());
-    forRows (wholeSpan (w, h), [&] (int y)
-    {
-        const uint8_t* in = mask.getRow (y);
-        uint8_t* out = getRow (y);
-        for (int x = 0; x < w; ++x)
-        {
-            const uint32_t v = in[x];
-            const uint32_t packed = 255u | (v << 8) | (v << 16) | (v << 24);
-            std::memcpy (out + (size_t) x * 4, &packed, 4);
-        }
-    });
-}
-
-void SxImageRgbaBytes::setChannelFromAlpha (const SxImageAlphaByte& mask, int channel) noexcept
-{
-    jassert (mask.getWidth() == width && mask.getHeight() == height);
-    if (isEmpty() || mask.isEmpty())
-        return;
-    const int offset = channel == 0 ? PixelOffset::alpha
-                     : channel == 1 ? PixelOffset::red
-                     : channel == 2 ? PixelOffset::green : PixelOffset::blue;
-    const int w = std::min (width, mask.getWidth()), h = std::min (height, mask.getHeight());
-    forRows (wholeSpan (w, h), [&] (int y)
-    {
-        const uint8_t* in = mask.getRow (y);
-        uint8_t* out = getRow (y) + offset;
-        for (int x = 0; x < w; ++x)
-            out[(size_t) x * 4] = in[x];
-    });
 }
 
 void argbToRgba (SxSmartPtr& image) noexcept { rotateChannels<true> (image); }

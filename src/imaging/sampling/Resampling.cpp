@@ -2,6 +2,7 @@
 
 #include "imaging/buffers/BoxSpan.h"
 #include "imaging/pixels/ParallelRows.h"
+#include "imaging/pixels/PixelMath.h"
 #include "imaging/pixels/PixelFillAndCopy.h"
 
 #include <cmath>
@@ -27,17 +28,12 @@ namespace
         return { i0, i0 < size - 1 ? i0 + 1 : i0, f, 1.0f - f };
     }
 
-    inline uint8_t clampTrunc (float v)
-    {
-        return v <= 0.0f ? 0 : (v >= 255.0f ? 255 : (uint8_t) (int) v);
-    }
-
     // One byte of a bilinear sample, rows first, in single precision.
-    inline uint8_t bilinearByte (uint8_t p00, uint8_t p10, uint8_t p01, uint8_t p11, const LinearTap& tx, const LinearTap& ty)
+    inline uint8_t bilinearFloatByte (uint8_t p00, uint8_t p10, uint8_t p01, uint8_t p11, const LinearTap& tx, const LinearTap& ty)
     {
-        const uint8_t top = clampTrunc ((float) p00 * tx.oneMinusF + (float) p10 * tx.f);
-        const uint8_t bottom = clampTrunc ((float) p01 * tx.oneMinusF + (float) p11 * tx.f);
-        return clampTrunc ((float) top * ty.oneMinusF + (float) bottom * ty.f);
+        const uint8_t top = clampTruncToByte ((float) p00 * tx.oneMinusF + (float) p10 * tx.f);
+        const uint8_t bottom = clampTruncToByte ((float) p01 * tx.oneMinusF + (float) p11 * tx.f);
+        return clampTruncToByte ((float) top * ty.oneMinusF + (float) bottom * ty.f);
     }
 
     // The clipped destination range and the scale factors of one resampleBox call.
@@ -51,16 +47,6 @@ namespace
         float sourceY (float j) const { return (j - destinationBox.minY) * sy + sourceBox.minY; }
     };
 
-    template <typename Body>
-    void forRows (const BoxSpan& range, int costPerPixel, Body&& body)
-    {
-        parallelForRows (range.height(), rowsForPixels (range.width() * costPerPixel), [&] (int first, int end)
-        {
-            for (int j = range.top + first; j < range.top + end; ++j)
-                body (j);
-        });
-    }
-
     void drawNearest (SxSmartPtr& dst, const SxSmartPtr& src, const Mapping& m)
     {
         const BoxSpan& r = m.range;
@@ -71,7 +57,7 @@ namespace
             const int x = truncIndex (m.sourceX ((float) (r.left + i)), -1);
             column[(size_t) i] = (x >= 0 && x < src.getWidth()) ? x : -1;
         }
-        forRows (r, 1, [&] (int j)
+        forRows (r, [&] (int j)
         {
             uint8_t* out = dst.getRow (j) + (size_t) r.left * 4;
             const int y = truncIndex (m.sourceY ((float) j), -1);
@@ -100,7 +86,7 @@ namespace
         for (int i = 0; i < n; ++i)
             columns[(size_t) i] = linearTap (m.sourceX ((float) (r.left + i)), src.getWidth());
 
-        forRows (r, 4, [&] (int j)
+        forRows (r, [&] (int j)
         {
             const LinearTap ty = linearTap (m.sourceY ((float) j), src.getHeight());
             const uint8_t* row0 = src.getRow (ty.i0);
@@ -114,9 +100,9 @@ namespace
                 const uint8_t* c = row1 + (size_t) tx.i0 * 4;
                 const uint8_t* d = row1 + (size_t) tx.i1 * 4;
                 for (int k = 0; k < 4; ++k)
-                    out[k] = bilinearByte (a[k], b[k], c[k], d[k], tx, ty);
+                    out[k] = bilinearFloatByte (a[k], b[k], c[k], d[k], tx, ty);
             }
-        });
+        }, 4);
     }
 
     // Whole source pixels from trunc(from) while below end (the end limited to size). Returns false when
@@ -217,7 +203,7 @@ PackedColor sampleBilinear (const SxSmartPtr& image, float x, float y) noexcept
     PackedColor result = 0;
     for (int k = 0; k < 4; ++k)
     {
-        const uint8_t v = bilinearByte (row0[tx.i0 * 4 + k], row0[tx.i1 * 4 + k], row1[tx.i0 * 4 + k], row1[tx.i1 * 4 + k], tx, ty);
+        const uint8_t v = bilinearFloatByte (row0[tx.i0 * 4 + k], row0[tx.i1 * 4 + k], row1[tx.i0 * 4 + k], row1[tx.i1 * 4 + k], tx, ty);
         result |= (PackedColor) v << (8 * k);
     }
     return result;
@@ -261,42 +247,4 @@ void resampleBox (SxSmartPtr& dst, const SxSmartPtr& src, const SxBox& sb, const
         drawBilinear (dst, src, m);
 }
 
-void SxImageRgbaBytes::resize (int newWidth, int newHeight, int kind)
-{
-    SxImageRgbaBytes temporary (newWidth, newHeight);
-    if (kind != resampleNone)
-    {
-        if (kind == resampleBoxOrBilinear)
-            kind = width > newWidth ? resampleBoxAverage : resampleBilinear;
-        resampleBox (temporary, *this, SxBox (0.0f, 0.0f, (float) (width - 1), (float) (height - 1)),
-                     SxBox (0.0f, 0.0f, (float) (newWidth - 1), (float) (newHeight - 1)), kind);
-    }
-    adoptPixels (temporary.pixels, temporary.width, temporary.height);
-    temporary.pixels = nullptr;
-}
 
-void SxImageRgbaBytes::cropToBox (const SxBox& box, int kind)
-{
-    // A box narrower than one pixel gives an empty image rather than a negative size.
-    const int bw = std::max (truncIndex (box.maxX - box.minX + 1.0f, 0), 0);
-    const int bh = std::max (truncIndex (box.maxY - box.minY + 1.0f, 0), 0);
-    SxImageRgbaBytes temporary (bw, bh);
-
-    SxBox target (0.0f, 0.0f, (float) (width - 1), (float) (height - 1));
-    if (width != 0 && height != 0)
-    {
-        const double aspect = (double) width / (double) height;
-        double filledW = bw, filledH = bw / aspect;
-        if ((double) bh > (double) bw / aspect)
-        {
-            filledW = bh * aspect;
-            filledH = bh;
-        }
-        const double left = (double) box.minX - (filledW - bw) / 2.0;
-        const double top = (double) box.minY - (filledH - bh) / 2.0;
-        target = SxBox ((float) left, (float) top, (float) (left + filledW - 1.0), (float) (top + filledH - 1.0));
-    }
-    resampleBox (temporary, *this, SxBox (0.0f, 0.0f, (float) (width - 1), (float) (height - 1)), target, kind);
-    adoptPixels (temporary.pixels, temporary.width, temporary.height);
-    temporary.pixels = nullptr;
-}

@@ -207,28 +207,24 @@ bool deleteAppSupportFile (const juce::String& name)
 }
 
 //==============================================================================================
-bool SxImageRgbaBytes::saveToPropertySet (SxPropertySet& set, const juce::String& key, bool raw) const
+bool ImageStoredForms::save (const SxImageRgbaBytes& image, SxPropertySet& set, const juce::String& key, bool raw)
 {
-    return saveForm (*this, set, key, raw, 4);
+    return saveForm (image, set, key, raw, 4);
 }
 
-SxImageRgbaBytes* SxImageRgbaBytes::loadFromPropertySet (const SxPropertySet& set, const juce::String& key, bool raw)
+bool ImageStoredForms::load (SxImageRgbaBytes& image, const SxPropertySet& set, const juce::String& key, bool raw)
 {
-    auto image = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes());
-    const bool ok = raw ? loadRaw (*image, set, key, 4) : loadCompressed (*image, set, key, 4, true);
-    return ok ? image.detach() : nullptr;
+    return raw ? loadRaw (image, set, key, 4) : loadCompressed (image, set, key, 4, true);
 }
 
-bool SxImageAlphaByte::saveToPropertySet (SxPropertySet& set, const juce::String& key, bool raw) const
+bool ImageStoredForms::save (const SxImageAlphaByte& mask, SxPropertySet& set, const juce::String& key, bool raw)
 {
-    return saveForm (*this, set, key, raw, 1);
+    return saveForm (mask, set, key, raw, 1);
 }
 
-SxImageAlphaByte* SxImageAlphaByte::loadFromPropertySet (const SxPropertySet& set, const juce::String& key, bool raw)
+bool ImageStoredForms::load (SxImageAlphaByte& mask, const SxPropertySet& set, const juce::String& key, bool raw)
 {
-    auto mask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (0, 0));
-    const bool ok = raw ? loadRaw (*mask, set, key, 1) : loadCompressed (*mask, set, key, 1, false);
-    return ok ? mask.detach() : nullptr;
+    return raw ? loadRaw (mask, set, key, 1) : loadCompressed (mask, set, key, 1, false);
 }
 
 //==============================================================================================
@@ -278,13 +274,14 @@ SxImageRgbaBytes* readImageBlock (juce::InputStream& stream)
 }
 
 //==============================================================================================
-bool SxImageRgbaBytes::saveToAppSupportFile (const juce::String& name) const
+bool ImageStoredForms::writeAppSupportFile (const SxImageRgbaBytes& image, const juce::String& name)
 {
     const auto file = ImageStoredForms::getAppSupportFile (name);
     file.deleteFile();
 
     // The file's 16-bit sizes hold sides up to 32767; a larger (or empty) image is not written.
-    if (isEmpty() || width > ImageStoredForms::maxSide || height > ImageStoredForms::maxSide)
+    const int width = image.getWidth(), height = image.getHeight();
+    if (image.isEmpty() || width > ImageStoredForms::maxSide || height > ImageStoredForms::maxSide)
         return false;
 
     bool written = false;
@@ -294,7 +291,7 @@ bool SxImageRgbaBytes::saveToAppSupportFile (const juce::String& name) const
             return false;
         written = out.writeShort ((short) width)
                && out.writeShort ((short) height)
-               && out.write (pixels, getPixelCount() * 4);
+               && out.write (image.getData(), image.getPixelCount() * 4);
         out.flush();
         written = written && out.getStatus().wasOk();
     }
@@ -303,35 +300,27 @@ bool SxImageRgbaBytes::saveToAppSupportFile (const juce::String& name) const
     return written;
 }
 
-bool SxImageRgbaBytes::loadFromAppSupportFile (const juce::String& name, bool deleteAfter)
+uint8_t* ImageStoredForms::readAppSupportFile (const juce::String& name, int& w, int& h)
 {
-    adoptPixels (nullptr, 0, 0);
-    id = {};
-    onDisk = false;
-
+    w = h = 0;
     const auto file = ImageStoredForms::getAppSupportFile (name);
     juce::FileInputStream in (file);
     if (in.failedToOpen())
-        return false;
+        return nullptr;
 
-    int w = 0, h = 0;
     if (! readInt16 (in, w) || w <= 0 || ! readInt16 (in, h) || h <= 0)
-        return false;
+        return nullptr;
     // A file too short for its pixels is damaged (the writer writes them whole).
     const size_t numBytes = (size_t) w * (size_t) h * 4;
     if (in.getNumBytesRemaining() < (juce::int64) numBytes)
-        return false;
+        return nullptr;
 
-    uint8_t* newPixels = allocateZeroed (w, h, 4);
+    uint8_t* newPixels = SxSmartPtr::allocateZeroed (w, h, 4);
     const size_t got = readFully (in, newPixels, numBytes);
     if (got == 0)
     {
-        freePixels (newPixels);
-        return false;
+        SxSmartPtr::freePixels (newPixels);
+        return nullptr;
     }
-    adoptPixels (newPixels, w, h);
-
-    if (deleteAfter)
-        file.deleteFile();
-    return true;
+    return newPixels;
 }

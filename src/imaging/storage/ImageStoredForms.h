@@ -2,7 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+class SxImageAlphaByte;
 class SxImageRgbaBytes;
+class SxPropertySet;
 
 // How images leave memory besides the property-set entries declared on the image classes:
 //
@@ -28,6 +30,20 @@ namespace ImageStoredForms
     inline const char* const originalPhotoFileName = "origBeforeEdit.tmp";
 
     juce::File getAppSupportFile (const juce::String& name);
+
+    // The property-set forms of a colour image (4 bytes per pixel) and a mask (1 byte), behind the
+    // image classes' saveToPropertySet and loadFromPropertySet. load replaces the image's pixels and
+    // is false for a missing or damaged form.
+    bool save (const SxImageRgbaBytes& image, SxPropertySet& set, const juce::String& key, bool raw);
+    bool save (const SxImageAlphaByte& mask, SxPropertySet& set, const juce::String& key, bool raw);
+    bool load (SxImageRgbaBytes& image, const SxPropertySet& set, const juce::String& key, bool raw);
+    bool load (SxImageAlphaByte& mask, const SxPropertySet& set, const juce::String& key, bool raw);
+
+    // The application data file of an image: true when the pixel bytes were written; false for an empty
+    // image or a side above maxSide (a partial file is deleted).
+    bool writeAppSupportFile (const SxImageRgbaBytes& image, const juce::String& name);
+    // Its pixels (from SxSmartPtr::allocateZeroed) and size, or null for a missing, damaged or short file.
+    uint8_t* readAppSupportFile (const juce::String& name, int& width, int& height);
 }
 
 // Reads an image in the oldest project form's stream layout; a new image (count 1) or null.

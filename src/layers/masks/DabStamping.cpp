@@ -41,15 +41,9 @@ namespace
 
         uint8_t operator() (int x, int y) const noexcept
         {
-            const int w = clip.getWidth(), h = clip.getHeight();
-            const float fx = std::clamp ((float) x * k, 0.0f, (float) (w - 1));
-            const float fy = std::clamp ((float) y * k, 0.0f, (float) (h - 1));
-            const int x0 = (int) fx, y0 = (int) fy;
-            const int x1 = std::min (x0 + 1, w - 1), y1 = std::min (y0 + 1, h - 1);
-            const int ax = (int) ((fx - (float) x0) * 256.0f), ay = (int) ((fy - (float) y0) * 256.0f);
-            const int top = (clip.at (x0, y0) * (256 - ax) + clip.at (x1, y0) * ax + 127) >> 8;
-            const int bottom = (clip.at (x0, y1) * (256 - ax) + clip.at (x1, y1) * ax + 127) >> 8;
-            return (uint8_t) ((top * (256 - ay) + bottom * ay + 127) >> 8);
+            const ByteTap tx = byteTap ((float) x * k, clip.getWidth());
+            const ByteTap ty = byteTap ((float) y * k, clip.getHeight());
+            return bilinearByte (clip.getRow (ty.i0), clip.getRow (ty.i1), tx, ty.w);
         }
     };
 

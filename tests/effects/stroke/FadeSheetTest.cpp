@@ -4,7 +4,7 @@
 #include "imaging/random/ImageRandom.h"
 
 #include "support/InMemoryResourcePack.h"
-#include "support/RgbaPng.h"
+#include "support/ReviewPng.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -98,7 +98,7 @@ TEST (FadeSheet, CellsTakeRedAlphaGreenAndBlueFromTheirGroups)
             uint8_t* q = view.getRow (y) + (size_t) x * 4;
             q[0] = 255, q[1] = p[0], q[2] = p[1], q[3] = p[2];
         }
-    EXPECT_TRUE (writeRgbaPng (view, TestPaths::testOutput ("fade-sheet-seed37.png")));
+    EXPECT_TRUE (writeReviewPng (view, "fade-sheet-seed37.png", ReviewAlpha::dropped));
 }
 
 TEST (FadeSheet, AnEmptyGroupGivesNoSheet)

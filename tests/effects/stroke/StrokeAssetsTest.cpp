@@ -4,7 +4,7 @@
 #include "imaging/resources/ResourcePack.h"
 #include "platform/GenericAppComponent.h"
 
-#include "support/RgbaPng.h"
+#include "support/ReviewPng.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +64,7 @@ TEST_F (StrokeAssets, FadeSheetAndOverlaysLoad)
             uint8_t* q = view.getRow (y) + (size_t) x * 4;
             q[0] = 255, q[1] = p[0], q[2] = p[1], q[3] = p[2];
         }
-    EXPECT_TRUE (writeRgbaPng (view, TestPaths::testOutput ("fade-sheet-from-pack.png")));
+    EXPECT_TRUE (writeReviewPng (view, "fade-sheet-from-pack.png", ReviewAlpha::dropped));
 
     EXPECT_GE (getResourceCount ("Artistic_Overlay"), 2);
     EXPECT_EQ (getResourceNames ("Artistic_Overlay", false)[0], "Artistic_01");

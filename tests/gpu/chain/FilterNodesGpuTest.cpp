@@ -1,4 +1,5 @@
 #include "support/GpuTestSupport.h"
+#include "support/ReviewPng.h"
 #include "support/TestPaths.h"
 
 #include "gpu/gl/GLProgram.h"
@@ -11,20 +12,6 @@ using namespace GpuTestSupport;
 
 namespace
 {
-    void savePicture (const SxImageRgbaBytes& image, const juce::String& name)
-    {
-        juce::Image picture (juce::Image::ARGB, image.getWidth(), image.getHeight(), true);
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-            {
-                const auto* p = image.getData() + ((size_t) y * (size_t) image.getWidth() + (size_t) x) * 4;
-                picture.setPixelAt (x, y, juce::Colour (p[1], p[2], p[3], p[0]));
-            }
-        auto file = TestPaths::testOutput (name);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (picture, out);
-    }
 
     // Adds 1/255 to the first stored byte per pass and writes the pass index into the second.
     class CountingMultiPassFilter : public GPUImageMultiPassTextureSamplingFilter
@@ -80,7 +67,7 @@ TEST_F (GpuTest, PassThroughOfPhotoIsExact)
     filter.initWithFragmentShader (passThroughFragment());
     auto result = SxRef<SxImageRgbaBytes>::adopt (runSingleFilter (filter, image));
     EXPECT_EQ (std::memcmp (result->getData(), image.getData(), image.getPixelCount() * 4), 0);
-    savePicture (*result, "gpu-pass-through-baboon.png");
+    writeReviewPng (*result, "gpu-pass-through-baboon.png");
     filter.cleanup();
 }
 

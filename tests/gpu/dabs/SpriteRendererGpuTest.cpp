@@ -1,6 +1,6 @@
 #include "support/DabTestSupport.h"
 
-#include "support/ColourPng.h"
+#include "support/ReviewPng.h"
 #include "support/GpuTestSupport.h"
 #include "support/TestPaths.h"
 
@@ -247,5 +247,5 @@ TEST_F (SpriteRendererGpuTest, TwoHundredDabsFromThePackAtlasForReview)
     for (size_t i = 0; i < target.getPixelCount(); ++i)
         covered += target.getData()[4 * i] > 128 ? 1 : 0;
     EXPECT_GT (covered, target.getPixelCount() / 3);
-    EXPECT_TRUE (writeColourPng (target, TestPaths::testOutput ("dabs-200-on-512.png"), juce::Colour (238, 232, 218)));
+    EXPECT_TRUE (writeReviewPng (target, "dabs-200-on-512.png", juce::Colour (238, 232, 218)));
 }

@@ -1,5 +1,5 @@
 #include "support/GpuTestSupport.h"
-#include "support/RgbaPng.h"
+#include "support/ReviewPng.h"
 #include "support/TestPaths.h"
 
 #include "gpu/drivers/CompositeDrivers.h"
@@ -276,6 +276,6 @@ TEST_F (GpuTest, DriversOnAPhotoForReview)
     tensorDiffusionSmoothGpu (diffused.get(), nullptr, nullptr, 3.0f, 1.1f, 60.0f, 1.0f);
     EXPECT_GT (largestDifference (*smooth, *photo), 20);
     EXPECT_GT (largestDifference (*diffused, *photo), 20);
-    EXPECT_TRUE (writeRgbaPng (*smooth, TestPaths::testOutput ("gpu-driver-anisotropic-fruits.png")));
-    EXPECT_TRUE (writeRgbaPng (*diffused, TestPaths::testOutput ("gpu-driver-diffusion-fruits.png")));
+    EXPECT_TRUE (writeReviewPng (*smooth, "gpu-driver-anisotropic-fruits.png", ReviewAlpha::dropped));
+    EXPECT_TRUE (writeReviewPng (*diffused, "gpu-driver-diffusion-fruits.png", ReviewAlpha::dropped));
 }

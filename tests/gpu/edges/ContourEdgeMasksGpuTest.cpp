@@ -1,5 +1,5 @@
 #include "support/GpuTestSupport.h"
-#include "support/MaskPng.h"
+#include "support/ReviewPng.h"
 #include "support/TestPaths.h"
 
 #include "gpu/edges/ContourEdgeMasks.h"
@@ -77,7 +77,7 @@ TEST_F (GpuTest, EveryEdgeTypeTurnsAPhotoIntoAMaskForReview)
         EXPECT_LT (mean, 253.0);
         EXPECT_GE (distinct, 2);
         results.emplace_back (out.getData(), out.getData() + out.getPixelCount());
-        EXPECT_TRUE (writeMaskPng (out, TestPaths::testOutput ("edge-mask-type-" + juce::String (edgeType) + "-building.png")));
+        EXPECT_TRUE (writeReviewPng (out, "edge-mask-type-" + juce::String (edgeType) + "-building.png"));
     }
     EXPECT_EQ (results[1], results.back());   // types above 6 build the scaled Sobel of type 1
 }

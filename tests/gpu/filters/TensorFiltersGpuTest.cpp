@@ -1,5 +1,5 @@
 #include "support/GpuTestSupport.h"
-#include "support/RgbaPng.h"
+#include "support/ReviewPng.h"
 #include "support/TestPaths.h"
 
 #include "gpu/filters/blur/GPUImageGaussianBlur.h"
@@ -239,6 +239,6 @@ TEST_F (GpuTest, OrientationFieldAndSmoothingOfAPhotoForReview)
             directed += field->getPixel (x, y) != 0 ? 1 : 0;
     EXPECT_GT (directed, 4000);   // of 74 x 74 samples: a photo has texture almost everywhere
     const auto smoothed = smoothAlong (*photo, *field, 3, 6.0f, 1.0f);
-    EXPECT_TRUE (writeRgbaPng (*visualise (*field), TestPaths::testOutput ("gpu-orientation-baboon.png")));
-    EXPECT_TRUE (writeRgbaPng (*smoothed, TestPaths::testOutput ("gpu-anisotropic-smooth-baboon.png")));
+    EXPECT_TRUE (writeReviewPng (*visualise (*field), "gpu-orientation-baboon.png", ReviewAlpha::dropped));
+    EXPECT_TRUE (writeReviewPng (*smoothed, "gpu-anisotropic-smooth-baboon.png", ReviewAlpha::dropped));
 }

@@ -1,6 +1,6 @@
 #include "imaging/brushes/SxCrackBrush.h"
 
-#include "support/MaskPng.h"
+#include "support/ReviewPng.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ TEST (SxBrushDab, SoftestDabPeaksAtTheCentreAndFallsToZeroAtTheRim)
     EXPECT_EQ (dab.at (10, 20), dab.at (30, 20));
     EXPECT_EQ (dab.at (20, 10), dab.at (20, 30));
 
-    writeMaskPng (dab, TestPaths::testOutput ("brush-dab-40-hardness-1.png"));
+    writeReviewPng (dab, "brush-dab-40-hardness-1.png");
 }
 
 TEST (SxBrushDab, HardnessKeepsAFlatCoreAndOpacityScalesIt)

@@ -5,6 +5,7 @@
 #include "imaging/edges/SobelEdgeMasks.h"
 #include "imaging/edges/ThresholdEdgeMasks.h"
 #include "imaging/filters/GaussianBlurRgba.h"
+#include "support/TestMasks.h"
 
 #include <gtest/gtest.h>
 
@@ -30,14 +31,6 @@ namespace
         return mask;
     }
 
-    SxRef<SxImageAlphaByte> noiseMask (int width, int height, unsigned seed)
-    {
-        auto mask = constantMask (width, height, 0);
-        std::mt19937 random (seed);
-        for (size_t i = 0; i < mask->getPixelCount(); ++i)
-            mask->getData()[i] = (uint8_t) (random() & 0xff);
-        return mask;
-    }
 
     bool sameBytes (const SxImageAlphaByte& a, const SxImageAlphaByte& b)
     {
@@ -64,7 +57,7 @@ TEST (SobelEdgeMask, ConstantStepBordersAndInPlace)
             EXPECT_EQ (edges.at (x, y), ! border && (x == 4 || x == 5) ? 255 : 0) << x << "," << y;
         }
 
-    const auto noise = noiseMask (23, 17, 2);
+    const auto noise = TestMasks::randomMask (23, 17, 2);
     SxImageAlphaByte apart (23, 17);
     sobelEdgeMask (*noise, apart);
     sobelEdgeMask (*noise, *noise);

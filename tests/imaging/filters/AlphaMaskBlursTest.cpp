@@ -2,6 +2,8 @@
 #include "imaging/geometry/SxGeometry.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
 
+#include "support/TestMasks.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,14 +17,7 @@ namespace
 
     Mask makeMask (int w, int h) { return std::make_unique<SxImageAlphaByte> (w, h); }
 
-    Mask randomMask (int w, int h, unsigned seed)
-    {
-        auto m = makeMask (w, h);
-        std::mt19937 rng (seed);
-        for (size_t i = 0; i < m->getPixelCount(); ++i)
-            m->getData()[i] = (uint8_t) (rng() & 255);
-        return m;
-    }
+    using TestMasks::randomMask;
 
     // Mostly 0 and 255 in long runs, with a few soft values: what masks look like.
     Mask blobMask (int w, int h, unsigned seed)

@@ -49,9 +49,9 @@ namespace
         for (int y = f.height() / 4; y < 3 * f.height() / 4; ++y)
             for (int x = f.width() / 4; x < 3 * f.width() / 4; ++x)
             {
-                m.xx += f (x, y, 0, 0);
-                m.xy += f (x, y, 0, 1);
-                m.yy += f (x, y, 0, 2);
+                m.xx += f.at (x, y, TensorField::xx);
+                m.xy += f.at (x, y, TensorField::xy);
+                m.yy += f.at (x, y, TensorField::yy);
                 ++count;
             }
         m.xx /= count;
@@ -99,7 +99,7 @@ TEST (TensorFields, StructureTensorsOfStripesFollowTheStripes)
         const auto field = computeStructureTensors (stripeImage (400, 300, angle, 24.0), 1.75f, 1.0f);
         ASSERT_EQ (field.width(), 1001);
         ASSERT_EQ (field.height(), 751);
-        ASSERT_EQ (field.spectrum(), 3);
+        ASSERT_FALSE (field.isEmpty());
         // The gradient runs across the stripes, so the minor eigenvector lies along them.
         EXPECT_LT (angleDistance (eigenDirection (meanTensor (field), false), angle), 5.0);
     }
@@ -121,7 +121,7 @@ TEST (TensorFields, DiffusionTensorsSmoothAlongTheStripes)
         const auto local = maskTensorField (*stripeMask (120, 80, angle, 12.0));
         ASSERT_EQ (local.width(), 120);
         ASSERT_EQ (local.height(), 80);
-        ASSERT_EQ (local.spectrum(), 3);
+        ASSERT_FALSE (local.isEmpty());
         EXPECT_LT (angleDistance (eigenDirection (meanTensor (local), true), angle), 8.0);
     }
 }
@@ -138,9 +138,11 @@ TEST (TensorFields, DiffusionTensorsScaleWithTheImageSize)
 
     const auto a = diffusionTensorsFromImage (small, false, false, 1.75f, 1.0f);
     const auto b = diffusionTensorsFromImage (large, false, false, 1.75f, 1.0f);
-    ASSERT_TRUE (a.is_sameXYZC (b));
-    for (int i = 0; i < 5000; i += 97)
-        EXPECT_FLOAT_EQ (b[(size_t) i * 7], 2.0f * a[(size_t) i * 7]);
+    ASSERT_EQ (a.width(), b.width());
+    ASSERT_EQ (a.height(), b.height());
+    for (auto c : { TensorField::xx, TensorField::xy, TensorField::yy })
+        for (int i = 0; i < 5000; i += 97)
+            EXPECT_FLOAT_EQ (b.plane (c)[(size_t) i * 7], 2.0f * a.plane (c)[(size_t) i * 7]);
 }
 
 TEST (TensorFields, SizesFollowTheResizeFlags)
@@ -154,7 +156,7 @@ TEST (TensorFields, SizesFollowTheResizeFlags)
         const auto f = diffusionTensorsFromImage (image, c.resizeBack, c.fullSize, 1.75f, 0.0f);
         EXPECT_EQ (f.width(), c.w);
         EXPECT_EQ (f.height(), c.h);
-        EXPECT_EQ (f.spectrum(), 3);
+        EXPECT_FALSE (f.isEmpty());
         const auto m = diffusionTensorsFromMask (*stripeMask (240, 160, 0.0, 16.0), c.resizeBack, c.fullSize, 1.75f, 1.0f);
         EXPECT_EQ (m.width(), c.w);
         EXPECT_EQ (m.height(), c.h);

@@ -1,8 +1,9 @@
 #include "imaging/geometry/SxEllipse.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
 
-#include "support/MaskPng.h"
-#include "support/TestPaths.h"
+#include "support/PlacedItems.h"
+#include "support/ReviewPng.h"
+#include "support/TestMasks.h"
 
 #include <gtest/gtest.h>
 
@@ -14,22 +15,7 @@ namespace
 {
     constexpr double pi = 3.14159265358979323846;
 
-    SxEllipse makeEllipse (float cx, float cy, float rx, float ry, double angle, double inner)
-    {
-        SxEllipse e;
-        e.centre = SxVertex (cx, cy);
-        e.radii = SxVertex (rx, ry);
-        e.angle = angle;
-        e.inner = inner;
-        e.updateRotation();
-        return e;
-    }
-
-    void fill (SxImageAlphaByte& mask, uint8_t value)
-    {
-        for (int y = 0; y < mask.getHeight(); ++y)
-            std::fill (mask.getRow (y), mask.getRow (y) + mask.getWidth(), value);
-    }
+    using TestMasks::fill;
 }
 
 TEST (SxEllipseGeometry, ContainmentCases)
@@ -42,12 +28,12 @@ TEST (SxEllipseGeometry, ContainmentCases)
         bool inside;
     };
     const Case cases[] = {
-        { "inner 0.5: offset (0, 15) is half way through the ring", makeEllipse (50, 50, 10, 20, 0, 0.5), 0, 15, true },
-        { "offset (10, 0) lies on the ellipse, not inside", makeEllipse (50, 50, 10, 20, 0, 0.5), 10, 0, false },
-        { "just inside along x", makeEllipse (50, 50, 10, 20, 0, 0.5), 9.9f, 0, true },
-        { "outside along y", makeEllipse (50, 50, 10, 20, 0, 0.5), 0, 20.5f, false },
-        { "a quarter turn swaps the axes", makeEllipse (50, 50, 10, 20, pi / 2, 0.0), 15, 0, true },
-        { "a quarter turn swaps the axes (short side)", makeEllipse (50, 50, 10, 20, pi / 2, 0.0), 0, 15, false },
+        { "inner 0.5: offset (0, 15) is half way through the ring", PlacedItems::ellipse (50, 50, 10, 20, 0, 0.5), 0, 15, true },
+        { "offset (10, 0) lies on the ellipse, not inside", PlacedItems::ellipse (50, 50, 10, 20, 0, 0.5), 10, 0, false },
+        { "just inside along x", PlacedItems::ellipse (50, 50, 10, 20, 0, 0.5), 9.9f, 0, true },
+        { "outside along y", PlacedItems::ellipse (50, 50, 10, 20, 0, 0.5), 0, 20.5f, false },
+        { "a quarter turn swaps the axes", PlacedItems::ellipse (50, 50, 10, 20, pi / 2, 0.0), 15, 0, true },
+        { "a quarter turn swaps the axes (short side)", PlacedItems::ellipse (50, 50, 10, 20, pi / 2, 0.0), 0, 15, false },
     };
     for (const auto& c : cases)
     {
@@ -58,7 +44,7 @@ TEST (SxEllipseGeometry, ContainmentCases)
 
 TEST (SxEllipseGeometry, HandlesBoxAndRescale)
 {
-    auto turned = makeEllipse (100, 100, 10, 30, pi / 2, 0.0);
+    auto turned = PlacedItems::ellipse (100, 100, 10, 30, pi / 2, 0.0);
     const auto top = turned.handlePoint (0);
     EXPECT_NEAR (top.x, 130, 1e-4);
     EXPECT_NEAR (top.y, 100, 1e-4);
@@ -66,7 +52,7 @@ TEST (SxEllipseGeometry, HandlesBoxAndRescale)
     EXPECT_EQ (other.x, 0.0f);
     EXPECT_EQ (other.y, 0.0f);
 
-    const auto plain = makeEllipse (100, 100, 10, 30, 0.0, 0.0);
+    const auto plain = PlacedItems::ellipse (100, 100, 10, 30, 0.0, 0.0);
     const SxVertex expected[4] = { { 100, 70 }, { 110, 100 }, { 100, 130 }, { 90, 100 } };
     for (int kind = 0; kind < 4; ++kind)
     {
@@ -76,9 +62,9 @@ TEST (SxEllipseGeometry, HandlesBoxAndRescale)
     }
 
     EXPECT_EQ (plain.getBoundingBox(), SxBox (90, 70, 109, 129));
-    EXPECT_EQ (makeEllipse (-50, 20, 10, 10, 0, 0).getBoundingBox(), SxBox (-60, 10, -1, 29));
+    EXPECT_EQ (PlacedItems::ellipse (-50, 20, 10, 10, 0, 0).getBoundingBox(), SxBox (-60, 10, -1, 29));
 
-    auto e = makeEllipse (500, 500, 100, 50, 0.0, 0.2);
+    auto e = PlacedItems::ellipse (500, 500, 100, 50, 0.0, 0.2);
     e.rescale (SxVertex (2000, 1000), SxVertex (1000, 1000), 4);
     EXPECT_FLOAT_EQ (e.centre.x, 1000);
     EXPECT_FLOAT_EQ (e.centre.y, 500);
@@ -92,7 +78,7 @@ TEST (SxEllipseRenderMask, InsideOnAndOffEndsWithinTheDither)
     {
         SCOPED_TRACE (insideOn ? "inside on" : "inside off");
         SxImageAlphaByte mask (100, 80);
-        auto e = makeEllipse (50, 40, 30, 20, 0.4, 0.3);
+        auto e = PlacedItems::ellipse (50, 40, 30, 20, 0.4, 0.3);
         e.renderMask (mask, insideOn, false);
         const int centre = mask.at (50, 40), corner = mask.at (0, 0), far = mask.at (99, 79);
         if (insideOn)
@@ -115,7 +101,7 @@ TEST (SxEllipseRenderMask, FeatherFallsOffSmoothlyAlongTheAxis)
     // Along the unrotated x axis r = |dx| / 40; inner 0.5 keeps 0..20 full, then a smooth step to 0 at 40.
     // The dither and the truncation move a value by at most 2.5 down and 1.5 up.
     SxImageAlphaByte mask (100, 1);
-    auto e = makeEllipse (0, 0, 40, 10, 0.0, 0.5);
+    auto e = PlacedItems::ellipse (0, 0, 40, 10, 0.0, 0.5);
     e.renderMask (mask, true, false);
     for (int x = 0; x < 100; ++x)
     {
@@ -132,7 +118,7 @@ TEST (SxEllipseRenderMask, BoxOnlyLeavesPixelsOutsideTheBox)
 {
     SxImageAlphaByte mask (60, 60);
     fill (mask, 77);
-    auto e = makeEllipse (30, 30, 10, 5, 0.0, 0.0);
+    auto e = PlacedItems::ellipse (30, 30, 10, 5, 0.0, 0.0);
     e.renderMask (mask, true, true);
     const SxBox box = e.getBoundingBox(); // (20, 25, 39, 34)
     for (int y = 0; y < 60; ++y)
@@ -149,7 +135,7 @@ TEST (SxEllipseRenderMask, BoxOnlyLeavesPixelsOutsideTheBox)
 
     // Wholly right of the mask: the clipped box collapses onto the last column, which gets the outside value.
     fill (mask, 77);
-    auto beyond = makeEllipse (200, 30, 10, 10, 0.0, 0.0);
+    auto beyond = PlacedItems::ellipse (200, 30, 10, 10, 0.0, 0.0);
     beyond.renderMask (mask, true, true);
     for (int y = 0; y < 60; ++y)
     {
@@ -167,7 +153,7 @@ TEST (SxEllipseRenderMask, ZeroRadiusIsAnEmptyEllipse)
     for (const auto& r : radii)
     {
         SCOPED_TRACE (std::to_string (r.x) + " x " + std::to_string (r.y));
-        auto e = makeEllipse (20, 20, r.x, r.y, 0.3, 0.5);
+        auto e = PlacedItems::ellipse (20, 20, r.x, r.y, 0.3, 0.5);
         EXPECT_FALSE (e.contains (SxVertex (20, 20)));
         SxImageAlphaByte on (40, 40), off (40, 40);
         e.renderMask (on, true, false);
@@ -190,7 +176,7 @@ TEST (SxEllipseRenderMask, DitherIsSafeFromSeveralThreads)
         threads.emplace_back ([i, &sums]
         {
             SxImageAlphaByte mask (200, 200);
-            auto e = makeEllipse (100, 100, 80, 60, 0.2 * i, 0.4);
+            auto e = PlacedItems::ellipse (100, 100, 80, 60, 0.2 * i, 0.4);
             for (int k = 0; k < 5; ++k)
                 e.renderMask (mask, true, false);
             long sum = 0;
@@ -212,9 +198,9 @@ TEST (SxEllipseRenderMask, DitherIsSafeFromSeveralThreads)
 TEST (SxEllipseRenderMask, PictureOfARotatedFeatheredEllipse)
 {
     SxImageAlphaByte mask (320, 240);
-    auto e = makeEllipse (160, 120, 130, 60, 0.5, 0.4);
+    auto e = PlacedItems::ellipse (160, 120, 130, 60, 0.5, 0.4);
     e.renderMask (mask, true, false);
-    EXPECT_TRUE (writeMaskPng (mask, TestPaths::testOutput ("ellipse-mask-rotated.png")));
+    EXPECT_TRUE (writeReviewPng (mask, "ellipse-mask-rotated.png"));
 
     // Coverage: the pixels above half lie near the ellipse of r = 0.7 (the middle of the feather ring).
     long above = 0;

@@ -2,6 +2,8 @@
 #include "imaging/geometry/SxSegment.h"
 #include "layers/SxPropertySet.h"
 
+#include "support/PlacedItems.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,12 +14,7 @@ namespace
 
     SxPlacement makePlacement (float cx, float cy, float w, float h, double orientation = 0.0)
     {
-        SxPlacement p;
-        p.centre = SxVertex (cx, cy);
-        p.size = SxVertex (w, h);
-        p.orientation = orientation;
-        p.updateGeometry();
-        return p;
+        return PlacedItems::placed<SxPlacement> (cx, cy, w, h, orientation);
     }
 
     SxPropertySet nestedSet (const SxPropertySet& parent, const char* key)

@@ -1,8 +1,9 @@
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/geometry/SxTransform.h"
 
-#include "support/MaskPng.h"
-#include "support/TestPaths.h"
+#include "support/PlacedItems.h"
+#include "support/ReviewPng.h"
+#include "support/TestMasks.h"
 
 #include <gtest/gtest.h>
 
@@ -12,21 +13,8 @@ namespace
 {
     constexpr double pi = 3.14159265358979323846;
 
-    SxTransform makeItem (float cx, float cy, float w, float h, double orientation)
-    {
-        SxTransform t;
-        t.centre = SxVertex (cx, cy);
-        t.size = SxVertex (w, h);
-        t.orientation = orientation;
-        t.updateGeometry();
-        return t;
-    }
-
-    void fill (SxImageAlphaByte& mask, uint8_t value)
-    {
-        for (int y = 0; y < mask.getHeight(); ++y)
-            std::fill (mask.getRow (y), mask.getRow (y) + mask.getWidth(), value);
-    }
+    using PlacedItems::placed;
+    using TestMasks::fill;
 }
 
 TEST (SxTransformGeometry, DefaultItemCornersMappingAndBox)
@@ -66,14 +54,14 @@ TEST (SxTransformGeometry, DefaultItemCornersMappingAndBox)
 
 TEST (SxTransformGeometry, BoxOfAnItemAtNegativeXEndsAtMinusOne)
 {
-    const auto t = makeItem (-100, 50, 40, 20, 0.0);
+    const auto t = placed (-100, 50, 40, 20, 0.0);
     EXPECT_EQ (t.getBoundingBox(), SxBox (-120, 40, -1, 59));
 }
 
 TEST (SxTransformGeometry, RotatedMappingMatchesProjectionOntoTheAxes)
 {
     const double angle = 0.7;
-    const auto t = makeItem (300, 200, 160, 90, angle);
+    const auto t = placed (300, 200, 160, 90, angle);
     const double wx = std::cos (angle), wy = -std::sin (angle), hx = std::sin (angle), hy = std::cos (angle);
     for (float y = 100; y <= 300; y += 37)
         for (float x = 180; x <= 420; x += 41)
@@ -97,7 +85,7 @@ TEST (SxTransformGeometry, RotatedMappingMatchesProjectionOntoTheAxes)
 
 TEST (SxTransformGeometry, HandlePointsAreCornersAndEdgeMidpoints)
 {
-    const auto t = makeItem (0, 0, 100, 60, 0.0);
+    const auto t = placed (0, 0, 100, 60, 0.0);
     const SxVertex expected[8] = { { -50, -30 }, { -50, 30 }, { 50, -30 }, { 50, 30 },
                                    { 0, -30 },   { 0, 30 },   { -50, 0 },  { 50, 0 } };
     for (int kind = 0; kind < 8; ++kind)
@@ -112,7 +100,7 @@ TEST (SxTransformGeometry, HandlePointsAreCornersAndEdgeMidpoints)
 TEST (SxTransformHitTest, HalfAPixelOutsideHitsOnePixelOutsideMisses)
 {
     // A power-of-two size keeps u and v exact, so one pixel outside gives a coverage of exactly 0.
-    const auto t = makeItem (0, 0, 128, 128, 0.0);
+    const auto t = placed (0, 0, 128, 128, 0.0);
     struct Case
     {
         const char* name;
@@ -146,7 +134,7 @@ TEST (SxTransformGeometry, ZeroSizeItemHasNoInsideAndNoNotANumber)
     for (const auto& s : sizes)
     {
         SCOPED_TRACE (std::to_string (s.x) + " x " + std::to_string (s.y));
-        auto t = makeItem (20, 20, s.x, s.y, 0.3);
+        auto t = placed (20, 20, s.x, s.y, 0.3);
         float u = 20, v = 20;
         t.mapToUnitSquare (u, v);
         EXPECT_TRUE (std::isfinite (u) && std::isfinite (v));
@@ -173,14 +161,14 @@ TEST (SxTransformIntersectsBox, Cases)
     };
     const float diagonal = 20.4f * std::sqrt (2.0f);
     const Case cases[] = {
-        { "item corner inside the box", makeItem (0, 0, 100, 100, 0), SxBox (40, 40, 200, 200), true },
-        { "box inside the item", makeItem (0, 0, 100, 100, 0.2), SxBox (-10, -10, 10, 10), true },
-        { "item inside the box", makeItem (0, 0, 10, 10, 0.2), SxBox (-100, -100, 100, 100), true },
-        { "far apart", makeItem (0, 0, 10, 10, 0.2), SxBox (100, 100, 200, 200), false },
+        { "item corner inside the box", placed (0, 0, 100, 100, 0), SxBox (40, 40, 200, 200), true },
+        { "box inside the item", placed (0, 0, 100, 100, 0.2), SxBox (-10, -10, 10, 10), true },
+        { "item inside the box", placed (0, 0, 10, 10, 0.2), SxBox (-100, -100, 100, 100), true },
+        { "far apart", placed (0, 0, 10, 10, 0.2), SxBox (100, 100, 200, 200), false },
         { "45 degree square over a box: eight crossings, no corner inside either",
-          makeItem (0, 0, 120, 120, pi / 4), SxBox (-50, -50, 50, 50), true },
-        { "only crossing at (0, 0)", makeItem (-15, -5, diagonal, diagonal, pi / 4), SxBox (0, 0, 100, 100), true },
-        { "two pixels clear of (0, 0)", makeItem (-16, -6, diagonal, diagonal, pi / 4), SxBox (0, 0, 100, 100), false },
+          placed (0, 0, 120, 120, pi / 4), SxBox (-50, -50, 50, 50), true },
+        { "only crossing at (0, 0)", placed (-15, -5, diagonal, diagonal, pi / 4), SxBox (0, 0, 100, 100), true },
+        { "two pixels clear of (0, 0)", placed (-16, -6, diagonal, diagonal, pi / 4), SxBox (0, 0, 100, 100), false },
     };
     for (const auto& c : cases)
     {
@@ -198,7 +186,7 @@ TEST (SxTransformRenderAlphaThrough, UnionWithOpacity)
         SxImageAlphaByte dst (60, 60), src (8, 8);
         fill (dst, 100);
         fill (src, 200);
-        auto t = makeItem (30, 30, 20, 20, 0.0);
+        auto t = placed (30, 30, 20, 20, 0.0);
         t.renderAlphaThrough (dst, src, nullptr, true, bilinear, 0.5f);
         EXPECT_EQ (dst.at (30, 30), 160);
         EXPECT_EQ (dst.at (20, 20), 160);
@@ -221,7 +209,7 @@ TEST (SxTransformRenderAlphaThrough, NearestSamplingFollowsTheUnitSquare)
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 4; ++x)
             src.at (x, y) = (uint8_t) (60 * x + 10 * y);
-    auto t = makeItem (60, 60, 100, 100, 0.0); // corner0 at (10, 10)
+    auto t = placed (60, 60, 100, 100, 0.0); // corner0 at (10, 10)
     t.renderAlphaThrough (dst, src, nullptr, false, false, 1.0f);
     for (int y = 0; y < 120; ++y)
         for (int x = 0; x < 120; ++x)
@@ -236,7 +224,7 @@ TEST (SxTransformRenderAlphaThrough, ClipBoxLimitsTheDrawing)
 {
     SxImageAlphaByte dst (50, 50), src (2, 2);
     fill (src, 255);
-    auto t = makeItem (25, 25, 40, 40, 0.0);
+    auto t = placed (25, 25, 40, 40, 0.0);
     const SxBox clip (10, 12, 20, 30);
     t.renderAlphaThrough (dst, src, &clip, false, false, 1.0f);
     for (int y = 0; y < 50; ++y)
@@ -250,7 +238,7 @@ TEST (SxTransformRenderAlphaThrough, ClipBoxNeverReachesPastTheDestination)
     // clipping it to a larger clip box must not widen the drawing beyond the destination.
     SxImageAlphaByte dst (1, 1), src (2, 2);
     fill (src, 255);
-    auto t = makeItem (0, 0, 400, 400, 0.0);
+    auto t = placed (0, 0, 400, 400, 0.0);
     const SxBox clip (0, 0, 200, 200);
     t.renderAlphaThrough (dst, src, &clip, false, true, 1.0f);
     EXPECT_EQ (dst.at (0, 0), 255);
@@ -271,9 +259,9 @@ TEST (SxTransformRenderAlphaThrough, RotatedMaskPictureCoversTheItemArea)
             src.at (x, y) = 255;
 
     SxImageAlphaByte dst (320, 240);
-    auto t = makeItem (160, 120, 240, 120, 0.5);
+    auto t = placed (160, 120, 240, 120, 0.5);
     t.renderAlphaThrough (dst, src, nullptr, true, true, 1.0f);
-    EXPECT_TRUE (writeMaskPng (dst, TestPaths::testOutput ("transform-mask-rotated.png")));
+    EXPECT_TRUE (writeReviewPng (dst, "transform-mask-rotated.png"));
 
     // Every pixel touched lies in the item; the item's middle gets the disc's full value.
     long covered = 0;
@@ -290,10 +278,10 @@ TEST (SxTransformRenderAlphaThrough, RotatedMaskPictureCoversTheItemArea)
 
 TEST (SxTransformRemapCorners, MovesIntoAStretchedAndARotatedContainer)
 {
-    const auto source = makeItem (0, 0, 100, 100, 0.0);
+    const auto source = placed (0, 0, 100, 100, 0.0);
     {
-        const auto target = makeItem (200, 100, 200, 100, 0.0);
-        auto item = makeItem (10, 10, 20, 20, 0.0);
+        const auto target = placed (200, 100, 200, 100, 0.0);
+        auto item = placed (10, 10, 20, 20, 0.0);
         item.remapCorners (target, source);
         EXPECT_NEAR (item.centre.x, 220, 1e-3);
         EXPECT_NEAR (item.centre.y, 110, 1e-3);
@@ -303,8 +291,8 @@ TEST (SxTransformRemapCorners, MovesIntoAStretchedAndARotatedContainer)
         EXPECT_NEAR (item.corner0.x, 200, 1e-3); // geometry refreshed
     }
     {
-        const auto target = makeItem (0, 0, 100, 100, pi / 2);
-        auto item = makeItem (0, 0, 20, 30, 0.0);
+        const auto target = placed (0, 0, 100, 100, pi / 2);
+        auto item = placed (0, 0, 20, 30, 0.0);
         item.remapCorners (target, source);
         EXPECT_NEAR (item.orientation, pi / 2, 1e-5);
         EXPECT_NEAR (item.size.x, 20, 1e-3);
@@ -314,7 +302,7 @@ TEST (SxTransformRemapCorners, MovesIntoAStretchedAndARotatedContainer)
 
 TEST (SxTransformRescale, FitAndCentreAddsTheMarginToTheSize)
 {
-    auto t = makeItem (500, 500, 100, 100, 0.0);
+    auto t = placed (500, 500, 100, 100, 0.0);
     t.rescale (SxVertex (2000, 1000), SxVertex (1000, 1000), 4);
     EXPECT_FLOAT_EQ (t.centre.x, 1000);
     EXPECT_FLOAT_EQ (t.centre.y, 500);

@@ -3,6 +3,8 @@
 #include "imaging/input/PhotoInput.h"
 #include "platform/OpenPanel.h"
 #include "platform/UserDefaults.h"
+#include "support/ReviewPng.h"
+#include "support/ScratchFolder.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -56,33 +58,8 @@ namespace
         return samples;
     }
 
-    // A folder for one test's files.
-    struct ScratchFolder
-    {
-        juce::TemporaryFile folder;
-        ScratchFolder() { folder.getFile().createDirectory(); }
-        ~ScratchFolder() { folder.getFile().deleteRecursively(); }
-        juce::File operator[] (const juce::String& name) const { return folder.getFile().getChildFile (name); }
-    };
-
-    // Writes the decoded image as a PNG for a reviewer (JUCE's writer takes premultiplied ARGB).
-    void writeForReview (const SxImageRgbaBytes& image, const juce::String& name)
-    {
-        juce::Image out (juce::Image::ARGB, image.getWidth(), image.getHeight(), true, juce::SoftwareImageType());
-        {
-            juce::Image::BitmapData data (out, juce::Image::BitmapData::writeOnly);
-            for (int y = 0; y < image.getHeight(); ++y)
-            {
-                const uint8_t* in = image.getRow (y);
-                for (int x = 0; x < image.getWidth(); ++x, in += 4)
-                    reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y))->setARGB (in[0], in[1], in[2], in[3]);
-            }
-        }
-        const auto file = TestPaths::testOutput (name);
-        file.deleteFile();
-        juce::FileOutputStream stream (file);
-        juce::PNGImageFormat().writeImageToStream (out, stream);
-    }
+    // Decoded pictures arrive premultiplied.
+    void writeForReview (const SxImageRgbaBytes& image, const juce::String& name) { writeReviewPng (image, name, ReviewAlpha::premultiplied); }
 }
 
 // ---- dispatch ----------------------------------------------------------------------------------------------
@@ -136,7 +113,7 @@ TEST (PhotoInputDispatch, MissingOrUnreadablePathsGiveNull)
     EXPECT_EQ (loadImageFile (""), nullptr);
     EXPECT_EQ (loadImageFile (dir["missing.jpg"].getFullPathName()), nullptr);
     EXPECT_EQ (loadImageFile (dir["missing.NEF"].getFullPathName()), nullptr);
-    EXPECT_EQ (loadImageFile (dir.folder.getFile().getFullPathName()), nullptr); // a folder
+    EXPECT_EQ (loadImageFile (dir.getFolder().getFullPathName()), nullptr); // a folder
 }
 
 // ---- JPEG -------------------------------------------------------------------------------------------------

@@ -3,7 +3,7 @@
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/lighting/SxShading.h"
 
-#include "support/TestPaths.h"
+#include "support/ReviewPng.h"
 
 #include <gtest/gtest.h>
 
@@ -207,9 +207,5 @@ TEST (LightingDome, EmbossedDomeIsLitFromTheUpperLeft)
             const PackedColor p = colour.getPixel (x, y);
             picture.setPixelAt (size + x, y, juce::Colour ((uint8_t) (p >> 8), (uint8_t) (p >> 16), (uint8_t) (p >> 24)));
         }
-    const juce::File file = TestPaths::testOutput ("lighting-dome.png");
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    ASSERT_TRUE (stream.openedOk());
-    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, stream));
+    EXPECT_TRUE (writeReviewPng (picture, "lighting-dome.png"));
 }

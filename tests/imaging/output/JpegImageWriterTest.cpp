@@ -1,6 +1,7 @@
 #include "imaging/input/decoders/JpegDecoder.h"
 #include "imaging/output/JpegImageWriter.h"
 #include "imaging/storage/Base64Block.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -241,9 +242,8 @@ TEST (JpegImageWriter, SystemImageWritesAndEmptyImagesFail)
 
 TEST (JpegImageWriter, FailedFileWriteKeepsTheOldFile)
 {
-    juce::TemporaryFile folder;
-    ASSERT_TRUE (folder.getFile().createDirectory());
-    const auto target = folder.getFile().getChildFile ("painting.jpg");
+    ScratchFolder folder;
+    const auto target = folder["painting.jpg"];
     ASSERT_TRUE (target.replaceWithText ("previous"));
 
     auto image = solidImage (juce::Image::RGB, juce::Colours::grey);
@@ -252,12 +252,11 @@ TEST (JpegImageWriter, FailedFileWriteKeepsTheOldFile)
     JpegImageWriter writer;
     EXPECT_FALSE (writer.writeToFile (ImageWriteSource (image), target));
     EXPECT_EQ (target.loadFileAsString(), "previous");
-    EXPECT_EQ (folder.getFile().getNumberOfChildFiles (juce::File::findFiles), 1);
+    EXPECT_EQ (folder.getFolder().getNumberOfChildFiles (juce::File::findFiles), 1);
 
     image.getProperties()->set ("markerCount", 0);
     EXPECT_TRUE (writer.writeToFile (ImageWriteSource (image), target));
     juce::MemoryBlock written;
     ASSERT_TRUE (target.loadFileAsData (written));
     EXPECT_EQ (be16 (written, 0), 0xFFD8);
-    folder.getFile().deleteRecursively();
 }

@@ -217,3 +217,13 @@ TEST (AlphaRectInvert, WholeMaskTwiceRestoresAndBoxesInvertTheirCells)
             }
     }
 }
+
+TEST (AlphaRectResample, BilinearPositionsBeforeTheMaskReadItsEdge)
+{
+    // Source columns -1 .. 1 over five destination columns: positions -1, -0.5, 0, 0.5, 1. Positions
+    // before the mask read its first column; a negative weight used to wrap -0.5 to 128.
+    const auto src = maskFrom (2, 1, { 0, 255 });
+    SxImageAlphaByte dst (5, 1);
+    resampleAlphaRect (dst, *src, SxBox (-1.0f, 0.0f, 1.0f, 0.0f), SxBox (0.0f, 0.0f, 4.0f, 0.0f), alphaBilinear);
+    EXPECT_EQ (valuesOf (dst), (std::vector<int> { 0, 0, 0, 127, 255 }));
+}

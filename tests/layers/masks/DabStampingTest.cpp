@@ -4,7 +4,7 @@
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
 
-#include "support/MaskPng.h"
+#include "support/ReviewPng.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -242,7 +242,7 @@ TEST (DabStamping, PressureStrokeLooksLikeABrushLine)
     }
     for (int i = 0; i < 60; i += 4)
         eraseMaskDab (mask, nullptr, SxVertex (70.0f + (float) i, 100.0f + (float) i, 1.0f), brush, 0.6f);
-    writeMaskPng (mask, TestPaths::testOutput ("mask-stroke-pressure.png"));
+    writeReviewPng (mask, "mask-stroke-pressure.png");
 
     EXPECT_GE (mask.at (160, 80), 250);    // the middle of the stroke, full pressure
     EXPECT_EQ (mask.at (20, 10), 0);       // far from it

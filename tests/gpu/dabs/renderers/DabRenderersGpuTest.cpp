@@ -1,6 +1,6 @@
 #include "support/DabTestSupport.h"
 
-#include "support/ColourPng.h"
+#include "support/ReviewPng.h"
 #include "support/GpuTestSupport.h"
 #include "support/TestPaths.h"
 
@@ -11,6 +11,7 @@
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/pixels/PixelFillAndCopy.h"
 #include "imaging/random/ImageRandom.h"
+#include "support/TestMasks.h"
 
 #include <cmath>
 
@@ -26,14 +27,6 @@ namespace
         return target;
     }
 
-    std::unique_ptr<SxImageAlphaByte> noiseMask (int w, int h, unsigned seed)
-    {
-        auto mask = std::make_unique<SxImageAlphaByte> (w, h);
-        std::mt19937 random (seed);
-        for (size_t i = 0; i < mask->getPixelCount(); ++i)
-            mask->getData()[i] = (uint8_t) (random() & 0xff);
-        return mask;
-    }
 
     int alphaAt (const SxImageRgbaBytes& image, int x, int y) { return (int) (image.getPixel (x, y) & 0xff); }
     int channelAt (const SxImageRgbaBytes& image, int x, int y, int shift) { return (int) ((image.getPixel (x, y) >> shift) & 0xff); }
@@ -46,7 +39,7 @@ TEST_F (DabRenderersGpuTest, WeaveFactorMatchesTheFormulaOnATinyTarget)
     const auto tips = makeSquareTipSheet();
     SpriteSheetList sheets;
     sheets.push_back (tips.get());
-    const auto mask = noiseMask (8, 8, 3);
+    const auto mask = TestMasks::randomMask (8, 8, 3);
     for (float strength : { 0.2f, 0.5f, 0.9f })
     {
         SCOPED_TRACE (strength);
@@ -134,7 +127,7 @@ TEST_F (DabRenderersGpuTest, RandomCanvasOffsetRepeatsUnderASeedAndChangesWithIt
     const auto tips = makeSquareTipSheet();
     SpriteSheetList sheets;
     sheets.push_back (tips.get());
-    const auto mask = noiseMask (16, 16, 4);
+    const auto mask = TestMasks::randomMask (16, 16, 4);
     const auto set = DabSet::random (30, 48, 48, 2, tips.get());
     for (auto* dab : set.dabs)
         dab->setCanvasStrength (0.8f);
@@ -294,7 +287,7 @@ TEST_F (DabRenderersGpuTest, OneRowOfDabsPerRendererForReview)
         copyRect (sheetPicture, target, SxBox (0.0f, 0.0f, (float) width - 1.0f, (float) row - 1.0f),
                   SxVertex (0.0f, (float) (row * (int) r)));
     }
-    EXPECT_TRUE (writeColourPng (sheetPicture, TestPaths::testOutput ("dab-renderers-rows.png"), juce::Colour (238, 232, 218)));
+    EXPECT_TRUE (writeReviewPng (sheetPicture, "dab-renderers-rows.png", juce::Colour (238, 232, 218)));
 }
 
 // Every renderer batches its dabs; each must give the bytes of drawing them one call at a time with
@@ -306,7 +299,7 @@ TEST_F (DabRenderersGpuTest, EveryRendererBatchesToTheSameBytesAsOneCallPerDab)
     auto tips = makeRoundTipSheet (probe.getDefaultSheet());
     SpriteSheetList sheets;
     sheets.push_back (tips.get());
-    const auto mask = noiseMask (16, 16, 8);
+    const auto mask = TestMasks::randomMask (16, 16, 8);
     std::unique_ptr<SxImageRgbaBytes> photo (makeNoiseImage (80, 64, 2));
     const auto set = DabSet::random (300, 80, 64, 21, tips.get());
     LogCapture log;

@@ -1,6 +1,6 @@
 #include "support/DabTestSupport.h"
 
-#include "support/ColourPng.h"
+#include "support/ReviewPng.h"
 #include "support/GpuTestSupport.h"
 #include "support/TestPaths.h"
 
@@ -494,8 +494,8 @@ TEST_F (ReliefRenderersGpuTest, ReliefAndWetOilStrokeSetsForReview)
         for (int y = 0; y < 600; ++y)
             for (int x = 0; x < 600; ++x)
                 detail.setPixel (picture.getPixel (300 + x / 3, 200 + y / 3), x, y);
-        return writeColourPng (picture, TestPaths::testOutput (name + ".png"), ground)
-            && writeColourPng (detail, TestPaths::testOutput (name + "-detail.png"), ground);
+        return writeReviewPng (picture, name + ".png", ground)
+            && writeReviewPng (detail, name + "-detail.png", ground);
     };
 
     auto makeNormals = [&]
