@@ -375,3 +375,70 @@ TEST_F (ToolRowTest, NoToolsGiveAnEmptyRow)
     EXPECT_EQ (row.getNumChildComponents(), 0);
     EXPECT_EQ (row.getActiveTool(), nullptr);
 }
+
+//==============================================================================================
+#include "widgets/dialogs/SxNamingDialog.h"
+#include "widgets/simple/SxColorComponent.h"
+
+namespace
+{
+    // A 48 x 48 tool picture: a ring, or a filled disc for the pressed state.
+    juce::Image toolPicture (juce::Colour colour, bool filled)
+    {
+        juce::Image image (juce::Image::ARGB, 48, 48, true);
+        juce::Graphics g (image);
+        g.setColour (colour);
+        if (filled)
+            g.fillEllipse (8, 8, 32, 32);
+        else
+            g.drawEllipse (8, 8, 32, 32, 4.0f);
+        return image;
+    }
+}
+
+TEST_F (ToolRowTest, PictureOfASidePanelWithTabsToolsAndANamingDialog)
+{
+    // Wide enough for the dialog, centred on the main component, to clear the side panel.
+    window.setSize (900, 500);
+    app.setBounds (0, 0, 900, 500);
+    SxColorComponent side;
+    side.setColor (0x2B2B2BFFu);
+    app.addAndMakeVisible (side);
+    side.setBounds (644, 0, 256, 500);
+    for (auto* child : { static_cast<juce::Component*> (&row), static_cast<juce::Component*> (&app.strip),
+                         static_cast<juce::Component*> (&app.pages) })
+        side.addAndMakeVisible (child);
+    row.setBounds (8, 6, 248, 30);
+    app.strip.setBounds (0, 40, 256, 40);
+    app.pages.setBounds (0, 80, 256, 420);
+
+    const juce::Colour colours[] = { juce::Colour (200, 200, 200), juce::Colour (79, 195, 212), juce::Colour (230, 180, 90) };
+    auto* layer = addLayerWithTools (2);
+    stack.selectLayer (layer, true);
+    int i = 0;
+    std::vector<SxTool*> all { app.appTools[0].get(), app.appTools[1].get(), layer->getTools()[0], layer->getTools()[1] };
+    for (auto* tool : all)
+    {
+        const auto colour = colours[(i++) % 3];
+        tool->setImages (false, true, true, toolPicture (colour, false), 1.0f, {}, toolPicture (colour, false), 1.0f, {},
+                         toolPicture (colour, true), 1.0f, {});
+    }
+    app.appTools.pop_back();
+    row.buildToolRow (true, true);
+
+    showPages ({ "Adjust", "Brush", "Mask" }, layer);
+    auto* naming = new SxNamingDialog ("savePresetDialog", nullptr, "Preset Name");
+    naming->animator.cancelAllAnimations (true);
+    naming->getEditor().setText ("Evening light");
+    window.repaint();
+
+    EXPECT_TRUE (TestPng::write (window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f),
+                                 "side-panel-tabs-tools-dialog.png"));
+    naming->exitModalState (0);
+    delete naming;
+    row.buildToolRow (false, false);
+    for (auto* child : { static_cast<juce::Component*> (&app.strip), static_cast<juce::Component*> (&app.pages) })
+        app.addAndMakeVisible (child);
+    app.addAndMakeVisible (row);
+    app.removeChildComponent (&side);
+}
