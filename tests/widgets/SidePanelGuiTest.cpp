@@ -242,6 +242,17 @@ TEST_F (SidePanelTest, PagesRefilledAfterClearingGetNewTabs)
     EXPECT_EQ (app.strip.getTab (1)->message, "Tools");
 }
 
+TEST_F (SidePanelTest, APageItsLayerDeletedIsSkipped)
+{
+    showPages ({ "Adjust", "Tools" }, nullptr);
+    delete pages[1]; // the layer closed its panels first
+    pages.pop_back();
+    app.pages.selectPage (1, true);
+    EXPECT_EQ (app.pages.getPages()[1], nullptr);
+    app.pages.selectPage (0, true);
+    EXPECT_EQ (alphaOf (pages[0]), 1.0f);
+}
+
 //==============================================================================================
 namespace
 {

@@ -16,6 +16,14 @@ SxMainTabController::~SxMainTabController()
     removeAllChildren();
 }
 
+std::vector<SxMainTabComponent*> SxMainTabController::getPages() const
+{
+    std::vector<SxMainTabComponent*> list;
+    for (auto& page : pages)
+        list.push_back (page.getComponent());
+    return list;
+}
+
 void SxMainTabController::clearPages()
 {
     removeAllChildren();
@@ -29,7 +37,7 @@ void SxMainTabController::addPage (SxMainTabComponent* page)
 {
     if (page == nullptr)
         return;
-    pages.push_back (page);
+    pages.emplace_back (page);
     addAndMakeVisible (page);
     page->setName (page->getTabName());
     setBoundsExpression (*page, "0, 0, parent.width, parent.height");
@@ -67,15 +75,17 @@ void SxMainTabController::selectPage (int index, bool byUser)
 
     if (byUser && layer != nullptr)
         layer->setSelectedTabIndex (index);
-    auto* page = pages[(size_t) index];
-    if (page->tabCallback != nullptr)
+    auto* page = pages[(size_t) index].getComponent();
+    if (page != nullptr && page->tabCallback != nullptr)
         page->tabCallback->tabPageSelected (page);
 }
 
 void SxMainTabController::showPage (int index, bool shown)
 {
     // A page at opacity 0 still lies over the shown one: it must let the clicks through.
-    auto* page = pages[(size_t) index];
+    auto* page = pages[(size_t) index].getComponent();
+    if (page == nullptr)
+        return;
     page->setAlpha (shown ? 1.0f : 0.0f);
     page->setInterceptsMouseClicks (shown, shown);
 }

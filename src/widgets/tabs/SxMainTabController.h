@@ -36,7 +36,8 @@ public:
     virtual void pageHook() {}
 
     int getSelectedIndex() const noexcept { return selectedIndex; }
-    const std::vector<SxMainTabComponent*>& getPages() const noexcept { return pages; }
+    /** The pages in order; one its layer has deleted since shows as nullptr. */
+    std::vector<SxMainTabComponent*> getPages() const;
 
     /** The layer whose pages are shown; not owned. */
     Layer* layer = nullptr;
@@ -47,7 +48,8 @@ private:
     void showPage (int index, bool shown);
 
     int selectedIndex = -1;
-    std::vector<SxMainTabComponent*> pages;
+    // The layer may delete its pages before the controller is cleared.
+    std::vector<juce::Component::SafePointer<SxMainTabComponent>> pages;
 
     JUCE_DECLARE_NON_COPYABLE (SxMainTabController)
 };
