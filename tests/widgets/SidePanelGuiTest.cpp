@@ -2,7 +2,9 @@
 #include "layers/stack/LayerManager.h"
 #include "platform/GenericAppComponent.h"
 #include "tools/SxTool.h"
+#include "widgets/layout/SxLayoutController.h"
 #include "widgets/simple/SxImageComponent.h"
+#include "widgets/sliders/SxSlider.h"
 #include "widgets/simple/SxLabel.h"
 #include "widgets/tabs/SxMainTabComponent.h"
 #include "widgets/tabs/SxMainTabComponentCallback.h"
@@ -240,6 +242,23 @@ TEST_F (SidePanelTest, PagesRefilledAfterClearingGetNewTabs)
     app.pages.layoutTabs();
     ASSERT_EQ (app.strip.getNumTabs(), 2);
     EXPECT_EQ (app.strip.getTab (1)->message, "Tools");
+}
+
+TEST_F (SidePanelTest, PageRowsAreInsetRegisteredAndFoundByName)
+{
+    auto* page = new SxMainTabComponent (0, false);
+    pages.push_back (page);
+    page->setSize (300, 400);
+    auto* size = new SxSlider ("brushSize", nullptr);
+    page->addControl (size, false);
+    page->addMarkedControl (new SxSlider ("opacity", nullptr));
+    page->addControlTriple (new SxSlider ("red", nullptr), new SxSlider ("green", nullptr),
+                            new SxSlider ("blue", nullptr), false);
+    page->refreshLayout();
+    EXPECT_EQ (page->getRegisteredControlCount(), 5);
+    EXPECT_EQ (page->findSlider ("brushSize"), size);
+    EXPECT_EQ (page->findSlider ("nothing"), nullptr);
+    EXPECT_EQ (page->getLayoutController()->getX(), 5); // rows inset whatever the layer asked
 }
 
 TEST_F (SidePanelTest, APageItsLayerDeletedIsSkipped)

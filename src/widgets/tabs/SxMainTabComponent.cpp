@@ -1,10 +1,11 @@
 #include "widgets/tabs/SxMainTabComponent.h"
 
 #include "widgets/core/KitArtwork.h"
+#include "widgets/layout/SxLayoutController.h"
 #include "widgets/tabs/SxTabSegmentButton.h"
 
 SxMainTabComponent::SxMainTabComponent (int pageFlags, bool alternate)
-    : SxComponent (juce::String()), flags (pageFlags), alternateLayout (alternate)
+    : SxLayoutComponent (false, true), flags (pageFlags), alternateLayout (alternate)
 {
     tabNormal = KitArtwork::load ("tab_house_normal_png");
     tabPressed = KitArtwork::load ("tab_house_selected_png");
@@ -19,23 +20,30 @@ SxMainTabComponent::~SxMainTabComponent()
     deleteAllChildren();
 }
 
-void SxMainTabComponent::addAndMakeVisible (juce::Component* child, int zOrder)
+void SxMainTabComponent::addMarkedControl (juce::Component* control)
 {
-    juce::Component::addAndMakeVisible (child, zOrder);
-    if (dynamic_cast<SxUpdateComponent*> (child) != nullptr)
-        updateComponents.emplace_back (child);
+    // The second kind of mark: the row is laid out like an unmarked one.
+    registerControl (control);
+    getLayoutController()->addControl (control);
 }
 
-void SxMainTabComponent::update()
+void SxMainTabComponent::addControlTriple (juce::Component* a, juce::Component* b, juce::Component* c,
+                                           bool keepOwnPlacement)
 {
-    for (auto& child : updateComponents)
-        if (auto* control = dynamic_cast<SxUpdateComponent*> (child.getComponent()))
-            control->update();
+    registerControl (a);
+    registerControl (b);
+    registerControl (c);
+    getLayoutController()->addControlTriple (a, b, c, keepOwnPlacement);
+}
+
+SxSlider* SxMainTabComponent::findSlider (const juce::String& name)
+{
+    return getLayoutController()->findSliderByName (name);
 }
 
 void SxMainTabComponent::setName (const juce::String& name)
 {
-    SxComponent::setName (name);
+    SxLayoutComponent::setName (name);
     tabName = name;
     if (auto* tab = tabButton.getComponent())
         tab->message = name;
