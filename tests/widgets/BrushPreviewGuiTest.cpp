@@ -1,8 +1,10 @@
 #include "platform/GenericAppComponent.h"
 #include "widgets/brushes/BrushPreviewProvider.h"
 #include "widgets/brushes/BrushSizePreview.h"
+#include "widgets/brushes/SxBrushSizeLabelSlider.h"
 #include "widgets/brushes/SxBrushTexturePreviewBox.h"
 #include "widgets/simple/SxColorComponent.h"
+#include "widgets/simple/SxLabel.h"
 
 #include "support/FakeCallOuts.h"
 #include "support/GuiTestSupport.h"
@@ -166,4 +168,80 @@ TEST_F (BrushPreviewTest, ProviderPicturesAndTheDiscFallback)
     auto* container = preview.getPreviewContainer();
     EXPECT_TRUE (TestPng::write (container->createComponentSnapshot (container->getLocalBounds(), true, 1.0f),
                                  "brush-size-preview.png"));
+}
+
+//==============================================================================================
+namespace
+{
+    // Hears the slider and notes the bound field at each call.
+    struct FieldWatcher : juce::Slider::Listener
+    {
+        const float* field = nullptr;
+        juce::Array<float> valuesSeen, fieldsSeen;
+        void sliderValueChanged (juce::Slider* slider) override
+        {
+            valuesSeen.add ((float) slider->getValue());
+            fieldsSeen.add (*field);
+        }
+    };
+}
+
+TEST_F (BrushPreviewTest, EveryDragValueNotifiesAfterTheFieldIsWritten)
+{
+    GuiTestSupport::TestWindow window (600, 400);
+    app.removeChildComponent (&slider);
+    window.addAndMakeVisible (app);
+
+    float brushSize = 20.0f;
+    auto* row = new SxBrushSizeLabelSlider ("manualBrushSizeSliderPaintOn", "Brush Size:", 0);
+    app.addAndMakeVisible (row);
+    row->setBounds (50, 100, 300, 44);
+    row->slider->setRange (1.0, 200.0, 1.0);
+    row->setValuePointer (&brushSize);
+    row->update();
+    FieldWatcher watcher;
+    watcher.field = &brushSize;
+    row->addSliderListener (&watcher);
+
+    auto* inner = row->slider;
+    const auto area = window.getLocalArea (inner, inner->getLocalBounds());
+    const int y = area.getCentreY();
+    const int start = area.getX() + (int) inner->getPositionOfValue (20.0);
+    window.press ({ start, y });
+    for (int step = 1; step <= 4; ++step)
+        window.drag ({ start + step * 25, y });
+    EXPECT_GE (watcher.valuesSeen.size(), 4); // heard while dragging, not only at the release
+    window.release ({ start + 100, y });
+
+    ASSERT_FALSE (watcher.valuesSeen.isEmpty());
+    EXPECT_EQ (watcher.valuesSeen, watcher.fieldsSeen);
+    EXPECT_EQ (brushSize, (float) inner->getValue());
+    EXPECT_GT (brushSize, 20.0f);
+    EXPECT_EQ (callOuts.requests.size(), 1u); // one call-out for the whole drag
+    EXPECT_EQ (row->preview.getPreviewBox()->getPreviewSize(), (int) brushSize);
+    EXPECT_EQ (row->preview.getTimerInterval (1000), 1000);
+
+    delete row; // closes its call-out
+    EXPECT_EQ (callOuts.live(), 0);
+    window.removeChildComponent (&app);
+}
+
+TEST_F (BrushPreviewTest, LabelPlacementMovesCaptionAndSlider)
+{
+    juce::Component page;
+    page.setSize (250, 300);
+    SxBrushSizeLabelSlider row ("multiBrushSizeSliderPaintOn", "Brush Size:", 0);
+    page.addAndMakeVisible (row);
+    EXPECT_EQ (row.getBounds(), juce::Rectangle<int> (0, 0, 250, 44));
+    EXPECT_EQ (row.label->getPosition(), juce::Point<int> (0, 0));
+    EXPECT_EQ (row.slider->getBounds(), juce::Rectangle<int> (5, 10, 245, 34));
+
+    row.setLabelPlacement (1);
+    EXPECT_EQ (row.label->getPosition(), juce::Point<int> (0, 5));
+    EXPECT_EQ (row.slider->getX(), row.label->getTextWidth());
+    EXPECT_EQ (row.getHeight(), 44); // the row keeps its height
+
+    row.setLabelPlacement (0);
+    EXPECT_EQ (row.label->getPosition(), juce::Point<int> (0, 0));
+    EXPECT_EQ (row.slider->getY(), 10);
 }
