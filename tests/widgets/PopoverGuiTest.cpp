@@ -1,6 +1,7 @@
 #include "framework-adaptations/ModalReleaseHook.h"
 #include "platform/GenericAppComponent.h"
 #include "widgets/buttons/SxImageButton.h"
+#include "widgets/layout/SxScroller.h"
 #include "widgets/popover/SxPopoverComboBox.h"
 #include "widgets/popover/SxPopoverComboBoxCallback.h"
 

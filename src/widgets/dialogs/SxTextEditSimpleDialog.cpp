@@ -34,8 +34,16 @@ SxTextEditSimpleDialog::SxTextEditSimpleDialog (const juce::String& name, SxText
     editor->setFont (font);
     editor->applyFontToAllText (font);
     editor->moveCaretToEnd();
+    editor->setLookAndFeel (&scrollerLookAndFeel);
     editor->setScrollBarThickness (10);
     slideIn();
+}
+
+SxTextEditSimpleDialog::~SxTextEditSimpleDialog()
+{
+    // The children go before the members, but the editor must not outlive its look-and-feel.
+    if (editor != nullptr)
+        editor->setLookAndFeel (nullptr);
 }
 
 void SxTextEditSimpleDialog::buttonClicked (juce::Button* button)

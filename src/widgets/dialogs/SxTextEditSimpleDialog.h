@@ -2,6 +2,8 @@
 
 #include "widgets/dialogs/SxEntryDialog.h"
 
+#include "widgets/layout/SxScrollerLookAndFeel.h"
+
 class SxTextEditSimpleDialogCallback;
 
 /** Edits a longer text, single- or multi-line, in a given font (the signature layer's text). Ok hands
@@ -15,11 +17,14 @@ public:
                             const juce::String& initialText, const juce::Font& font, bool multiLine);
 
     void buttonClicked (juce::Button* button) override;
+    ~SxTextEditSimpleDialog() override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
 private:
     SxTextEditSimpleDialogCallback* callback;
     bool finished = false;
+    // The editor's scroll bars; it outlives the editor (a child, deleted first by the panel).
+    SxScrollerLookAndFeel scrollerLookAndFeel;
 
     JUCE_DECLARE_NON_COPYABLE (SxTextEditSimpleDialog)
 };

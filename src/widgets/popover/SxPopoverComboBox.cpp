@@ -4,6 +4,7 @@
 #include "widgets/buttons/SxImageButton.h"
 #include "widgets/core/KitArtwork.h"
 #include "widgets/core/KitCallOuts.h"
+#include "widgets/layout/SxScroller.h"
 #include "widgets/lookandfeel/SxNoDisableButton.h"
 #include "widgets/popover/SxPopoverComboBoxCallback.h"
 #include "widgets/simple/SxImageComponent.h"
@@ -115,12 +116,17 @@ void SxPopoverComboBox::showPopover (juce::Component* anchor)
 
     if (listContainer == nullptr)
     {
-        scroller = std::make_unique<juce::Viewport> ("SxPopoverComponentScroller");
+        scroller = std::make_unique<SxScroller> ("SxPopoverComponentScroller");
+        scroller->addMouseListener (this, true);
+        scroller->setInterceptsMouseClicks (true, true);
+        scroller->setVisible (true);
         scroller->setBounds (0, 0, listWidth, listHeight);
         scroller->setScrollBarsShown (true, false);
         scroller->setScrollBarThickness (10);
+        scroller->horizontal = false;
         listContainer = new SxComponent ("SxLayoutComponentScrollerInsideComponent");
         scroller->setViewedComponent (listContainer, true);
+        listContainer->addMouseListener (scroller.get(), true);
     }
     listContainer->setSize (listWidth, (itemHeight + 3) * count);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 class SxImageButton;
+class SxScroller;
 class SxPopoverComboBoxCallback;
 
 /** The kit's pop-up choice list: text rows (itemHeight high, 3 apart for a separator) in a scrolling
@@ -41,7 +42,7 @@ public:
 
     int getNumItems() const noexcept { return (int) items.size(); }
     SxImageButton* getRowButton (int index) const noexcept;
-    juce::Viewport* getScroller() const noexcept { return scroller.get(); }
+    SxScroller* getScroller() const noexcept { return scroller.get(); }
     juce::Component* getCallOut() const noexcept { return callOut; }
 
     SxPopoverComboBoxCallback* callback = nullptr;
@@ -62,7 +63,7 @@ private:
     int listWidth, maxListHeight, restrictPlacement;
     int itemHeight = 32;
     juce::Component* callOut = nullptr;
-    std::unique_ptr<juce::Viewport> scroller;
+    std::unique_ptr<SxScroller> scroller;
     juce::Component* listContainer = nullptr;
     bool finished = false;
 
