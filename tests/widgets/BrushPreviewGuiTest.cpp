@@ -3,6 +3,7 @@
 #include "widgets/brushes/BrushSizePreview.h"
 #include "widgets/brushes/SxBrushSizeLabelSlider.h"
 #include "widgets/brushes/SxBrushTexturePreviewBox.h"
+#include "widgets/callouts/SxHorizontalCallOutBox.h"
 #include "widgets/simple/SxColorComponent.h"
 #include "widgets/simple/SxLabel.h"
 
@@ -244,4 +245,22 @@ TEST_F (BrushPreviewTest, LabelPlacementMovesCaptionAndSlider)
     row.setLabelPlacement (0);
     EXPECT_EQ (row.label->getPosition(), juce::Point<int> (0, 0));
     EXPECT_EQ (row.slider->getY(), 10);
+}
+
+TEST_F (BrushPreviewTest, TheKitCallOutOpensSidewaysWithoutArrowAndNotModal)
+{
+    KitCallOuts::setFactory (nullptr); // the kit's own call-out
+    BrushSizePreview preview (slider);
+    preview.valueChanged (50.0);
+    auto* box = dynamic_cast<SxHorizontalCallOutBox*> (preview.getCallOut());
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->getParentComponent(), &app);
+    EXPECT_EQ (box->getArrowSize(), 0.0f);
+    EXPECT_FALSE (box->isCurrentlyModal());
+    EXPECT_EQ (preview.getPreviewContainer()->getParentComponent(), box);
+    // Beside the slider: the arrow tip on its left or right edge.
+    const auto tip = box->getArrowTip().roundToInt();
+    EXPECT_TRUE (tip.x == slider.getX() || tip.x == slider.getRight()) << tip.toString() << " " << box->getBounds().toString();
+    preview.timerCallback (1000);
+    EXPECT_EQ (preview.getCallOut(), nullptr);
 }

@@ -1,6 +1,7 @@
 #include "framework-adaptations/ModalReleaseHook.h"
 #include "platform/GenericAppComponent.h"
 #include "widgets/buttons/SxImageButton.h"
+#include "widgets/callouts/SxCallOutBox.h"
 #include "widgets/layout/SxScroller.h"
 #include "widgets/popover/SxPopoverComboBox.h"
 #include "widgets/popover/SxPopoverComboBoxCallback.h"
@@ -168,4 +169,23 @@ TEST_F (PopoverTest, ItemTextOutsideTheListIsEmpty)
     EXPECT_EQ (popover->getItemText (1), "Open Image");
     EXPECT_EQ (popover->getItemText (2), juce::String());
     EXPECT_EQ (popover->getItemText (-1), juce::String());
+}
+
+TEST_F (PopoverTest, TheKitCallOutShowsTheListAndClosesAfterAChoice)
+{
+    KitCallOuts::setFactory (nullptr); // the kit's own call-out
+    juce::Component::SafePointer<SxPopoverComboBox> popover (makePopover (3, 150));
+    popover->showPopover (&anchor);
+    juce::Component::SafePointer<juce::Component> callOut (popover->getCallOut());
+    ASSERT_NE (dynamic_cast<SxCallOutBox*> (callOut.getComponent()), nullptr);
+    EXPECT_EQ (callOut->getParentComponent(), &window);
+    EXPECT_TRUE (callOut->isCurrentlyModal());
+    EXPECT_GT (callOut->getBounds().getCentreY(), 44); // placement option 1: below the anchor
+
+    auto* row = popover->getRowButton (1);
+    window.click (window.getLocalArea (row, row->getLocalBounds()).getCentre());
+    EXPECT_EQ (owner.selected, juce::Array<int> ({ 1 }));
+    EXPECT_EQ (callOut, nullptr);
+    runMessages();
+    EXPECT_EQ (popover, nullptr);
 }

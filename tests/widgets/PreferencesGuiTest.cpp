@@ -1,4 +1,5 @@
 #include "platform/GenericAppComponent.h"
+#include "widgets/colour/SxLabelColorPicker.h"
 #include "widgets/controls/SxCheckbox.h"
 #include "widgets/core/PackedColor.h"
 #include "widgets/panels/SxPreferenceComponent.h"
@@ -113,11 +114,14 @@ TEST_F (PreferencesTest, SaveLocationIsARadioChoiceWrittenAndSaved)
 TEST_F (PreferencesTest, ColourKeysAreWrittenRedBlueGreenAlphaAndSaved)
 {
     SxPreferenceComponent prefs;
-    auto* chip = childNamed (prefs, "backgroundColorChip");
-    ASSERT_NE (chip, nullptr);
-    EXPECT_EQ (chip->getBounds(), juce::Rectangle<int> (170, 52, 120, 35));
-    prefs.backgroundColour = packedFromColour (juce::Colour ((juce::uint8) 12, (juce::uint8) 34, (juce::uint8) 56, (juce::uint8) 78));
-    prefs.controlChanged (chip);
+    auto* row = dynamic_cast<SxLabelColorPicker*> (childNamed (prefs, "backgroundColorChip"));
+    ASSERT_NE (row, nullptr);
+    EXPECT_EQ (row->getBounds(), juce::Rectangle<int> (170, 52, 120, 35));
+    EXPECT_EQ (row->boundColour, &prefs.backgroundColour);
+    // A colour chosen in the chip: the row stores it, then tells the panel.
+    const auto chosen = packedFromColour (juce::Colour ((juce::uint8) 12, (juce::uint8) 34, (juce::uint8) 56, (juce::uint8) 78));
+    row->colorChanged (reinterpret_cast<juce::Component*> (row->picker), chosen);
+    EXPECT_EQ (prefs.backgroundColour, chosen);
 
     const auto text = savedText();
     const int red = text.indexOf ("backgroundColor.red\" val=\"12\"");

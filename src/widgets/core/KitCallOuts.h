@@ -4,9 +4,9 @@
 
 class SxControlChangedCallback;
 
-/** Where the kit's popover list and brush previews get their call-outs from. The application installs
-    a factory that makes the kit's call-out boxes; tests install a fake. Without a factory nothing is
-    shown. */
+/** Where the kit's popover list and brush previews get their call-outs from: the kit's call-out boxes
+    (SxCallOutBox, or SxHorizontalCallOutBox for sideways requests) unless another factory is
+    installed, as tests do. */
 namespace KitCallOuts
 {
     struct Request
@@ -36,8 +36,8 @@ namespace KitCallOuts
         virtual void close (juce::Component* callOut) = 0;
     };
 
-    /** The installed factory, or nullptr. */
+    /** The installed factory, else the kit's own. */
     Factory* getFactory() noexcept;
-    /** Installs (or with nullptr removes) the factory; not owned. */
+    /** Installs a factory (not owned), or with nullptr goes back to the kit's own. */
     void setFactory (Factory* factory) noexcept;
 }

@@ -2,8 +2,9 @@
 
 #include "framework-adaptations/BoundsExpression.h"
 #include "platform/GenericAppComponent.h"
-#include "widgets/buttons/SxColorButton.h"
 #include "widgets/buttons/SxThreeImageButton.h"
+#include "widgets/colour/SxColorPicker.h"
+#include "widgets/colour/SxLabelColorPicker.h"
 #include "widgets/controls/SxCheckbox.h"
 #include "widgets/core/KitArtwork.h"
 #include "widgets/core/PackedColor.h"
@@ -72,14 +73,13 @@ SxPreferenceComponent::SxPreferenceComponent() : SxComponent (juce::String())
                                                        channel ("backgroundColor.blue", 255),
                                                        channel ("backgroundColor.alpha", 0)));
 
-    colourRow = createColourRow();
-    if (colourRow != nullptr)
-    {
-        colourRow->setName ("backgroundColorChip");
-        colourRow->setPositioner (nullptr);
-        colourRow->setBounds (170, 52, 120, 35);
-        addAndMakeVisible (colourRow);
-    }
+    colourRow = new SxLabelColorPicker ("backgroundColorChip", "Background Color", &backgroundColour, false, false);
+    colourRow->picker->setAlphaEnabled (true);
+    colourRow->setPositioner (nullptr);
+    colourRow->setBounds (170, 52, 120, 35);
+    addAndMakeVisible (colourRow);
+    colourRow->owner = this;
+    colourRow->update();
 
     auto* rebuild = new juce::ImageButton();
     addAndMakeVisible (rebuild);
@@ -111,11 +111,6 @@ SxPreferenceComponent::~SxPreferenceComponent()
     for (auto* child : getChildren())
         if (auto* button = dynamic_cast<juce::ImageButton*> (child))
             button->deleteAllChildren();
-}
-
-juce::Component* SxPreferenceComponent::createColourRow()
-{
-    return new SxColorButton ("backgroundColorChip", colourFromPacked (backgroundColour), juce::Colours::black, 1);
 }
 
 void SxPreferenceComponent::buttonClicked (juce::Button* button)
@@ -168,11 +163,6 @@ void SxPreferenceComponent::controlChanged (juce::Component* source)
         if (settings != nullptr)
             for (int i = 0; i < 4; ++i)
                 settings->setValue (colourKeys[i], values[i]);
-        if (auto* swatch = dynamic_cast<SxColorButton*> (source))
-        {
-            swatch->fillColour = colour;
-            swatch->repaint();
-        }
     }
 
     if (settings != nullptr)

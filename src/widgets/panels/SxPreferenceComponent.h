@@ -1,9 +1,11 @@
 #pragma once
 
 #include "widgets/core/SxComponent.h"
+#include "widgets/colour/SxColorPickerCallback.h"
 #include "widgets/core/SxControlChangedCallback.h"
 
 class SxCheckbox;
+class SxLabelColorPicker;
 
 /** The content of the "Preferences" panel: where saved images go ("Use Image Location" or "Last Saved
     Location", a radio choice), tooltips on or off, the document background colour with alpha, a
@@ -12,7 +14,8 @@ class SxCheckbox;
     handed to the main component. */
 class SxPreferenceComponent : public SxComponent,
                               public juce::Button::Listener,
-                              public SxControlChangedCallback
+                              public SxControlChangedCallback,
+                              public SxColorPickerCallback
 {
 public:
     SxPreferenceComponent();
@@ -25,21 +28,16 @@ public:
         colour in backgroundColour); writes the keys, saves the file, repaints the main component. */
     void controlChanged (juce::Component* source) override;
     /** Empty: colour changes arrive through controlChanged. */
-    virtual void colorChanged (juce::Component*, uint32_t) {}
+    void colorChanged (juce::Component*, PackedColor) override {}
 
     /** Packed (0xBBGGRRAA read as a little-endian integer); 0 before the settings are read. */
-    uint32_t backgroundColour = 0;
+    PackedColor backgroundColour = 0;
     SxCheckbox* useImageLocationCheckbox = nullptr;
     SxCheckbox* useSaveLocationCheckbox = nullptr;
     SxCheckbox* showTooltipsCheckbox = nullptr;
 
-protected:
-    /** The colour row bound to backgroundColour, named "backgroundColorChip", placed at
-        (170, 52, 120, 35). Here a swatch of the colour. */
-    virtual juce::Component* createColourRow();
-
-private:
-    juce::Component* colourRow = nullptr;
+    /** The colour row "Background Color", bound to backgroundColour, with alpha. */
+    SxLabelColorPicker* colourRow = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (SxPreferenceComponent)
 };
