@@ -18,13 +18,13 @@ namespace
             juce::PropertiesFile::Options options;
             options.storageFormat = juce::PropertiesFile::storeAsXML;
             options.millisecondsBeforeSaving = -1;
-            settings = std::make_unique<juce::PropertiesFile> (file, options);
+            setSettingsFile (std::make_unique<juce::PropertiesFile> (file, options));
+            settings = getSettingsFile();
         }
-        juce::PropertiesFile* getUserSettings() const override { return settings.get(); }
         void buttonClicked (juce::Button* button) override { buttons.add (button->getName()); }
         void rebuildDefaultPresets() override { ++rebuilds; }
 
-        std::unique_ptr<juce::PropertiesFile> settings;
+        juce::PropertiesFile* settings = nullptr;
         juce::StringArray buttons;
         int rebuilds = 0;
     };

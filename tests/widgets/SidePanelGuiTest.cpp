@@ -2,6 +2,7 @@
 #include "layers/stack/LayerManager.h"
 #include "platform/GenericAppComponent.h"
 #include "tools/SxTool.h"
+#include "widgets/buttons/SxImageButton.h"
 #include "widgets/layout/SxLayoutController.h"
 #include "widgets/simple/SxImageComponent.h"
 #include "widgets/sliders/SxSlider.h"
@@ -324,8 +325,9 @@ TEST_F (ToolRowTest, ButtonsDividerAndOptionsSitAtTheirPlaces)
                               layer->getTools()[0], layer->getTools()[1] };
     for (int i = 0; i < 5; ++i)
     {
-        EXPECT_EQ (tools[i]->getParentComponent(), &row);
-        EXPECT_EQ (tools[i]->getBounds(), juce::Rectangle<int> (expected[i], 3, 24, 24));
+        auto& button = const_cast<SxTool*> (tools[i])->getButton();
+        EXPECT_EQ (button.getParentComponent(), &row);
+        EXPECT_EQ (button.getBounds(), juce::Rectangle<int> (expected[i], 3, 24, 24));
     }
     juce::Component* divider = nullptr;
     for (auto* child : row.getChildren())
@@ -354,8 +356,8 @@ TEST_F (ToolRowTest, TwoSelectedLayersShowOnlyTheApplicationToolsWithThePanToolA
     stack.selectLayer (second, false);
     ASSERT_EQ (stack.getSelectedLayers().size(), 2u);
     row.buildToolRow (true, true);
-    EXPECT_EQ (first->getTools()[0]->getParentComponent(), nullptr);
-    EXPECT_EQ (second->getTools()[0]->getParentComponent(), nullptr);
+    EXPECT_EQ (first->getTools()[0]->getButton().getParentComponent(), nullptr);
+    EXPECT_EQ (second->getTools()[0]->getButton().getParentComponent(), nullptr);
     EXPECT_EQ (row.getActiveTool(), app.getPanTool());
     EXPECT_EQ (app.getActiveTool(), app.getPanTool());
 }
@@ -379,23 +381,23 @@ TEST_F (ToolRowTest, SelectionChangesMoveTheOptionsButOnlyApplicationToolsBecome
 
 TEST_F (ToolRowTest, DisabledRowSwallowsClicksUntilEnabled)
 {
-    int clicks = 0;
-    app.appTools[0]->onClick = [&clicks] { ++clicks; };
     row.buildToolRow (true, true);
-    const auto button = window.getLocalArea (app.appTools[0].get(), app.appTools[0]->getLocalBounds()).getCentre();
+    app.setActiveTool (nullptr);
+    auto& toolButton = app.appTools[0]->getButton();
+    const auto button = window.getLocalArea (&toolButton, toolButton.getLocalBounds()).getCentre();
 
     row.setEnabled (false);
     ASSERT_NE (row.getBlockingCover(), nullptr);
     EXPECT_EQ (row.getBlockingCover()->getBounds(), row.getLocalBounds());
     EXPECT_EQ (row.getBlockingCover()->getName(), "blockingComponent");
     window.click (button);
-    EXPECT_EQ (clicks, 0);
+    EXPECT_EQ (app.getActiveTool(), nullptr);
 
     row.setEnabled (true);
     EXPECT_EQ (row.getBlockingCover(), nullptr);
     EXPECT_EQ (childNamed (row, "blockingComponent"), nullptr);
-    window.click (button);
-    EXPECT_EQ (clicks, 1);
+    window.click (button); // the button asks for its tool
+    EXPECT_EQ (app.getActiveTool(), app.appTools[0].get());
 }
 
 TEST_F (ToolRowTest, NoToolsGiveAnEmptyRow)
@@ -450,7 +452,7 @@ TEST_F (ToolRowTest, PictureOfASidePanelWithTabsToolsAndANamingDialog)
     for (auto* tool : all)
     {
         const auto colour = colours[(i++) % 3];
-        tool->setImages (false, true, true, toolPicture (colour, false), 1.0f, {}, toolPicture (colour, false), 1.0f, {},
+        tool->getButton().setImages (false, true, true, toolPicture (colour, false), 1.0f, {}, toolPicture (colour, false), 1.0f, {},
                          toolPicture (colour, true), 1.0f, {});
     }
     app.appTools.pop_back();

@@ -37,7 +37,7 @@ namespace
 SxPreferenceComponent::SxPreferenceComponent() : SxComponent (juce::String())
 {
     auto* app = getMainAppComponent();
-    auto* settings = app != nullptr ? app->getUserSettings() : nullptr;
+    auto* settings = app != nullptr ? app->getSettingsFile() : nullptr;
     auto readBool = [settings] (const char* key) { return settings == nullptr || settings->getBoolValue (key, true); };
 
     makeField (*this, "0, 0, left + parent.width, top + parent.height", 45);
@@ -127,7 +127,7 @@ void SxPreferenceComponent::buttonClicked (juce::Button* button)
 void SxPreferenceComponent::controlChanged (juce::Component* source)
 {
     auto* app = getMainAppComponent();
-    auto* settings = app != nullptr ? app->getUserSettings() : nullptr;
+    auto* settings = app != nullptr ? app->getSettingsFile() : nullptr;
     if (source == nullptr)
         return;
 

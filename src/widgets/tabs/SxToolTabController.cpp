@@ -5,6 +5,7 @@
 #include "layers/stack/LayerManager.h"
 #include "platform/GenericAppComponent.h"
 #include "tools/SxTool.h"
+#include "widgets/buttons/SxImageButton.h"
 #include "widgets/core/KitArtwork.h"
 #include "widgets/simple/SxImageComponent.h"
 
@@ -33,12 +34,10 @@ void SxToolTabController::removeToolChildren()
 {
     if (optionsHolder != nullptr)
         optionsHolder->removeAllChildren();
-    for (int i = getNumChildComponents(); --i >= 0;)
-    {
-        auto* child = getChildComponent (i);
-        if (dynamic_cast<SxTool*> (child) != nullptr)
-            removeChildComponent (child);
-    }
+    for (auto& button : toolButtons)
+        if (button != nullptr && button->getParentComponent() == this)
+            removeChildComponent (button.getComponent());
+    toolButtons.clear();
 }
 
 void SxToolTabController::buildToolRow (bool withLayerTools, bool showOptions)
@@ -69,9 +68,10 @@ void SxToolTabController::buildToolRow (bool withLayerTools, bool showOptions)
     }
 
     // The active tool survives while it is an application tool or a layer tool other than the last.
-    const bool keptAsLayerTool = ! layerTools.empty() && holdsTool (layerTools, activeTool.getComponent())
+    // (Only a listed tool is looked at: one that has gone is never dereferenced.)
+    const bool keptAsLayerTool = ! layerTools.empty() && holdsTool (layerTools, activeTool)
                                  && activeTool != layerTools.back();
-    if (! holdsTool (appTools, activeTool.getComponent()) && ! keptAsLayerTool)
+    if (! holdsTool (appTools, activeTool) && ! keptAsLayerTool)
         activeTool = nullptr;
 
     if (layer != nullptr)
@@ -89,9 +89,11 @@ void SxToolTabController::buildToolRow (bool withLayerTools, bool showOptions)
     int x = 0;
     auto place = [this, &x] (SxTool* tool)
     {
-        addAndMakeVisible (tool);
+        auto& button = tool->getButton();
+        addAndMakeVisible (button);
+        toolButtons.emplace_back (&button);
         tool->toolRowCallback = this;
-        setBoundsExpression (*tool, juce::String::formatted ("%d, 3, left + 24, top + 24", x));
+        setBoundsExpression (button, juce::String::formatted ("%d, 3, left + 24, top + 24", x));
         x += 39;
     };
     for (auto* tool : appTools)
@@ -113,7 +115,7 @@ void SxToolTabController::buildToolRow (bool withLayerTools, bool showOptions)
     if (activeTool != nullptr)
     {
         if (app != nullptr)
-            app->setActiveTool (activeTool.getComponent());
+            app->setActiveTool (activeTool);
         optionsHolder->addAndMakeVisible (activeTool->getOptionPanel());
     }
     updateCover();

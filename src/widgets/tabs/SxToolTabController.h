@@ -4,6 +4,8 @@
 #include "widgets/core/SxComponent.h"
 #include "widgets/core/SxControlChangedCallback.h"
 
+#include <vector>
+
 class LayerManager;
 class SxTool;
 
@@ -30,7 +32,7 @@ public:
         every click; enabled, the cover goes. */
     void enablementChanged() override;
 
-    SxTool* getActiveTool() const noexcept { return activeTool.getComponent(); }
+    SxTool* getActiveTool() const noexcept { return activeTool; }
     SxComponent* getOptionsHolder() const noexcept { return optionsHolder; }
     SxComponent* getBlockingCover() const noexcept { return blockingCover; }
 
@@ -41,7 +43,9 @@ private:
     SxComponent* blockingCover = nullptr;
     SxComponent* optionsHolder = nullptr;
     LayerManager* layerManager = nullptr;
-    juce::Component::SafePointer<SxTool> activeTool;
+    SxTool* activeTool = nullptr;
+    // The tool buttons on the row (they belong to their tools).
+    std::vector<juce::Component::SafePointer<juce::Component>> toolButtons;
 
     JUCE_DECLARE_NON_COPYABLE (SxToolTabController)
 };
