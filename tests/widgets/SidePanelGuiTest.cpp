@@ -400,6 +400,19 @@ TEST_F (ToolRowTest, DisabledRowSwallowsClicksUntilEnabled)
     EXPECT_EQ (app.getActiveTool(), app.appTools[0].get());
 }
 
+TEST_F (ToolRowTest, ALayerDeletingItsToolsLeavesTheRowSafe)
+{
+    auto* layer = addLayerWithTools (2);
+    stack.selectLayer (layer, true);
+    row.buildToolRow (true, true);
+    const int shown = row.getNumChildComponents();
+    layer->deleteTools(); // the active tool among them
+    EXPECT_EQ (row.getNumChildComponents(), shown - 2);
+    EXPECT_EQ (row.getOptionsHolder()->getNumChildComponents(), 0);
+    row.buildToolRow (true, true);
+    EXPECT_EQ (row.getActiveTool(), app.getPanTool());
+}
+
 TEST_F (ToolRowTest, NoToolsGiveAnEmptyRow)
 {
     app.appTools.clear();
