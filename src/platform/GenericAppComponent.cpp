@@ -111,6 +111,27 @@ bool GenericAppComponent::isHostMode (int kind) const
     }
 }
 
+//==============================================================================================
+SxColorComponent* GenericAppComponent::getSidePanel() const { return nullptr; }
+SxMainTabController* GenericAppComponent::getPageController() const { return nullptr; }
+std::vector<SxTool*> GenericAppComponent::getAppTools() const { return {}; }
+SxTool* GenericAppComponent::getPanTool() const { return nullptr; }
+
+void GenericAppComponent::createTooltipWindow()
+{
+    auto* settings = getSettingsFile();
+    const bool show = settings == nullptr || settings->getBoolValue ("showToolTips", true);
+    if (show && tooltipWindow == nullptr)
+        tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, 800);
+}
+
+void GenericAppComponent::deleteTooltipWindow()
+{
+    tooltipWindow.reset();
+}
+
+void GenericAppComponent::rebuildDefaultPresets() {}
+
 GenericAppComponent* getMainAppComponent() noexcept
 {
     return mainAppComponent.load();

@@ -4,9 +4,12 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <memory>
+#include <vector>
 
 class GenericAppDocument;
 class LayerManager;
+class SxColorComponent;
+class SxMainTabController;
 class SxTool;
 struct SxBox;
 
@@ -101,6 +104,34 @@ public:
     /** The document's layer stack; the layered frame answers, nullptr here. */
     virtual LayerManager* getLayerManager() const noexcept { return nullptr; }
 
+    //==========================================================================================
+    // Side panel, tool row and preferences hooks. The generic frame answers none; the application
+    // frame builds the side panel and the tools. The kit reads and writes "showToolTips",
+    // "useImageLocation" and "backgroundColor.*" in the settings file, and uses the defaults while
+    // there is none.
+
+    /** The side panel (256 wide, holding the tab strip and the page controller), or nullptr. */
+    virtual SxColorComponent* getSidePanel() const;
+    /** The page controller inside the side panel, or nullptr. */
+    virtual SxMainTabController* getPageController() const;
+    /** The tools the tool row always shows before the selected layer's, in order (the pan tool among
+        them); not owned. None here. */
+    virtual std::vector<SxTool*> getAppTools() const;
+    /** The application's pan tool, or nullptr. */
+    virtual SxTool* getPanTool() const;
+    /** When "showToolTips" (default true) is on and no tooltip window exists, creates one (800 ms
+        before a tip shows; drawn by the desktop's default look-and-feel). Otherwise nothing. */
+    virtual void createTooltipWindow();
+    /** Deletes the tooltip window, if any. */
+    virtual void deleteTooltipWindow();
+    juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltipWindow.get(); }
+    /** Rebuilds the built-in presets without overwriting the user's own; nothing here. */
+    virtual void rebuildDefaultPresets();
+
+    // Where saved images go: beside the photo (true) or in the last saved folder. Set by the
+    // preferences, read by image saving.
+    bool useImageLocation = true;
+
 protected:
     // Frame hooks around the modal state: disable and enable the document controls.
     virtual void modalPanelShown (juce::Component* panel, int kind);
@@ -113,6 +144,7 @@ private:
     SxTool* defaultTool = nullptr;
     SxTool* viewTool = nullptr;
     std::unique_ptr<juce::PropertiesFile> settingsFile;
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
 
     JUCE_DECLARE_NON_COPYABLE (GenericAppComponent)
 };

@@ -1,12 +1,54 @@
 #include "tools/SxTool.h"
 
+#include "framework-adaptations/BoundsExpression.h"
+#include "platform/GenericAppComponent.h"
+#include "tools/SxToolCallback.h"
+#include "widgets/buttons/SxImageButton.h"
+#include "widgets/core/SxComponent.h"
+
 SxTool::SxTool() = default;
 
-SxTool::~SxTool() = default;
+SxTool::SxTool (const juce::String& toolName) : name (toolName) {}
+
+SxTool::~SxTool()
+{
+    // The button and the panel may still sit in a holder that outlives the tool.
+    for (juce::Component* piece : { static_cast<juce::Component*> (button.get()),
+                                    static_cast<juce::Component*> (optionPanel.get()) })
+        if (piece != nullptr)
+            if (auto* holder = piece->getParentComponent())
+                holder->removeChildComponent (piece);
+}
 
 void SxTool::setSelected (bool shouldBeSelected)
 {
     selected = shouldBeSelected;
+    if (toolRowCallback != nullptr)
+        toolRowCallback->toolSelectionChanged (this, selected);
+}
+
+SxImageButton& SxTool::getButton()
+{
+    if (button == nullptr)
+    {
+        button = std::make_unique<SxImageButton> (name);
+        button->onClick = [this]
+        {
+            if (auto* app = getMainAppComponent())
+                app->setActiveTool (this);
+        };
+    }
+    return *button;
+}
+
+SxComponent& SxTool::getOptionPanel()
+{
+    if (optionPanel == nullptr)
+    {
+        optionPanel = std::make_unique<SxComponent> ("toolUIComponent");
+        setBoundsExpression (*optionPanel, "0, 0, left + parent.width, top + parent.height");
+    }
+    return *optionPanel;
 }
 
 void SxTool::updateCursor() {}

@@ -56,8 +56,11 @@ public:
 
     static constexpr int insideExtraHeight = 5;
 
-private:
+protected:
+    /** Registers a control for update (once). */
     void registerControl (juce::Component* control);
+
+private:
     void placeInside (int insideHeight);
     void dropPositioners();
 
