@@ -9,7 +9,7 @@
 
 #include "support/FakeCallOuts.h"
 #include "support/GuiTestSupport.h"
-#include "support/TestPng.h"
+#include "support/ReviewPng.h"
 
 namespace
 {
@@ -167,7 +167,7 @@ TEST_F (BrushPreviewTest, ProviderPicturesAndTheDiscFallback)
 
     // The shown preview on its black ground.
     auto* container = preview.getPreviewContainer();
-    EXPECT_TRUE (TestPng::write (container->createComponentSnapshot (container->getLocalBounds(), true, 1.0f),
+    EXPECT_TRUE (writeReviewPng (container->createComponentSnapshot (container->getLocalBounds(), true, 1.0f),
                                  "brush-size-preview.png"));
 }
 

@@ -5,7 +5,7 @@
 #include "widgets/panels/SxPreferenceComponent.h"
 
 #include "support/GuiTestSupport.h"
-#include "support/TestPng.h"
+#include "support/ReviewPng.h"
 
 namespace
 {
@@ -169,7 +169,7 @@ TEST_F (PreferencesTest, DoneAndRebuildGoToTheMainComponentAndThePanelIsDrawn)
     EXPECT_EQ (app.buttons, juce::StringArray ({ "savePreferenceDoneButton" }));
     EXPECT_EQ (app.rebuilds, 1);
 
-    EXPECT_TRUE (TestPng::write (prefs->createComponentSnapshot (prefs->getLocalBounds(), true, 2.0f),
+    EXPECT_TRUE (writeReviewPng (prefs->createComponentSnapshot (prefs->getLocalBounds(), true, 2.0f),
                                  "preferences-panel.png"));
     app.removeChildComponent (prefs.get());
 }

@@ -16,7 +16,7 @@
 #include "widgets/tabs/SxToolTabController.h"
 
 #include "support/GuiTestSupport.h"
-#include "support/TestPng.h"
+#include "support/ReviewPng.h"
 
 namespace
 {
@@ -477,7 +477,7 @@ TEST_F (ToolRowTest, PictureOfASidePanelWithTabsToolsAndANamingDialog)
     naming->getEditor().setText ("Evening light");
     window.repaint();
 
-    EXPECT_TRUE (TestPng::write (window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f),
+    EXPECT_TRUE (writeReviewPng (window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f),
                                  "side-panel-tabs-tools-dialog.png"));
     naming->exitModalState (0);
     delete naming;
