@@ -8,6 +8,7 @@
 #include "platform/ParentProcess.h"
 #include "platform/UpdateChecker.h"
 
+#include "support/ScopedVariable.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -184,7 +185,7 @@ TEST (UpdateChecker, FeedAddressAndVersions)
 
     // Nothing configured: off.
     ScopedTemporaryHome home;
-    unsetenv ("VELIMORA_UPDATE_SERVER");
+    const ScopedVariable noServer ("VELIMORA_UPDATE_SERVER", std::nullopt);
     UpdateChecker checker (65540);
     EXPECT_FALSE (checker.isConfigured());
     checker.checkInBackground();

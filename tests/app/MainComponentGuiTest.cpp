@@ -12,6 +12,7 @@
 #include "widgets/activity/SxActivityContainer.h"
 
 #include "support/GuiTestSupport.h"
+#include "support/ScopedVariable.h"
 #include "support/TestPaths.h"
 
 namespace
@@ -402,7 +403,7 @@ namespace
 TEST (VelimoraApp, OnlyTheLastDocumentBeforeLaunchOpensAndWindowStateComesBack)
 {
     ScopedTemporaryHome home;
-    setenv ("VELIMORA_NO_WINDOW_GL", "1", 1);
+    const ScopedVariable noWindowGL ("VELIMORA_NO_WINDOW_GL", "1");
     const auto first = home.getFolder().getChildFile ("first.jpg");
     const auto second = home.getFolder().getChildFile ("second photo.jpg");
     ASSERT_TRUE (first.replaceWithText ("x"));
@@ -459,7 +460,6 @@ TEST (VelimoraApp, OnlyTheLastDocumentBeforeLaunchOpensAndWindowStateComesBack)
         EXPECT_EQ (app.mainWindow->getScreenPosition(), juce::Point<int> (111, 77));
         EXPECT_TRUE (dynamic_cast<Product*> (app.mainComponent)->opened.isEmpty());
     }
-    unsetenv ("VELIMORA_NO_WINDOW_GL");
 }
 
 TEST (MainComponent, PanelAndOnlineCallbacksReachTheHooks)

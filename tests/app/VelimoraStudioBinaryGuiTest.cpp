@@ -1,6 +1,6 @@
 #include "support/GuiTestSupport.h"
 #include "support/TestPaths.h"
-#include "support/TestPng.h"
+#include "support/ReviewPng.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -251,7 +251,7 @@ TEST (VelimoraStudioBinary, StartsTitledQuitsWithZeroAndBringsItsWindowBack)
         const auto picture = display.capture (window);
         EXPECT_GE (picture.getWidth(), 1024);
         EXPECT_GE (picture.getHeight(), 601);
-        EXPECT_TRUE (TestPng::write (picture, "app-velimora-studio-window.png"));
+        EXPECT_TRUE (writeReviewPng (picture, "app-velimora-studio-window.png"));
 
         // Moved by the window system; the save timer writes the state 10 s later.
         XMoveWindow (display.get(), window, 123, 45);
