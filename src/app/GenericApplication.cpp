@@ -2,7 +2,7 @@
 
 #include "app/GenericAppComponentLayers.h"
 #include "app/InitializeCompleteMessage.h"
-#include "app/PendingWrites.h"
+#include "framework-adaptations/PendingWrites.h"
 #include "app/TolvMainWindow.h"
 #include "framework-adaptations/ApplicationQuit.h"
 #include "gpu/gl/GPUImageOpenGLESContext.h"

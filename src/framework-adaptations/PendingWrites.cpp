@@ -1,4 +1,4 @@
-#include "app/PendingWrites.h"
+#include "framework-adaptations/PendingWrites.h"
 
 #include "framework-adaptations/ApplicationQuit.h"
 
