@@ -1,0 +1,7 @@
+#include "app/MainWindowGLContext.h"
+
+juce::OpenGLContext& mainWindowGLContext()
+{
+    static juce::OpenGLContext context;
+    return context;
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <juce_opengl/juce_opengl.h>
+
+// The OpenGL context the main window is drawn through once start-up has completed; one for the process.
+juce::OpenGLContext& mainWindowGLContext();

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "app/GenericApplication.h"
+
+// The product's application object. Linux sends no launch notification: initialise hands the documents
+// named on the command line over as the system's open-document events would, then starts at once.
+class VelimoraApp : public GenericApplication
+{
+public:
+    VelimoraApp() = default;
+
+    const juce::String getApplicationName() override { return "Tolv Velimora Studio"; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+
+    void initialise (const juce::String& commandLine) override;
+    void anotherInstanceStarted (const juce::String& text) override;
+    void systemRequestedQuit() override;
+    GenericAppComponent* createMainComponent() override;
+
+    /** The deferred start, once: builds the window and opens the document handed over before. */
+    virtual void finishLaunching();
+
+    /** The command line's words split into documents (existing files, or any absolute path) and the rest. */
+    static void splitCommandLine (const juce::StringArray& arguments, juce::StringArray& documents, juce::String& rest);
+
+    bool launched = false;
+    bool pluginJobFailed = false;
+    juce::String launchCommandLine;
+    juce::String pendingDocument;
+
+    JUCE_DECLARE_NON_COPYABLE (VelimoraApp)
+};

@@ -1,0 +1,3 @@
+#include "app/VelimoraApp.h"
+
+START_JUCE_APPLICATION (VelimoraApp)
