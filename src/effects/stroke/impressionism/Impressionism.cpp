@@ -1,6 +1,7 @@
 #include "effects/stroke/impressionism/Impressionism.h"
 
 #include "effects/stroke/impressionism/ImpressionismGrid.h"
+#include "effects/stroke/impressionism/StrokeChains.h"
 #include "gpu/dabs/sprites/Sprite.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
@@ -249,10 +250,31 @@ void Impressionism::generateStrokes (std::vector<Sprite*>& dabs, SxImageRgbaByte
     in.variation = settings.mVariation;
     in.angleHook = this;
 
+    // Chain mode: each cell traces a chain along the field.
+    StrokeChains::Inputs chain;
+    std::vector<StrokeChains::Span> chains;
+    const SharedFloatGrid coherence = photoCoherenceField(), edge = photoEdgeField();
+    const float chainStrength = getChainStrength();
+    const bool chainMode = field != nullptr && ! field->isEmpty() && chainStrength > 0.01f;
+    if (chainMode)
+    {
+        chain.strength = chainStrength;
+        chain.params = getChainParameters();
+        chain.coherence = coherence != nullptr && ! coherence->isEmpty() ? coherence.get() : nullptr;
+        chain.edge = edge != nullptr && ! edge->isEmpty() ? edge.get() : nullptr;
+        const float seedValue = settings.mVariation * 1000.0f + 0.5f;
+        chain.seedInt = std::isfinite (seedValue) ? (uint32_t) (int32_t) std::clamp (seedValue, -2.0e9f, 2.0e9f) : 0u;
+        in.chain = &chain;
+        in.chains = &chains;
+    }
+
     seedImageRandom (strokeSeed());
     const size_t start = dabs.size();
     ImpressionismGrid::appendCells (dabs, in);
-    shuffleDabs (dabs);
+    if (chainMode)
+        StrokeChains::reorderChains (dabs, chains, start);
+    else
+        shuffleDabs (dabs);
     jitterFrom (*this, dabs, start);
 }
 

@@ -1,5 +1,7 @@
 #include "effects/stroke/impressionism/ImpressionismGrid.h"
 
+#include "effects/stroke/impressionism/StrokeChains.h"
+
 #include "effects/stroke/StrokeGrid.h"
 #include "effects/stroke/VelimoraEffect.h"
 #include "gpu/dabs/sprites/Sprite3Color.h"
@@ -80,6 +82,22 @@ namespace
     }
 }
 
+float ImpressionismGrid::fieldAngleAt (const Inputs& in, float x, float y) noexcept
+{
+    return FieldReader (in).at (x, y);
+}
+
+void ImpressionismGrid::fieldCellAt (const Inputs& in, const FloatGrid& grid, float x, float y, int& cx, int& cy) noexcept
+{
+    cx = clampIndex (x * ((float) grid.width / in.layoutWidth), (int) grid.width);
+    cy = clampIndex (y * ((float) grid.height / in.layoutHeight), grid.height);
+}
+
+uint8_t ImpressionismGrid::fillByteAt (const Inputs& in, float x, float y) noexcept
+{
+    return maskByte (*in.fillMask, clampIndex (in.qx * x, in.bufferWidth), clampIndex (in.qy * y, in.bufferHeight));
+}
+
 PackedColor ImpressionismGrid::sampleColour (const Inputs& in, float x, float y) noexcept
 {
     const auto& source = *in.colourSource;
@@ -134,6 +152,17 @@ void ImpressionismGrid::appendCells (std::vector<Sprite*>& dabs, const Inputs& i
             const SxVertex p (std::trunc (cx + (extent * r2 - extent / 2.0f)), std::trunc (cy + (extent * r3 - extent / 2.0f)));
             const int bx = clampIndex (in.qx * p.x, in.bufferWidth);
             const int by = clampIndex (in.qy * p.y, in.bufferHeight);
+
+            if (in.chain != nullptr && in.chains != nullptr)
+            {
+                StrokeChains::CellDraws draws;
+                draws.fade1 = nextImageRandom();
+                draws.fade2 = nextImageRandom();
+                draws.tip = nextImageRandom();
+                draws.option = 0.8f * nextImageRandom() + 0.2f;
+                StrokeChains::appendChain (dabs, *in.chains, in, *in.chain, i, j, p, extent, draws);
+                continue;
+            }
 
             const int fade1 = (int) (16.0f * nextImageRandom());
             const int fade2 = (int) (16.0f * nextImageRandom());

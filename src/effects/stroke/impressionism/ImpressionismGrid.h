@@ -12,6 +12,7 @@ class SxImageAlphaByte;
 class SxImageRgbaBytes;
 class VelimoraEffect;
 struct FloatGrid;
+namespace StrokeChains { struct Inputs; struct Span; }
 
 // The jittered dab grid of the Impressionism passes. The grid is laid on a layout of L.w x L.h (the
 // painted image, or the working photo in full-resolution renders) and every kept dab is scaled by Q
@@ -46,6 +47,8 @@ namespace ImpressionismGrid
         float k0 = 1.0f, k1 = 1.0f;                       // size factors (not the depth pass)
         std::array<float, 256> opacityOfByte {};          // the main pass's opacity per mask byte
         VelimoraEffect* angleHook = nullptr;              // adjustStrokeAngle (not the depth pass)
+        const StrokeChains::Inputs* chain = nullptr;      // main pass: chains instead of single dabs
+        std::vector<StrokeChains::Span>* chains = nullptr;  // where chain mode records its chains
     };
 
     /** Cells per axis: max(1, trunc(L / minTip x density)); 0 x 0 for a minTip that is not positive
@@ -57,6 +60,17 @@ namespace ImpressionismGrid
         without tips, colour source, layout or a positive smallest tip. The list's capacity is raised
         to the cell count first. */
     void appendCells (std::vector<Sprite*>& dabs, const Inputs& in);
+
+    /** The orientation field's value at a layout point: (min(p, L - 1) x F) truncated, clamped into
+        the field, negatives to 0; 0 without a field. */
+    float fieldAngleAt (const Inputs& in, float x, float y) noexcept;
+
+    /** The cell of a grid with the orientation field's size under a layout point (p x F truncated,
+        clamped, negatives to 0). */
+    void fieldCellAt (const Inputs& in, const FloatGrid& grid, float x, float y, int& cx, int& cy) noexcept;
+
+    /** The fill-mask byte under a layout point (Q x p truncated, clamped into the buffer and the mask). */
+    uint8_t fillByteAt (const Inputs& in, float x, float y) noexcept;
 
     /** The colour-source pixel under a layout point: (x U.x, y U.y) truncated, clamped, negatives to 0. */
     PackedColor sampleColour (const Inputs& in, float x, float y) noexcept;
