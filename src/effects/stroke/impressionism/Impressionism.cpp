@@ -1,5 +1,6 @@
 #include "effects/stroke/impressionism/Impressionism.h"
 
+#include "effects/stroke/impressionism/DetailMask.h"
 #include "effects/stroke/impressionism/ImpressionismGrid.h"
 #include "effects/stroke/impressionism/StrokeChains.h"
 #include "gpu/dabs/sprites/Sprite.h"
@@ -397,10 +398,23 @@ SxRef<SxImageRgbaBytes> Impressionism::loadDepthBrushSheet (float& factor1, floa
     return loadResourceRgba (depthSheetGroup, depthSheetImage);
 }
 
-void Impressionism::buildDetailMask (const RenderContext&)
+void Impressionism::buildDetailMask (const RenderContext& context)
 {
-    const SxVertex size = getLayerImageSize();
-    detailMask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte ((int) size.x, (int) size.y));
+    const SxVertex size = renderImage.get() != nullptr ? SxVertex ((float) renderImage->getWidth(), (float) renderImage->getHeight())
+                                                       : getLayerImageSize();
+    // The full-size photo when there is one, else the context's.
+    const SxImageRgbaBytes* photo = layerCallback != nullptr ? layerCallback->getWorkingImage() : nullptr;
+    if (photo == nullptr || photo->isEmpty())
+        photo = context.sourceImage;
+    if (photo == nullptr || photo->isEmpty())
+    {
+        detailMask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte ((int) size.x, (int) size.y));
+        return;
+    }
+    // The working size follows the context's photo (the document at working size).
+    const SxImageRgbaBytes* sizing = context.sourceImage != nullptr && ! context.sourceImage->isEmpty() ? context.sourceImage : photo;
+    detailMask = DetailMask::build (*photo, DetailMask::workingSize (sizing->getWidth(), sizing->getHeight()),
+                                    own.extraPaintDetail, (int) size.x, (int) size.y, &DetailMask::tensorEdges);
 }
 
 void Impressionism::buildColorSource (const RenderContext&) {}
