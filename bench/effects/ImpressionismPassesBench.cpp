@@ -28,6 +28,8 @@ namespace
     class BenchImpressionism : public Impressionism
     {
     public:
+        float chainStrength = 0.0f;
+        float getChainStrength() const override { return chainStrength; }
         void setPaintedSize (int w, int h) { paintedImage = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (w, h)); }
         SxVertex bufferSize() const { return getLayerImageSize(); }
     };
@@ -133,6 +135,43 @@ namespace
         state.counters["bytesPerDab"] = (double) sizeof (Sprite3Color);
         state.counters["dabs/s"] = benchmark::Counter ((double) made * (double) state.iterations(), benchmark::Counter::kIsRate);
     }
+
+    // The main pass alone on the working photo, single dabs beside chains of strength 0.8 over a photo
+    // whose flow turns slowly, coherent and with moderate edges.
+    void BM_ImpressionismMainPassChains (benchmark::State& state)
+    {
+        auto& s = scene();
+        s.prepare (false);
+        setPhotoOrientationField (std::make_shared<FloatGrid> (1000u, 750, 0.3f));
+        auto field = std::make_shared<FloatGrid> (1000u, 750);
+        for (int y = 0; y < 750; ++y)
+            for (int x = 0; x < 1000; ++x)
+                field->at (x, y) = 0.004f * (float) x + 0.002f * (float) y;
+        setPhotoOrientationField (field);
+        setPhotoCoherenceField (std::make_shared<FloatGrid> (1000u, 750, 0.8f));
+        setPhotoEdgeField (std::make_shared<FloatGrid> (1000u, 750, 0.2f));
+        s.effect.chainStrength = state.range (0) != 0 ? 0.8f : 0.0f;
+        RenderContext context;
+        context.renderScale = (float) photoWidth / 1024.0f;
+        size_t made = 0;
+        for (auto _ : state)
+        {
+            std::vector<Sprite*> dabs;
+            s.effect.generateStrokes (dabs, s.callback.photo.get(), &s.sheet, context, 1.0f, 0.86f, 0.8f);
+            made = dabs.size();
+            benchmark::DoNotOptimize (dabs.data());
+            freeAll (dabs);
+        }
+        s.effect.chainStrength = 0.0f;
+        setPhotoCoherenceField (nullptr);
+        setPhotoEdgeField (nullptr);
+        setPhotoOrientationField (std::make_shared<FloatGrid> (1000u, 750, 0.3f));
+        if (made == 0)
+            state.SkipWithError ("no dabs");
+        state.counters["dabs"] = (double) made;
+        state.counters["dabs/s"] = benchmark::Counter ((double) made * (double) state.iterations(), benchmark::Counter::kIsRate);
+    }
 }
 
+BENCHMARK (BM_ImpressionismMainPassChains)->Arg (0)->Arg (1)->ArgNames ({ "chains" })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ImpressionismPasses)->Arg (0)->Arg (1)->ArgNames ({ "fullResolution" })->Unit (benchmark::kMillisecond);
