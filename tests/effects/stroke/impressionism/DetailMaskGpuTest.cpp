@@ -4,7 +4,7 @@
 #include "imaging/input/PhotoInput.h"
 
 #include "support/GpuTestSupport.h"
-#include "support/MaskPng.h"
+#include "support/ReviewPng.h"
 #include "support/TestPaths.h"
 
 // The extra-detail masks of a photo at low and high detail, for a reviewer: more detail traces more
@@ -26,7 +26,7 @@ TEST_F (GpuTest, DetailMasksOfAPhotoForReview)
         const auto on = std::count (mask->getData(), mask->getData() + mask->getPixelCount(), 255);
         covered[k] = (double) on / (double) mask->getPixelCount();
         outlines[k] = timings.outlines;
-        EXPECT_TRUE (writeMaskPng (*mask, TestPaths::testOutput ("impressionism-detail-mask-" + juce::String (amount, 1) + "-building.png")));
+        EXPECT_TRUE (writeReviewPng (*mask, "impressionism-detail-mask-" + juce::String (amount, 1) + "-building.png"));
         ++k;
     }
     EXPECT_GT (covered[0], 0.01);

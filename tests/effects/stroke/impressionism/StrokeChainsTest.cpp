@@ -3,7 +3,7 @@
 #include "effects/stroke/impressionism/ImpressionismFixture.h"
 #include "imaging/random/ImageRandom.h"
 #include "support/SourceImageCallback.h"
-#include "support/TestPng.h"
+#include "support/ReviewPng.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +91,7 @@ namespace
             p.addRoundedRectangle (-d->size.x / 2.0f, -d->size.y / 2.0f, d->size.x, d->size.y, d->size.y * 0.45f);
             g.fillPath (p, juce::AffineTransform::rotation (d->rotation).translated (centre.x, centre.y));
         }
-        EXPECT_TRUE (TestPng::write (image, name));
+        EXPECT_TRUE (writeReviewPng (image, name));
     }
 }
 
