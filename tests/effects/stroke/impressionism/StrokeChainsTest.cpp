@@ -75,8 +75,9 @@ namespace
         TestImpressionism layer;
     };
 
-    // Draws every dab as a turned rectangle of its middle colour, for a reviewer.
-    void writePicture (const std::vector<Sprite*>& dabs, int w, int h, const juce::String& name)
+    // Draws every dab as a turned rectangle of its middle colour, for a reviewer; with paths, a line
+    // through the centres of each chain's dabs on top.
+    void writePicture (const std::vector<Sprite*>& dabs, int w, int h, const juce::String& name, bool paths = false)
     {
         juce::Image image (juce::Image::ARGB, w, h, true);
         juce::Graphics g (image);
@@ -90,6 +91,18 @@ namespace
             juce::Path p;
             p.addRoundedRectangle (-d->size.x / 2.0f, -d->size.y / 2.0f, d->size.x, d->size.y, d->size.y * 0.45f);
             g.fillPath (p, juce::AffineTransform::rotation (d->rotation).translated (centre.x, centre.y));
+        }
+        if (paths)
+        {
+            g.setColour (juce::Colours::black.withAlpha (0.7f));
+            for (const auto& chain : chainsOf (dabs))
+            {
+                juce::Path line;
+                line.startNewSubPath (centreOf (*chain.front()).x, centreOf (*chain.front()).y);
+                for (const auto* d : chain)
+                    line.lineTo (centreOf (*d).x, centreOf (*d).y);
+                g.strokePath (line, juce::PathStrokeType (1.0f));
+            }
         }
         EXPECT_TRUE (writeReviewPng (image, name));
     }
@@ -139,7 +152,9 @@ TEST_F (StrokeChainsTest, ConstantFieldGivesStraightChainsOfAtMostTwelve)
             // The backward half runs against the field: its dabs are turned by pi.
             EXPECT_NEAR (std::remainder (d->rotation - (float) (M_PI / 2.0), (float) M_PI), 0.0f, 1e-6);
             if (k > 0)
+            {
                 EXPECT_GE (d->options[2], 0.001f);
+            }
             // Along the field the points advance by one step; the jitter is across it.
             const float x = centreOf (*d).x;
             if (k == 1)
@@ -346,6 +361,8 @@ TEST (StrokeChainPictures, ChainAndSingleDabRendersForReview)
         layer.generateStrokes (run.dabs, photo.get(), sheet.get(), {}, 1.0f, 1.6f, 0.5f);
         EXPECT_FALSE (run.dabs.empty());
         writePicture (run.dabs, side, side, strength > 0.0f ? "impressionism-chains-0.8.png" : "impressionism-single-dabs.png");
+        if (strength > 0.0f)
+            writePicture (run.dabs, side, side, "impressionism-chains-0.8-paths.png", true);
     }
     setPhotoOrientationField (nullptr);
     setPhotoCoherenceField (nullptr);
