@@ -1,6 +1,7 @@
 #include "effects/stroke/StrokeEffectPrototypes.h"
 
 #include "effects/stroke/VelimoraEffect.h"
+#include "effects/stroke/impressionism/Impressionism.h"
 #include "layers/stack/LayerRegistry.h"
 
 void registerStrokeEffectPrototypes()
@@ -8,4 +9,6 @@ void registerStrokeEffectPrototypes()
     // The registry never deletes its prototypes; they live as long as the process.
     static VelimoraEffect allaPrima;
     registerLayerPrototype (&allaPrima);
+    static Impressionism impressionism;
+    registerLayerPrototype (&impressionism);
 }

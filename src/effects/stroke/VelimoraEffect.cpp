@@ -143,7 +143,13 @@ void VelimoraEffect::resetSettings()
 void VelimoraEffect::randomizeSettings()
 {
     VelimoraSettingsTable::randomize (settings, getRandomSource());
+    selectOneDefaultLight();
+    if (! tabs.empty())
+        refreshControls();
+}
 
+void VelimoraEffect::selectOneDefaultLight()
+{
     shading->lights.clear();
     auto light = std::make_unique<SxLight>();
     const float direction[3] = { -0.5f, -0.5f, 0.70710677f };
@@ -152,9 +158,6 @@ void VelimoraEffect::randomizeSettings()
         light->direction[i] = direction[i] / length;
     light->selected = true;
     shading->lights.push_back (std::move (light));
-
-    if (! tabs.empty())
-        refreshControls();
 }
 
 void VelimoraEffect::blendStrokeSize (float a, float target, float weight)

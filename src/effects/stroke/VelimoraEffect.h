@@ -231,6 +231,8 @@ protected:
     void rescaleStoredGeometry (const SxVertex& toSize, const SxVertex& fromSize);
     /** Deletes every dab of every stroke list and the lists. */
     void deleteStrokeLists();
+    /** Every light deleted; one default light, selected, becomes the only one. */
+    void selectOneDefaultLight();
 
     VelimoraSettings settings;
     std::unique_ptr<SxShading> shading;

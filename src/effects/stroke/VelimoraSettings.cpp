@@ -145,15 +145,16 @@ namespace
         return name;
     }
 
-    juce::String drawOverlayName (float r)
-    {
-        const int count = getResourceCount (VelimoraSettingsTable::overlayGroup);
-        const auto names = getResourceNames (VelimoraSettingsTable::overlayGroup, false);
-        if (count <= 0 || names.isEmpty())
-            return VelimoraSettingsTable::defaultOverlayName;
-        const int index = juce::jlimit (0, names.size() - 1, (int) (r * (float) count));
-        return names[index];
-    }
+}
+
+juce::String VelimoraSettingsTable::overlayNameForDraw (float r)
+{
+    const int count = getResourceCount (overlayGroup);
+    const auto names = getResourceNames (overlayGroup, false);
+    if (count <= 0 || names.isEmpty())
+        return defaultOverlayName;
+    const int index = juce::jlimit (0, names.size() - 1, (int) (r * (float) count));
+    return names[index];
 }
 
 juce::StringArray VelimoraSettingsTable::keys (VelimoraKeyGroup group)
@@ -267,7 +268,7 @@ void VelimoraSettingsTable::randomize (VelimoraSettings& s, RandomFloatSource& r
                     s.*row->real = 0.0f;
                 break;
             case Draw::overlayName:
-                s.*row->text = drawOverlayName (r);
+                s.*row->text = overlayNameForDraw (r);
                 break;
             case Draw::none:
             case Draw::resetValue:

@@ -52,6 +52,10 @@ namespace VelimoraSettingsTable
     /** The keys of one group in write order. */
     juce::StringArray keys (VelimoraKeyGroup group);
 
+    /** The overlay name of a draw r: item int(r x count) of the overlay group, the default name when
+        the group is empty. */
+    juce::String overlayNameForDraw (float r);
+
     /** Writes the keys of the group in table order; the shared values come from shared. */
     void save (const VelimoraSettings& settings, const ManualBrushValues& shared, SxPropertySet& set,
                VelimoraKeyGroup group);
