@@ -243,6 +243,18 @@ public:
     SxImageAlphaByte* getFillMask() const noexcept { return fillMask.get(); }
     /** The brush atlas of the last render (nullptr before one). */
     const SpriteSheet* getBrushSheet() const noexcept;
+    /** Where the last render spent its time, in seconds, and how many automatic dabs it drew. */
+    struct RenderTimings
+    {
+        double colourSource = 0.0;   // saturation, overlay, alpha and the fit to the working bounds
+        double generation = 0.0;     // the automatic dabs
+        double drawing = 0.0;        // the two draws of the dab renderer
+        double relief = 0.0;         // the bristle relief: its dabs, draw and shade map
+        double canvasShade = 0.0;
+        double total = 0.0;
+        size_t dabs = 0;
+    };
+    const RenderTimings& getLastRenderTimings() const noexcept { return lastTimings; }
     /** How many times render has run on this layer. */
     int getRenderCount() const noexcept { return renderCount; }
 
@@ -288,6 +300,7 @@ protected:
     bool manualStrokeInProgress = false;
     bool firstDraw = true;
     int renderCount = 0;
+    RenderTimings lastTimings;
     int subStyle = 2;   // used by derived effects; not stored
 
     // Valid only while the panels are open; the tools belong to the layer's tool list.

@@ -47,6 +47,17 @@ namespace
 
     bool isRecipeBlend (float d) noexcept { return d > 0.0f && d < 1.0f; }
 
+    // Seconds since the last lap (or the start), for the render's timings.
+    struct Laps
+    {
+        double last = juce::Time::getMillisecondCounterHiRes();
+        double next()
+        {
+            const double now = juce::Time::getMillisecondCounterHiRes();
+            return (now - std::exchange (last, now)) / 1000.0;
+        }
+    };
+
     // The saturated colour source of the stack's size from the photo (resampled first when its size
     // differs); transparent without a photo.
     SxRef<SxImageRgbaBytes> saturatedSource (const SxImageRgbaBytes* photo, int width, int height, float saturation)
@@ -92,6 +103,8 @@ void VelimoraEffect::render (RenderContext& context)
     applyPointMasks (fillMask, context);
     prepareRender (scale);
     const double started = juce::Time::getMillisecondCounterHiRes();
+    RenderTimings timings;
+    Laps laps;
 
     gpuObjects->renderer.reset();
     gpuObjects->brushSheet.reset();
@@ -105,6 +118,7 @@ void VelimoraEffect::render (RenderContext& context)
     if (! context.preview)
         colorSource = ColourSourceFit::fitToBounds (*colorSource, ColourSourceFit::workingBoundsExtent,
                                                     ColourSourceFit::workingBoundsExtent);
+    timings.colourSource = laps.next();
 
     const int paintedWidth = renderImage.get() != nullptr ? renderImage->getWidth() : width;
     const int paintedHeight = renderImage.get() != nullptr ? renderImage->getHeight() : height;
@@ -122,7 +136,10 @@ void VelimoraEffect::render (RenderContext& context)
     auto* sheet = gpuObjects->brushSheet.get();
 
     std::vector<Sprite*> dabs;
+    laps.next();
     generateStrokes (dabs, colorSource.get(), sheet, context, sizeFactor, densityFactor, bristleFactor);
+    timings.generation = laps.next();
+    timings.dabs = dabs.size();
 
     // Canvas texture, from the canvas layer's choice when the layer is in a stack.
     int canvasStyle = 0;
@@ -148,6 +165,7 @@ void VelimoraEffect::render (RenderContext& context)
     gpuObjects->renderer->setFlagA (true);
 
     // An empty first draw begins (creates and clears) the renderer's surface; the dabs follow.
+    laps.next();
     if (! paintedImage->isEmpty())
     {
         gpuObjects->renderer->renderTiled (*paintedImage, {}, true, nullptr, true, false, false);
@@ -155,13 +173,17 @@ void VelimoraEffect::render (RenderContext& context)
         gpuObjects->renderer->renderTiled (*paintedImage, dabs, true, nullptr, false, false, false);
     }
 
+    timings.drawing = laps.next();
+
     seedImageRandom (roundedSeed (settings.seed) + 1000);
     buildBristleRelief (*paintedImage, std::vector<Sprite*> (dabs), sheet, context);
+    timings.relief = laps.next();
     for (auto* d : dabs)
         delete d;
     dabs.clear();
 
     recolorStrokes (context);
+    laps.next();
 
     // Without canvas strength the shade map is neutral everywhere (the emboss itself leaves rounding
     // traces on a textured height).
@@ -174,7 +196,10 @@ void VelimoraEffect::render (RenderContext& context)
     else
         canvasShadeMap = BristleRelief::flatMap (paintedWidth, paintedHeight);
 
+    timings.canvasShade = laps.next();
     const double seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
+    timings.total = seconds;
+    lastTimings = timings;
     DevLog::write ("render", juce::String::formatted ("Total: %f %s", seconds, "Finished"));
     endSharedGLContextUse();
 }
