@@ -1,9 +1,11 @@
+#include "effects/stroke/StrokeComposite.h"
 #include "effects/stroke/VelimoraEffect.h"
 #include "imaging/pixels/PixelMath.h"
 #include "layers/stack/LayerManager.h"
 #include "tools/SxTool.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/core/utility.hpp>
 
 #include <cstring>
 
@@ -206,4 +208,48 @@ TEST (VelimoraComposite, RecompositesOnlyTheRectangle)
     composite.context.renderRect = SxBox (1.0f, 1.0f, 1.0f, 1.0f);
     composite.of (layer);
     EXPECT_EQ (layer.getRenderImage()->getPixel (0, 0), packColor (255, 1, 2, 3));
+}
+
+// The composite's own pixel passes split rows among threads; the bytes do not depend on how many.
+TEST (VelimoraComposite, PixelPassesGiveTheSameBytesForAnyThreadCount)
+{
+    constexpr int w = 331, h = 257;
+    auto noise = [] (unsigned seed)
+    {
+        auto image = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (w, h));
+        juce::Random random ((juce::int64) seed);
+        for (size_t i = 0; i < image->getPixelCount() * 4; ++i)
+            image->getData()[i] = (uint8_t) random.nextInt (256);
+        return image;
+    };
+    auto noiseMask = [] (unsigned seed)
+    {
+        auto mask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (w, h));
+        juce::Random random ((juce::int64) seed);
+        for (size_t i = 0; i < mask->getPixelCount(); ++i)
+            mask->getData()[i] = (uint8_t) random.nextInt (256);
+        return mask;
+    };
+    const auto source = noise (1), stack = noise (2);
+    const auto fill = noiseMask (3), live = noiseMask (4), cover = noiseMask (5);
+    const SxBox box (3.0f, 5.0f, w - 4.0f, h - 2.0f);
+
+    auto run = [&] (int threads)
+    {
+        const int saved = cv::getNumThreads();
+        cv::setNumThreads (threads);
+        auto image = noise (6);
+        StrokeComposite::LiveStroke stroke;
+        stroke.fillMask = fill.get();
+        stroke.liveMask = live.get();
+        StrokeComposite::blendLiveStroke (*image, *source, stroke, box);
+        std::vector<StrokeComposite::RecipeMask> masks (1);
+        masks[0].mask = cover;
+        masks[0].weight = 0.7f;
+        StrokeComposite::blendRecipeRun (*image, *stack, masks, 0.5f, 0.8f, box);
+        StrokeComposite::conformToMask (*image, *stack, *cover, box);
+        cv::setNumThreads (saved);
+        return juce::MemoryBlock (image->getData(), image->getPixelCount() * 4);
+    };
+    EXPECT_TRUE (run (1) == run (7));
 }
