@@ -20,6 +20,7 @@
 #include "imaging/sampling/Resampling.h"
 #include "layers/stack/LayerManager.h"
 #include "platform/DevLog.h"
+#include "platform/Stopwatches.h"
 #include "tools/SxTool.h"
 
 #include <cmath>
@@ -102,6 +103,7 @@ void VelimoraEffect::render (RenderContext& context)
     fillMask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (width, height));
     applyPointMasks (fillMask, context);
     prepareRender (scale);
+    Stopwatches::startTiming();
     const double started = juce::Time::getMillisecondCounterHiRes();
     RenderTimings timings;
     Laps laps;
@@ -197,10 +199,9 @@ void VelimoraEffect::render (RenderContext& context)
         canvasShadeMap = BristleRelief::flatMap (paintedWidth, paintedHeight);
 
     timings.canvasShade = laps.next();
-    const double seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
-    timings.total = seconds;
+    timings.total = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
     lastTimings = timings;
-    DevLog::write ("render", juce::String::formatted ("Total: %f %s", seconds, "Finished"));
+    Stopwatches::stopTimingAndLog ("Finished");
     endSharedGLContextUse();
 }
 
