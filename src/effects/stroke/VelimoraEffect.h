@@ -149,6 +149,8 @@ public:
     /** Alpha 0 in the first n rows and columns and the last n + 1 rows and columns (n >= 1). */
     virtual void clearBorder (SxImageRgbaBytes& image, int n);
     virtual void applyArtisticOverlay (SxImageRgbaBytes& colorSource, const RenderContext& context);
+    /** Replaces the bristle relief map (painted's size) from a second, coarser grid of depth dabs. The
+        dab list and sheet passed are not read. The caller has seeded the shared generator. */
     virtual void buildBristleRelief (SxImageRgbaBytes& painted, const std::vector<Sprite*>& dabs, SpriteSheet* sheet,
                                      const RenderContext& context);
     virtual float adjustManualDabSize (float size) { return size; }

@@ -164,7 +164,7 @@ void VelimoraEffect::render (RenderContext& context)
     gpuObjects->renderer = std::make_unique<SpriteRenderer2ColorBrush> (sheets, canvas.get(), colorSource.get(), fades,
                                                                         whiteLight, scale * canvasScale, settings.spill,
                                                                         lightAzimuth, lightElevation, 0.0f);
-    gpuObjects->renderer->setFlagA (true);
+    gpuObjects->renderer->setFlagA (true);   // the renderers' option flag, set by every brush-stroke render
 
     // An empty first draw begins (creates and clears) the renderer's surface; the dabs follow.
     laps.next();
