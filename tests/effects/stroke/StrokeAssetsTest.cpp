@@ -9,25 +9,6 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
-    // An atlas as a reviewer sees it: the tips laid on white.
-    void writeAtlasOverWhite (const SxImageRgbaBytes& atlas, const juce::File& file)
-    {
-        SxImageRgbaBytes view (atlas.getWidth(), atlas.getHeight());
-        for (int y = 0; y < atlas.getHeight(); ++y)
-            for (int x = 0; x < atlas.getWidth(); ++x)
-            {
-                const uint8_t* p = atlas.getRow (y) + (size_t) x * 4;
-                uint8_t* q = view.getRow (y) + (size_t) x * 4;
-                q[0] = 255;
-                for (int c = 1; c < 4; ++c)
-                    q[c] = (uint8_t) ((p[c] * p[0] + 255 * (255 - p[0])) / 255);
-            }
-        EXPECT_TRUE (writeRgbaPng (view, file));
-    }
-}
-
 // The layer's resources as the build packs them (the pack beside this test program).
 class StrokeAssets : public ::testing::Test
 {
@@ -56,7 +37,7 @@ TEST_F (StrokeAssets, EveryBrushStyleHasAnAtlasWithTips)
             auto image = layer.loadBrushSheet (density, size, bristle, index, context, a, b);
             ASSERT_NE (image.get(), nullptr);
             if (style == 0 && ! preview)
-                writeAtlasOverWhite (*image, TestPaths::testOutput ("atlas-Brushes_05.png"));
+                EXPECT_TRUE (writeReviewPng (*image, "atlas-Brushes_05.png", juce::Colours::white));
             image->retain();   // the sheet takes a reference
             SpriteSheet sheet;
             const bool small = preview && layer.listBrushAtlases()[(size_t) style].group == "Brushes_02";

@@ -10,8 +10,7 @@
 #include "platform/GenericAppComponent.h"
 
 #include "support/InMemoryResourcePack.h"
-#include "support/MaskPng.h"
-#include "support/RgbaPng.h"
+#include "support/ReviewPng.h"
 #include "support/TestPaths.h"
 
 #include <EGL/egl.h>
@@ -172,15 +171,15 @@ TEST_F (BuiltPack, PaintsAPhotoReproducibly)
     EXPECT_GT (spread (*layer.getBristleReliefMap()), 8);
     EXPECT_GT (spread (*layer.getCanvasShadeMap()), 8);
 
-    EXPECT_TRUE (writeRgbaPng (overWhite (painted), TestPaths::testOutput ("painted.png")));
-    EXPECT_TRUE (writeMaskPng (*layer.getBristleReliefMap(), TestPaths::testOutput ("relief.png")));
-    EXPECT_TRUE (writeMaskPng (*layer.getCanvasShadeMap(), TestPaths::testOutput ("canvas_shade.png")));
-    EXPECT_TRUE (writeRgbaPng (*composite, TestPaths::testOutput ("alla-prima-composite.png")));
+    EXPECT_TRUE (writeReviewPng (overWhite (painted), "painted.png", ReviewAlpha::dropped));
+    EXPECT_TRUE (writeReviewPng (*layer.getBristleReliefMap(), "relief.png"));
+    EXPECT_TRUE (writeReviewPng (*layer.getCanvasShadeMap(), "canvas_shade.png"));
+    EXPECT_TRUE (writeReviewPng (*composite, "alla-prima-composite.png", ReviewAlpha::dropped));
     const int dw = REVIEW_W / 3, dh = REVIEW_H / 3, dx = REVIEW_W / 3, dy = REVIEW_H / 3;
-    EXPECT_TRUE (writeRgbaPng (*detailOf (*composite, dx, dy, dw, dh), TestPaths::testOutput ("alla-prima-composite-detail.png")));
-    EXPECT_TRUE (writeRgbaPng (*detailOf (overWhite (painted), dx, dy, dw, dh), TestPaths::testOutput ("painted-detail.png")));
-    EXPECT_TRUE (writeMaskPng (*detailOf (*layer.getBristleReliefMap(), dx, dy, dw, dh), TestPaths::testOutput ("relief-detail.png")));
-    EXPECT_TRUE (writeMaskPng (*detailOf (*layer.getCanvasShadeMap(), dx, dy, dw, dh), TestPaths::testOutput ("canvas_shade-detail.png")));
+    EXPECT_TRUE (writeReviewPng (*detailOf (*composite, dx, dy, dw, dh), "alla-prima-composite-detail.png", ReviewAlpha::dropped));
+    EXPECT_TRUE (writeReviewPng (*detailOf (overWhite (painted), dx, dy, dw, dh), "painted-detail.png", ReviewAlpha::dropped));
+    EXPECT_TRUE (writeReviewPng (*detailOf (*layer.getBristleReliefMap(), dx, dy, dw, dh), "relief-detail.png"));
+    EXPECT_TRUE (writeReviewPng (*detailOf (*layer.getCanvasShadeMap(), dx, dy, dw, dh), "canvas_shade-detail.png"));
 
     const auto paintedBytes = bytesOf (&painted);
     const auto reliefBytes = bytesOf (layer.getBristleReliefMap());
