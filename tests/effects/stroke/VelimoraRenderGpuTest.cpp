@@ -323,3 +323,39 @@ TEST_F (BuiltPack, MissingCanvasAndUnknownStyleGiveFlatMaps)
     EXPECT_TRUE (allNeutral (bare.getBristleReliefMap()));
     EXPECT_EQ (coverage (*bare.getPaintedImage()), 0.0);
 }
+
+// Dabs turn along the photo's structure: on stripes of any direction the painting keeps each stripe's
+// colour inside it, as paint laid along the bands does (strokes across them would drag one colour into
+// the next band). The pictures are for review.
+TEST_F (BuiltPack, StrokesRunAlongStripesOfEveryDirection)
+{
+    struct Case { const char* name; float dx, dy; };
+    const Case cases[] = {
+        { "vertical", 1.0f, 0.0f },
+        { "horizontal", 0.0f, 1.0f },
+        { "diagonal", 0.70710678f, 0.70710678f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto photo = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (384, 256));
+        auto isBlue = [&] (int x, int y) { return std::sin ((c.dx * (float) x + c.dy * (float) y) * 0.06f) <= 0.0f; };
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 384; ++x)
+                photo->setPixel (isBlue (x, y) ? packColor (255, 30, 20, 220) : packColor (255, 230, 120, 30), x, y);
+        Stack stack (photo);
+        analysePhotoFields (*stack.photo);
+        VelimoraEffect layer;
+        paintingSettings (layer);
+        auto* composite = layer.getRenderedImage (stack.context);
+        ASSERT_NE (composite, nullptr);
+        EXPECT_TRUE (writeReviewPng (*composite, juce::String ("alla-prima-stripes-") + c.name + ".png", ReviewAlpha::dropped));
+
+        size_t wrong = 0, counted = 0;
+        for (int y = 8; y < 248; ++y)
+            for (int x = 8; x < 376; ++x, ++counted)
+                wrong += ((composite->getRow (y)[x * 4 + 3] > 125) != isBlue (x, y)) ? 1 : 0;
+        // Strokes across the bands leave over 2 % of the pixels in the wrong colour; along them under 1 %.
+        EXPECT_LT ((double) wrong / (double) counted, 0.014);
+    }
+}
