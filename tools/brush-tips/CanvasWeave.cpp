@@ -62,7 +62,9 @@ std::vector<uint8_t> weaveCanvas (const WeaveRecipe& r)
             const float top = std::max (warp, weft);
             const float grain = warp >= weft ? warpGrain : weftGrain;
             const float tone = TipNoise::fractal ((float) x * 8.0f / (float) s, (float) y * 8.0f / (float) s, r.seed + 9u, 2, 8) - 0.5f;
-            const float h = 0.1f + 0.8f * top + r.fibre * grain * (0.3f + top) + 0.06f * tone;
+            // Centred on mid grey: the dab renderers let paint settle by 1 - height, so a cloth of mostly
+            // bright threads would leave every stroke half transparent.
+            const float h = -0.25f + 0.95f * top + r.fibre * grain * (0.3f + top) + 0.06f * tone;
             pixels[(size_t) y * (size_t) s + (size_t) x] = (uint8_t) std::lround (255.0f * clamp01 (h));
         }
     return pixels;

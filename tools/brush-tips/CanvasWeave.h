@@ -5,7 +5,7 @@
 
 // A tileable grey height map of woven canvas: plain over-under weave of warp and weft threads with
 // uneven thickness (slubs), wandering threads, rounded cross-sections and fibre grain. 0 deep gaps,
-// 255 the tops of the threads.
+// 255 the tops of the threads; the cloth averages about mid grey.
 struct WeaveRecipe
 {
     int size = 512;          // square, tiles seamlessly

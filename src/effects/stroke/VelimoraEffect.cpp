@@ -3,6 +3,7 @@
 #include "effects/stroke/FadeSheet.h"
 #include "effects/stroke/ManualBrushValues.h"
 #include "effects/stroke/StrokeGrid.h"
+#include "effects/stroke/VelimoraGpuObjects.h"
 #include "gpu/dabs/renderers/SpriteRenderer2ColorBrush.h"
 #include "gpu/dabs/sprites/Sprite3Color.h"
 #include "gpu/dabs/sprites/SpriteSheet.h"
@@ -64,15 +65,6 @@ namespace
     }
 }
 
-// The GL objects of the layer (brush sheets, dab renderer). They are created inside renders, with the
-// shared context current, and must be deleted the same way.
-struct VelimoraEffect::GpuObjects
-{
-    std::unique_ptr<SpriteSheet> brushSheet;
-    std::unique_ptr<SpriteSheet> secondSheet;
-    std::unique_ptr<SpriteRenderer2ColorBrush> renderer;
-};
-
 //==============================================================================================
 VelimoraEffect::VelimoraEffect()
     : shading (std::make_unique<SxShading>()),
@@ -97,7 +89,6 @@ VelimoraEffect::~VelimoraEffect()
         fillMask = {};
         gpuObjects.reset();
         shading.reset();
-        canvasTexture = {};
         bristleReliefMap = {};
         canvasShadeMap = {};
         deleteStrokeLists();
@@ -389,7 +380,6 @@ void VelimoraEffect::applyArtisticOverlay (SxImageRgbaBytes& source, const Rende
     if (texture.get() != nullptr)
         overlayGpu (&source, texture.get(), settings.overlayStrength * 0.75f);
 }
-void VelimoraEffect::buildBristleRelief (SxImageRgbaBytes&, const std::vector<Sprite*>&, SpriteSheet*, const RenderContext&) {}
 
 float VelimoraEffect::getManualDabSize()
 {

@@ -103,6 +103,15 @@ public:
     /** The layer's own control handling (also reached from the mask wizard). */
     void controlChanged (juce::Component* source) override;
 
+    /** Paints the layer under renderLock: the colour source, the automatic dabs over an empty painted
+        image, the bristle relief and canvas shade maps, then the stroke lists. Same settings and seed
+        give the same painting. */
+    void render (RenderContext& context) override;
+    /** The stack below with this layer's painting laid over it inside the context's rectangle; renders
+        first when the caches are stale (then the whole image). A full-resolution composite drops the
+        painted image afterwards. */
+    SxImageRgbaBytes* getRenderedImage (RenderContext& context) override;
+
     //==========================================================================================
     // Own hooks, in slot order. "identity" returns its argument.
 
@@ -140,6 +149,8 @@ public:
     /** Alpha 0 in the first n rows and columns and the last n + 1 rows and columns (n >= 1). */
     virtual void clearBorder (SxImageRgbaBytes& image, int n);
     virtual void applyArtisticOverlay (SxImageRgbaBytes& colorSource, const RenderContext& context);
+    /** Replaces the bristle relief map (painted's size) from a second, coarser grid of depth dabs. The
+        dab list and sheet passed are not read. The caller has seeded the shared generator. */
     virtual void buildBristleRelief (SxImageRgbaBytes& painted, const std::vector<Sprite*>& dabs, SpriteSheet* sheet,
                                      const RenderContext& context);
     virtual float adjustManualDabSize (float size) { return size; }
@@ -170,6 +181,14 @@ public:
 
     /** Puts the dabs into random order with the shared image generator. */
     static void shuffleDabs (std::vector<Sprite*>& dabs);
+
+    /** Lays the render image over the stack image inside the rectangle for a layer whose
+        "specialRecipeBlend" D lies strictly between 0 and 1, weakened where the recipe layers stacked
+        directly above (same D; hidden ones skipped) cover it. */
+    void blendRecipeStack (const RenderContext& context, const SxBox& rectangle);
+    /** With "conformToMask" in Selective Mask fill (not in mask mode): the stack image shows through
+        where the fill mask is 0, blended by it elsewhere. */
+    void applyConformToMask (const RenderContext& context, const SxBox& rectangle);
 
     //==========================================================================================
     // Tool, wizard and preview callbacks.
@@ -217,6 +236,30 @@ public:
     bool strokeListsNeedReorienting() const noexcept { return strokeListsLoaded; }
     int getSubStyle() const noexcept { return subStyle; }
 
+    /** The caches of the last render (nullptr before one). The painted image holds premultiplied dabs;
+        the shade maps are 127 where neutral. */
+    SxImageRgbaBytes* getPaintedImage() const noexcept { return paintedImage.get(); }
+    SxImageRgbaBytes* getColorSource() const noexcept { return colorSource.get(); }
+    SxImageAlphaByte* getBristleReliefMap() const noexcept { return bristleReliefMap.get(); }
+    SxImageAlphaByte* getCanvasShadeMap() const noexcept { return canvasShadeMap.get(); }
+    SxImageAlphaByte* getFillMask() const noexcept { return fillMask.get(); }
+    /** The brush atlas of the last render (nullptr before one). */
+    const SpriteSheet* getBrushSheet() const noexcept;
+    /** Where the last render spent its time, in seconds, and how many automatic dabs it drew. */
+    struct RenderTimings
+    {
+        double colourSource = 0.0;   // saturation, overlay, alpha and the fit to the working bounds
+        double generation = 0.0;     // the automatic dabs
+        double drawing = 0.0;        // the two draws of the dab renderer
+        double relief = 0.0;         // the bristle relief: its dabs, draw and shade map
+        double canvasShade = 0.0;
+        double total = 0.0;
+        size_t dabs = 0;
+    };
+    const RenderTimings& getLastRenderTimings() const noexcept { return lastTimings; }
+    /** How many times render has run on this layer. */
+    int getRenderCount() const noexcept { return renderCount; }
+
     /** Where randomise and blendStrokeSize draw from; nullptr for the system generator. The source
         must outlive the layer or be replaced first. */
     void setRandomSource (RandomFloatSource* source) noexcept { randomSource = source; }
@@ -248,15 +291,18 @@ protected:
     // Render caches.
     SxRef<SxImageRgbaBytes> paintedImage;
     SxRef<SxImageRgbaBytes> colorSource;
-    SxRef<SxImageRgbaBytes> canvasTexture;
     SxRef<SxImageAlphaByte> bristleReliefMap;
     SxRef<SxImageAlphaByte> canvasShadeMap;
     SxRef<SxImageAlphaByte> fillMask;
+    // The mask of the hand stroke in progress in mask mode (document size), drawn by the brush tools.
+    SxRef<SxImageAlphaByte> liveStrokeMask;
     std::unique_ptr<SxBrush> maskBrush;
 
     bool strokeListsLoaded = false;
     bool manualStrokeInProgress = false;
     bool firstDraw = true;
+    int renderCount = 0;
+    RenderTimings lastTimings;
     int subStyle = 2;   // used by derived effects; not stored
 
     // Valid only while the panels are open; the tools belong to the layer's tool list.

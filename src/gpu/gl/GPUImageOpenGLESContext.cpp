@@ -108,6 +108,16 @@ void GPUImageOpenGLESContext::unbindFromThisThread()
         eglMakeCurrent ((EGLDisplay) display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
+GPUImageOpenGLESContext& sharedHolderCreatedIfMissing()
+{
+    if (sharedHolder == nullptr)
+    {
+        sharedHolder = new GPUImageOpenGLESContext();
+        sharedHolder->createContext();
+    }
+    return *sharedHolder;
+}
+
 void acquireSharedGLContext()
 {
     // A use outside renderLock leaves the context current on this thread, where no lock scope unbinds it.
@@ -115,20 +125,21 @@ void acquireSharedGLContext()
     if (renderLock.getDepthOnThisThread() == 0 && ! warned.exchange (true))
         DevLog::write ("gpu", "the shared OpenGL context was acquired without holding renderLock");
 
-    if (sharedHolder == nullptr)
-        sharedHolder = new GPUImageOpenGLESContext();
-    if (! sharedHolder->hasContext())
-        sharedHolder->createContext();
-    sharedHolder->makeCurrent();
+    auto& holder = sharedHolderCreatedIfMissing();
+    ++holder.useCount;
+    if (! holder.hasContext())
+        holder.createContext();
+    holder.makeCurrent();
 }
 
 void releaseSharedGLContext()
 {
-    if (sharedHolder == nullptr)
-    {
-        sharedHolder = new GPUImageOpenGLESContext();
-        sharedHolder->createContext();
-    }
+    --sharedHolderCreatedIfMissing().useCount;
+}
+
+void endSharedGLContextUse()
+{
+    sharedHolderCreatedIfMissing().useCount = 0;
 }
 
 void unbindSharedGLContext() noexcept

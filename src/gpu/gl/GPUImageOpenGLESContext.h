@@ -22,23 +22,35 @@ public:
     void makeCurrent();
     void unbindFromThisThread();
 
+    // Uses begun minus uses ended; bookkeeping only (nothing reads it to tear the context down). A
+    // release before any acquisition leaves it negative.
+    int getUseCount() const noexcept { return useCount; }
+
 private:
     GPUImageOpenGLESContext() = default;
     friend void acquireSharedGLContext();
     friend void releaseSharedGLContext();
+    friend void endSharedGLContextUse();
+    friend GPUImageOpenGLESContext& sharedHolderCreatedIfMissing();
 
     void* display = nullptr;   // EGLDisplay
     void* context = nullptr;   // EGLContext
+    int useCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE (GPUImageOpenGLESContext)
 };
 
-// Makes the shared context current on the calling thread, creating it first when needed.
+// Creates the shared holder and its context when missing, counts one use, retries a context that could
+// not be made before, and makes the context current on the calling thread.
 void acquireSharedGLContext();
 
-// Ends a use begun by acquireSharedGLContext (creates the context when none exists). The context stays
-// current; it is unbound when the outermost renderLock scope on the thread ends.
+// Ends a use begun by acquireSharedGLContext: creates the holder and its context when none exists, then
+// counts one use less. The context stays current; it is unbound when the outermost renderLock scope on
+// the thread ends.
 void releaseSharedGLContext();
+
+// The end of a layer render: as releaseSharedGLContext, but the use count becomes 0 whatever it was.
+void endSharedGLContextUse();
 
 // Unbinds the shared context from the calling thread when it is current there (called by renderLock).
 void unbindSharedGLContext() noexcept;

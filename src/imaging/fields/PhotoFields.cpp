@@ -70,8 +70,17 @@ void analysePhotoFields (const SxImageRgbaBytes& photo)
         return;
     }
 
+    // The direction across the structure: the diffusion tensor's minor axis, in (-pi/2, pi/2]. The
+    // painters turn their dabs a quarter turn from it, so strokes run along edges and contours. (The
+    // tensor's major axis lies along them; atan2 of its first column alone falls to 0 on any edge whose
+    // tensor has no xy part, which laid strokes across horizontal edges.)
     const auto diffusion = diffusionTensorsFromImage (photo, false, false, 1.75f, 1.0f);
-    setPhotoOrientationField (gridOf (diffusion, [] (float a, float b, float) { return std::atan2 (b, a); }));
+    setPhotoOrientationField (gridOf (diffusion, [] (float a, float b, float c)
+    {
+        constexpr float halfPi = 1.57079632679489661923f;
+        const float along = 0.5f * std::atan2 (2.0f * b, a - c);
+        return along > 0.0f ? along - halfPi : along + halfPi;
+    }));
 
     const auto structure = computeStructureTensors (photo, 1.75f, 1.0f);
     setPhotoCoherenceField (gridOf (structure, [] (float a, float b, float c)

@@ -2,6 +2,7 @@
 
 #include "layers/base/Layer.h"
 #include "layers/base/LayerManagerCallback.h"
+#include "layers/SxPropertySet.h"
 
 #include <memory>
 #include <vector>
@@ -116,12 +117,18 @@ public:
     void setFullResolution (bool shouldBeFull) noexcept { fullResolution = shouldBeFull; }
     bool isFullResolution() const noexcept { return fullResolution; }
 
+    /** Settings the layers of the stack share: the canvas layer writes "velimoraCanvasStyle" (int) and
+        "velimoraCanvasScale" (float) here and the brush-stroke layers read them (defaults 0). */
+    SxPropertySet& getSharedSettings() noexcept { return sharedSettings; }
+    const SxPropertySet& getSharedSettings() const noexcept { return sharedSettings; }
+
 private:
     void markDependentFromTopDownTo (int index);
     void insertOwned (Layer* layer, int index);
 
     std::unique_ptr<RenderContext> pendingContext;
     bool fullResolution = false;
+    SxPropertySet sharedSettings;
     std::vector<std::unique_ptr<Layer>> layers;
     LayerManagerCallback* callback = nullptr;
 

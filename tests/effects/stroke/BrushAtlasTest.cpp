@@ -41,6 +41,10 @@ TEST (BrushAtlas, StyleAndRenderKindPickGroupImageAndIndex)
         { "preview of style 8 has no small group", 8, true, 10, "abstract index", 1.05f, 1.0f, 0.5f },
         { "style 25 loads entry 10; its index is missing", 25, false, 0, "unchanged", 1.75f, 0.75f, 1.0f },
         { "a missing image with an index still writes factors", 1, false, 0, "index of 06", 1.15f, 0.85f, 1.0f },
+        { "style 0 in a full render", 0, false, 8, "index of 05", 1.0f, 1.0f, 1.0f },
+        { "preview of style -3 is the small entry 0", -3, true, 2, "index of 05", 1.0f, 1.0f, 1.0f },
+        { "style 8 in a full render", 8, false, 10, "abstract index", 1.05f, 1.0f, 0.5f },
+        { "preview of style 25: entry 10 without an index", 25, true, 0, "unchanged", 1.75f, 0.75f, 1.0f },
     };
     for (const auto& c : cases)
     {

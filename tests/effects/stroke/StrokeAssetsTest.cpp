@@ -36,6 +36,10 @@ TEST_F (StrokeAssets, EveryBrushStyleHasAnAtlasWithTips)
             int a = 0, b = 0;
             auto image = layer.loadBrushSheet (density, size, bristle, index, context, a, b);
             ASSERT_NE (image.get(), nullptr);
+            if (style == 0 && ! preview)
+            {
+                EXPECT_TRUE (writeReviewPng (*image, "atlas-Brushes_05.png", juce::Colours::white));
+            }
             image->retain();   // the sheet takes a reference
             SpriteSheet sheet;
             const bool small = preview && layer.listBrushAtlases()[(size_t) style].group == "Brushes_02";

@@ -54,6 +54,33 @@ TEST (SharedContext, ReleaseWithoutAcquireCreatesContext)
     EXPECT_EQ (glGetError(), (GLenum) GL_NO_ERROR);
 }
 
+TEST (SharedContext, UseCountIsSignedBookkeeping)
+{
+    // A release before anything exists creates the context and leaves the count below zero.
+    ASSERT_EQ (GPUImageOpenGLESContext::getShared(), nullptr);
+    const ScopedRenderLock lock (renderLock);
+    releaseSharedGLContext();
+    auto* holder = GPUImageOpenGLESContext::getShared();
+    ASSERT_NE (holder, nullptr);
+    EXPECT_EQ (holder->getUseCount(), -1);
+
+    endSharedGLContextUse();
+    acquireSharedGLContext();
+    const auto context = eglGetCurrentContext();
+    acquireSharedGLContext();
+    EXPECT_EQ (holder->getUseCount(), 2);
+    EXPECT_NE (context, EGL_NO_CONTEXT);
+    EXPECT_EQ (eglGetCurrentContext(), context);
+    EXPECT_EQ (GPUImageOpenGLESContext::getShared(), holder);
+
+    releaseSharedGLContext();
+    EXPECT_EQ (holder->getUseCount(), 1);
+    // The end of a render forgets every use; the context stays until the lock scope ends.
+    endSharedGLContextUse();
+    EXPECT_EQ (holder->getUseCount(), 0);
+    EXPECT_EQ (eglGetCurrentContext(), context);
+}
+
 TEST (SharedContext, RecursiveLockKeepsContextUntilOutermostScopeEnds)
 {
     {

@@ -60,3 +60,40 @@ TEST (PhotoFields, AnalysisOfVerticalStripes)
     EXPECT_EQ (photoOrientationField(), nullptr);
     EXPECT_EQ (photoEdgeField(), nullptr);
 }
+
+// The field points across the structure, so a dab turned a quarter turn from it lies along the stripes,
+// whichever way they run.
+TEST (PhotoFields, OrientationPointsAcrossStripesOfEveryDirection)
+{
+    struct Case { const char* name; float dx, dy; };
+    const Case cases[] = {
+        { "vertical stripes", 1.0f, 0.0f },
+        { "horizontal stripes", 0.0f, 1.0f },
+        { "falling diagonal stripes", 0.70710678f, 0.70710678f },
+        { "rising diagonal stripes", 0.70710678f, -0.70710678f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SxImageRgbaBytes photo (160, 120);
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x)
+            {
+                const auto v = (uint8_t) (127.5 + 127.5 * std::sin ((c.dx * (float) x + c.dy * (float) y) * 0.3f));
+                photo.setPixel (packColor (255, v, v, v), x, y);
+            }
+        analysePhotoFields (photo);
+        const auto field = photoOrientationField();
+        ASSERT_NE (field, nullptr);
+        for (int y = field->height / 4; y < field->height * 3 / 4; y += 3)
+            for (int x = (int) field->width / 4; x < (int) field->width * 3 / 4; x += 3)
+            {
+                const float angle = field->at (x, y);
+                ASSERT_GT (angle, -1.5708f);
+                ASSERT_LE (angle, 1.5708f);
+                // Parallel to the stripes' normal (within about 11 degrees): the cross product is near 0.
+                ASSERT_LT (std::abs (std::cos (angle) * c.dy - std::sin (angle) * c.dx), 0.2f) << x << ", " << y;
+            }
+    }
+    analysePhotoFields (SxImageRgbaBytes());
+}

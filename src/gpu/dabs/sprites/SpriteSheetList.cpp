@@ -49,6 +49,10 @@ void SpriteSheetList::createTextures (bool makeNew)
                 glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
                 glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, image->getWidth(), image->getHeight(), 0, GL_RGBA,
                               GL_UNSIGNED_BYTE, image->getData());
+                // Tips are drawn far smaller than the atlas holds them: without reduced levels their fine
+                // bristles alias into pixel noise.
+                glGenerateMipmap (GL_TEXTURE_2D);
+                glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
             }
         }
         glBindTexture (GL_TEXTURE_2D, 0);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "imaging/buffers/SxImageAlphaByte.h"
+
+struct FloatGrid;
+struct VelimoraSettings;
+
+// The bristle relief of a brush-stroke layer: a second, coarser grid of grey depth dabs from a relief
+// atlas, drawn on their own, averaged to a height image and embossed by the render's fixed light into a
+// shade map (127 = neutral) that the composite lays over the painting.
+namespace BristleRelief
+{
+    // One row of the relief atlas table: the atlas image and index in "Brushes_02" and the grid's
+    // density, size and shade factors.
+    struct Atlas
+    {
+        const char* image;
+        const char* index;
+        float density, size, shade;
+    };
+
+    // The row for a brush style; nullptr for styles outside 0..10.
+    const Atlas* atlasFor (int brushStyle) noexcept;
+
+    struct Inputs
+    {
+        int width = 0, height = 0;          // the painted image
+        float scale = 1.0f;                 // the render's scale
+        bool preview = false;               // reduced atlas, 0.65 x the density
+        const FloatGrid* orientation = nullptr;
+    };
+
+    // The relief shade map of width x height. The caller has seeded the shared image generator and
+    // holds renderLock. A style without a relief atlas, or an atlas without tips, gives a flat map.
+    SxRef<SxImageAlphaByte> build (const Inputs& in, const VelimoraSettings& settings);
+
+    // A map of width x height holding 127 everywhere.
+    SxRef<SxImageAlphaByte> flatMap (int width, int height);
+}

@@ -1,0 +1,361 @@
+#include "effects/stroke/VelimoraEffect.h"
+#include "gpu/dabs/sprites/SpriteSheet.h"
+#include "gpu/gl/GPUImageOpenGLESContext.h"
+#include "gpu/gl/RenderLock.h"
+#include "imaging/fields/PhotoFields.h"
+#include "imaging/lighting/HeightMapShading.h"
+#include "imaging/resources/ResourcePack.h"
+#include "layers/stack/LayerManager.h"
+#include "platform/DevLog.h"
+#include "platform/GenericAppComponent.h"
+
+#include "support/InMemoryResourcePack.h"
+#include "support/ReviewPng.h"
+#include "support/TestPaths.h"
+
+#include <EGL/egl.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#ifndef REVIEW_W
+#define REVIEW_W 512
+#define REVIEW_H 384
+#endif
+
+namespace
+{
+    SxRef<SxImageRgbaBytes> fixturePhoto (const char* name, int width, int height)
+    {
+        const auto decoded = juce::ImageFileFormat::loadFrom (TestPaths::fixturePhoto (name));
+        const auto scaled = decoded.rescaled (width, height, juce::Graphics::highResamplingQuality)
+                                   .convertedToFormat (juce::Image::ARGB);
+        return SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (scaled));
+    }
+
+    SxRef<SxImageRgbaBytes> flatPhoto (int width, int height)
+    {
+        auto image = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (width, height));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image->setPixel (packColor (255, (uint8_t) (x * 255 / width), 120, (uint8_t) (y * 255 / height)), x, y);
+        return image;
+    }
+
+    // Settings that show every part of the look: a medium stroke, bristles, relief and canvas.
+    void paintingSettings (VelimoraEffect& layer)
+    {
+        auto& s = layer.getSettings();
+        s.seed = 37.0f;
+        s.mBrushSize = 0.3f;
+        s.brushThickness = 0.5f;
+        s.brushStyle = 0;
+        s.mVariation = 0.5f;
+        s.canvasDepth = 0.35f;
+        s.saturation = 0.1f;
+        s.bristleStrength = 0.6f;
+        s.bristleDepth = 0.4f;
+        s.spill = 0.0f;
+        s.strokeFillStyle = 0;
+        s.specialRecipeBlend = 0.0f;
+        s.conformToMask = false;
+        layer.setOpacity (1.0f);
+    }
+
+    struct Stack
+    {
+        SxRef<SxImageRgbaBytes> photo, below;
+        RenderContext context;
+
+        Stack (SxRef<SxImageRgbaBytes> image, bool preview = false) : photo (image)
+        {
+            below = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (*photo));
+            context.renderScale = (float) std::max (photo->getWidth(), photo->getHeight()) / 1024.0f;
+            context.currentImage = below.get();
+            context.sourceImage = photo.get();
+            context.preview = preview;
+            context.renderRect = SxBox (0.0f, 0.0f, (float) photo->getWidth() - 1.0f, (float) photo->getHeight() - 1.0f);
+        }
+    };
+
+    juce::MemoryBlock bytesOf (const SxSmartPtr* image)
+    {
+        if (image == nullptr)
+            return {};
+        return { image->getData(), image->getPixelCount() * image->getBytesPerPixel() };
+    }
+
+    // The painting over white, as a viewer shows a layer on its own (the painted image is premultiplied).
+    SxImageRgbaBytes overWhite (const SxImageRgbaBytes& painted)
+    {
+        SxImageRgbaBytes out (painted.getWidth(), painted.getHeight());
+        for (int y = 0; y < painted.getHeight(); ++y)
+            for (int x = 0; x < painted.getWidth(); ++x)
+            {
+                const uint8_t* p = painted.getRow (y) + (size_t) x * 4;
+                uint8_t* q = out.getRow (y) + (size_t) x * 4;
+                q[0] = 255;
+                for (int c = 1; c < 4; ++c)
+                    q[c] = (uint8_t) std::min (255, p[c] + (255 - p[0]));
+            }
+        return out;
+    }
+
+    // A piece of an image at its own pixels, for looking at strokes and weave up close.
+    template <typename Image>
+    std::unique_ptr<Image> detailOf (const Image& image, int left, int top, int width, int height)
+    {
+        auto out = std::make_unique<Image> (width, height);
+        const size_t bytes = image.getBytesPerPixel();
+        for (int y = 0; y < height; ++y)
+            std::memcpy (out->getRow (y), image.getRow (top + y) + (size_t) left * bytes, (size_t) width * bytes);
+        return out;
+    }
+
+    double coverage (const SxImageRgbaBytes& image)
+    {
+        size_t covered = 0;
+        for (size_t i = 0; i < image.getPixelCount(); ++i)
+            covered += image.getData()[i * 4] > 200 ? 1 : 0;
+        return (double) covered / (double) image.getPixelCount();
+    }
+
+    int spread (const SxImageAlphaByte& map)
+    {
+        const auto [low, high] = std::minmax_element (map.getData(), map.getData() + map.getPixelCount());
+        return (int) *high - (int) *low;
+    }
+
+    class BuiltPack : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            setMainAppComponent (nullptr);
+            getResourcePackIndex().clear();
+        }
+        void TearDown() override
+        {
+            getResourcePackIndex().clear();
+            setPhotoOrientationField (nullptr);
+            setPhotoCoherenceField (nullptr);
+            setPhotoEdgeField (nullptr);
+        }
+    };
+}
+
+// The look of the layer: a fixture photo painted, its relief and canvas maps and the composite, all
+// written for a reviewer; a second render gives the same bytes and the GL bookkeeping ends clean.
+TEST_F (BuiltPack, PaintsAPhotoReproducibly)
+{
+    Stack stack (fixturePhoto ("fruits.jpg", REVIEW_W, REVIEW_H));
+    analysePhotoFields (*stack.photo);
+    VelimoraEffect layer;
+    paintingSettings (layer);
+
+    juce::StringArray log;
+    DevLog::setSink ([&] (const juce::String& line) { log.add (line); });
+    auto* composite = layer.getRenderedImage (stack.context);
+    DevLog::setSink (nullptr);
+    ASSERT_NE (composite, nullptr);
+    ASSERT_NE (layer.getPaintedImage(), nullptr);
+    EXPECT_EQ (layer.getRenderCount(), 1);
+    EXPECT_TRUE (log.joinIntoString ("\n").contains ("Total: ")) << log.joinIntoString ("\n");
+    EXPECT_TRUE (log.joinIntoString ("\n").contains (" Finished"));
+
+    const auto& painted = *layer.getPaintedImage();
+    EXPECT_EQ (painted.getWidth(), REVIEW_W);
+    EXPECT_GT (coverage (painted), 0.75);
+    ASSERT_NE (layer.getBristleReliefMap(), nullptr);
+    ASSERT_NE (layer.getCanvasShadeMap(), nullptr);
+    EXPECT_GT (spread (*layer.getBristleReliefMap()), 8);
+    EXPECT_GT (spread (*layer.getCanvasShadeMap()), 8);
+
+    EXPECT_TRUE (writeReviewPng (overWhite (painted), "painted.png", ReviewAlpha::dropped));
+    EXPECT_TRUE (writeReviewPng (*layer.getBristleReliefMap(), "relief.png"));
+    EXPECT_TRUE (writeReviewPng (*layer.getCanvasShadeMap(), "canvas_shade.png"));
+    EXPECT_TRUE (writeReviewPng (*composite, "alla-prima-composite.png", ReviewAlpha::dropped));
+    const int dw = REVIEW_W / 3, dh = REVIEW_H / 3, dx = REVIEW_W / 3, dy = REVIEW_H / 3;
+    EXPECT_TRUE (writeReviewPng (*detailOf (*composite, dx, dy, dw, dh), "alla-prima-composite-detail.png", ReviewAlpha::dropped));
+    EXPECT_TRUE (writeReviewPng (*detailOf (overWhite (painted), dx, dy, dw, dh), "painted-detail.png", ReviewAlpha::dropped));
+    EXPECT_TRUE (writeReviewPng (*detailOf (*layer.getBristleReliefMap(), dx, dy, dw, dh), "relief-detail.png"));
+    EXPECT_TRUE (writeReviewPng (*detailOf (*layer.getCanvasShadeMap(), dx, dy, dw, dh), "canvas_shade-detail.png"));
+
+    const auto paintedBytes = bytesOf (&painted);
+    const auto reliefBytes = bytesOf (layer.getBristleReliefMap());
+    const auto shadeBytes = bytesOf (layer.getCanvasShadeMap());
+    const auto compositeBytes = bytesOf (composite);
+
+    layer.setNeedsRender (true);
+    composite = layer.getRenderedImage (stack.context);
+    EXPECT_EQ (layer.getRenderCount(), 2);
+    EXPECT_TRUE (bytesOf (layer.getPaintedImage()) == paintedBytes);
+    EXPECT_TRUE (bytesOf (layer.getBristleReliefMap()) == reliefBytes);
+    EXPECT_TRUE (bytesOf (layer.getCanvasShadeMap()) == shadeBytes);
+    EXPECT_TRUE (bytesOf (composite) == compositeBytes);
+
+    ASSERT_NE (GPUImageOpenGLESContext::getShared(), nullptr);
+    EXPECT_EQ (GPUImageOpenGLESContext::getShared()->getUseCount(), 0);
+    EXPECT_EQ (renderLock.getDepthOnThisThread(), 0);
+    EXPECT_EQ (eglGetCurrentContext(), EGL_NO_CONTEXT);
+}
+
+// A request with nothing changed only recomposites; a full-resolution one drops the painted image, so
+// the next working-size request paints again.
+TEST_F (BuiltPack, RendersOnlyWhenStale)
+{
+    Stack stack (flatPhoto (64, 48));
+    VelimoraEffect layer;
+    paintingSettings (layer);
+    layer.getRenderedImage (stack.context);
+    stack.context.renderRect = SxBox (4.0f, 4.0f, 9.0f, 9.0f);
+    layer.getRenderedImage (stack.context);
+    EXPECT_EQ (layer.getRenderCount(), 1);
+
+    stack.context.fullResolution = true;
+    layer.getRenderedImage (stack.context);
+    EXPECT_EQ (layer.getRenderCount(), 1);
+    EXPECT_EQ (layer.getPaintedImage(), nullptr);
+
+    stack.context.fullResolution = false;
+    layer.getRenderedImage (stack.context);
+    EXPECT_EQ (layer.getRenderCount(), 2);
+    EXPECT_NE (layer.getPaintedImage(), nullptr);
+}
+
+// The colour source follows the working bounds in full renders and keeps the photo's size in previews,
+// whose atlas is the quarter-size copy.
+TEST_F (BuiltPack, ColourSourceSizeAndPreviewAtlas)
+{
+    struct Case { const char* name; int width, height; bool preview; int expectedWidth, expectedHeight; };
+    const Case cases[] = {
+        { "a small photo is enlarged to the bounds", 1000, 800, false, 2501, 2000 },
+        { "a preview is not resampled", 200, 150, true, 200, 150 },
+        { "a one-pixel side is copied as is", 1, 40, false, 1, 40 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Stack stack (flatPhoto (c.width, c.height), c.preview);
+        VelimoraEffect layer;
+        paintingSettings (layer);
+        layer.getSettings().strokeFillStyle = 1;   // no automatic dabs: only the sizes matter here
+        layer.render (stack.context);
+        ASSERT_NE (layer.getColorSource(), nullptr);
+        EXPECT_EQ (layer.getColorSource()->getWidth(), c.expectedWidth);
+        EXPECT_EQ (layer.getColorSource()->getHeight(), c.expectedHeight);
+    }
+
+    // The preview's tips are the full atlas' at a quarter.
+    Stack full (flatPhoto (64, 48)), preview (flatPhoto (64, 48), true);
+    VelimoraEffect a, b;
+    paintingSettings (a);
+    paintingSettings (b);
+    a.render (full.context);
+    b.render (preview.context);
+    ASSERT_GT (a.getBrushSheet()->getNumTips(), 0);
+    ASSERT_EQ (a.getBrushSheet()->getNumTips(), b.getBrushSheet()->getNumTips());
+    EXPECT_FLOAT_EQ (b.getBrushSheet()->getTip (1).box.minX, a.getBrushSheet()->getTip (1).box.minX * 0.25f);
+}
+
+// Without a stack the large canvas at 0.15625 shades the painting; the stack's canvas choice picks the
+// medium one at its own scale; canvas strength 0 leaves the shade flat.
+TEST_F (BuiltPack, CanvasShadeFollowsTheCanvasLayer)
+{
+    Stack stack (flatPhoto (96, 64));
+    const float scale = stack.context.renderScale;
+    auto expectedShade = [&] (const char* item, float canvasScale, float depth)
+    {
+        const auto texture = loadResourceAlpha ("Canvas", item);
+        SxImageAlphaByte shade (96, 64);
+        shadeHeightMap (shade, *texture, SxBox(), scale * canvasScale, -45.0f, 55.0f, depth * 2.5f);
+        return bytesOf (&shade);
+    };
+
+    VelimoraEffect alone;
+    paintingSettings (alone);
+    alone.render (stack.context);
+    EXPECT_TRUE (bytesOf (alone.getCanvasShadeMap()) == expectedShade ("Canvas_Large_t", 0.15625f, 0.35f));
+
+    LayerManager manager;
+    manager.getSharedSettings().setInt ("velimoraCanvasStyle", 3);
+    manager.getSharedSettings().setFloat ("velimoraCanvasScale", 0.5f);
+    VelimoraEffect inStack;
+    paintingSettings (inStack);
+    inStack.setLayerManager (&manager);
+    inStack.render (stack.context);
+    EXPECT_TRUE (bytesOf (inStack.getCanvasShadeMap()) == expectedShade ("Canvas_Medium_t", 0.25f, 0.35f));
+
+    VelimoraEffect flat;
+    paintingSettings (flat);
+    flat.getSettings().canvasDepth = 0.0f;
+    flat.render (stack.context);
+    EXPECT_EQ (spread (*flat.getCanvasShadeMap()), 0);
+}
+
+// A pack without canvas textures paints on a flat canvas; a brush style past the list paints with the
+// last atlas and a flat relief.
+TEST_F (BuiltPack, MissingCanvasAndUnknownStyleGiveFlatMaps)
+{
+    Stack stack (flatPhoto (64, 48));
+    auto allNeutral = [] (const SxImageAlphaByte* map)
+    {
+        return map != nullptr && std::all_of (map->getData(), map->getData() + map->getPixelCount(),
+                                              [] (uint8_t v) { return v == 127; });
+    };
+
+    VelimoraEffect unknownStyle;
+    paintingSettings (unknownStyle);
+    unknownStyle.getSettings().brushStyle = 15;
+    Stack larger (flatPhoto (512, 384));   // the last atlas' thin tips need room
+    unknownStyle.render (larger.context);
+    EXPECT_TRUE (allNeutral (unknownStyle.getBristleReliefMap()));
+    EXPECT_GT (coverage (*unknownStyle.getPaintedImage()), 0.3);
+
+    InMemoryResourcePack empty;
+    empty.addText ("Unused", "item", "x");
+    empty.install();
+    VelimoraEffect bare;
+    paintingSettings (bare);
+    bare.render (stack.context);
+    ASSERT_NE (bare.getCanvasShadeMap(), nullptr);
+    EXPECT_EQ (spread (*bare.getCanvasShadeMap()), 0);
+    EXPECT_TRUE (allNeutral (bare.getBristleReliefMap()));
+    EXPECT_EQ (coverage (*bare.getPaintedImage()), 0.0);
+}
+
+// Dabs turn along the photo's structure: on stripes of any direction the painting keeps each stripe's
+// colour inside it, as paint laid along the bands does (strokes across them would drag one colour into
+// the next band). The pictures are for review.
+TEST_F (BuiltPack, StrokesRunAlongStripesOfEveryDirection)
+{
+    struct Case { const char* name; float dx, dy; };
+    const Case cases[] = {
+        { "vertical", 1.0f, 0.0f },
+        { "horizontal", 0.0f, 1.0f },
+        { "diagonal", 0.70710678f, 0.70710678f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto photo = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (384, 256));
+        auto isBlue = [&] (int x, int y) { return std::sin ((c.dx * (float) x + c.dy * (float) y) * 0.06f) <= 0.0f; };
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 384; ++x)
+                photo->setPixel (isBlue (x, y) ? packColor (255, 30, 20, 220) : packColor (255, 230, 120, 30), x, y);
+        Stack stack (photo);
+        analysePhotoFields (*stack.photo);
+        VelimoraEffect layer;
+        paintingSettings (layer);
+        auto* composite = layer.getRenderedImage (stack.context);
+        ASSERT_NE (composite, nullptr);
+        EXPECT_TRUE (writeReviewPng (*composite, juce::String ("alla-prima-stripes-") + c.name + ".png", ReviewAlpha::dropped));
+
+        size_t wrong = 0, counted = 0;
+        for (int y = 8; y < 248; ++y)
+            for (int x = 8; x < 376; ++x, ++counted)
+                wrong += ((composite->getRow (y)[x * 4 + 3] > 125) != isBlue (x, y)) ? 1 : 0;
+        // Strokes across the bands leave over 2 % of the pixels in the wrong colour; along them under 1 %.
+        EXPECT_LT ((double) wrong / (double) counted, 0.014);
+    }
+}
