@@ -43,6 +43,16 @@ std::vector<TileGrid::Tile> TileGrid::tilesInVisitOrder (FrameSize size, int til
     return tiles;
 }
 
+SxBox TileGrid::matchingTileBox (FrameSize size, int tile, int column, int row)
+{
+    auto box = tileBoxAt (size, tile, column, row);
+    box.minX = std::min (box.minX, size.width - 1.0f);
+    box.minY = std::min (box.minY, size.height - 1.0f);
+    box.maxX = std::max (box.minX, std::min (box.maxX, size.width - 1.0f));
+    box.maxY = std::max (box.minY, std::min (box.maxY, size.height - 1.0f));
+    return box;
+}
+
 SxBox TileGrid::extendedBox (const SxBox& tile, int margin, int width, int height)
 {
     return { (float) std::max ((int) tile.minX - margin, 0), (float) std::max ((int) tile.minY - margin, 0),

@@ -28,6 +28,10 @@ namespace TileGrid
     // Every tile of the grid in the order the drivers render them.
     std::vector<Tile> tilesInVisitOrder (FrameSize size, int tile);
 
+    // Tile (column, row) of a grid of tile-sized tiles over an image of the given size, kept inside the
+    // image even where the grid has more tiles than the image holds (a smaller image scaled with the grid).
+    SxBox matchingTileBox (FrameSize size, int tile, int column, int row);
+
     // The box extended by margin on every side, clipped to width x height.
     SxBox extendedBox (const SxBox& tile, int margin, int width, int height);
 
