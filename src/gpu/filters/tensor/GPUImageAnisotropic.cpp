@@ -137,21 +137,12 @@ void GPUImageAnisotropic::createFilterFBO (FrameSize size)
 void GPUImageAnisotropic::destroyFilterFBO()
 {
     GPUImageFilter::destroyFilterFBO();
-    if (secondFramebuffer != 0)
-    {
-        acquireSharedGLContext();
-        deleteFramebufferObject (secondFramebuffer);
-    }
+    destroySecondFramebuffer (secondFramebuffer);
 }
 
 void GPUImageAnisotropic::setSecondFilterFBO()
 {
-    if (framebuffer == 0 || secondFramebuffer == 0)
-    {
-        createFilterFBO (sizeOfFBO());
-        setupFilterForSize (sizeOfFBO());
-    }
-    bindFramebufferWithViewport (secondFramebuffer, sizeOfFBO());
+    bindSecondFramebuffer (secondFramebuffer);
 }
 
 void GPUImageAnisotropic::setupFilterForSize (FrameSize size)
@@ -167,29 +158,13 @@ void GPUImageAnisotropic::setupFilterForSize (FrameSize size)
 uint8_t* GPUImageAnisotropic::readPixels (int& rowBytes)
 {
     acquireSharedGLContext();
-    const auto size = sizeOfFBO();
-    const int width = size.widthInPixels(), height = size.heightInPixels();
-    rowBytes = width * 4;
-    const size_t bytes = (size_t) std::max (0, width) * (size_t) std::max (0, height) * 4;
-    auto* buffer = (uint8_t*) std::malloc (bytes > 0 ? bytes : 1);
-    setReadBackBuffer (buffer);
-    glPixelStorei (GL_PACK_ALIGNMENT, 4);
-    glReadPixels (0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, buffer);
-    return buffer;
+    return readBoundFrame (rowBytes);
 }
 
 void GPUImageAnisotropic::readPixelsInto (SxImageRgbaBytes& image)
 {
     acquireSharedGLContext();
-    const auto size = sizeOfFBO();
-    const int width = size.widthInPixels(), height = size.heightInPixels();
-    if (image.getData() == nullptr || width != image.getWidth() || height > image.getHeight())
-    {
-        DevLog::write ("gpu", "GPUImageAnisotropic::readPixelsInto: the image does not match the frame; nothing read");
-        return;
-    }
-    glPixelStorei (GL_PACK_ALIGNMENT, 4);
-    glReadPixels (0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.getData());
+    readBoundFrameInto (image);
 }
 
 //==============================================================================
@@ -216,20 +191,8 @@ void GPUImageAnisotropic::renderToTexture (const float* vertices, const float* t
 {
     if (preventRendering || tensorField == nullptr || sourcePixels == nullptr || ! hasFrameToRenderInto())
         return;
-    acquireSharedGLContext();
-    setFilterFBO();
-    program->use();
-    setUniformsForProgram();
-    glClearColor (backgroundColor[0], backgroundColor[1], backgroundColor[2], backgroundColor[3]);
-    glClear (GL_COLOR_BUFFER_BIT);
-
-    glActiveTexture (GL_TEXTURE2);
-    glBindTexture (GL_TEXTURE_2D, inputSource);
-    glUniform1i (inputTextureUniform, 2);
-    glEnableVertexAttribArray ((GLuint) positionAttribute);
-    glEnableVertexAttribArray ((GLuint) textureCoordinateAttribute);
-    glVertexAttribPointer ((GLuint) positionAttribute, 2, GL_FLOAT, GL_FALSE, 0, vertices);
-    glVertexAttribPointer ((GLuint) textureCoordinateAttribute, 2, GL_FLOAT, GL_FALSE, 0, textureCoordinates);
+    beginRender (inputSource);
+    pointQuadAttributes (positionAttribute, textureCoordinateAttribute, vertices, textureCoordinates);
 
     uploadDirectionTexture (0.0f);
 
@@ -257,12 +220,7 @@ void GPUImageAnisotropic::renderToTexture (const float* vertices, const float* t
             setFilterFBO();
             readTexture = secondOutputTexture;
         }
-        program->use();
-        glClearColor (0, 0, 0, 0);
-        glClear (GL_COLOR_BUFFER_BIT);
-        glActiveTexture (GL_TEXTURE2);
-        glBindTexture (GL_TEXTURE_2D, readTexture);
-        glUniform1i (inputTextureUniform, 2);
+        beginLaterPass (readTexture);
         uploadDirectionTexture (angle);
         glActiveTexture (GL_TEXTURE3);
         glBindTexture (GL_TEXTURE_2D, sourceTexture);

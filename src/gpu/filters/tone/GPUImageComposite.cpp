@@ -63,10 +63,7 @@ bool GPUImageComposite::prepareRender (const float* vertices, const float* textu
     glClear (GL_COLOR_BUFFER_BIT);
     glActiveTexture (GL_TEXTURE0);
     glBindTexture (GL_TEXTURE_2D, input);
-    glEnableVertexAttribArray ((GLuint) positionAttribute);
-    glEnableVertexAttribArray ((GLuint) textureCoordinateAttribute);
-    glVertexAttribPointer ((GLuint) positionAttribute, 2, GL_FLOAT, GL_FALSE, 0, vertices);
-    glVertexAttribPointer ((GLuint) textureCoordinateAttribute, 2, GL_FLOAT, GL_FALSE, 0, textureCoordinates);
+    pointQuadAttributes (positionAttribute, textureCoordinateAttribute, vertices, textureCoordinates);
 
     glActiveTexture (GL_TEXTURE3);
     deleteTextureObject (sourceTexture);
