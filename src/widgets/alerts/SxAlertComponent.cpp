@@ -5,8 +5,6 @@
 #include "widgets/alerts/AlertParts.h"
 #include "widgets/alerts/SxAlertPaintComponent.h"
 #include "widgets/buttons/SxImageButton.h"
-#include "widgets/core/KitArtwork.h"
-#include "widgets/simple/SxImageComponent.h"
 
 namespace
 {
@@ -24,15 +22,10 @@ SxAlertComponent::SxAlertComponent (const juce::String& name, const juce::String
 {
     AlertParts::placeAboveWindow (*this);
 
-    auto* icon = new SxImageComponent ({});
-    icon->setImage (KitArtwork::loadApplicationIcon(), juce::RectanglePlacement::stretchToFit);
-    addAndMakeVisible (icon);
-    setBoundsExpression (*icon, "20, 55, left + 120, top + 120");
+    AlertParts::addApplicationIcon (*this, "20, 55, left + 120, top + 120");
 
-    auto* titleLabel = new juce::Label ("SxAlertLabel", title);
-    titleLabel->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
+    auto* titleLabel = AlertParts::makeLabel ("SxAlertLabel", title, juce::Justification::centred);
     titleLabel->setSize (190, 23);
-    titleLabel->setJustificationType (juce::Justification::centred);
     addAndMakeVisible (titleLabel);
     setBoundsExpression (*titleLabel, "(parent.width / 2) - (190 / 2), 35, left + 190, top + 23");
 

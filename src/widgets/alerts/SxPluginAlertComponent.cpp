@@ -4,8 +4,6 @@
 #include "platform/GenericAppComponent.h"
 #include "widgets/alerts/AlertParts.h"
 #include "widgets/buttons/SxImageButton.h"
-#include "widgets/core/KitArtwork.h"
-#include "widgets/simple/SxImageComponent.h"
 
 namespace
 {
@@ -23,9 +21,7 @@ namespace
 
     juce::Label* addLeftLabel (juce::Component& parent, const juce::String& text, const juce::String& expression)
     {
-        auto* label = new juce::Label ("SxAlertLabel", text);
-        label->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
-        label->setJustificationType (juce::Justification::left);
+        auto* label = AlertParts::makeLabel ("SxAlertLabel", text, juce::Justification::left);
         parent.addAndMakeVisible (label);
         setBoundsExpression (*label, expression);
         return label;
@@ -38,10 +34,7 @@ SxPluginAlertComponent::SxPluginAlertComponent (const juce::String& name, const 
 {
     AlertParts::placeAboveWindow (*this);
 
-    auto* icon = new SxImageComponent ({});
-    icon->setImage (KitArtwork::loadApplicationIcon(), juce::RectanglePlacement::stretchToFit);
-    addAndMakeVisible (icon);
-    setBoundsExpression (*icon, "40, 40, 170, 170");
+    AlertParts::addApplicationIcon (*this, "40, 40, 170, 170");
 
     addLeftLabel (*this, title, "220, 35, left + 190, top + 23");
     auto* messageLabel = addLeftLabel (*this, message, "220, 55, 600, top + 70");
