@@ -12,7 +12,7 @@ void GPUImageBox4BlurFilter::initWithTaps (bool weighted, const std::vector<floa
     const auto taps = (float) (2 * offsets.size());
     const auto vertex = BoxBlurShaderTexts::vertexText (offsets, "blurSpread", scaledBySpread);
     const auto fragment = BoxBlurShaderTexts::fragmentText (offsets.size(), 0.5f, 1.0f, taps + 0.5f, weighted);
-    initWithStageShaders (vertex, fragment, vertex, fragment);
+    initBothStagesWithShaders (vertex, fragment);
     firstSpreadUniform = program->uniformIndex ("blurSpread");
     secondSpreadUniform = secondProgram->uniformIndex ("blurSpread");
     setBlurSpread (1.0f);
@@ -21,8 +21,7 @@ void GPUImageBox4BlurFilter::initWithTaps (bool weighted, const std::vector<floa
 void GPUImageBox4BlurFilter::setBlurSpread (float value)
 {
     spread = value;
-    setFloat ("blurSpread", value);
-    setSecondFloat ("blurSpread", value);
+    setFloatOfBothStages ("blurSpread", value);
 }
 
 void GPUImageBox4BlurFilter::renderToTexture (const float* vertices, const float* textureCoordinates, uint32_t sourceTexture)

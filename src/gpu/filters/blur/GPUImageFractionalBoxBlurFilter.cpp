@@ -11,7 +11,7 @@ void GPUImageFractionalBoxBlurFilter::initWithAlphaWeighting (bool weighted)
         setProgramKey (juce::String (getClassName()) + (weighted ? "AlphaWeighted" : ""));
     const auto vertex = BoxBlurShaderTexts::vertexText ({ 1.0f }, "blurSize", true);
     const auto fragment = BoxBlurShaderTexts::fragmentText (1, 0.2f, 0.4f, 1.0f, weighted);
-    initWithStageShaders (vertex, fragment, vertex, fragment);
+    initBothStagesWithShaders (vertex, fragment);
     firstBlurSizeUniform = program->uniformIndex ("blurSize");
     secondBlurSizeUniform = secondProgram->uniformIndex ("blurSize");
     setBlurSize (1.0f);
@@ -20,8 +20,7 @@ void GPUImageFractionalBoxBlurFilter::initWithAlphaWeighting (bool weighted)
 void GPUImageFractionalBoxBlurFilter::setBlurSize (float size)
 {
     blurSize = size;
-    setFloat ("blurSize", size);
-    setSecondFloat ("blurSize", size);
+    setFloatOfBothStages ("blurSize", size);
 }
 
 void GPUImageFractionalBoxBlurFilter::renderToTexture (const float* vertices, const float* textureCoordinates,

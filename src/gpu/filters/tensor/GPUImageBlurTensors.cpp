@@ -9,7 +9,7 @@
 void GPUImageBlurTensors::ensureOutputTexture()
 {
     const auto fragment = FilterShaders::channelOrderFunctions + TensorShaderTexts::blurTensorsBody;
-    initWithStageShaders (TensorShaderTexts::sevenTapVertex, fragment, TensorShaderTexts::sevenTapVertex, fragment);
+    initBothStagesWithShaders (TensorShaderTexts::sevenTapVertex, fragment);
     firstSpreadUniform = program->uniformIndex ("blurSpread");
     secondSpreadUniform = secondProgram->uniformIndex ("blurSpread");
     setBlurSpread (1.0f);
