@@ -127,10 +127,7 @@ void anisotropicSmoothGpu (SxImageRgbaBytes* image, SxImageRgbaBytes* tensorImag
         input.addTarget (smooth);
         input.processData();
 
-        int rowBytes = 0;
-        if (const auto* result = smooth->readPixels (rowBytes))
-            TileGrid::copyTileInto (*image, own, box, result, rowBytes);
-        smooth->releasePixels();
+        TileGrid::readTileInto (*smooth, *image, own, box);
         input.cleanup();
         smooth->cleanup();
         delete smooth;

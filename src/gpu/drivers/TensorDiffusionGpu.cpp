@@ -101,10 +101,7 @@ void tensorDiffusionSmoothGpu (SxImageRgbaBytes* image, const TensorField* tenso
             node->setSourceImage (input.getData(), boxWidth, boxHeight);
             raw.addTarget (node);
             raw.processData();
-            int rowBytes = 0;
-            if (const auto* result = node->readPixels (rowBytes))
-                TileGrid::copyTileInto (*image, own, box, result, rowBytes);
-            node->releasePixels();
+            TileGrid::readTileInto (*node, *image, own, box);
         }
         raw.cleanup();
         node->cleanup();

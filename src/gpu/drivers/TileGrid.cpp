@@ -1,5 +1,6 @@
 #include "gpu/drivers/TileGrid.h"
 
+#include "gpu/chain/GPUImageOutput.h"
 #include "imaging/buffers/SxSmartPtr.h"
 #include "imaging/pixels/TruncateToInt.h"
 
@@ -84,4 +85,12 @@ void TileGrid::copyTileInto (SxSmartPtr& image, const SxBox& tile, const SxBox& 
     const size_t skip = (size_t) (left - (int) box.minX) * 4;
     for (int y = top; y <= (int) tile.maxY; ++y)
         std::memcpy (image.getRow (y) + (size_t) left * 4, rows + (size_t) (y - (int) box.minY) * (size_t) rowBytes + skip, bytes);
+}
+
+void TileGrid::readTileInto (GPUImageOutput& node, SxSmartPtr& image, const SxBox& tile, const SxBox& box)
+{
+    int rowBytes = 0;
+    if (const auto* result = node.readPixels (rowBytes))
+        copyTileInto (image, tile, box, result, rowBytes);
+    node.releasePixels();
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+class GPUImageOutput;
 class SxSmartPtr;
 
 // The grid the GPU drivers render an image through: tiles of at most T x T pixels, visited column by
@@ -49,6 +50,10 @@ namespace TileGrid
     // Copies the tile's rows from rows of rowBytes laid out over box (the tile's margin included) into
     // image at the tile's position.
     void copyTileInto (SxSmartPtr& image, const SxBox& tile, const SxBox& box, const uint8_t* rows, int rowBytes);
+
+    // Reads the node's result (laid out over box) back and copies the tile's rows into image, then
+    // releases the node's read-back.
+    void readTileInto (GPUImageOutput& node, SxSmartPtr& image, const SxBox& tile, const SxBox& box);
 
     // The box truncated to whole pixels: width and height.
     inline int boxWidth (const SxBox& box) noexcept { return (int) box.maxX - (int) box.minX + 1; }
