@@ -93,7 +93,8 @@ void GPUImageMultiPassTextureSamplingFilter::renderPasses (const float* vertices
     glActiveTexture (GL_TEXTURE2);
     glBindTexture (GL_TEXTURE_2D, sourceTexture);
     glUniform1i (inputTextureUniform, 2);
-    drawQuad (positionAttribute, textureCoordinateAttribute, vertices, textureCoordinates);
+    pointQuadAttributes (positionAttribute, textureCoordinateAttribute, vertices, textureCoordinates);
+    drawPass (0);
 
     for (int pass = 1; pass < passCount; ++pass)
     {
@@ -117,8 +118,13 @@ void GPUImageMultiPassTextureSamplingFilter::renderPasses (const float* vertices
         beginLaterPass (readTexture);
         glUniform1f (texelWidthUniform, texelWidth);
         glUniform1f (texelHeightUniform, texelHeight);
-        glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
-        glFinish();
+        drawPass (pass);
     }
     // currentPass names the last pass drawn, so setOutputFBO binds the framebuffer holding the result.
+}
+
+void GPUImageMultiPassTextureSamplingFilter::drawPass (int /*pass*/)
+{
+    glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
+    glFinish();
 }

@@ -17,19 +17,6 @@
 
 namespace
 {
-    uint32_t createNearestClampedTexture()
-    {
-        GLuint texture = 0;
-        glGenTextures (1, &texture);
-        glBindTexture (GL_TEXTURE_2D, texture);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glBindTexture (GL_TEXTURE_2D, 0);
-        return texture;
-    }
-
     void uploadRgba (uint32_t texture, const uint8_t* pixels, int width, int height)
     {
         glBindTexture (GL_TEXTURE_2D, texture);
@@ -62,15 +49,11 @@ bool GPUImageAnisotropic::initWithTensorField (SxImageRgbaFloat* field, float ne
     stepLength = newStepLength;
     angleStep = newAngleStep;
     gaussPrecision = newGaussPrecision;
-    passCount = passCountForAngleStep (angleStep);
-
-    initWithShaders (TensorShaderTexts::streamlineVertex,
-                     FilterShaders::channelOrderFunctions + TensorShaderTexts::streamlineFragmentBody);
-    currentPass = 0;
+    initWithPassCount (TensorShaderTexts::streamlineVertex,
+                       FilterShaders::channelOrderFunctions + TensorShaderTexts::streamlineFragmentBody,
+                       passCountForAngleStep (angleStep));
     acquireSharedGLContext();
     tensorUniform = program->uniformIndex ("tensorImageTexture");
-    texelWidthUniform = program->uniformIndex ("texelWidth");
-    texelHeightUniform = program->uniformIndex ("texelHeight");
     sourceUniform = program->uniformIndex ("srcImageTexture");
     totalPassesUniform = program->uniformIndex ("totalPasses");
     stepUniform = program->uniformIndex ("dl");
@@ -121,53 +104,11 @@ void GPUImageAnisotropic::initializeOutputTexture()
 
 void GPUImageAnisotropic::deleteOutputTexture()
 {
-    acquireSharedGLContext();
-    deleteTextureObject (outputTexture);
-    deleteTextureObject (secondOutputTexture);
+    GPUImageMultiPassTextureSamplingFilter::deleteOutputTexture();
     deleteTextureObject (directionTexture);
     deleteTextureObject (sourceTexture);
 }
 
-void GPUImageAnisotropic::createFilterFBO (FrameSize size)
-{
-    framebuffer = createFramebufferOver (outputTexture, size);
-    secondFramebuffer = createFramebufferOver (secondOutputTexture, size);
-}
-
-void GPUImageAnisotropic::destroyFilterFBO()
-{
-    GPUImageFilter::destroyFilterFBO();
-    destroySecondFramebuffer (secondFramebuffer);
-}
-
-void GPUImageAnisotropic::setSecondFilterFBO()
-{
-    bindSecondFramebuffer (secondFramebuffer);
-}
-
-void GPUImageAnisotropic::setupFilterForSize (FrameSize size)
-{
-    texelWidth = 1.0f / size.width;
-    texelHeight = 1.0f / size.height;
-    acquireSharedGLContext();
-    program->use();
-    glUniform1f (texelWidthUniform, texelWidth);
-    glUniform1f (texelHeightUniform, texelHeight);
-}
-
-uint8_t* GPUImageAnisotropic::readPixels (int& rowBytes)
-{
-    acquireSharedGLContext();
-    return readBoundFrame (rowBytes);
-}
-
-void GPUImageAnisotropic::readPixelsInto (SxImageRgbaBytes& image)
-{
-    acquireSharedGLContext();
-    readBoundFrameInto (image);
-}
-
-//==============================================================================
 void GPUImageAnisotropic::uploadDirectionTexture (float angle)
 {
     glActiveTexture (GL_TEXTURE4);
@@ -177,8 +118,14 @@ void GPUImageAnisotropic::uploadDirectionTexture (float angle)
     uploadRgba (directionTexture, directions->getData(), directions->getWidth(), directions->getHeight());
 }
 
-void GPUImageAnisotropic::drawPass()
+void GPUImageAnisotropic::drawPass (int pass)
 {
+    // Summed rather than multiplied: each pass's angle is the float sum of the steps before it.
+    passAngle = pass == 0 ? 0.0f : passAngle + angleStep;
+    uploadDirectionTexture (passAngle);
+    glActiveTexture (GL_TEXTURE3);
+    glBindTexture (GL_TEXTURE_2D, sourceTexture);
+    glUniform1i (sourceUniform, 3);
     glUniform1i (totalPassesUniform, passCount);
     glUniform1f (stepUniform, stepLength);
     glUniform1f (precisionUniform, (float) (std::sqrt (2.0 * (double) amplitude) * (double) gaussPrecision));
@@ -191,43 +138,10 @@ void GPUImageAnisotropic::renderToTexture (const float* vertices, const float* t
 {
     if (preventRendering || tensorField == nullptr || sourcePixels == nullptr || ! hasFrameToRenderInto())
         return;
-    beginRender (inputSource);
-    pointQuadAttributes (positionAttribute, textureCoordinateAttribute, vertices, textureCoordinates);
-
-    uploadDirectionTexture (0.0f);
-
+    acquireSharedGLContext();
     glActiveTexture (GL_TEXTURE0);
     deleteTextureObject (sourceTexture);
     sourceTexture = createLinearClampedTexture();
     uploadRgba (sourceTexture, sourcePixels, sourceWidth, sourceHeight);
-    glActiveTexture (GL_TEXTURE3);
-    glBindTexture (GL_TEXTURE_2D, sourceTexture);
-    glUniform1i (sourceUniform, 3);
-    drawPass();
-
-    float angle = 0.0f;
-    for (currentPass = 1; currentPass < passCount; ++currentPass)
-    {
-        angle += angleStep;
-        uint32_t readTexture;
-        if ((currentPass & 1) != 0)
-        {
-            setSecondFilterFBO();
-            readTexture = outputTexture;
-        }
-        else
-        {
-            setFilterFBO();
-            readTexture = secondOutputTexture;
-        }
-        beginLaterPass (readTexture);
-        uploadDirectionTexture (angle);
-        glActiveTexture (GL_TEXTURE3);
-        glBindTexture (GL_TEXTURE_2D, sourceTexture);
-        glUniform1i (sourceUniform, 3);
-        glUniform1f (texelWidthUniform, texelWidth);
-        glUniform1f (texelHeightUniform, texelHeight);
-        drawPass();
-    }
-    // The framebuffer of the last pass stays bound: the read-back reads it.
+    renderPasses (vertices, textureCoordinates, inputSource);
 }
