@@ -23,8 +23,3 @@ void GPUImageBox4BlurFilter::setBlurSpread (float value)
     spread = value;
     setFloatOfBothStages ("blurSpread", value);
 }
-
-void GPUImageBox4BlurFilter::renderToTexture (const float* vertices, const float* textureCoordinates, uint32_t sourceTexture)
-{
-    renderRepeatedly (vertices, textureCoordinates, sourceTexture, passCount);
-}

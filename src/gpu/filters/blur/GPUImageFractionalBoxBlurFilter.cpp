@@ -22,9 +22,3 @@ void GPUImageFractionalBoxBlurFilter::setBlurSize (float size)
     blurSize = size;
     setFloatOfBothStages ("blurSize", size);
 }
-
-void GPUImageFractionalBoxBlurFilter::renderToTexture (const float* vertices, const float* textureCoordinates,
-                                                       uint32_t sourceTexture)
-{
-    renderRepeatedly (vertices, textureCoordinates, sourceTexture, passCount);
-}

@@ -24,8 +24,3 @@ void GPUImageBlurTensors::setBlurSpread (float newSpread)
     secondProgram->use();
     glUniform1f (secondSpreadUniform, spread);
 }
-
-void GPUImageBlurTensors::renderToTexture (const float* vertices, const float* textureCoordinates, uint32_t sourceTexture)
-{
-    renderRepeatedly (vertices, textureCoordinates, sourceTexture, passCount);
-}
