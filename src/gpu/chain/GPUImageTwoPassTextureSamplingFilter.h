@@ -17,9 +17,15 @@ public:
 
     virtual void setPassCount (int count) { passCount = count; }
     int getPassCount() const noexcept { return passCount; }
+    bool isAlphaWeighted() const noexcept { return alphaWeighted; }
 
 protected:
+    // Before the programs are made: with a shared program, the alpha-weighted variant is cached under a
+    // name of its own (the class name + "AlphaWeighted").
+    void setAlphaWeighting (bool weighted);
+
     int passCount = 0;
+    bool alphaWeighted = false;
     int firstTexelWidthUniform = 0;
     int firstTexelHeightUniform = 0;
     int secondTexelWidthUniform = 0;

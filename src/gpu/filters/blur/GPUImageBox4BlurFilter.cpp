@@ -1,20 +1,14 @@
 #include "gpu/filters/blur/GPUImageBox4BlurFilter.h"
 
 #include "gpu/filters/blur/BoxBlurShaderTexts.h"
-#include "gpu/gl/GLProgram.h"
 
 void GPUImageBox4BlurFilter::initWithTaps (bool weighted, const std::vector<float>& offsets, bool scaledBySpread)
 {
-    alphaWeighted = weighted;
-    // The variants share the cache under names of their own.
-    if (shareProgram)
-        setProgramKey (juce::String (getClassName()) + (weighted ? "AlphaWeighted" : ""));
+    setAlphaWeighting (weighted);
     const auto taps = (float) (2 * offsets.size());
     const auto vertex = BoxBlurShaderTexts::vertexText (offsets, "blurSpread", scaledBySpread);
     const auto fragment = BoxBlurShaderTexts::fragmentText (offsets.size(), 0.5f, 1.0f, taps + 0.5f, weighted);
     initBothStagesWithShaders (vertex, fragment);
-    firstSpreadUniform = program->uniformIndex ("blurSpread");
-    secondSpreadUniform = secondProgram->uniformIndex ("blurSpread");
     setBlurSpread (1.0f);
 }
 

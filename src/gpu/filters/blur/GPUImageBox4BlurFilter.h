@@ -20,8 +20,5 @@ protected:
     // Builds both stages from the tap offsets; scaledBySpread false leaves "blurSpread" declared but unused.
     void initWithTaps (bool alphaWeighted, const std::vector<float>& offsets, bool scaledBySpread);
 
-    int firstSpreadUniform = 0;
-    int secondSpreadUniform = 0;
     float spread = 0.0f;
-    bool alphaWeighted = false;
 };

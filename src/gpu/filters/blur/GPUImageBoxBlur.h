@@ -16,10 +16,8 @@ public:
     virtual void setOffsetMultiplier (float value) { offsetMultiplier = value; }
 
     float getRadius() const noexcept { return radius; }
-    bool isAlphaWeighted() const noexcept { return alphaWeighted; }
 
 protected:
     float radius = 0.0f;
     float offsetMultiplier = 0.0f;
-    bool alphaWeighted = false;
 };

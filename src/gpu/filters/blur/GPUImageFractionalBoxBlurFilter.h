@@ -14,8 +14,5 @@ public:
     float getBlurSize() const noexcept { return blurSize; }
 
 protected:
-    int firstBlurSizeUniform = 0;
-    int secondBlurSizeUniform = 0;
     float blurSize = 0.0f;
-    bool alphaWeighted = false;
 };
