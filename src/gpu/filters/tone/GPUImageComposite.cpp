@@ -55,14 +55,7 @@ bool GPUImageComposite::prepareRender (const float* vertices, const float* textu
         DevLog::write ("gpu", juce::String (getClassName()) + ": render without a source image skipped");
         return false;
     }
-    acquireSharedGLContext();
-    setFilterFBO();
-    program->use();
-    setUniformsForProgram();
-    glClearColor (backgroundColor[0], backgroundColor[1], backgroundColor[2], backgroundColor[3]);
-    glClear (GL_COLOR_BUFFER_BIT);
-    glActiveTexture (GL_TEXTURE0);
-    glBindTexture (GL_TEXTURE_2D, input);
+    beginRender (input);
     pointQuadAttributes (positionAttribute, textureCoordinateAttribute, vertices, textureCoordinates);
 
     glActiveTexture (GL_TEXTURE3);
