@@ -143,31 +143,41 @@ namespace
         return nullptr;
     }
 
+    // The renderer's round tip as the one atlas; the renderer that lends it lives as long.
+    struct RoundTipAtlas
+    {
+        RoundTipAtlas()
+        {
+            sheet.setImage (new SxImageRgbaBytes (*probe.getDefaultSheet().getImage()), false);
+            SpriteTip tip;
+            tip.box = SxBox (0.0f, 0.0f, 249.0f, 249.0f);
+            sheet.addTip (tip, 0);
+            sheets.push_back (&sheet);
+        }
+
+        SpriteSheetList none;
+        SpriteRenderer probe { none };
+        SpriteSheet sheet;
+        SpriteSheetList sheets;
+    };
+
     void drawDabs (benchmark::State& state, int dabsPerCall, size_t count = dabCount, Kind kind = Kind::base)
     {
         const ScopedRenderLock lock (renderLock);
         acquireSharedGLContext();
-        SpriteSheetList sheets;
-        SpriteRenderer probe (sheets);
-        // The renderer's round tip as the one atlas.
-        SpriteSheet sheet;
-        sheet.setImage (new SxImageRgbaBytes (*probe.getDefaultSheet().getImage()), false);
-        SpriteTip tip;
-        tip.box = SxBox (0.0f, 0.0f, 249.0f, 249.0f);
-        sheet.addTip (tip, 0);
-        sheets.push_back (&sheet);
+        RoundTipAtlas atlas;
         SxImageAlphaByte canvas (64, 64);
         for (size_t i = 0; i < canvas.getPixelCount(); ++i)
             canvas.getData()[i] = (uint8_t) ((i * 37) & 0xff);
         SxImageRgbaBytes photo (paintingWidth, paintingHeight);
         photo.fill (packColor (255, 120, 110, 90));
-        auto renderer = makeRenderer (kind, sheets, canvas, photo);
+        auto renderer = makeRenderer (kind, atlas.sheets, canvas, photo);
         auto& measured = *renderer;
         configureRelief (measured, paintingWidth, paintingHeight);
         // 1: the reference (uniforms, one call each); 0: values as attributes but one call each.
         measured.setOneDrawCallPerDab (dabsPerCall == 1);
         measured.setDabsPerDrawCall (dabsPerCall == 0 ? 1 : dabsPerCall);
-        auto dabs = benchDabs (sheet).list;
+        auto dabs = benchDabs (atlas.sheet).list;
         dabs.resize (std::min (count, dabs.size()));
         SxImageRgbaBytes target (paintingWidth, paintingHeight);
         for (auto _ : state)
@@ -221,23 +231,16 @@ namespace
         constexpr int width = 6000, height = 4000;
         const ScopedRenderLock lock (renderLock);
         acquireSharedGLContext();
-        SpriteSheetList sheets;
-        SpriteRenderer probe (sheets);
-        SpriteSheet sheet;
-        sheet.setImage (new SxImageRgbaBytes (*probe.getDefaultSheet().getImage()), false);
-        SpriteTip tip;
-        tip.box = SxBox (0.0f, 0.0f, 249.0f, 249.0f);
-        sheet.addTip (tip, 0);
-        sheets.push_back (&sheet);
+        RoundTipAtlas atlas;
         SxImageAlphaByte canvas (64, 64);
         SxImageRgbaBytes photo (width, height);
         photo.fill (packColor (255, 120, 110, 90));
         SxImageRgbaBytes target (width, height);
-        auto dabs = benchDabs (sheet).list;
+        auto dabs = benchDabs (atlas.sheet).list;
         const double before = peakResidentMegabytes();
         for (auto _ : state)
         {
-            auto renderer = makeRenderer (kind, sheets, canvas, photo);
+            auto renderer = makeRenderer (kind, atlas.sheets, canvas, photo);
             configureRelief (*renderer, width, height);
             SxBox dirty;
             renderer->drawDabs (target, dabs, true, nullptr, dirty, true, true, false, {});

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "gpu/dabs/SpriteRenderer.h"
 #include "gpu/dabs/sprites/Sprite3Color.h"
 #include "gpu/dabs/sprites/SpriteSheet.h"
+#include "gpu/dabs/sprites/SpriteSheetList.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/resources/ResourcePack.h"
 
@@ -143,6 +145,36 @@ inline std::unique_ptr<SpriteSheet> makeSquareTipSheet (int side = 16)
     sheet->addTip (tip, 0);
     return sheet;
 }
+
+// One sheet the test owns and the list holding it, as a renderer takes its sheets.
+struct OwnedSheetList
+{
+    explicit OwnedSheetList (std::unique_ptr<SpriteSheet> sheet) : tips (std::move (sheet)) { sheets.push_back (tips.get()); }
+
+    std::unique_ptr<SpriteSheet> tips;
+    SpriteSheetList sheets;
+};
+
+// A square tip sheet of the test's own (makeSquareTipSheet) in a list of its own.
+struct SquareTipSheets
+{
+    SquareTipSheets() { sheets.push_back (tips.get()); }
+
+    std::unique_ptr<SpriteSheet> tips = makeSquareTipSheet();
+    SpriteSheetList sheets;
+};
+
+// The renderer's default round tip as a sheet of the test's own, in a list of its own; the renderer that
+// lends the tip lives as long.
+struct RoundTipSheets
+{
+    RoundTipSheets() { sheets.push_back (tips.get()); }
+
+    SpriteSheetList none;
+    SpriteRenderer probe { none };
+    std::unique_ptr<SpriteSheet> tips = makeRoundTipSheet (probe.getDefaultSheet());
+    SpriteSheetList sheets;
+};
 
 // One dab covering the rectangle (x, y, w, h) with tip 0 of the sheet.
 inline Sprite3Color& addCoveringDab (DabSet& set, const SpriteSheet& sheet, float x, float y, float w, float h, PackedColor colour)

@@ -46,17 +46,22 @@ namespace GpuTestSupport
         return bytes;
     }
 
-    // Runs source -> filter for the image and reads the filter's result into a new image of its size.
-    inline SxImageRgbaBytes* runSingleFilter (GPUImageFilter& filter, const SxImageRgbaBytes& image)
+    // Runs source -> first (-> ... -> last) for the image and reads last's result into a new image of its size.
+    inline SxImageRgbaBytes* runChain (GPUImageInput& first, GPUImageOutput& last, const SxImageRgbaBytes& image)
     {
         GPUImageRawDataInput source;
-        source.addTarget (&filter);
+        source.addTarget (&first);
         source.uploadBytes (image.getData(), FrameSize (image.getWidth(), image.getHeight()));
         source.processData();
         auto* result = new SxImageRgbaBytes (image.getWidth(), image.getHeight());
-        filter.readPixelsInto (*result);
+        last.readPixelsInto (*result);
         source.cleanup();
         return result;
+    }
+
+    inline SxImageRgbaBytes* runSingleFilter (GPUImageFilter& filter, const SxImageRgbaBytes& image)
+    {
+        return runChain (filter, filter, image);
     }
 
     // Collects developer-log lines while alive.

@@ -28,6 +28,19 @@ namespace GuiTestSupport
 
     inline const bool environmentRegistered = (::testing::AddGlobalTestEnvironment (new JuceGuiEnvironment), true);
 
+    // The first component of that name below root, depth first, or nullptr.
+    inline juce::Component* findNamed (juce::Component& root, const juce::String& name)
+    {
+        for (auto* child : root.getChildren())
+        {
+            if (child->getName() == name)
+                return child;
+            if (auto* found = findNamed (*child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
     // A window on the desktop; press, release and click send events through its peer, as the window
     // system would, at points in the window's coordinates.
     class TestWindow : public juce::Component

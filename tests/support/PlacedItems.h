@@ -21,7 +21,7 @@ namespace PlacedItems
 
     // An ellipse with radii (rx, ry) turned by angle (radians); inside inner (a fraction of the normalised
     // radius) the mask is fully on.
-    inline SxEllipse ellipse (float cx, float cy, float rx, float ry, double angle, double inner)
+    inline SxEllipse ellipse (float cx, float cy, float rx, float ry, double angle, double inner = 0.0)
     {
         SxEllipse e;
         e.centre = SxVertex (cx, cy);

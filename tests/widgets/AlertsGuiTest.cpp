@@ -9,17 +9,7 @@
 
 namespace
 {
-    juce::Component* findNamed (juce::Component& root, const juce::String& name)
-    {
-        for (auto* child : root.getChildren())
-        {
-            if (child->getName() == name)
-                return child;
-            if (auto* found = findNamed (*child, name))
-                return found;
-        }
-        return nullptr;
-    }
+    using GuiTestSupport::findNamed;
 
     // Records what the owner heard and whether a modal panel was still up at that moment.
     struct Owner : SxControlChangedCallback

@@ -7,17 +7,7 @@
 
 namespace
 {
-    juce::Component* findNamed (juce::Component& root, const juce::String& name)
-    {
-        for (auto* child : root.getChildren())
-        {
-            if (child->getName() == name)
-                return child;
-            if (auto* found = findNamed (*child, name))
-                return found;
-        }
-        return nullptr;
-    }
+    using GuiTestSupport::findNamed;
 
     // The content fill is the container's last child.
     juce::Component* contentFill (SxPanelComponent& panel)

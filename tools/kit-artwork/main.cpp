@@ -91,17 +91,25 @@ namespace
         g.fillRoundedRectangle (0, 0, w, h, 12.0f);
     }
 
-    // Panel tiles, 222 x 54 cut into 52 + 118 + 52.
-    void drawTitleTile (juce::Graphics& g, float w, float h)
+    // Panel tiles, 222 x 54 cut into 52 + 118 + 52. The end tiles: a dark body rounded at the top (title)
+    // or bottom corners, and the tile's own colour inside it, 2 pixels in from the rounded edge.
+    void drawPanelEndTile (juce::Graphics& g, float w, float h, bool roundTop, juce::Colour inside)
     {
+        const bool roundBottom = ! roundTop;
         juce::Path body;
-        body.addRoundedRectangle (0.0f, 0.0f, w, h, 12.0f, 12.0f, true, true, false, false);
+        body.addRoundedRectangle (0.0f, 0.0f, w, h, 12.0f, 12.0f, roundTop, roundTop, roundBottom, roundBottom);
         g.setColour (juce::Colour (24, 24, 24));
         g.fillPath (body);
         juce::Path inner;
-        inner.addRoundedRectangle (0.0f, 2.0f, w, h - 2.0f, 11.0f, 11.0f, true, true, false, false);
-        g.setColour (juce::Colour (46, 46, 46));
+        inner.addRoundedRectangle (0.0f, roundTop ? 2.0f : 0.0f, w, h - 2.0f, 11.0f, 11.0f, roundTop, roundTop,
+                                   roundBottom, roundBottom);
+        g.setColour (inside);
         g.fillPath (inner);
+    }
+
+    void drawTitleTile (juce::Graphics& g, float w, float h)
+    {
+        drawPanelEndTile (g, w, h, true, juce::Colour (46, 46, 46));
     }
 
     void drawMiddleTile (juce::Graphics& g, float, float)
@@ -111,14 +119,7 @@ namespace
 
     void drawBottomTile (juce::Graphics& g, float w, float h)
     {
-        juce::Path body;
-        body.addRoundedRectangle (0.0f, 0.0f, w, h, 12.0f, 12.0f, false, false, true, true);
-        g.setColour (juce::Colour (24, 24, 24));
-        g.fillPath (body);
-        juce::Path inner;
-        inner.addRoundedRectangle (0.0f, 0.0f, w, h - 2.0f, 11.0f, 11.0f, false, false, true, true);
-        g.setColour (juce::Colour (39, 39, 39));
-        g.fillPath (inner);
+        drawPanelEndTile (g, w, h, false, juce::Colour (39, 39, 39));
     }
 
     void drawTopInset (juce::Graphics& g, float w, float h)

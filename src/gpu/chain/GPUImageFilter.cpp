@@ -81,6 +81,11 @@ uint8_t* GPUImageFilter::readPixels (int& rowBytes)
     acquireSharedGLContext();
     setOutputFBO();
     preventRendering = true;
+    return readBoundFrame (rowBytes);
+}
+
+uint8_t* GPUImageFilter::readBoundFrame (int& rowBytes)
+{
     const auto size = sizeOfFBO();
     const int width = size.widthInPixels(), height = size.heightInPixels();
     rowBytes = width * 4;
@@ -103,6 +108,12 @@ void GPUImageFilter::readPixelsInto (SxImageRgbaBytes& image)
     acquireSharedGLContext();
     setOutputFBO();
     preventRendering = true;
+    readBoundFrameInto (image);
+    preventRendering = false;
+}
+
+void GPUImageFilter::readBoundFrameInto (SxImageRgbaBytes& image)
+{
     const auto size = sizeOfFBO();
     const int width = size.widthInPixels(), height = size.heightInPixels();
     // Read only what the image can hold.
@@ -118,7 +129,6 @@ void GPUImageFilter::readPixelsInto (SxImageRgbaBytes& image)
                                   + juce::String (image.getHeight()) + ") does not match the frame ("
                                   + juce::String (width) + " x " + juce::String (height) + "); nothing read");
     }
-    preventRendering = false;
 }
 
 //==============================================================================
@@ -246,6 +256,17 @@ void GPUImageFilter::destroyFilterFBO()
     deleteFramebufferObject (framebuffer);
 }
 
+void GPUImageFilter::bindSecondFramebuffer (const uint32_t& secondFramebuffer)
+{
+    if (framebuffer == 0 || secondFramebuffer == 0)
+    {
+        createFilterFBO (sizeOfFBO());
+        setupFilterForSize (sizeOfFBO());
+    }
+    // Read after createFilterFBO: that made the second framebuffer too.
+    bindFramebufferWithViewport (secondFramebuffer, sizeOfFBO());
+}
+
 void GPUImageFilter::setFilterFBO()
 {
     const auto size = inputSize;
@@ -275,11 +296,17 @@ void GPUImageFilter::adoptFramebuffer (uint32_t newFramebuffer, uint32_t texture
 //==============================================================================
 void GPUImageFilter::drawQuad (int position, int coordinate, const float* vertices, const float* textureCoordinates)
 {
+    pointQuadAttributes (position, coordinate, vertices, textureCoordinates);
+    glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
+}
+
+void GPUImageFilter::pointQuadAttributes (int position, int coordinate, const float* vertices,
+                                          const float* textureCoordinates)
+{
     glEnableVertexAttribArray ((GLuint) position);
     glEnableVertexAttribArray ((GLuint) coordinate);
     glVertexAttribPointer ((GLuint) position, 2, GL_FLOAT, GL_FALSE, 0, vertices);
     glVertexAttribPointer ((GLuint) coordinate, 2, GL_FLOAT, GL_FALSE, 0, textureCoordinates);
-    glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
 }
 
 bool GPUImageFilter::hasFrameToRenderInto()
@@ -294,6 +321,12 @@ void GPUImageFilter::renderToTexture (const float* vertices, const float* textur
 {
     if (preventRendering || ! hasFrameToRenderInto())
         return;
+    beginRender (sourceTexture);
+    drawQuad (positionAttribute, textureCoordinateAttribute, vertices, textureCoordinates);
+}
+
+void GPUImageFilter::beginRender (uint32_t sourceTexture)
+{
     acquireSharedGLContext();
     setFilterFBO();
     program->use();
@@ -303,7 +336,24 @@ void GPUImageFilter::renderToTexture (const float* vertices, const float* textur
     glActiveTexture (GL_TEXTURE2);
     glBindTexture (GL_TEXTURE_2D, sourceTexture);
     glUniform1i (inputTextureUniform, 2);
-    drawQuad (positionAttribute, textureCoordinateAttribute, vertices, textureCoordinates);
+}
+
+void GPUImageFilter::beginLaterPass (uint32_t previousResult)
+{
+    program->use();
+    glClearColor (0, 0, 0, 0);
+    glClear (GL_COLOR_BUFFER_BIT);
+    glActiveTexture (GL_TEXTURE2);
+    glBindTexture (GL_TEXTURE_2D, previousResult);
+    glUniform1i (inputTextureUniform, 2);
+}
+
+void GPUImageFilter::destroySecondFramebuffer (uint32_t& secondFramebuffer)
+{
+    if (secondFramebuffer == 0)
+        return;
+    acquireSharedGLContext();
+    deleteFramebufferObject (secondFramebuffer);
 }
 
 void GPUImageFilter::informTargets()

@@ -164,6 +164,22 @@ protected:
     bool hasFrameToRenderInto();
     // Draws the strip of 4 with the current program's attribute arrays pointed at the caller's memory.
     void drawQuad (int positionAttribute, int coordinateAttribute, const float* vertices, const float* textureCoordinates);
+    static void pointQuadAttributes (int positionAttribute, int coordinateAttribute, const float* vertices,
+                                     const float* textureCoordinates);
+    // The opening of a render: the node's framebuffer bound and cleared to the background colour, the
+    // program in use with the stored uniforms, sourceTexture the input at unit 2.
+    void beginRender (uint32_t sourceTexture);
+    // The opening of each later pass of a node that alternates between two framebuffers, once the pass's
+    // framebuffer is bound: cleared to transparent, the previous pass's result the input at unit 2.
+    void beginLaterPass (uint32_t previousResult);
+    // The second framebuffer of such a node: bound (both framebuffers and the per-size setup made first
+    // where either is missing), and deleted.
+    void bindSecondFramebuffer (const uint32_t& secondFramebuffer);
+    void destroySecondFramebuffer (uint32_t& secondFramebuffer);
+    // The bound framebuffer (of sizeOfFBO) read into a new read-back buffer, or into image where it fits
+    // the frame exactly in width and holds its height (logged and left alone otherwise).
+    uint8_t* readBoundFrame (int& rowBytes);
+    void readBoundFrameInto (SxImageRgbaBytes& image);
     // A framebuffer over the texture, which gets RGBA byte storage of the truncated size (unit 1).
     static uint32_t createFramebufferOver (uint32_t texture, FrameSize size);
     static void bindFramebufferWithViewport (uint32_t framebuffer, FrameSize size);

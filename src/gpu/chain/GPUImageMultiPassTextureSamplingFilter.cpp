@@ -5,9 +5,6 @@
 #include "gpu/gl/GLProgram.h"
 #include "gpu/gl/GPUImageOpenGLESContext.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
-#include "platform/DevLog.h"
-
-#include <cstdlib>
 
 void GPUImageMultiPassTextureSamplingFilter::initializeOutputTexture()
 {
@@ -29,15 +26,7 @@ uint8_t* GPUImageMultiPassTextureSamplingFilter::readPixels (int& rowBytes)
     acquireSharedGLContext();
     glFinish();
     glGetError();
-    const auto size = sizeOfFBO();
-    const int width = size.widthInPixels(), height = size.heightInPixels();
-    rowBytes = width * 4;
-    const size_t bytes = (size_t) std::max (0, width) * (size_t) std::max (0, height) * 4;
-    auto* buffer = (uint8_t*) std::malloc (bytes > 0 ? bytes : 1);
-    setReadBackBuffer (buffer);
-    glPixelStorei (GL_PACK_ALIGNMENT, 4);
-    glReadPixels (0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, buffer);
-    return buffer;
+    return readBoundFrame (rowBytes);
 }
 
 void GPUImageMultiPassTextureSamplingFilter::readPixelsInto (SxImageRgbaBytes& image)
@@ -45,15 +34,7 @@ void GPUImageMultiPassTextureSamplingFilter::readPixelsInto (SxImageRgbaBytes& i
     acquireSharedGLContext();
     glFinish();
     glGetError();
-    const auto size = sizeOfFBO();
-    const int width = size.widthInPixels(), height = size.heightInPixels();
-    if (image.getData() == nullptr || width != image.getWidth() || height > image.getHeight())
-    {
-        DevLog::write ("gpu", "readPixelsInto: the image does not match the frame; nothing read");
-        return;
-    }
-    glPixelStorei (GL_PACK_ALIGNMENT, 4);
-    glReadPixels (0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.getData());
+    readBoundFrameInto (image);
 }
 
 void GPUImageMultiPassTextureSamplingFilter::initWithShaders (const juce::String& vertexText, const juce::String& fragmentText)
@@ -81,21 +62,12 @@ void GPUImageMultiPassTextureSamplingFilter::createFilterFBO (FrameSize size)
 void GPUImageMultiPassTextureSamplingFilter::destroyFilterFBO()
 {
     GPUImageTextureSamplingFilter::destroyFilterFBO();
-    if (secondFramebuffer != 0)
-    {
-        acquireSharedGLContext();
-        deleteFramebufferObject (secondFramebuffer);
-    }
+    destroySecondFramebuffer (secondFramebuffer);
 }
 
 void GPUImageMultiPassTextureSamplingFilter::setSecondFilterFBO()
 {
-    if (framebuffer == 0 || secondFramebuffer == 0)
-    {
-        createFilterFBO (sizeOfFBO());
-        setupFilterForSize (sizeOfFBO());
-    }
-    bindFramebufferWithViewport (secondFramebuffer, sizeOfFBO());
+    bindSecondFramebuffer (secondFramebuffer);
 }
 
 void GPUImageMultiPassTextureSamplingFilter::setOutputFBO()
@@ -121,7 +93,8 @@ void GPUImageMultiPassTextureSamplingFilter::renderPasses (const float* vertices
     glActiveTexture (GL_TEXTURE2);
     glBindTexture (GL_TEXTURE_2D, sourceTexture);
     glUniform1i (inputTextureUniform, 2);
-    drawQuad (positionAttribute, textureCoordinateAttribute, vertices, textureCoordinates);
+    pointQuadAttributes (positionAttribute, textureCoordinateAttribute, vertices, textureCoordinates);
+    drawPass (0);
 
     for (int pass = 1; pass < passCount; ++pass)
     {
@@ -138,17 +111,20 @@ void GPUImageMultiPassTextureSamplingFilter::renderPasses (const float* vertices
             setFilterFBO();
             readTexture = secondOutputTexture;
         }
+        // The pass number goes in before the input is bound, as in the first pass: the other order
+        // breaks the smoothing on Mesa.
         program->use();
         glUniform1i (filterPassUniform, pass);
-        glClearColor (0, 0, 0, 0);
-        glClear (GL_COLOR_BUFFER_BIT);
-        glActiveTexture (GL_TEXTURE2);
-        glBindTexture (GL_TEXTURE_2D, readTexture);
-        glUniform1i (inputTextureUniform, 2);
+        beginLaterPass (readTexture);
         glUniform1f (texelWidthUniform, texelWidth);
         glUniform1f (texelHeightUniform, texelHeight);
-        glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
-        glFinish();
+        drawPass (pass);
     }
     // currentPass names the last pass drawn, so setOutputFBO binds the framebuffer holding the result.
+}
+
+void GPUImageMultiPassTextureSamplingFilter::drawPass (int /*pass*/)
+{
+    glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
+    glFinish();
 }

@@ -4,7 +4,8 @@
 
 // Runs its program several times, alternating between two framebuffers: even passes draw into the
 // output texture, odd ones into the second output texture, each reading the other. The framebuffer of the
-// last pass stays bound and is what the read-back reads. Subclasses call renderPasses from renderToTexture.
+// last pass stays bound and is what the read-back reads. Subclasses call renderPasses from renderToTexture,
+// and may draw each pass their own way (drawPass).
 class GPUImageMultiPassTextureSamplingFilter : public GPUImageTextureSamplingFilter
 {
 public:
@@ -30,6 +31,10 @@ public:
     int getCurrentPass() const noexcept { return currentPass; }
 
 protected:
+    // Draws the quad of one pass once its framebuffer, program and input are set, and waits for GL to
+    // finish it.
+    virtual void drawPass (int pass);
+
     int filterPassUniform = 0;
     uint32_t secondOutputTexture = 0;
     uint32_t secondFramebuffer = 0;

@@ -115,6 +115,17 @@ void GPUImageTwoPassFilter::deleteSecondProgram()
 
 void GPUImageTwoPassFilter::setSecondInt (int value, const juce::String& name) { secondInts.set (name, value); }
 void GPUImageTwoPassFilter::setSecondFloat (const juce::String& name, float value) { secondFloats.set (name, value); }
+
+void GPUImageTwoPassFilter::initBothStagesWithShaders (const juce::String& vertexText, const juce::String& fragmentText)
+{
+    initWithStageShaders (vertexText, fragmentText, vertexText, fragmentText);
+}
+
+void GPUImageTwoPassFilter::setFloatOfBothStages (const juce::String& name, float value)
+{
+    setFloat (name, value);
+    setSecondFloat (name, value);
+}
 void GPUImageTwoPassFilter::setSecondVec2 (FrameSize size, const juce::String& name) { secondVectors.set (name, size); }
 
 void GPUImageTwoPassFilter::setSecondProgramUniforms()

@@ -44,6 +44,9 @@ protected:
     // The repetition rule of the repeating subclasses: one two-pass render with the caller's coordinates,
     // then, up to passCount renders in all, again upright from the node's own second output texture.
     void renderRepeatedly (const float* vertices, const float* textureCoordinates, uint32_t sourceTexture, int passCount);
+    // Both stages from one shader pair (the separable kernels), and a float uniform of both.
+    void initBothStagesWithShaders (const juce::String& vertexText, const juce::String& fragmentText);
+    void setFloatOfBothStages (const juce::String& name, float value);
 
     uint32_t secondOutputTexture = 0;
     GLProgram* secondProgram = nullptr;

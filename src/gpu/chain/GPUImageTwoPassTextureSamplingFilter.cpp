@@ -35,3 +35,16 @@ void GPUImageTwoPassTextureSamplingFilter::setupFilterForSize (FrameSize size)
     glUniform1f (secondTexelWidthUniform, 1.0f / size.width);
     glUniform1f (secondTexelHeightUniform, 0.0f);
 }
+
+void GPUImageTwoPassTextureSamplingFilter::setAlphaWeighting (bool weighted)
+{
+    alphaWeighted = weighted;
+    if (shareProgram)
+        setProgramKey (juce::String (getClassName()) + (weighted ? "AlphaWeighted" : ""));
+}
+
+void GPUImageTwoPassTextureSamplingFilter::renderToTexture (const float* vertices, const float* textureCoordinates,
+                                                            uint32_t sourceTexture)
+{
+    renderRepeatedly (vertices, textureCoordinates, sourceTexture, passCount);
+}

@@ -1,7 +1,7 @@
 #include "gpu/dabs/BrushFramebuffers.h"
 
-#include "gpu/chain/FilterShaders.h"
 #include "gpu/dabs/BrushShaders.h"
+#include "gpu/dabs/PassQuad.h"
 #include "gpu/gl/GLFunctions.h"
 #include "gpu/gl/GLObjects.h"
 #include "gpu/gl/GLProgram.h"
@@ -26,23 +26,13 @@ namespace
         return *program;
     }
 
-    const float stripCoordinates[8] = { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f };
 
     void drawStrip (GLProgram& program, uint32_t texture)
     {
-        const GLint position = program.attributeIndex ("position");
-        const GLint coordinate = program.attributeIndex ("inputTextureCoordinate");
         glActiveTexture (GL_TEXTURE1);
         glBindTexture (GL_TEXTURE_2D, texture);
         glUniform1i (program.uniformIndex ("inputImageTexture"), 1);
-        glBindBuffer (GL_ARRAY_BUFFER, 0);
-        glEnableVertexAttribArray ((GLuint) position);
-        glEnableVertexAttribArray ((GLuint) coordinate);
-        glVertexAttribPointer ((GLuint) position, 2, GL_FLOAT, GL_FALSE, 0, FilterShaders::quadVertices);
-        glVertexAttribPointer ((GLuint) coordinate, 2, GL_FLOAT, GL_FALSE, 0, stripCoordinates);
-        glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
-        glDisableVertexAttribArray ((GLuint) position);
-        glDisableVertexAttribArray ((GLuint) coordinate);
+        drawPassQuad (program);
     }
 }
 

@@ -43,10 +43,7 @@ void runFilterChainTiled (SxImageRgbaBytes* image, GPUImageOutput* firstNode, GP
         }
         input->addTarget (firstNode);
         input->processData();
-        int rowBytes = 0;
-        if (const auto* result = lastNode->readPixels (rowBytes))
-            TileGrid::copyTileInto (*image, own, box, result, rowBytes);
-        lastNode->releasePixels();
+        TileGrid::readTileInto (*lastNode, *image, own, box);
         input->cleanup();
         delete input;
     }

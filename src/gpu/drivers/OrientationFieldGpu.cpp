@@ -107,11 +107,7 @@ void anisotropicSmoothGpu (SxImageRgbaBytes* image, SxImageRgbaBytes* tensorImag
         const auto& own = t.box;
         const auto box = TileGrid::extendedBox (own, m, width, height);
         // The matching tile of the tensor grid, kept inside the tensor image.
-        auto tensorOwn = tileBoxAt (tensorSize, tensorTile, t.column, t.row);
-        tensorOwn.minX = std::min (tensorOwn.minX, (float) tensorWidth - 1.0f);
-        tensorOwn.minY = std::min (tensorOwn.minY, (float) tensorHeight - 1.0f);
-        tensorOwn.maxX = std::max (tensorOwn.minX, std::min (tensorOwn.maxX, (float) tensorWidth - 1.0f));
-        tensorOwn.maxY = std::max (tensorOwn.minY, std::min (tensorOwn.maxY, (float) tensorHeight - 1.0f));
+        const auto tensorOwn = TileGrid::matchingTileBox (tensorSize, tensorTile, t.column, t.row);
         const auto tensorBox = TileGrid::extendedBox (tensorOwn, tensorMargin, tensorWidth, tensorHeight);
 
         SxImageRgbaBytes part (TileGrid::boxWidth (box), TileGrid::boxHeight (box));
@@ -131,10 +127,7 @@ void anisotropicSmoothGpu (SxImageRgbaBytes* image, SxImageRgbaBytes* tensorImag
         input.addTarget (smooth);
         input.processData();
 
-        int rowBytes = 0;
-        if (const auto* result = smooth->readPixels (rowBytes))
-            TileGrid::copyTileInto (*image, own, box, result, rowBytes);
-        smooth->releasePixels();
+        TileGrid::readTileInto (*smooth, *image, own, box);
         input.cleanup();
         smooth->cleanup();
         delete smooth;

@@ -71,11 +71,7 @@ void tensorDiffusionSmoothGpu (SxImageRgbaBytes* image, const TensorField* tenso
     {
         const auto& own = t.box;
         const auto box = TileGrid::extendedBox (own, m, width, height);
-        auto fieldOwn = tileBoxAt (fieldSize, fieldTile, t.column, t.row);
-        fieldOwn.minX = std::min (fieldOwn.minX, (float) fieldWidth - 1.0f);
-        fieldOwn.minY = std::min (fieldOwn.minY, (float) fieldHeight - 1.0f);
-        fieldOwn.maxX = std::max (fieldOwn.minX, std::min (fieldOwn.maxX, (float) fieldWidth - 1.0f));
-        fieldOwn.maxY = std::max (fieldOwn.minY, std::min (fieldOwn.maxY, (float) fieldHeight - 1.0f));
+        const auto fieldOwn = TileGrid::matchingTileBox (fieldSize, fieldTile, t.column, t.row);
         const auto fieldBox = TileGrid::extendedBox (fieldOwn, fieldMargin, fieldWidth, fieldHeight);
 
         const int boxWidth = TileGrid::boxWidth (box), boxHeight = TileGrid::boxHeight (box);
@@ -105,10 +101,7 @@ void tensorDiffusionSmoothGpu (SxImageRgbaBytes* image, const TensorField* tenso
             node->setSourceImage (input.getData(), boxWidth, boxHeight);
             raw.addTarget (node);
             raw.processData();
-            int rowBytes = 0;
-            if (const auto* result = node->readPixels (rowBytes))
-                TileGrid::copyTileInto (*image, own, box, result, rowBytes);
-            node->releasePixels();
+            TileGrid::readTileInto (*node, *image, own, box);
         }
         raw.cleanup();
         node->cleanup();

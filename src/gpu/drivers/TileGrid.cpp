@@ -1,5 +1,6 @@
 #include "gpu/drivers/TileGrid.h"
 
+#include "gpu/chain/GPUImageOutput.h"
 #include "imaging/buffers/SxSmartPtr.h"
 #include "imaging/pixels/TruncateToInt.h"
 
@@ -43,6 +44,16 @@ std::vector<TileGrid::Tile> TileGrid::tilesInVisitOrder (FrameSize size, int til
     return tiles;
 }
 
+SxBox TileGrid::matchingTileBox (FrameSize size, int tile, int column, int row)
+{
+    auto box = tileBoxAt (size, tile, column, row);
+    box.minX = std::min (box.minX, size.width - 1.0f);
+    box.minY = std::min (box.minY, size.height - 1.0f);
+    box.maxX = std::max (box.minX, std::min (box.maxX, size.width - 1.0f));
+    box.maxY = std::max (box.minY, std::min (box.maxY, size.height - 1.0f));
+    return box;
+}
+
 SxBox TileGrid::extendedBox (const SxBox& tile, int margin, int width, int height)
 {
     return { (float) std::max ((int) tile.minX - margin, 0), (float) std::max ((int) tile.minY - margin, 0),
@@ -74,4 +85,12 @@ void TileGrid::copyTileInto (SxSmartPtr& image, const SxBox& tile, const SxBox& 
     const size_t skip = (size_t) (left - (int) box.minX) * 4;
     for (int y = top; y <= (int) tile.maxY; ++y)
         std::memcpy (image.getRow (y) + (size_t) left * 4, rows + (size_t) (y - (int) box.minY) * (size_t) rowBytes + skip, bytes);
+}
+
+void TileGrid::readTileInto (GPUImageOutput& node, SxSmartPtr& image, const SxBox& tile, const SxBox& box)
+{
+    int rowBytes = 0;
+    if (const auto* result = node.readPixels (rowBytes))
+        copyTileInto (image, tile, box, result, rowBytes);
+    node.releasePixels();
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+class GPUImageOutput;
 class SxSmartPtr;
 
 // The grid the GPU drivers render an image through: tiles of at most T x T pixels, visited column by
@@ -28,6 +29,10 @@ namespace TileGrid
     // Every tile of the grid in the order the drivers render them.
     std::vector<Tile> tilesInVisitOrder (FrameSize size, int tile);
 
+    // Tile (column, row) of a grid of tile-sized tiles over an image of the given size, kept inside the
+    // image even where the grid has more tiles than the image holds (a smaller image scaled with the grid).
+    SxBox matchingTileBox (FrameSize size, int tile, int column, int row);
+
     // The box extended by margin on every side, clipped to width x height.
     SxBox extendedBox (const SxBox& tile, int margin, int width, int height);
 
@@ -45,6 +50,10 @@ namespace TileGrid
     // Copies the tile's rows from rows of rowBytes laid out over box (the tile's margin included) into
     // image at the tile's position.
     void copyTileInto (SxSmartPtr& image, const SxBox& tile, const SxBox& box, const uint8_t* rows, int rowBytes);
+
+    // Reads the node's result (laid out over box) back and copies the tile's rows into image, then
+    // releases the node's read-back.
+    void readTileInto (GPUImageOutput& node, SxSmartPtr& image, const SxBox& tile, const SxBox& box);
 
     // The box truncated to whole pixels: width and height.
     inline int boxWidth (const SxBox& box) noexcept { return (int) box.maxX - (int) box.minX + 1; }

@@ -6,6 +6,7 @@
 #include "widgets/buttons/SxImageButton.h"
 #include "widgets/core/KitArtwork.h"
 #include "widgets/panels/SxDialogPanelComponent.h"
+#include "widgets/simple/SxImageComponent.h"
 
 namespace
 {
@@ -20,6 +21,22 @@ namespace
     }
 }
 
+juce::Label* AlertParts::makeLabel (const juce::String& name, const juce::String& text, juce::Justification justification)
+{
+    auto* label = new juce::Label (name, text);
+    label->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
+    label->setJustificationType (justification);
+    return label;
+}
+
+void AlertParts::addApplicationIcon (juce::Component& alert, const juce::String& boundsExpression)
+{
+    auto* icon = new SxImageComponent ({});
+    icon->setImage (KitArtwork::loadApplicationIcon(), juce::RectanglePlacement::stretchToFit);
+    alert.addAndMakeVisible (icon);
+    setBoundsExpression (*icon, boundsExpression);
+}
+
 SxImageButton* AlertParts::makeButton (const juce::String& name, const char* pictureName,
                                        const juce::String& captionName, const juce::String& caption,
                                        juce::Button::Listener* listener)
@@ -32,11 +49,9 @@ SxImageButton* AlertParts::makeButton (const juce::String& name, const char* pic
     button->setSize (picture.getWidth() / 2, picture.getHeight() / 2);
     button->addListener (listener);
 
-    auto* label = new juce::Label (captionName, caption);
+    auto* label = makeLabel (captionName, caption, juce::Justification::centred);
     label->setFont (juce::Font (12.0f));
-    label->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
     label->setSize (190, 23);
-    label->setJustificationType (juce::Justification::centred);
     label->setInterceptsMouseClicks (false, false);
     button->addAndMakeVisible (label);
     label->setCentreRelative (0.5f, 0.45f);

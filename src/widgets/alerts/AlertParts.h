@@ -5,9 +5,15 @@
 class EaseComponentAnimator;
 class SxImageButton;
 
-// Pieces the two in-window alerts share: their buttons, their placement and their slides.
+// Pieces the in-window alerts share: their labels, icon and buttons, their placement and their slides.
 namespace AlertParts
 {
+    /** A label in the alerts' near-white text. */
+    juce::Label* makeLabel (const juce::String& name, const juce::String& text, juce::Justification justification);
+
+    /** Adds the application icon, stretched to the bounds the expression gives. */
+    void addApplicationIcon (juce::Component& alert, const juce::String& boundsExpression);
+
     /** A 97 x 31 alert button: the picture at 0.9 normally and 1.0 under the mouse, the pressed picture
         while down, and a centred caption that lets clicks through. */
     SxImageButton* makeButton (const juce::String& name, const char* pictureName, const juce::String& captionName,

@@ -1,38 +1,18 @@
 #include "widgets/alerts/SxAlertComponent.h"
 
 #include "framework-adaptations/BoundsExpression.h"
-#include "platform/GenericAppComponent.h"
 #include "widgets/alerts/AlertParts.h"
 #include "widgets/alerts/SxAlertPaintComponent.h"
 #include "widgets/buttons/SxImageButton.h"
-#include "widgets/core/KitArtwork.h"
-#include "widgets/simple/SxImageComponent.h"
-
-namespace
-{
-    enum Timers
-    {
-        pinTimer = 1,
-        tellOwnerTimer = 2,
-        deleteTimer = 3
-    };
-}
 
 SxAlertComponent::SxAlertComponent (const juce::String& name, const juce::String& title, const juce::String& message,
                                     SxControlChangedCallback* alertOwner)
-    : SxComponent (name), owner (alertOwner)
+    : SxSlidingAlert (name, alertOwner)
 {
-    AlertParts::placeAboveWindow (*this);
+    AlertParts::addApplicationIcon (*this, "20, 55, left + 120, top + 120");
 
-    auto* icon = new SxImageComponent ({});
-    icon->setImage (KitArtwork::loadApplicationIcon(), juce::RectanglePlacement::stretchToFit);
-    addAndMakeVisible (icon);
-    setBoundsExpression (*icon, "20, 55, left + 120, top + 120");
-
-    auto* titleLabel = new juce::Label ("SxAlertLabel", title);
-    titleLabel->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
+    auto* titleLabel = AlertParts::makeLabel ("SxAlertLabel", title, juce::Justification::centred);
     titleLabel->setSize (190, 23);
-    titleLabel->setJustificationType (juce::Justification::centred);
     addAndMakeVisible (titleLabel);
     setBoundsExpression (*titleLabel, "(parent.width / 2) - (190 / 2), 35, left + 190, top + 23");
 
@@ -45,43 +25,13 @@ SxAlertComponent::SxAlertComponent (const juce::String& name, const juce::String
     addAndMakeVisible (done);
     setBoundsExpression (*done, "(parent.width / 2) - (97 / 2), parent.height - 31 - 20, left + 97, top + 31");
 
-    AlertParts::slideIn (*this, animator);
-    startTimer (pinTimer, 300);
-    if (auto* main = getMainAppComponent())
-        main->showModalPanel (this, 1);
+    present();
 }
 
-SxAlertComponent::~SxAlertComponent()
+void SxAlertComponent::tellOwner()
 {
-    stopTimer (pinTimer);
-    stopTimer (tellOwnerTimer);
-    stopTimer (deleteTimer);
-    animator.cancelAllAnimations (false);
-    deleteAllChildren();
-}
-
-void SxAlertComponent::timerCallback (int timerID)
-{
-    stopTimer (timerID);
-    switch (timerID)
-    {
-        case pinTimer:
-            AlertParts::pinShown (*this);
-            break;
-        case tellOwnerTimer:
-            if (auto* main = getMainAppComponent())
-                main->dismissModalPanel (this);
-            else
-                exitModalState (0);
-            if (owner != nullptr)
-                owner->controlChanged (this);
-            break;
-        case deleteTimer:
-            delete this;
-            break;
-        default:
-            break;
-    }
+    endModal();
+    SxSlidingAlert::tellOwner();
 }
 
 void SxAlertComponent::buttonClicked (juce::Button*)
@@ -89,6 +39,5 @@ void SxAlertComponent::buttonClicked (juce::Button*)
     if (animator.isAnimating (this))
         return;
     AlertParts::slideOut (*this, animator);
-    startTimer (tellOwnerTimer, 300);
-    startTimer (deleteTimer, 600);
+    tellOwnerThenDelete();
 }

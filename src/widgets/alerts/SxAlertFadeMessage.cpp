@@ -2,6 +2,7 @@
 
 #include "framework-adaptations/BoundsExpression.h"
 #include "platform/GenericAppComponent.h"
+#include "widgets/alerts/AlertParts.h"
 #include "widgets/core/KitArtwork.h"
 #include "widgets/simple/SxImageComponent.h"
 
@@ -36,10 +37,8 @@ SxAlertFadeMessage::SxAlertFadeMessage (const juce::String& name, const juce::St
     // A click anywhere over the parent reaches the message itself.
     backdrop->setInterceptsMouseClicks (false, false);
 
-    auto* label = new juce::Label ("SxAlertFadeMessageLabel", text);
+    auto* label = AlertParts::makeLabel ("SxAlertFadeMessageLabel", text, juce::Justification::centred);
     label->setFont (juce::Font (26.0f));
-    label->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
-    label->setJustificationType (juce::Justification::centred);
     backdrop->addAndMakeVisible (label);
     label->setSize (190, 40);
     label->setCentrePosition (backdrop->getWidth() / 2, backdrop->getHeight() / 2);

@@ -1,21 +1,12 @@
 #include "widgets/alerts/SxPluginAlertComponent.h"
 
 #include "framework-adaptations/BoundsExpression.h"
-#include "platform/GenericAppComponent.h"
 #include "widgets/alerts/AlertParts.h"
 #include "widgets/buttons/SxImageButton.h"
-#include "widgets/core/KitArtwork.h"
-#include "widgets/simple/SxImageComponent.h"
 
 namespace
 {
-    enum Timers
-    {
-        pinTimer = 1,
-        tellOwnerTimer = 2,
-        deleteTimer = 3,
-        quitTimer = 20
-    };
+    constexpr int quitTimer = 20;
 
     constexpr int buttonWidth = 97;   // half the artwork
     constexpr int buttonHeight = 31;
@@ -23,9 +14,7 @@ namespace
 
     juce::Label* addLeftLabel (juce::Component& parent, const juce::String& text, const juce::String& expression)
     {
-        auto* label = new juce::Label ("SxAlertLabel", text);
-        label->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
-        label->setJustificationType (juce::Justification::left);
+        auto* label = AlertParts::makeLabel ("SxAlertLabel", text, juce::Justification::left);
         parent.addAndMakeVisible (label);
         setBoundsExpression (*label, expression);
         return label;
@@ -34,14 +23,9 @@ namespace
 
 SxPluginAlertComponent::SxPluginAlertComponent (const juce::String& name, const juce::String& title,
                                                 const juce::String& message, SxControlChangedCallback* alertOwner)
-    : SxComponent (name), owner (alertOwner)
+    : SxSlidingAlert (name, alertOwner)
 {
-    AlertParts::placeAboveWindow (*this);
-
-    auto* icon = new SxImageComponent ({});
-    icon->setImage (KitArtwork::loadApplicationIcon(), juce::RectanglePlacement::stretchToFit);
-    addAndMakeVisible (icon);
-    setBoundsExpression (*icon, "40, 40, 170, 170");
+    AlertParts::addApplicationIcon (*this, "40, 40, 170, 170");
 
     addLeftLabel (*this, title, "220, 35, left + 190, top + 23");
     auto* messageLabel = addLeftLabel (*this, message, "220, 55, 600, top + 70");
@@ -61,42 +45,24 @@ SxPluginAlertComponent::SxPluginAlertComponent (const juce::String& name, const 
                                            "Cancel", this);
     place (*cancelButton, "0 + " + juce::String (artworkWidth));
 
-    AlertParts::slideIn (*this, animator);
-    startTimer (pinTimer, 300);
-    if (auto* main = getMainAppComponent())
-        main->showModalPanel (this, 1);
+    present();
 }
 
 SxPluginAlertComponent::~SxPluginAlertComponent()
 {
-    for (int id : { (int) pinTimer, (int) tellOwnerTimer, (int) deleteTimer, (int) quitTimer })
-        stopTimer (id);
-    animator.cancelAllAnimations (false);
-    deleteAllChildren();
+    stopTimer (quitTimer);
 }
 
 void SxPluginAlertComponent::timerCallback (int timerID)
 {
-    stopTimer (timerID);
-    switch (timerID)
+    if (timerID != quitTimer)
     {
-        case pinTimer:
-            AlertParts::pinShown (*this);
-            break;
-        case tellOwnerTimer:
-            if (owner != nullptr)
-                owner->controlChanged (this);
-            break;
-        case deleteTimer:
-            delete this;
-            break;
-        case quitTimer:
-            if (owner != nullptr)
-                owner->controlChanged (quitButton);
-            break;
-        default:
-            break;
+        SxSlidingAlert::timerCallback (timerID);
+        return;
     }
+    stopTimer (timerID);
+    if (owner != nullptr)
+        owner->controlChanged (quitButton);
 }
 
 void SxPluginAlertComponent::buttonClicked (juce::Button* button)
@@ -104,10 +70,7 @@ void SxPluginAlertComponent::buttonClicked (juce::Button* button)
     if (animator.isAnimating (this))
         return;
     AlertParts::slideOut (*this, animator);
-    if (auto* main = getMainAppComponent())
-        main->dismissModalPanel (this);
-    else
-        exitModalState (0);
+    endModal();
 
     if (button == applyButton)
     {
@@ -116,8 +79,7 @@ void SxPluginAlertComponent::buttonClicked (juce::Button* button)
     }
     else if (button == cancelButton)
     {
-        startTimer (tellOwnerTimer, 300);
-        startTimer (deleteTimer, 600);
+        tellOwnerThenDelete();
     }
     else if (button == quitButton)
         startTimer (quitTimer, 300);

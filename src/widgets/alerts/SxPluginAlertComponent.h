@@ -1,8 +1,6 @@
 #pragma once
 
-#include "widgets/animation/EaseComponentAnimator.h"
-#include "widgets/core/SxComponent.h"
-#include "widgets/core/SxControlChangedCallback.h"
+#include "widgets/alerts/SxSlidingAlert.h"
 
 class SxImageButton;
 
@@ -10,10 +8,7 @@ class SxImageButton;
     modal state ends at the click; "Apply" reports controlChanged (applyButton) at once, "Quit" reports
     controlChanged (quitButton) 300 ms later (timer 20), both leaving the alert for the owner's exit;
     "Cancel" ends as the OK alert does: controlChanged (alert) at 300 ms, deleted at 600 ms. */
-class SxPluginAlertComponent : public SxComponent,
-                               public juce::Button::Listener,
-                               public juce::MultiTimer,
-                               public SxControlChangedCallback
+class SxPluginAlertComponent : public SxSlidingAlert
 {
 public:
     SxPluginAlertComponent (const juce::String& name, const juce::String& title, const juce::String& message,
@@ -23,9 +18,7 @@ public:
     void timerCallback (int timerID) override;
     void buttonClicked (juce::Button*) override;
 
-    EaseComponentAnimator animator;
     SxImageButton* applyButton = nullptr;
     SxImageButton* quitButton = nullptr;
     SxImageButton* cancelButton = nullptr;
-    SxControlChangedCallback* owner;
 };

@@ -25,16 +25,29 @@ void SxImageButton::setImages (bool resizeButton, bool rescaleImages, bool prese
 
 void SxImageButton::update() {}
 
+namespace
+{
+    juce::Rectangle<int> scaledAndCentred (int iw, int ih, int w, int h, bool cover)
+    {
+        const float imageRatio = (float) ih / (float) iw;
+        const float destRatio = (float) h / (float) w;
+        int newW = w, newH = h;
+        if (cover ? destRatio > imageRatio : imageRatio > destRatio)
+            newW = juce::roundToInt ((float) h / imageRatio);
+        else
+            newH = juce::roundToInt ((float) w * imageRatio);
+        return { (w - newW) / 2, (h - newH) / 2, newW, newH };
+    }
+}
+
 juce::Rectangle<int> SxImageButton::fitInside (int iw, int ih, int w, int h)
 {
-    const float imageRatio = (float) ih / (float) iw;
-    const float destRatio = (float) h / (float) w;
-    int newW = w, newH = h;
-    if (imageRatio > destRatio)
-        newW = juce::roundToInt ((float) h / imageRatio);
-    else
-        newH = juce::roundToInt ((float) w * imageRatio);
-    return { (w - newW) / 2, (h - newH) / 2, newW, newH };
+    return scaledAndCentred (iw, ih, w, h, false);
+}
+
+juce::Rectangle<int> SxImageButton::fillOver (int iw, int ih, int w, int h)
+{
+    return scaledAndCentred (iw, ih, w, h, true);
 }
 
 juce::Rectangle<int> SxImageButton::placeImage (int iw, int ih, int w, int h) const

@@ -38,6 +38,8 @@ public:
     /** The framework's placement of an image scaled to fit with kept proportions: the largest size of
         its proportions inside w x h (the other side rounded), centred by integer halving. */
     static juce::Rectangle<int> fitInside (int iw, int ih, int w, int h);
+    /** The same with the smallest size of the image's proportions that covers w x h. */
+    static juce::Rectangle<int> fillOver (int iw, int ih, int w, int h);
 
 protected:
     bool scalesToFit() const noexcept { return scaleToFit; }

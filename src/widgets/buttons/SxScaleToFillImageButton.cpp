@@ -13,14 +13,7 @@ juce::Rectangle<int> SxScaleToFillImageButton::placeImage (int iw, int ih, int w
         return SxImageButton::placeImage (iw, ih, w, h);
     if (! keepsProportions())
         return { 0, 0, w, h };
-    const float imageRatio = (float) ih / (float) iw;
-    const float destRatio = (float) h / (float) w;
-    int newW = w, newH = h;
-    if (destRatio > imageRatio)
-        newW = juce::roundToInt ((float) h / imageRatio);
-    else
-        newH = juce::roundToInt ((float) w * imageRatio);
-    return { (w - newW) / 2, (h - newH) / 2, newW, newH };
+    return fillOver (iw, ih, w, h);
 }
 
 bool SxScaleToFillImageButton::isInterestedInFileDrag (const juce::StringArray& files)

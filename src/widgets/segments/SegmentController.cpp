@@ -1,9 +1,6 @@
 #include "widgets/segments/SegmentController.h"
 
 #include "framework-adaptations/BoundsExpression.h"
-#include "widgets/segments/SxSegmentCenterButton.h"
-#include "widgets/segments/SxSegmentLeftButton.h"
-#include "widgets/segments/SxSegmentRightButton.h"
 
 SegmentController::SegmentController (int s) : style (s) {}
 
@@ -43,14 +40,7 @@ void SegmentController::buildSegments()
     const int w = segmentWidth();
     for (int i = 0; i < n; ++i)
     {
-        const auto name = juce::String (i);
-        SxSegmentButton* button = nullptr;
-        if (i == 0)
-            button = new SxSegmentLeftButton (name);
-        else if (i == n - 1)
-            button = new SxSegmentRightButton (name);
-        else
-            button = new SxSegmentCenterButton (name);
+        auto* button = SxSegmentButton::forSegment (i, n);
         segmentButtons.add (button);
         button->owner = this;
         button->setTooltip (segmentTooltips.isEmpty() ? defaultTooltip : segmentTooltips[i]);
@@ -61,38 +51,16 @@ void SegmentController::buildSegments()
         button->setBounds (x, 0, width, getHeight());
         button->addListener (this);
         button->toFront (false);
-
-        auto* label = new juce::Label ("SxSegmentButtonsLabel", segmentTexts[i]);
-        label->setFont (juce::Font ((float) labelFontHeight, juce::Font::plain));
-        label->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
-        label->setSize (w - 5, 23);
-        label->setJustificationType (juce::Justification::centred);
-        label->setInterceptsMouseClicks (false, false);
-        button->addAndMakeVisible (label);
-        label->setCentreRelative (0.5f, 0.5f);
+        button->addCentredLabel (segmentTexts[i], w, (float) labelFontHeight);
     }
     setSelectedIndex (0);
-}
-
-void SegmentController::select (SxSegmentButton* target)
-{
-    if (target == selectedSegment)
-        return;
-    target->selected = true;
-    target->repaint();
-    if (selectedSegment != nullptr)
-    {
-        selectedSegment->selected = false;
-        selectedSegment->repaint();
-    }
-    selectedSegment = target;
 }
 
 void SegmentController::setSelectedIndex (int index)
 {
     if (segmentButtons.isEmpty())
         return;
-    select (segmentButtons[juce::jlimit (0, segmentButtons.size() - 1, index)]);
+    SxSegmentButton::moveSelection (selectedSegment, segmentButtons[juce::jlimit (0, segmentButtons.size() - 1, index)]);
 }
 
 int SegmentController::getSelectedIndex() const

@@ -46,7 +46,6 @@ public:
 
 private:
     int segmentWidth() const;
-    void select (SxSegmentButton* target);
 
     std::unique_ptr<juce::Component> background;
     int style;

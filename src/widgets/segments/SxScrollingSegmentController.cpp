@@ -1,9 +1,6 @@
 #include "widgets/segments/SxScrollingSegmentController.h"
 
 #include "framework-adaptations/BoundsExpression.h"
-#include "widgets/segments/SxSegmentCenterButton.h"
-#include "widgets/segments/SxSegmentLeftButton.h"
-#include "widgets/segments/SxSegmentRightButton.h"
 #include "widgets/core/KitArtwork.h"
 #include "widgets/layout/SxScroller.h"
 
@@ -90,29 +87,14 @@ void SxScrollingSegmentController::buildSegments()
 
     for (int i = 0; i < n; ++i)
     {
-        const auto name = juce::String (i);
-        SxSegmentButton* button = nullptr;
-        if (i == 0)
-            button = new SxSegmentLeftButton (name);
-        else if (i == n - 1)
-            button = new SxSegmentRightButton (name);
-        else
-            button = new SxSegmentCenterButton (name);
+        auto* button = SxSegmentButton::forSegment (i, n);
         segmentButtons.add (button);
         button->owner = this;
         innerRow->addAndMakeVisible (button);
         button->setBounds (i * segmentWidth, 0, segmentWidth, h);
         button->addListener (this);
         button->toFront (false);
-
-        auto* label = new juce::Label ("SxSegmentButtonsLabel", segmentTexts[i]);
-        label->setFont (juce::Font (12.0f, juce::Font::plain));
-        label->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
-        label->setSize (segmentWidth - 5, 23);
-        label->setJustificationType (juce::Justification::centred);
-        label->setInterceptsMouseClicks (false, false);
-        button->addAndMakeVisible (label);
-        label->setCentreRelative (0.5f, 0.5f);
+        button->addCentredLabel (segmentTexts[i], segmentWidth, 12.0f);
     }
 
     if (style != 0)
@@ -146,24 +128,10 @@ void SxScrollingSegmentController::resized()
     setBoundsExpression (*scroller, "30, 0, left + parent.width-60, top + " + heightText);
 }
 
-void SxScrollingSegmentController::select (SxSegmentButton* target)
-{
-    if (target == selectedSegment)
-        return;
-    target->selected = true;
-    target->repaint();
-    if (selectedSegment != nullptr)
-    {
-        selectedSegment->selected = false;
-        selectedSegment->repaint();
-    }
-    selectedSegment = target;
-}
-
 void SxScrollingSegmentController::setSelectedIndex (int index)
 {
     if (juce::isPositiveAndBelow (index, segmentButtons.size()))
-        select (segmentButtons.getUnchecked (index));
+        SxSegmentButton::moveSelection (selectedSegment, segmentButtons.getUnchecked (index));
 }
 
 int SxScrollingSegmentController::getSelectedIndex() const

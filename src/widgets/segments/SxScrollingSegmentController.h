@@ -45,7 +45,6 @@ public:
     SegmentControllerCallback* callback = nullptr;
 
 private:
-    void select (SxSegmentButton* target);
     juce::ImageButton* makeArrow (const char* name, const char* image, const char* pressedImage);
     void addDecoration (const char* image, const juce::String& expression);
 

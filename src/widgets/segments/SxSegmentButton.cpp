@@ -1,6 +1,9 @@
 #include "widgets/segments/SxSegmentButton.h"
 
 #include "widgets/core/KitArtwork.h"
+#include "widgets/segments/SxSegmentCenterButton.h"
+#include "widgets/segments/SxSegmentLeftButton.h"
+#include "widgets/segments/SxSegmentRightButton.h"
 
 namespace
 {
@@ -27,6 +30,42 @@ SxSegmentButton::SxSegmentButton (const juce::String& name) : juce::Button (name
 SxSegmentButton::~SxSegmentButton()
 {
     deleteAllChildren();
+}
+
+SxSegmentButton* SxSegmentButton::forSegment (int index, int count)
+{
+    const auto name = juce::String (index);
+    if (index == 0)
+        return new SxSegmentLeftButton (name);
+    if (index == count - 1)
+        return new SxSegmentRightButton (name);
+    return new SxSegmentCenterButton (name);
+}
+
+void SxSegmentButton::moveSelection (SxSegmentButton*& selectedSegment, SxSegmentButton* target)
+{
+    if (target == selectedSegment)
+        return;
+    target->selected = true;
+    target->repaint();
+    if (selectedSegment != nullptr)
+    {
+        selectedSegment->selected = false;
+        selectedSegment->repaint();
+    }
+    selectedSegment = target;
+}
+
+void SxSegmentButton::addCentredLabel (const juce::String& text, int width, float fontHeight)
+{
+    auto* label = new juce::Label ("SxSegmentButtonsLabel", text);
+    label->setFont (juce::Font (fontHeight, juce::Font::plain));
+    label->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
+    label->setSize (width - 5, 23);
+    label->setJustificationType (juce::Justification::centred);
+    label->setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (label);
+    label->setCentreRelative (0.5f, 0.5f);
 }
 
 float SxSegmentButton::ownerOpacity() const

@@ -10,6 +10,16 @@ public:
     explicit SxSegmentButton (const juce::String& name);
     ~SxSegmentButton() override;
 
+    /** The button for segment index of count, named with its index: the left end first, the right end
+        last, inner segments between. */
+    static SxSegmentButton* forSegment (int index, int count);
+
+    /** Marks target selected and the previous selection (when any) not, repainting both. */
+    static void moveSelection (SxSegmentButton*& selectedSegment, SxSegmentButton* target);
+
+    /** A centred, click-through near-white label of the width (less 5) over the button, owned by it. */
+    void addCentredLabel (const juce::String& text, int width, float fontHeight);
+
     bool selected = false;
     /** The segment control that made the button; not owned. */
     juce::Component* owner = nullptr;

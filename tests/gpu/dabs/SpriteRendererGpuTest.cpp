@@ -183,24 +183,20 @@ TEST_F (SpriteRendererGpuTest, IntermediateColourReadsCopyTheDirtyBoxPremultipli
 // without one, from nothing, as the single draw does. So a tiled render equals the single one.
 TEST_F (SpriteRendererGpuTest, TiledRenderStartsAsTheSingleDrawAndMatchesIt)
 {
-    SpriteSheetList none;
-    SpriteRenderer probe (none);
-    auto sheet = makeRoundTipSheet (probe.getDefaultSheet());
-    SpriteSheetList sheets;
-    sheets.push_back (sheet.get());
-    const auto set = DabSet::random (150, 101, 70, 4, sheet.get());
+    RoundTipSheets round;
+    const auto set = DabSet::random (150, 101, 70, 4, round.tips.get());
 
     SxImageRgbaBytes single (101, 70), tiled (101, 70);
     single.fill (packColor (255, 50, 60, 70));
     tiled.fill (packColor (255, 50, 60, 70));
     {
-        SpriteRenderer renderer (sheets);
+        SpriteRenderer renderer (round.sheets);
         renderer.renderTiled (single, set.dabs, true, nullptr, true, true, false);
     }
     {
         ScopedTextureLimit limit (96 + 40);
         ASSERT_EQ (SpriteRenderer::tileSize(), 40);
-        SpriteRenderer renderer (sheets);
+        SpriteRenderer renderer (round.sheets);
         renderer.renderTiled (tiled, set.dabs, true, nullptr, true, true, false);
     }
     EXPECT_EQ (tiled.getPixel (0, 0), single.getPixel (0, 0));
@@ -210,7 +206,7 @@ TEST_F (SpriteRendererGpuTest, TiledRenderStartsAsTheSingleDrawAndMatchesIt)
     ScopedTextureLimit limit (96 + 40);
     SxImageRgbaBytes kept (100, 70);
     kept.fill (packColor (255, 50, 60, 70));
-    SpriteRenderer renderer (sheets);
+    SpriteRenderer renderer (round.sheets);
     renderer.renderTiled (kept, {}, true, nullptr, false, true, false);
     EXPECT_EQ (kept.getPixel (99, 69), packColor (255, 50, 60, 70));
 }

@@ -16,14 +16,7 @@ namespace
     // Runs source -> node (a filter or a group) and reads the node's result into a new image.
     SxRef<SxImageRgbaBytes> runNode (GPUImageOutput& node, const SxImageRgbaBytes& image)
     {
-        GPUImageRawDataInput source;
-        source.addTarget (&node);
-        source.uploadBytes (image.getData(), FrameSize (image.getWidth(), image.getHeight()));
-        source.processData();
-        auto result = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (image.getWidth(), image.getHeight()));
-        node.readPixelsInto (*result);
-        source.cleanup();
-        return result;
+        return SxRef<SxImageRgbaBytes>::adopt (runChain (node, node, image));
     }
 
     // The image blurred by an odd box on the CPU with replicated borders (what clamp-to-edge sampling gives).

@@ -76,13 +76,7 @@ namespace
         tensors.addTarget (&tensorBlurNode);
         tensorBlurNode.addTarget (&angle);
 
-        GPUImageRawDataInput source;
-        source.addTarget (first);
-        source.uploadBytes (image.getData(), FrameSize (image.getWidth(), image.getHeight()));
-        source.processData();
-        auto result = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (image.getWidth(), image.getHeight()));
-        angle.readPixelsInto (*result);
-        source.cleanup();
+        auto result = SxRef<SxImageRgbaBytes>::adopt (runChain (*first, angle, image));
         angle.cleanup();
         tensorBlurNode.cleanup();
         tensors.cleanup();
@@ -99,13 +93,7 @@ namespace
         smooth.initWithTensorImage (&field, length, docScale);
         smooth.setPassCount (passes);
         EXPECT_TRUE (smooth.getProgram()->isInitialized());
-        GPUImageRawDataInput source;
-        source.addTarget (&smooth);
-        source.uploadBytes (image.getData(), FrameSize (image.getWidth(), image.getHeight()));
-        source.processData();
-        auto result = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (image.getWidth(), image.getHeight()));
-        smooth.readPixelsInto (*result);
-        source.cleanup();
+        auto result = SxRef<SxImageRgbaBytes>::adopt (runSingleFilter (smooth, image));
         smooth.cleanup();
         return result;
     }

@@ -2,27 +2,21 @@
 
 #include "layers/SxPropertySet.h"
 
+#include "support/PlacedItems.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
-    SxEllipse ellipseAt (float x, float y, float rx, float ry, double angle)
-    {
-        SxEllipse e;
-        e.centre = SxVertex (x, y);
-        e.radii = SxVertex (rx, ry);
-        e.angle = angle;
-        e.updateRotation();
-        return e;
-    }
+    using PlacedItems::ellipse;
 
     const SxVertex document (2000.0f, 1000.0f);
 }
 
 TEST (DetailEllipseKeys, StoredInTheThousandFrameInKeyOrder)
 {
-    const std::vector<SxEllipse> ellipses { ellipseAt (1000.0f, 500.0f, 200.0f, 100.0f, 0.5),
-                                            ellipseAt (400.0f, 250.0f, 50.0f, 20.0f, -1.0) };
+    const std::vector<SxEllipse> ellipses { ellipse (1000.0f, 500.0f, 200.0f, 100.0f, 0.5),
+                                            ellipse (400.0f, 250.0f, 50.0f, 20.0f, -1.0) };
     SxPropertySet set;
     DetailEllipseKeys::save (ellipses, set, document);
     EXPECT_EQ (set.getAllProperties().getAllKeys(),
@@ -59,13 +53,13 @@ TEST (DetailEllipseKeys, ZeroRadiiAndEmptyLists)
     SxPropertySet none;
     DetailEllipseKeys::save ({}, none, document);
     EXPECT_EQ (none.getAllProperties().size(), 0);
-    std::vector<SxEllipse> loaded { ellipseAt (1.0f, 1.0f, 1.0f, 1.0f, 0.0) };
+    std::vector<SxEllipse> loaded { ellipse (1.0f, 1.0f, 1.0f, 1.0f, 0.0) };
     DetailEllipseKeys::load (loaded, none, document);
     EXPECT_TRUE (loaded.empty());
 
     // A zero radius drops the first ellipse but not a suffixed one.
     SxPropertySet set;
-    DetailEllipseKeys::save ({ ellipseAt (10.0f, 10.0f, 0.0f, 5.0f, 0.0), ellipseAt (20.0f, 20.0f, 0.0f, 0.0f, 0.0) }, set, document);
+    DetailEllipseKeys::save ({ ellipse (10.0f, 10.0f, 0.0f, 5.0f, 0.0), ellipse (20.0f, 20.0f, 0.0f, 0.0f, 0.0) }, set, document);
     DetailEllipseKeys::load (loaded, set, document);
     ASSERT_EQ (loaded.size(), 1u);
     EXPECT_EQ (loaded[0].centre.x, 20.0f);

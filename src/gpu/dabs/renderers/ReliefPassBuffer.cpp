@@ -1,15 +1,9 @@
 #include "gpu/dabs/renderers/ReliefPassBuffer.h"
 
-#include "gpu/chain/FilterShaders.h"
 #include "gpu/dabs/BrushShaders.h"
 #include "gpu/gl/GLFunctions.h"
 #include "gpu/gl/GLObjects.h"
 #include "gpu/gl/GLProgram.h"
-
-namespace
-{
-    const float quadCoordinates[8] = { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f };
-}
 
 bool ReliefPassBuffer::ensureSize (int w, int h)
 {
@@ -63,18 +57,4 @@ std::unique_ptr<GLProgram> ReliefPassBuffer::makePassProgram (const juce::String
     if (! program->link())
         return nullptr;
     return program;
-}
-
-void ReliefPassBuffer::drawQuad (GLProgram& program)
-{
-    const GLint position = program.attributeIndex ("position");
-    const GLint coordinate = program.attributeIndex ("inputTextureCoordinate");
-    glBindBuffer (GL_ARRAY_BUFFER, 0);
-    glEnableVertexAttribArray ((GLuint) position);
-    glEnableVertexAttribArray ((GLuint) coordinate);
-    glVertexAttribPointer ((GLuint) position, 2, GL_FLOAT, GL_FALSE, 0, FilterShaders::quadVertices);
-    glVertexAttribPointer ((GLuint) coordinate, 2, GL_FLOAT, GL_FALSE, 0, quadCoordinates);
-    glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
-    glDisableVertexAttribArray ((GLuint) position);
-    glDisableVertexAttribArray ((GLuint) coordinate);
 }

@@ -26,6 +26,4 @@ struct ReliefPassBuffer
     // A program for a full-target pass: the pass vertex text ("position", "inputTextureCoordinate") and
     // the fragment text. Null when it does not link.
     static std::unique_ptr<GLProgram> makePassProgram (const juce::String& fragmentText);
-    // Draws the full-target quad with the program in use.
-    static void drawQuad (GLProgram& program);
 };

@@ -2,6 +2,7 @@
 
 #include "gpu/dabs/BrushFramebuffers.h"
 #include "gpu/dabs/BrushMatrices.h"
+#include "gpu/dabs/PassQuad.h"
 #include "gpu/dabs/renderers/ReliefShaders.h"
 #include "gpu/gl/GLFunctions.h"
 #include "gpu/gl/GLObjects.h"
@@ -334,7 +335,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadowPass()
     glDisable (GL_BLEND);
     shadowBuffer.clear (0.0f, 0.0f, 0.0f, 0.0f);
     glViewport (0, 0, heightBuffer.width, heightBuffer.height);
-    ReliefPassBuffer::drawQuad (*shadowProgram);
+    drawPassQuad (*shadowProgram);
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
     shadowReady = true;
     BrushFramebuffers::checkGlError();
@@ -392,7 +393,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadingPass (SxImage
     glDisable (GL_BLEND);
     shadingOutput.clear (0.0f, 0.0f, 0.0f, 0.0f);
     glViewport (0, 0, target.getWidth(), target.getHeight());
-    ReliefPassBuffer::drawQuad (*shadingProgram);
+    drawPassQuad (*shadingProgram);
 
     glActiveTexture (GL_TEXTURE0);
     if (readBackBuffer.ensureSize (target.getWidth(), target.getHeight()))

@@ -2,6 +2,7 @@
 
 #include "gpu/dabs/BrushFramebuffers.h"
 #include "gpu/dabs/BrushMatrices.h"
+#include "gpu/dabs/PassQuad.h"
 #include "gpu/dabs/renderers/WetOilShaders.h"
 #include "gpu/gl/GLFunctions.h"
 #include "gpu/gl/GLObjects.h"
@@ -300,7 +301,7 @@ bool SpriteRendererWetOilBrush::runFieldPass (std::unique_ptr<GLProgram>& pass, 
     glDisable (GL_BLEND);
     output.clear (0.0f, 0.0f, 0.0f, 0.0f);
     glViewport (0, 0, wetCanvasWidth, wetCanvasHeight);
-    ReliefPassBuffer::drawQuad (*pass);
+    drawPassQuad (*pass);
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
     BrushFramebuffers::checkGlError();
     return true;

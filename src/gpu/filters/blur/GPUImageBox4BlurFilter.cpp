@@ -1,31 +1,19 @@
 #include "gpu/filters/blur/GPUImageBox4BlurFilter.h"
 
 #include "gpu/filters/blur/BoxBlurShaderTexts.h"
-#include "gpu/gl/GLProgram.h"
 
 void GPUImageBox4BlurFilter::initWithTaps (bool weighted, const std::vector<float>& offsets, bool scaledBySpread)
 {
-    alphaWeighted = weighted;
-    // The variants share the cache under names of their own.
-    if (shareProgram)
-        setProgramKey (juce::String (getClassName()) + (weighted ? "AlphaWeighted" : ""));
+    setAlphaWeighting (weighted);
     const auto taps = (float) (2 * offsets.size());
     const auto vertex = BoxBlurShaderTexts::vertexText (offsets, "blurSpread", scaledBySpread);
     const auto fragment = BoxBlurShaderTexts::fragmentText (offsets.size(), 0.5f, 1.0f, taps + 0.5f, weighted);
-    initWithStageShaders (vertex, fragment, vertex, fragment);
-    firstSpreadUniform = program->uniformIndex ("blurSpread");
-    secondSpreadUniform = secondProgram->uniformIndex ("blurSpread");
+    initBothStagesWithShaders (vertex, fragment);
     setBlurSpread (1.0f);
 }
 
 void GPUImageBox4BlurFilter::setBlurSpread (float value)
 {
     spread = value;
-    setFloat ("blurSpread", value);
-    setSecondFloat ("blurSpread", value);
-}
-
-void GPUImageBox4BlurFilter::renderToTexture (const float* vertices, const float* textureCoordinates, uint32_t sourceTexture)
-{
-    renderRepeatedly (vertices, textureCoordinates, sourceTexture, passCount);
+    setFloatOfBothStages ("blurSpread", value);
 }

@@ -11,22 +11,14 @@ class GPUImageBox4BlurFilter : public GPUImageTwoPassTextureSamplingFilter
 public:
     const char* getClassName() const override { return "GPUImageBox4BlurFilter"; }
 
-    void renderToTexture (const float* vertices, const float* textureCoordinates, uint32_t sourceTexture) override;
-
     virtual void initWithAlphaWeighting (bool alphaWeighted) = 0;
     virtual void setBlurSpread (float spread);
-    virtual void setPassCount (int count) { passCount = count; }
 
     float getBlurSpread() const noexcept { return spread; }
-    int getPassCount() const noexcept { return passCount; }
 
 protected:
     // Builds both stages from the tap offsets; scaledBySpread false leaves "blurSpread" declared but unused.
     void initWithTaps (bool alphaWeighted, const std::vector<float>& offsets, bool scaledBySpread);
 
-    int firstSpreadUniform = 0;
-    int secondSpreadUniform = 0;
-    int passCount = 0;
     float spread = 0.0f;
-    bool alphaWeighted = false;
 };

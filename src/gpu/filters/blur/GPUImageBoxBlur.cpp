@@ -37,11 +37,6 @@ void GPUImageBoxBlur::initWithRadius (int passes, bool weighted, float newRadius
     initWithStageShaders (vertex, fragment, vertexShaderText(), fragmentShaderText());
 }
 
-void GPUImageBoxBlur::renderToTexture (const float* vertices, const float* textureCoordinates, uint32_t sourceTexture)
-{
-    renderRepeatedly (vertices, textureCoordinates, sourceTexture, passCount);
-}
-
 juce::String GPUImageBoxBlur::vertexShaderText() const
 {
     return juce::String ("attribute vec4 position; attribute vec2 inputTextureCoordinate; uniform highp float "

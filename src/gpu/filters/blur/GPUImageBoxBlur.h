@@ -9,22 +9,15 @@ class GPUImageBoxBlur : public GPUImageTwoPassTextureSamplingFilter
 public:
     const char* getClassName() const override { return "GPUImageBoxBlur"; }
 
-    void renderToTexture (const float* vertices, const float* textureCoordinates, uint32_t sourceTexture) override;
-
     virtual void initWithRadius (int passCount, bool alphaWeighted, float radius, float offsetMultiplier);
     virtual juce::String vertexShaderText() const;
     virtual juce::String fragmentShaderText() const;
     virtual void setRadius (float value) { radius = value; }
     virtual void setOffsetMultiplier (float value) { offsetMultiplier = value; }
-    virtual void setPassCount (int count) { passCount = count; }
 
     float getRadius() const noexcept { return radius; }
-    int getPassCount() const noexcept { return passCount; }
-    bool isAlphaWeighted() const noexcept { return alphaWeighted; }
 
 protected:
     float radius = 0.0f;
     float offsetMultiplier = 0.0f;
-    int passCount = 0;
-    bool alphaWeighted = false;
 };

@@ -8,19 +8,11 @@ class GPUImageFractionalBoxBlurFilter : public GPUImageTwoPassTextureSamplingFil
 public:
     const char* getClassName() const override { return "GPUImageFractionalBoxBlurFilter"; }
 
-    void renderToTexture (const float* vertices, const float* textureCoordinates, uint32_t sourceTexture) override;
-
     virtual void initWithAlphaWeighting (bool alphaWeighted);
     virtual void setBlurSize (float size);
-    virtual void setPassCount (int count) { passCount = count; }
 
     float getBlurSize() const noexcept { return blurSize; }
-    int getPassCount() const noexcept { return passCount; }
 
 protected:
-    int firstBlurSizeUniform = 0;
-    int secondBlurSizeUniform = 0;
-    int passCount = 0;
     float blurSize = 0.0f;
-    bool alphaWeighted = false;
 };

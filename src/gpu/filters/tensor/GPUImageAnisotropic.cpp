@@ -17,19 +17,6 @@
 
 namespace
 {
-    uint32_t createNearestClampedTexture()
-    {
-        GLuint texture = 0;
-        glGenTextures (1, &texture);
-        glBindTexture (GL_TEXTURE_2D, texture);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glBindTexture (GL_TEXTURE_2D, 0);
-        return texture;
-    }
-
     void uploadRgba (uint32_t texture, const uint8_t* pixels, int width, int height)
     {
         glBindTexture (GL_TEXTURE_2D, texture);
@@ -62,15 +49,11 @@ bool GPUImageAnisotropic::initWithTensorField (SxImageRgbaFloat* field, float ne
     stepLength = newStepLength;
     angleStep = newAngleStep;
     gaussPrecision = newGaussPrecision;
-    passCount = passCountForAngleStep (angleStep);
-
-    initWithShaders (TensorShaderTexts::streamlineVertex,
-                     FilterShaders::channelOrderFunctions + TensorShaderTexts::streamlineFragmentBody);
-    currentPass = 0;
+    initWithPassCount (TensorShaderTexts::streamlineVertex,
+                       FilterShaders::channelOrderFunctions + TensorShaderTexts::streamlineFragmentBody,
+                       passCountForAngleStep (angleStep));
     acquireSharedGLContext();
     tensorUniform = program->uniformIndex ("tensorImageTexture");
-    texelWidthUniform = program->uniformIndex ("texelWidth");
-    texelHeightUniform = program->uniformIndex ("texelHeight");
     sourceUniform = program->uniformIndex ("srcImageTexture");
     totalPassesUniform = program->uniformIndex ("totalPasses");
     stepUniform = program->uniformIndex ("dl");
@@ -121,78 +104,11 @@ void GPUImageAnisotropic::initializeOutputTexture()
 
 void GPUImageAnisotropic::deleteOutputTexture()
 {
-    acquireSharedGLContext();
-    deleteTextureObject (outputTexture);
-    deleteTextureObject (secondOutputTexture);
+    GPUImageMultiPassTextureSamplingFilter::deleteOutputTexture();
     deleteTextureObject (directionTexture);
     deleteTextureObject (sourceTexture);
 }
 
-void GPUImageAnisotropic::createFilterFBO (FrameSize size)
-{
-    framebuffer = createFramebufferOver (outputTexture, size);
-    secondFramebuffer = createFramebufferOver (secondOutputTexture, size);
-}
-
-void GPUImageAnisotropic::destroyFilterFBO()
-{
-    GPUImageFilter::destroyFilterFBO();
-    if (secondFramebuffer != 0)
-    {
-        acquireSharedGLContext();
-        deleteFramebufferObject (secondFramebuffer);
-    }
-}
-
-void GPUImageAnisotropic::setSecondFilterFBO()
-{
-    if (framebuffer == 0 || secondFramebuffer == 0)
-    {
-        createFilterFBO (sizeOfFBO());
-        setupFilterForSize (sizeOfFBO());
-    }
-    bindFramebufferWithViewport (secondFramebuffer, sizeOfFBO());
-}
-
-void GPUImageAnisotropic::setupFilterForSize (FrameSize size)
-{
-    texelWidth = 1.0f / size.width;
-    texelHeight = 1.0f / size.height;
-    acquireSharedGLContext();
-    program->use();
-    glUniform1f (texelWidthUniform, texelWidth);
-    glUniform1f (texelHeightUniform, texelHeight);
-}
-
-uint8_t* GPUImageAnisotropic::readPixels (int& rowBytes)
-{
-    acquireSharedGLContext();
-    const auto size = sizeOfFBO();
-    const int width = size.widthInPixels(), height = size.heightInPixels();
-    rowBytes = width * 4;
-    const size_t bytes = (size_t) std::max (0, width) * (size_t) std::max (0, height) * 4;
-    auto* buffer = (uint8_t*) std::malloc (bytes > 0 ? bytes : 1);
-    setReadBackBuffer (buffer);
-    glPixelStorei (GL_PACK_ALIGNMENT, 4);
-    glReadPixels (0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, buffer);
-    return buffer;
-}
-
-void GPUImageAnisotropic::readPixelsInto (SxImageRgbaBytes& image)
-{
-    acquireSharedGLContext();
-    const auto size = sizeOfFBO();
-    const int width = size.widthInPixels(), height = size.heightInPixels();
-    if (image.getData() == nullptr || width != image.getWidth() || height > image.getHeight())
-    {
-        DevLog::write ("gpu", "GPUImageAnisotropic::readPixelsInto: the image does not match the frame; nothing read");
-        return;
-    }
-    glPixelStorei (GL_PACK_ALIGNMENT, 4);
-    glReadPixels (0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.getData());
-}
-
-//==============================================================================
 void GPUImageAnisotropic::uploadDirectionTexture (float angle)
 {
     glActiveTexture (GL_TEXTURE4);
@@ -202,8 +118,14 @@ void GPUImageAnisotropic::uploadDirectionTexture (float angle)
     uploadRgba (directionTexture, directions->getData(), directions->getWidth(), directions->getHeight());
 }
 
-void GPUImageAnisotropic::drawPass()
+void GPUImageAnisotropic::drawPass (int pass)
 {
+    // Summed rather than multiplied: each pass's angle is the float sum of the steps before it.
+    passAngle = pass == 0 ? 0.0f : passAngle + angleStep;
+    uploadDirectionTexture (passAngle);
+    glActiveTexture (GL_TEXTURE3);
+    glBindTexture (GL_TEXTURE_2D, sourceTexture);
+    glUniform1i (sourceUniform, 3);
     glUniform1i (totalPassesUniform, passCount);
     glUniform1f (stepUniform, stepLength);
     glUniform1f (precisionUniform, (float) (std::sqrt (2.0 * (double) amplitude) * (double) gaussPrecision));
@@ -217,59 +139,9 @@ void GPUImageAnisotropic::renderToTexture (const float* vertices, const float* t
     if (preventRendering || tensorField == nullptr || sourcePixels == nullptr || ! hasFrameToRenderInto())
         return;
     acquireSharedGLContext();
-    setFilterFBO();
-    program->use();
-    setUniformsForProgram();
-    glClearColor (backgroundColor[0], backgroundColor[1], backgroundColor[2], backgroundColor[3]);
-    glClear (GL_COLOR_BUFFER_BIT);
-
-    glActiveTexture (GL_TEXTURE2);
-    glBindTexture (GL_TEXTURE_2D, inputSource);
-    glUniform1i (inputTextureUniform, 2);
-    glEnableVertexAttribArray ((GLuint) positionAttribute);
-    glEnableVertexAttribArray ((GLuint) textureCoordinateAttribute);
-    glVertexAttribPointer ((GLuint) positionAttribute, 2, GL_FLOAT, GL_FALSE, 0, vertices);
-    glVertexAttribPointer ((GLuint) textureCoordinateAttribute, 2, GL_FLOAT, GL_FALSE, 0, textureCoordinates);
-
-    uploadDirectionTexture (0.0f);
-
     glActiveTexture (GL_TEXTURE0);
     deleteTextureObject (sourceTexture);
     sourceTexture = createLinearClampedTexture();
     uploadRgba (sourceTexture, sourcePixels, sourceWidth, sourceHeight);
-    glActiveTexture (GL_TEXTURE3);
-    glBindTexture (GL_TEXTURE_2D, sourceTexture);
-    glUniform1i (sourceUniform, 3);
-    drawPass();
-
-    float angle = 0.0f;
-    for (currentPass = 1; currentPass < passCount; ++currentPass)
-    {
-        angle += angleStep;
-        uint32_t readTexture;
-        if ((currentPass & 1) != 0)
-        {
-            setSecondFilterFBO();
-            readTexture = outputTexture;
-        }
-        else
-        {
-            setFilterFBO();
-            readTexture = secondOutputTexture;
-        }
-        program->use();
-        glClearColor (0, 0, 0, 0);
-        glClear (GL_COLOR_BUFFER_BIT);
-        glActiveTexture (GL_TEXTURE2);
-        glBindTexture (GL_TEXTURE_2D, readTexture);
-        glUniform1i (inputTextureUniform, 2);
-        uploadDirectionTexture (angle);
-        glActiveTexture (GL_TEXTURE3);
-        glBindTexture (GL_TEXTURE_2D, sourceTexture);
-        glUniform1i (sourceUniform, 3);
-        glUniform1f (texelWidthUniform, texelWidth);
-        glUniform1f (texelHeightUniform, texelHeight);
-        drawPass();
-    }
-    // The framebuffer of the last pass stays bound: the read-back reads it.
+    renderPasses (vertices, textureCoordinates, inputSource);
 }

@@ -9,7 +9,7 @@
 void GPUImageBlurTensors::ensureOutputTexture()
 {
     const auto fragment = FilterShaders::channelOrderFunctions + TensorShaderTexts::blurTensorsBody;
-    initWithStageShaders (TensorShaderTexts::sevenTapVertex, fragment, TensorShaderTexts::sevenTapVertex, fragment);
+    initBothStagesWithShaders (TensorShaderTexts::sevenTapVertex, fragment);
     firstSpreadUniform = program->uniformIndex ("blurSpread");
     secondSpreadUniform = secondProgram->uniformIndex ("blurSpread");
     setBlurSpread (1.0f);
@@ -23,9 +23,4 @@ void GPUImageBlurTensors::setBlurSpread (float newSpread)
     glUniform1f (firstSpreadUniform, spread);
     secondProgram->use();
     glUniform1f (secondSpreadUniform, spread);
-}
-
-void GPUImageBlurTensors::renderToTexture (const float* vertices, const float* textureCoordinates, uint32_t sourceTexture)
-{
-    renderRepeatedly (vertices, textureCoordinates, sourceTexture, passCount);
 }

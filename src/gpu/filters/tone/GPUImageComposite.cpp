@@ -55,18 +55,8 @@ bool GPUImageComposite::prepareRender (const float* vertices, const float* textu
         DevLog::write ("gpu", juce::String (getClassName()) + ": render without a source image skipped");
         return false;
     }
-    acquireSharedGLContext();
-    setFilterFBO();
-    program->use();
-    setUniformsForProgram();
-    glClearColor (backgroundColor[0], backgroundColor[1], backgroundColor[2], backgroundColor[3]);
-    glClear (GL_COLOR_BUFFER_BIT);
-    glActiveTexture (GL_TEXTURE0);
-    glBindTexture (GL_TEXTURE_2D, input);
-    glEnableVertexAttribArray ((GLuint) positionAttribute);
-    glEnableVertexAttribArray ((GLuint) textureCoordinateAttribute);
-    glVertexAttribPointer ((GLuint) positionAttribute, 2, GL_FLOAT, GL_FALSE, 0, vertices);
-    glVertexAttribPointer ((GLuint) textureCoordinateAttribute, 2, GL_FLOAT, GL_FALSE, 0, textureCoordinates);
+    beginRender (input);
+    pointQuadAttributes (positionAttribute, textureCoordinateAttribute, vertices, textureCoordinates);
 
     glActiveTexture (GL_TEXTURE3);
     deleteTextureObject (sourceTexture);

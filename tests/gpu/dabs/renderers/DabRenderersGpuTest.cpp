@@ -36,16 +36,15 @@ class DabRenderersGpuTest : public GpuTest {};
 
 TEST_F (DabRenderersGpuTest, WeaveFactorMatchesTheFormulaOnATinyTarget)
 {
-    const auto tips = makeSquareTipSheet();
-    SpriteSheetList sheets;
-    sheets.push_back (tips.get());
+    SquareTipSheets square;
     const auto mask = TestMasks::randomMask (8, 8, 3);
     for (float strength : { 0.2f, 0.5f, 0.9f })
     {
         SCOPED_TRACE (strength);
-        SpriteRendererTextured renderer (sheets, mask.get(), 1.0f);
+        SpriteRendererTextured renderer (square.sheets, mask.get(), 1.0f);
         DabSet set;
-        addCoveringDab (set, *tips, -3.0f, -5.0f, 40.0f, 30.0f, packColor (255, 200, 30, 90)).setCanvasStrength (strength);
+        addCoveringDab (set, *square.tips, -3.0f, -5.0f, 40.0f, 30.0f, packColor (255, 200, 30, 90))
+            .setCanvasStrength (strength);
         const auto result = draw (renderer, set, 16, 12);
         for (int y = 0; y < 12; ++y)
             for (int x = 0; x < 16; ++x)
@@ -64,17 +63,15 @@ TEST_F (DabRenderersGpuTest, WeaveFactorMatchesTheFormulaOnATinyTarget)
 
 TEST_F (DabRenderersGpuTest, SpillFactorMatchesTheFormulaOnATinyTarget)
 {
-    const auto tips = makeSquareTipSheet();
-    SpriteSheetList sheets;
-    sheets.push_back (tips.get());
+    SquareTipSheets square;
     std::unique_ptr<SxImageRgbaBytes> photo (makeNoiseImage (16, 12, 9));
     for (size_t i = 0; i < photo->getPixelCount(); ++i)
         photo->getData()[4 * i] = 255;
     const PackedColor paint = packColor (255, 180, 120, 60);
-    SpriteRenderer2ColorBrush renderer (sheets, nullptr, photo.get(), nullptr, packColor (255, 255, 255, 255), 1.0f,
-                                        0.7f, 0.0f, 0.5f, 0.0f);
+    SpriteRenderer2ColorBrush renderer (square.sheets, nullptr, photo.get(), nullptr, packColor (255, 255, 255, 255),
+                                        1.0f, 0.7f, 0.0f, 0.5f, 0.0f);
     DabSet set;
-    addCoveringDab (set, *tips, -2.0f, -2.0f, 20.0f, 16.0f, paint);
+    addCoveringDab (set, *square.tips, -2.0f, -2.0f, 20.0f, 16.0f, paint);
     const auto result = draw (renderer, set, 16, 12);
     auto brightness = [] (float r, float g, float b) { return std::sqrt (0.241f * r * r + 0.691f * g * g + 0.068f * b * b); };
     const float k = brightness (180 / 255.0f, 120 / 255.0f, 60 / 255.0f);
@@ -94,9 +91,7 @@ TEST_F (DabRenderersGpuTest, SpillFactorMatchesTheFormulaOnATinyTarget)
 
 TEST_F (DabRenderersGpuTest, FadeMixFollowsTheFadePattern)
 {
-    const auto tips = makeSquareTipSheet();
-    SpriteSheetList sheets;
-    sheets.push_back (tips.get());
+    SquareTipSheets square;
     // A fade atlas of one tip: red rising 8 per column.
     auto* fadeImage = new SxImageRgbaBytes (32, 1);
     for (int x = 0; x < 32; ++x)
@@ -106,10 +101,10 @@ TEST_F (DabRenderersGpuTest, FadeMixFollowsTheFadePattern)
     SpriteTip cell;
     cell.box = SxBox (0.0f, 0.0f, 31.0f, 0.0f);
     fades->addTip (cell, 0);
-    SpriteRenderer2ColorBrush renderer (sheets, nullptr, nullptr, fades, packColor (255, 255, 255, 255), 1.0f, 0.0f, 0.0f,
-                                        0.5f, 0.0f);
+    SpriteRenderer2ColorBrush renderer (square.sheets, nullptr, nullptr, fades, packColor (255, 255, 255, 255), 1.0f,
+                                        0.0f, 0.0f, 0.5f, 0.0f);
     DabSet set;
-    auto& dab = addCoveringDab (set, *tips, 0.0f, 0.0f, 32.0f, 4.0f, packColor (255, 255, 0, 0));
+    auto& dab = addCoveringDab (set, *square.tips, 0.0f, 0.0f, 32.0f, 4.0f, packColor (255, 255, 0, 0));
     dab.color2 = packColor (255, 0, 0, 255);
     dab.setFadeTip1 (0);
     const auto result = draw (renderer, set, 32, 4);
@@ -124,16 +119,14 @@ TEST_F (DabRenderersGpuTest, FadeMixFollowsTheFadePattern)
 
 TEST_F (DabRenderersGpuTest, RandomCanvasOffsetRepeatsUnderASeedAndChangesWithIt)
 {
-    const auto tips = makeSquareTipSheet();
-    SpriteSheetList sheets;
-    sheets.push_back (tips.get());
+    SquareTipSheets square;
     const auto mask = TestMasks::randomMask (16, 16, 4);
-    const auto set = DabSet::random (30, 48, 48, 2, tips.get());
+    const auto set = DabSet::random (30, 48, 48, 2, square.tips.get());
     for (auto* dab : set.dabs)
         dab->setCanvasStrength (0.8f);
     auto renderSeeded = [&] (int seed)
     {
-        SpriteRendererTextured renderer (sheets, mask.get(), 1.0f);
+        SpriteRendererTextured renderer (square.sheets, mask.get(), 1.0f);
         renderer.setRandomCanvasOffset (true);
         seedImageRandom (seed);
         return draw (renderer, set, 48, 48);
@@ -145,14 +138,10 @@ TEST_F (DabRenderersGpuTest, RandomCanvasOffsetRepeatsUnderASeedAndChangesWithIt
 
 TEST_F (DabRenderersGpuTest, TexturedWithoutMaskDrawsAsTheBase)
 {
-    SpriteSheetList none;
-    SpriteRenderer probe (none);
-    auto tips = makeRoundTipSheet (probe.getDefaultSheet());
-    SpriteSheetList sheets;
-    sheets.push_back (tips.get());
-    const auto set = DabSet::random (120, 64, 48, 7, tips.get());
-    SpriteRenderer base (sheets);
-    SpriteRendererTextured textured (sheets, nullptr, 1.0f);
+    RoundTipSheets round;
+    const auto set = DabSet::random (120, 64, 48, 7, round.tips.get());
+    SpriteRenderer base (round.sheets);
+    SpriteRendererTextured textured (round.sheets, nullptr, 1.0f);
     EXPECT_FALSE (textured.hasCanvasMask());
     EXPECT_TRUE (sameBytes (draw (base, set, 64, 48), draw (textured, set, 64, 48)));
 }
@@ -209,20 +198,19 @@ TEST_F (DabRenderersGpuTest, SpillLightDirectionKeepsItsConvention)
 
 TEST_F (DabRenderersGpuTest, NormalTextureIsMadeOnlyWithANormalSheet)
 {
-    const auto tips = makeSquareTipSheet();
-    SpriteSheetList sheets;
-    sheets.push_back (tips.get());
+    SquareTipSheets square;
     DabSet set;
-    addCoveringDab (set, *tips, 0.0f, 0.0f, 8.0f, 8.0f, packColor (255, 100, 100, 100));
+    addCoveringDab (set, *square.tips, 0.0f, 0.0f, 8.0f, 8.0f, packColor (255, 100, 100, 100));
     SxImageRgbaBytes target (8, 8);
     SxBox dirty;
-    SpriteRendererMultiColorSurfaceNormalBrush without (sheets, nullptr, nullptr, nullptr, 0xffffffffu, 1.0f, 0.0f, 0.0f, 0.5f, 0.5f);
+    SpriteRendererMultiColorSurfaceNormalBrush without (square.sheets, nullptr, nullptr, nullptr, 0xffffffffu, 1.0f,
+                                                        0.0f, 0.0f, 0.5f, 0.5f);
     without.drawDabs (target, set.dabs, true, nullptr, dirty, true, false, false, {});
     EXPECT_FALSE (without.hasNormalTexture());
     without.releaseGlObjects();
 
-    SpriteRendererMultiColorSurfaceNormalBrush with (sheets, nullptr, nullptr, makeSquareTipSheet().release(), 0xffffffffu,
-                                                     1.0f, 0.0f, 0.0f, 0.5f, 0.5f);
+    SpriteRendererMultiColorSurfaceNormalBrush with (square.sheets, nullptr, nullptr, makeSquareTipSheet().release(),
+                                                     0xffffffffu, 1.0f, 0.0f, 0.0f, 0.5f, 0.5f);
     with.drawDabs (target, set.dabs, true, nullptr, dirty, true, false, false, {});
     EXPECT_TRUE (with.hasNormalTexture());
     with.drawDabs (target, set.dabs, true, nullptr, dirty, false, true, false, {});
@@ -294,33 +282,31 @@ TEST_F (DabRenderersGpuTest, OneRowOfDabsPerRendererForReview)
 // their values set as uniforms.
 TEST_F (DabRenderersGpuTest, EveryRendererBatchesToTheSameBytesAsOneCallPerDab)
 {
-    SpriteSheetList none;
-    SpriteRenderer probe (none);
-    auto tips = makeRoundTipSheet (probe.getDefaultSheet());
-    SpriteSheetList sheets;
-    sheets.push_back (tips.get());
+    RoundTipSheets round;
     const auto mask = TestMasks::randomMask (16, 16, 8);
     std::unique_ptr<SxImageRgbaBytes> photo (makeNoiseImage (80, 64, 2));
-    const auto set = DabSet::random (300, 80, 64, 21, tips.get());
+    const auto set = DabSet::random (300, 80, 64, 21, round.tips.get());
     LogCapture log;
 
     auto make = [&] (int kind) -> std::unique_ptr<SpriteRenderer>
     {
         switch (kind)
         {
-            case 0: return std::make_unique<SpriteRendererTextured> (sheets, mask.get(), 0.75f);
+            case 0: return std::make_unique<SpriteRendererTextured> (round.sheets, mask.get(), 0.75f);
             case 1:
             {
-                auto fades = makeRoundTipSheet (probe.getDefaultSheet());
-                return std::make_unique<SpriteRenderer2ColorBrush> (sheets, mask.get(), photo.get(), fades.release(),
-                                                                    0xffffffffu, 0.75f, 0.4f, 0.2f, 0.5f, 0.6f);
+                auto fades = makeRoundTipSheet (round.probe.getDefaultSheet());
+                return std::make_unique<SpriteRenderer2ColorBrush> (round.sheets, mask.get(), photo.get(),
+                                                                    fades.release(), 0xffffffffu, 0.75f, 0.4f, 0.2f,
+                                                                    0.5f, 0.6f);
             }
             case 2:
                 return std::make_unique<SpriteRendererMultiColorSurfaceNormalBrush> (
-                    sheets, mask.get(), photo.get(), makeRoundTipSheet (probe.getDefaultSheet()).release(), 0xffffffffu,
-                    0.75f, 0.4f, 0.2f, 0.5f, 0.6f);
+                    round.sheets, mask.get(), photo.get(), makeRoundTipSheet (round.probe.getDefaultSheet()).release(),
+                    0xffffffffu, 0.75f, 0.4f, 0.2f, 0.5f, 0.6f);
             default:
-                return std::make_unique<SpriteRendererDepthOnlyGrayNormalBrush> (sheets, 0xffffffffu, 0.2f, 0.5f, 0.6f);
+                return std::make_unique<SpriteRendererDepthOnlyGrayNormalBrush> (round.sheets, 0xffffffffu, 0.2f, 0.5f,
+                                                                                 0.6f);
         }
     };
     for (int kind = 0; kind < 4; ++kind)
@@ -345,22 +331,21 @@ TEST_F (DabRenderersGpuTest, EveryRendererBatchesToTheSameBytesAsOneCallPerDab)
 
 TEST_F (DabRenderersGpuTest, TiledSpillReadsThePhotoResampledToTheTarget)
 {
-    const auto tips = makeSquareTipSheet();
-    SpriteSheetList sheets;
-    sheets.push_back (tips.get());
+    SquareTipSheets square;
     // A photo of half the target's size: dark on the left, bright on the right.
     SxImageRgbaBytes photo (50, 30);
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 50; ++x)
             photo.setPixel (x < 25 ? packColor (255, 20, 20, 20) : packColor (255, 240, 240, 240), x, y);
     DabSet set;
-    addCoveringDab (set, *tips, 0.0f, 0.0f, 100.0f, 60.0f, packColor (255, 235, 235, 235));
+    addCoveringDab (set, *square.tips, 0.0f, 0.0f, 100.0f, 60.0f, packColor (255, 235, 235, 235));
 
     auto render = [&] (int limit)
     {
         const int saved = maxTextureSize;
         maxTextureSize = limit;
-        SpriteRenderer2ColorBrush renderer (sheets, nullptr, &photo, nullptr, 0xffffffffu, 1.0f, 1.0f, 0.0f, 0.5f, 0.0f);
+        SpriteRenderer2ColorBrush renderer (square.sheets, nullptr, &photo, nullptr, 0xffffffffu, 1.0f, 1.0f, 0.0f, 0.5f,
+                                            0.0f);
         SxImageRgbaBytes target (100, 60);
         renderer.renderTiled (target, set.dabs, true, nullptr, true, true, false);
         maxTextureSize = saved;
@@ -377,12 +362,11 @@ TEST_F (DabRenderersGpuTest, TiledSpillReadsThePhotoResampledToTheTarget)
 
 TEST_F (DabRenderersGpuTest, EmptyTargetsAndEmptyListsDrawNothing)
 {
-    const auto tips = makeSquareTipSheet();
-    SpriteSheetList sheets;
-    sheets.push_back (tips.get());
-    SpriteRenderer2ColorBrush renderer (sheets, nullptr, nullptr, nullptr, 0xffffffffu, 1.0f, 0.0f, 0.0f, 0.5f, 0.0f);
+    SquareTipSheets square;
+    SpriteRenderer2ColorBrush renderer (square.sheets, nullptr, nullptr, nullptr, 0xffffffffu, 1.0f, 0.0f, 0.0f, 0.5f,
+                                        0.0f);
     DabSet set;
-    addCoveringDab (set, *tips, 0.0f, 0.0f, 10.0f, 10.0f, packColor (255, 1, 2, 3));
+    addCoveringDab (set, *square.tips, 0.0f, 0.0f, 10.0f, 10.0f, packColor (255, 1, 2, 3));
     SxImageRgbaBytes empty;
     SxBox dirty;
     renderer.drawDabs (empty, set.dabs, true, nullptr, dirty, true, true, false, {});

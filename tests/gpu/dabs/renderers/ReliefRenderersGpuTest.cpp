@@ -92,20 +92,13 @@ namespace
                 sum += red (image, x, y);
         return sum / ((x1 - x0 + 1) * (y1 - y0 + 1));
     }
-
-    struct SquareTips
-    {
-        std::unique_ptr<SpriteSheet> tips = makeSquareTipSheet();
-        SpriteSheetList sheets;
-        SquareTips() { sheets.push_back (tips.get()); }
-    };
 }
 
 class ReliefRenderersGpuTest : public GpuTest {};
 
 TEST_F (ReliefRenderersGpuTest, FlatNormalsLeaveTheColourPassUnlitAndTiltedOnesLightIt)
 {
-    SquareTips square;
+    SquareTipSheets square;
     // Without a normal atlas the white tip's own colour is the normal: tilted.
     struct Case { uint8_t r, g, b; bool atlas, lit; };
     for (const auto& c : { Case { 128, 128, 255, true, false }, Case { 210, 128, 200, true, true },
@@ -129,7 +122,7 @@ TEST_F (ReliefRenderersGpuTest, FlatNormalsLeaveTheColourPassUnlitAndTiltedOnesL
 
 TEST_F (ReliefRenderersGpuTest, AHeightStepCastsItsShadowAwayFromTheLight)
 {
-    SquareTips square;
+    SquareTipSheets square;
     // Azimuth 0.25 puts the light towards +x, 0.75 towards -x.
     for (float azimuth : { 0.25f, 0.75f })
     {
@@ -153,7 +146,7 @@ TEST_F (ReliefRenderersGpuTest, AHeightStepCastsItsShadowAwayFromTheLight)
 
 TEST_F (ReliefRenderersGpuTest, APitShowsAmbientOcclusion)
 {
-    SquareTips square;
+    SquareTipSheets square;
     Renderer renderer (square.sheets, nullptr, nullptr, nullptr, uniformNormals (128, 128, 255), 1.0f, 0.0f, 0.25f, 0.5f,
                        1.0f, 0xffffffffu);
     renderer.aoStrength = 1.0f;
@@ -167,7 +160,7 @@ TEST_F (ReliefRenderersGpuTest, APitShowsAmbientOcclusion)
 
 TEST_F (ReliefRenderersGpuTest, TheHeightBufferAndShadowPassExistOnlyWhenShadowOrOcclusionIsWanted)
 {
-    SquareTips square;
+    SquareTipSheets square;
     struct Case { float cast, ao; bool height; };
     for (const auto& c : { Case { 0.0f, 0.0f, false }, Case { 0.001f, 0.001f, false }, Case { 0.0011f, 0.0f, true },
                            Case { 0.0f, 0.5f, true } })
@@ -187,7 +180,7 @@ TEST_F (ReliefRenderersGpuTest, TheHeightBufferAndShadowPassExistOnlyWhenShadowO
 
 TEST_F (ReliefRenderersGpuTest, SpecularAppearsOnlyAboveItsThreshold)
 {
-    SquareTips square;
+    SquareTipSheets square;
     auto render = [&] (float specular)
     {
         Renderer renderer (square.sheets, nullptr, nullptr, nullptr, domeNormals(), 1.0f, 0.0f, 0.1f, 0.5f, 1.0f, 0xffffffffu);
@@ -212,7 +205,7 @@ TEST_F (ReliefRenderersGpuTest, SpecularAppearsOnlyAboveItsThreshold)
 // The relief of a finishing draw takes its own dabs: the atlas textures go only after its relief passes.
 TEST_F (ReliefRenderersGpuTest, AFinishingDrawLightsItsOwnDabs)
 {
-    SquareTips square;
+    SquareTipSheets square;
     Renderer renderer (square.sheets, nullptr, nullptr, nullptr, uniformNormals (210, 128, 200), 1.0f, 0.0f, 0.1f, 0.4f,
                        1.0f, 0xffffffffu);
     DabSet first, last;
@@ -232,7 +225,7 @@ TEST_F (ReliefRenderersGpuTest, AFinishingDrawLightsItsOwnDabs)
 
 TEST_F (ReliefRenderersGpuTest, UploadColorTakesTheBoxAndNothingOutsideTheImage)
 {
-    SquareTips square;
+    SquareTipSheets square;
     Renderer renderer (square.sheets, nullptr, nullptr, nullptr, uniformNormals (128, 128, 255), 1.0f, 0.0f, 0.1f, 0.4f,
                        0.0f, 0xffffffffu);
     DabSet set;
@@ -253,7 +246,7 @@ TEST_F (ReliefRenderersGpuTest, UploadColorTakesTheBoxAndNothingOutsideTheImage)
 
 TEST_F (ReliefRenderersGpuTest, WetDabsSeeEachOtherOnlyAfterACopy)
 {
-    SquareTips square;
+    SquareTipSheets square;
     struct Case { int interval; int minRed, maxRed, minGreen, minBlue; };
     // Red, then blue, then green over the same place, each picking up at most 0.85 of the wet canvas.
     for (const auto& c : { Case { 1, 150, 255, 0, 0 }, Case { 2, 0, 8, 0, 180 }, Case { 3, 0, 8, 240, 0 } })
@@ -278,12 +271,8 @@ TEST_F (ReliefRenderersGpuTest, WetDabsSeeEachOtherOnlyAfterACopy)
 
 TEST_F (ReliefRenderersGpuTest, WetOilWithEveryGateClosedEqualsTheReliefRenderer)
 {
-    SpriteSheetList none;
-    SpriteRenderer probe (none);
-    auto tips = makeRoundTipSheet (probe.getDefaultSheet());
-    SpriteSheetList sheets;
-    sheets.push_back (tips.get());
-    auto set = DabSet::random (200, 72, 56, 17, tips.get());
+    RoundTipSheets round;
+    auto set = DabSet::random (200, 72, 56, 17, round.tips.get());
     for (auto* dab : set.dabs)
         dab->setOptions (0.0f, dab->options[1], 0.0f);
 
@@ -294,7 +283,7 @@ TEST_F (ReliefRenderersGpuTest, WetOilWithEveryGateClosedEqualsTheReliefRenderer
         renderer.specularStrength = 0.4f;
         renderer.heightCrown = 0.5f;
     };
-    Renderer relief (sheets, nullptr, nullptr, nullptr, domeNormals(), 1.0f, 0.0f, 0.1f, 0.4f, 0.8f, 0xffffffffu);
+    Renderer relief (round.sheets, nullptr, nullptr, nullptr, domeNormals(), 1.0f, 0.0f, 0.1f, 0.4f, 0.8f, 0xffffffffu);
     configure (relief);
     const auto expected = paintAndShade (relief, set, 72, 56);
 
@@ -302,7 +291,7 @@ TEST_F (ReliefRenderersGpuTest, WetOilWithEveryGateClosedEqualsTheReliefRenderer
     for (const auto& c : { Case { true, 0.01f, 0.01f, 0.01f }, Case { false, 1.0f, 1.0f, 1.0f } })
     {
         SCOPED_TRACE (c.tensor);
-        SpriteRendererWetOilBrush wet (sheets, nullptr, nullptr, nullptr, domeNormals(), 1.0f, 0.0f, 0.1f, 0.4f, 0.8f,
+        SpriteRendererWetOilBrush wet (round.sheets, nullptr, nullptr, nullptr, domeNormals(), 1.0f, 0.0f, 0.1f, 0.4f, 0.8f,
                                        0xffffffffu);
         configure (wet);
         if (c.tensor)
@@ -346,7 +335,7 @@ namespace
 
 TEST_F (ReliefRenderersGpuTest, BleedSmearsColourAlongTheField)
 {
-    SquareTips square;
+    SquareTipSheets square;
     auto bleed = [] (SpriteRendererWetOilBrush& renderer) { renderer.setTensorField (uniformField (64, 64, true), 1.0f); };
     auto bleedVertical = [] (SpriteRendererWetOilBrush& renderer) { renderer.setTensorField (uniformField (64, 64, false), 1.0f); };
     // Across a boundary that runs down the picture: a flow along x carries blue into the red side.
@@ -360,7 +349,7 @@ TEST_F (ReliefRenderersGpuTest, BleedSmearsColourAlongTheField)
 
 TEST_F (ReliefRenderersGpuTest, StreaksPullColourAcrossTheField)
 {
-    SquareTips square;
+    SquareTipSheets square;
     auto streaks = [] (bool horizontal, bool withStripes)
     {
         return [=] (SpriteRendererWetOilBrush& renderer)
@@ -382,16 +371,12 @@ TEST_F (ReliefRenderersGpuTest, StreaksPullColourAcrossTheField)
 
 TEST_F (ReliefRenderersGpuTest, ReliefAndWetOilBatchToTheSameBytesAsOneCallPerDab)
 {
-    SpriteSheetList none;
-    SpriteRenderer probe (none);
-    auto tips = makeRoundTipSheet (probe.getDefaultSheet());
-    SpriteSheetList sheets;
-    sheets.push_back (tips.get());
+    RoundTipSheets round;
     auto mask = std::make_unique<SxImageAlphaByte> (16, 16);
     for (size_t i = 0; i < mask->getPixelCount(); ++i)
         mask->getData()[i] = (uint8_t) ((i * 53) & 0xff);
     std::unique_ptr<SxImageRgbaBytes> photo (makeNoiseImage (80, 64, 2));
-    const auto set = DabSet::random (300, 80, 64, 23, tips.get());
+    const auto set = DabSet::random (300, 80, 64, 23, round.tips.get());
     LogCapture log;
 
     auto make = [&] (bool wet) -> std::unique_ptr<Renderer>
@@ -399,8 +384,9 @@ TEST_F (ReliefRenderersGpuTest, ReliefAndWetOilBatchToTheSameBytesAsOneCallPerDa
         std::unique_ptr<Renderer> renderer;
         if (wet)
         {
-            auto oil = std::make_unique<SpriteRendererWetOilBrush> (sheets, mask.get(), photo.get(), nullptr, domeNormals(),
-                                                                    0.75f, 0.3f, 0.2f, 0.5f, 0.7f, 0xffffffffu);
+            auto oil = std::make_unique<SpriteRendererWetOilBrush> (round.sheets, mask.get(), photo.get(), nullptr,
+                                                                    domeNormals(), 0.75f, 0.3f, 0.2f, 0.5f, 0.7f,
+                                                                    0xffffffffu);
             oil->wetness = 0.4f;
             oil->copyInterval = 3;
             oil->setTensorField (makeNoiseImage (80, 64, 5), 0.6f);
@@ -413,8 +399,8 @@ TEST_F (ReliefRenderersGpuTest, ReliefAndWetOilBatchToTheSameBytesAsOneCallPerDa
             renderer = std::move (oil);
         }
         else
-            renderer = std::make_unique<Renderer> (sheets, mask.get(), photo.get(), nullptr, domeNormals(), 0.75f, 0.3f,
-                                                   0.2f, 0.5f, 0.7f, 0xffffffffu);
+            renderer = std::make_unique<Renderer> (round.sheets, mask.get(), photo.get(), nullptr, domeNormals(), 0.75f,
+                                                   0.3f, 0.2f, 0.5f, 0.7f, 0xffffffffu);
         renderer->castShadowStrength = 0.6f;
         renderer->aoStrength = 0.4f;
         renderer->specularStrength = 0.3f;
@@ -566,7 +552,7 @@ TEST_F (ReliefRenderersGpuTest, ReliefAndWetOilStrokeSetsForReview)
 
 TEST_F (ReliefRenderersGpuTest, ABatchOfDefaultTipsLaysThePatternButNoRelief)
 {
-    SquareTips square;
+    SquareTipSheets square;
     SpriteRendererWetOilBrush renderer (square.sheets, nullptr, nullptr, nullptr, uniformNormals (210, 128, 200), 1.0f, 0.0f,
                                         0.1f, 0.4f, 1.0f, 0xffffffffu);
     renderer.patternEnabled = true;

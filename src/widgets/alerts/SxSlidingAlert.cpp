@@ -1,0 +1,66 @@
+#include "widgets/alerts/SxSlidingAlert.h"
+
+#include "platform/GenericAppComponent.h"
+#include "widgets/alerts/AlertParts.h"
+
+SxSlidingAlert::SxSlidingAlert (const juce::String& name, SxControlChangedCallback* alertOwner)
+    : SxComponent (name), owner (alertOwner)
+{
+    AlertParts::placeAboveWindow (*this);
+}
+
+SxSlidingAlert::~SxSlidingAlert()
+{
+    stopTimer (pinTimer);
+    stopTimer (tellOwnerTimer);
+    stopTimer (deleteTimer);
+    animator.cancelAllAnimations (false);
+    deleteAllChildren();
+}
+
+void SxSlidingAlert::present()
+{
+    AlertParts::slideIn (*this, animator);
+    startTimer (pinTimer, 300);
+    if (auto* main = getMainAppComponent())
+        main->showModalPanel (this, 1);
+}
+
+void SxSlidingAlert::endModal()
+{
+    if (auto* main = getMainAppComponent())
+        main->dismissModalPanel (this);
+    else
+        exitModalState (0);
+}
+
+void SxSlidingAlert::tellOwnerThenDelete()
+{
+    startTimer (tellOwnerTimer, 300);
+    startTimer (deleteTimer, 600);
+}
+
+void SxSlidingAlert::tellOwner()
+{
+    if (owner != nullptr)
+        owner->controlChanged (this);
+}
+
+void SxSlidingAlert::timerCallback (int timerID)
+{
+    stopTimer (timerID);
+    switch (timerID)
+    {
+        case pinTimer:
+            AlertParts::pinShown (*this);
+            break;
+        case tellOwnerTimer:
+            tellOwner();
+            break;
+        case deleteTimer:
+            delete this;
+            break;
+        default:
+            break;
+    }
+}
