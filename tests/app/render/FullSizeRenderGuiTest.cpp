@@ -83,7 +83,7 @@ TEST (FullSizeRender, ResultHasThePhotoSizeAndBelongsToTheCaller)
     EXPECT_FALSE (main.renderInProgress());
     EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
     EXPECT_FLOAT_EQ (main.getImageScaleFactor(), 200.0f / 1024.0f);
-    writeReviewPng (*result, "app/full-size-render.png");
+    writeReviewPng (*result, "app-full-size-render.png");
 }
 
 TEST (FullSizeRender, NothingToRenderWithoutAPhoto)

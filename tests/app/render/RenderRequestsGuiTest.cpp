@@ -92,7 +92,7 @@ TEST (RenderRequests, TwoChangesStartOneThreadAndTheShownPictureHasBoth)
         // A change after the worker had passed is composited on the message thread.
         EXPECT_EQ (document.counting.lastRenderThread == juce::Thread::getCurrentThreadId(), ! c.secondWhileRendering);
     }
-    writeReviewPng (*main.getDocumentView()->getDisplayImage(), "app/render-two-changes.png");
+    writeReviewPng (*main.getDocumentView()->getDisplayImage(), "app-render-two-changes.png");
 }
 
 TEST (RenderRequests, SuppressedRequestsStartNothingAndShowNothing)
