@@ -1,4 +1,4 @@
-#include "app/render/RenderTestMain.h"
+#include "support/RenderTestMain.h"
 
 #include "support/GuiTestSupport.h"
 #include "support/RenderTestLayers.h"

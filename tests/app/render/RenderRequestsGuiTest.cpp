@@ -1,4 +1,4 @@
-#include "app/render/RenderTestMain.h"
+#include "support/RenderTestMain.h"
 
 #include "widgets/activity/SxActivityContainer.h"
 

@@ -1,4 +1,4 @@
-#include "app/render/RenderTestMain.h"
+#include "support/RenderTestMain.h"
 #include "app/undo/SxUndo.h"
 #include "layers/SxPropertySet.h"
 #include "layers/stack/LayerRegistry.h"
