@@ -1,7 +1,6 @@
 #include "app/GenericAppComponentLayers.h"
 
 #include "app/undo/SxUndo.h"
-
 #include "framework-adaptations/ApplicationQuit.h"
 #include "framework-adaptations/BoundsExpression.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
