@@ -1,6 +1,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <juce_core/juce_core.h>
 
 #include <cstring>
 #include <vector>
@@ -17,4 +18,14 @@ inline void runMemcpyReference (benchmark::State& state, size_t bytes)
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed ((int64_t) state.iterations() * (int64_t) bytes);
+}
+
+// A photo of the shared fixtures (shared/fixtures/photos above the source folder); a missing file when
+// the fixtures are not there.
+inline juce::File benchFixturePhoto (const juce::String& name)
+{
+    for (auto folder = juce::File (VELIMORA_SOURCE_DIR); ! folder.isRoot(); folder = folder.getParentDirectory())
+        if (folder.getChildFile ("shared/fixtures/photos").isDirectory())
+            return folder.getChildFile ("shared/fixtures/photos").getChildFile (name);
+    return {};
 }

@@ -19,20 +19,12 @@ namespace
 {
     constexpr int benchWidth = 4000, benchHeight = 3000;
 
-    juce::File fixturePhoto (const juce::String& name)
-    {
-        for (auto folder = juce::File (VELIMORA_SOURCE_DIR); ! folder.isRoot(); folder = folder.getParentDirectory())
-            if (folder.getChildFile ("shared/fixtures/photos").isDirectory())
-                return folder.getChildFile ("shared/fixtures/photos").getChildFile (name);
-        return {};
-    }
-
     // A real photo enlarged to 4000 x 3000, made once.
     const SxImageRgbaBytes& photo()
     {
         static SxRef<SxImageRgbaBytes> image = []
         {
-            auto loaded = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (fixturePhoto ("building.jpg").getFullPathName()));
+            auto loaded = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (benchFixturePhoto ("building.jpg").getFullPathName()));
             if (! loaded || loaded->isEmpty())
                 loaded = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (64, 48));
             loaded->resize (benchWidth, benchHeight, 1);

@@ -1,5 +1,6 @@
 #include "app/GenericAppComponentLayers.h"
 
+#include "app/undo/SxUndo.h"
 #include "framework-adaptations/ApplicationQuit.h"
 #include "framework-adaptations/BoundsExpression.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
@@ -23,6 +24,7 @@ namespace
 }
 
 GenericAppComponentLayers::GenericAppComponentLayers()
+    : undoHistory (std::make_unique<SxUndo>())
 {
     setMainAppComponent (this);
     mainLookAndFeel = std::make_unique<SxMainLookAndFeel>();
@@ -33,6 +35,8 @@ GenericAppComponentLayers::GenericAppComponentLayers()
 
 GenericAppComponentLayers::~GenericAppComponentLayers()
 {
+    stopPreviewThread();
+    endRenderThreadOnDestruction();
     hideActivityOverlay();
     removeMouseListener (this);
     if (&juce::LookAndFeel::getDefaultLookAndFeel() == mainLookAndFeel.get())
@@ -90,10 +94,7 @@ void GenericAppComponentLayers::hideActivityOverlay()
 
 float GenericAppComponentLayers::getRenderScale()
 {
-    auto* image = getPhotoLayerImage();
-    if (image == nullptr || image->getWidth() <= 0 || image->getHeight() <= 0)
-        return 1.0f;
-    return (float) juce::jmax (image->getWidth(), image->getHeight()) / 1024.0f;
+    return getImageScaleFactor();
 }
 
 void GenericAppComponentLayers::controlChanged (juce::Component* source)

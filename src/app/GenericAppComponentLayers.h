@@ -14,8 +14,13 @@
 #include <memory>
 
 class LayerManager;
+class RenderThread;
+class StaticImageLayer;
 class SxActivityContainer;
+class SxImageAlphaByte;
 class SxImageRgbaBytes;
+class SxPropertySet;
+class SxUndo;
 
 // The main component with the layer model and the widget kit: the layer manager it owns and answers as
 // callback, the kit's main look-and-feel, the activity overlay, the answers a layer gets about the
@@ -45,18 +50,75 @@ public:
     // at full size as opened. The photo Parts fill them; nullptr before a photo is opened.
     virtual SxImageRgbaBytes* getWorkingSizePhoto() { return nullptr; }
     virtual SxImageRgbaBytes* getFullSizePhoto() { return nullptr; }
-    // The image the photo layer currently renders from (working or full size), or nullptr.
-    virtual SxImageRgbaBytes* getPhotoLayerImage() { return getWorkingSizePhoto(); }
+    // The image the photo layer currently renders from (working or full size): the photo layer's, else
+    // the working-size photo; nullptr without either.
+    virtual SxImageRgbaBytes* getPhotoLayerImage();
+    /** In host modes, the host's alpha at working size (255 - the host's mask: opaque outside the
+        selection), or nullptr. The photo and host Parts fill it. */
+    virtual SxImageAlphaByte* getWorkingSizeHostAlpha() { return nullptr; }
+    /** The stack's photo layer (index 0), or nullptr. */
+    StaticImageLayer* getPhotoLayer() const;
 
-    // Render requests; the render Parts answer.
-    virtual void startRenderThread (bool attachOverlay, const SxBox* box) { (void) attachOverlay; (void) box; }
+    //==========================================================================================
+    // Rendering the document (render/MainComponentRendering.cpp). The stack is shared with the render
+    // workers without a lock: while one runs, a modal overlay or activity window blocks every edit.
+
+    /** A preview render of the box (nullptr: the whole working photo, clipped to it) on a RenderThread
+        behind the modal "Rendering..." overlay. Dropped, silently, while previews are suppressed or a
+        render thread exists; the completion's composite catches up. Message thread only. */
+    virtual void startRenderThread (bool attachOverlay, const SxBox* box);
     virtual void requestLayerRender (bool attachOverlay, const SxBox* box) { startRenderThread (attachOverlay, box); }
-    virtual void pushUndo() {}
+    /** startRenderThread (true, nullptr). */
+    void requestRender() override;
+    /** Composites the box now on this thread and refreshes it in the view; nothing while a render thread
+        exists. */
+    void renderPreviewNow (const SxBox& box, bool interactive) override;
+    /** The message-thread end of a preview render: the composite from the caches, shown. */
+    void renderFinished() override;
+    /** Logs the render time; in host kind 8 the first completed render starts timer 304. */
+    void renderComplete() override;
+    SxImageRgbaBytes* renderForSave (int kind) override;
+    void showImageInDocument (SxImageRgbaBytes* image) override;
+    /** The photo layer image's longer side / 1024 while a full-size photo exists, else 1. */
+    float getImageScaleFactor() const override;
+    /** Completes a preview render (its message calls it): composite and show, overlay away, thread joined
+        and deleted, then renderComplete. A thread other than the current one is ignored. */
+    void previewRenderEnded (RenderThread& thread);
+    /** The last composited preview at working size (held by the stack's caches), or nullptr. */
+    SxImageRgbaBytes* getLastRender() const noexcept { return lastRender; }
+
+    /** Set by the host action replay and the one-shot host apply; while set no render thread starts. */
+    bool previewRendersSuppressed = false;
+
+    /** Stops and deletes a running preset-preview worker; nothing without one. No worker is ever started
+        here (rendersPresetPreviews answers false everywhere), so start only stops. */
+    void stopPreviewThread() override;
+    void startPreviewThread() override;
+    juce::Thread* getPreviewThread() const noexcept { return previewThread.get(); }
+
+    //==========================================================================================
+    // Undo (undo/MainComponentUndo.cpp): five whole-stack snapshots.
+
+    /** Pushes a snapshot of the document and keeps "freshProject"/"freshProjectUndoCount"; nothing without
+        a working photo. */
+    virtual void pushUndo();
+    void undo() override;
+    void redo() override;
+    SxUndo& getUndoHistory() noexcept { return *undoHistory; }
+    /** The snapshot pushUndo stores: the stack record in the nested form (+ "ActiveUndoLayer" with exactly
+        one layer selected), or without a layer stack the single effect layer's settings and
+        "currentEffectName". */
+    SxPropertySet makeUndoSnapshot() const;
+    /** Rebuilds the document from a snapshot; an empty one changes nothing. */
+    void applyUndoSnapshot (const SxPropertySet& snapshot);
+    /** Without a layer stack: the index in the current layer category of the first prototype with this
+        display name, or 0. The catalogue Parts answer. */
+    virtual int findCategoryPrototypeIndex (const juce::String& displayName) { (void) displayName; return 0; }
 
     // LayerManagerCallback
     void stackNeedsRender (bool attachOverlay, const SxBox* box) override { startRenderThread (attachOverlay, box); }
     void layerNeedsRender (bool attachOverlay, const SxBox* box) override { requestLayerRender (attachOverlay, box); }
-    /** The photo layer image's longer side / 1024; 1 without a photo. */
+    /** getImageScaleFactor: the stack reads it at the start of every render. */
     float getRenderScale() override;
 
     // LayerCallback: a layer's "source" is the working-size photo, its "working image" the full-size one.
@@ -114,10 +176,23 @@ protected:
     void createLayerModel() override;
     void placeDocumentView (GenericAppDocument& view) override;
 
+    /** The running preset-preview worker, or none (only tests make one). */
+    std::unique_ptr<juce::Thread> previewThread;
+
 private:
+    // Joins and deletes a render thread this component started.
+    void endRenderThreadOnDestruction();
+    void restoreWorkingPhotoOutsideHostSelection (SxImageRgbaBytes* result, const SxBox* box);
+
     std::unique_ptr<juce::LookAndFeel> mainLookAndFeel;
     std::unique_ptr<LayerManager> layerManager;
     std::unique_ptr<SxActivityContainer> activityOverlay;
+    std::unique_ptr<SxUndo> undoHistory;
+    SxImageRgbaBytes* lastRender = nullptr;
+    // The first completed render in host kind 8 has started timer 304.
+    bool photoExtensionTimerStarted = false;
+    // From the start of renderForSave to its end: preview requests and direct previews do nothing.
+    bool fullSizeRenderRunning = false;
 
     JUCE_DECLARE_NON_COPYABLE (GenericAppComponentLayers)
 };

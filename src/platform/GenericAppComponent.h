@@ -301,6 +301,11 @@ public:
     virtual void requestRender() {}
     virtual void renderFinished() {}
     virtual void renderComplete() {}
+    /** The document rendered at the full-size photo's size (saving, printing, applying to a host, sending),
+        behind a modal activity window; returns once the render is done and the working preview is shown
+        again. kind is 1 for every caller and changes nothing. The caller owns the result: one reference,
+        to take with SxRef<SxImageRgbaBytes>::adopt or to release(). nullptr when there is no photo to
+        render; a caller then ends its operation without writing. Message thread only. */
     virtual SxImageRgbaBytes* renderForSave (int kind) { (void) kind; return nullptr; }
     virtual void showImageInDocument (SxImageRgbaBytes* image) { (void) image; }
     virtual bool isShowingPainting() const { return true; }
