@@ -178,13 +178,6 @@ void GenericAppComponent::renderPreviewNow (const SxBox&, bool)
 {
 }
 
-SxBox GenericAppComponent::getWorkingImageBounds() const { return { 0.0f, 0.0f, 2500.0f, 2500.0f }; }
-
-float GenericAppComponent::getImageScaleFactor() const
-{
-    return documentView != nullptr ? documentView->getImageScaleFactor() : 1.0f;
-}
-
 int GenericAppComponent::getMaxLayerCount() const
 {
     return 10;

@@ -89,10 +89,6 @@ public:
     virtual bool clearsActiveToolWithLayerUI() const;
     /** Renders the stack at once for the rectangle and shows it; nothing in the generic frame. */
     virtual void renderPreviewNow (const SxBox& rectangle, bool flag);
-    /** The rectangle loaded photos are reduced to for editing: (0, 0) to (2500, 2500). */
-    virtual SxBox getWorkingImageBounds() const;
-    /** max(width, height) / 1024 of the document view's image; 1 without a view or image. */
-    virtual float getImageScaleFactor() const;
     /** Most layers above the photo layer; -1 means no limit. 10 here. */
     virtual int getMaxLayerCount() const;
     /** The flag handed to stackNeedsRender after an undo snapshot reloaded one layer; true. */

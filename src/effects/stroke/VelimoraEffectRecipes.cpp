@@ -3,6 +3,7 @@
 #include "effects/stroke/VelimoraEffect.h"
 
 #include "effects/stroke/BrushPreview.h"
+#include "effects/stroke/ColourSourceFit.h"
 #include "effects/stroke/ManualBrushValues.h"
 #include "gpu/dabs/sprites/Sprite3Color.h"
 #include "gpu/dabs/sprites/SpriteSheet.h"
@@ -71,8 +72,10 @@ bool VelimoraEffect::addRecipeStrokes (const std::vector<RecipeStroke>& strokes,
         return false;
 
     const auto* main = getMainAppComponent();
-    const SxBox bounds = main != nullptr ? main->getWorkingImageBounds() : SxBox (0.0f, 0.0f, 2500.0f, 2500.0f);
-    const float boundsSide = std::max (bounds.maxX - bounds.minX + 1.0f, bounds.maxY - bounds.minY + 1.0f);
+    const auto bounds = main != nullptr ? main->getWorkingImageBounds()
+                                        : juce::Rectangle<int> (0, 0, ColourSourceFit::workingBoundsExtent,
+                                                                ColourSourceFit::workingBoundsExtent);
+    const float boundsSide = (float) std::max (bounds.getWidth() + 1, bounds.getHeight() + 1);
     const float sourceWidth = (float) source->getWidth(), sourceHeight = (float) source->getHeight();
     const float scale0 = std::max (sourceWidth, sourceHeight) / std::max (boundsSide, 1.0f);
     const Factors f = getRecipeStrokeScale();
