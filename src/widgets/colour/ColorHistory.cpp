@@ -30,7 +30,7 @@ namespace
     int channel (PackedColor c, int offset) { return (int) ((c >> (8 * offset)) & 0xff); }
 
     // Stored counts come from files: a damaged one reads at most this many entries.
-    constexpr int mostStoredEntries = 1 << 16;
+    constexpr int mostStoredEntries = 1024;
 }
 
 juce::File ColorHistory::getSettingsFile() const
