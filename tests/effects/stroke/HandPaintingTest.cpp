@@ -4,6 +4,7 @@
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "layers/SxPropertySet.h"
+#include "layers/base/LayerCallback.h"
 #include "tools/SxTool.h"
 
 #include "support/SourceImageCallback.h"
@@ -189,4 +190,44 @@ TEST_F (HandPainting, CanPaintNeedsTheToolsAndTheRenderCaches)
     dabs.regionChanged();
     dabs.strokeFinished (&doc.brushOn, { SxVertex (10.0f, 10.0f) });
     EXPECT_TRUE (dabs.getStrokeLists().empty());
+}
+
+// A finished selective mask: the brush-on tool becomes the active tool, the layer takes the mask's
+// strokes and curves, drops its density bands and recipe and asks for a render.
+TEST_F (HandPainting, SelectiveMaskChangedTakesTheMask)
+{
+    struct ToolCallback : public LayerCallback
+    {
+        void setCurrentTool (SxTool* tool) override { current = tool; }
+        SxTool* current = nullptr;
+    } callback;
+    SxTool brushOn, brushOff;
+    VelimoraEffect layer;
+    layer.setLayerCallback (&callback);
+    layer.setBrushTools (&brushOn, &brushOff);
+    layer.getDensityBands().resize (3);
+    SelectMaskRecipe recipe;
+    recipe.Mode = 2;
+    layer.selectMaskRecipeChanged (recipe);
+    layer.setNeedsRender (false);
+
+    SelectMaskData mask;
+    mask.strokes = { SxStroke::fromPoints ({ SxVertex (10.0f, 12.0f) }, 0xFFFFFFFFu, 1.0f) };
+    mask.curves.resize (2);
+    layer.selectiveMaskChanged (mask);
+    EXPECT_EQ (layer.getSelectiveMask().strokes.size(), 1u);
+    EXPECT_EQ (layer.getSelectiveMask().curves.size(), 2u);
+    EXPECT_TRUE (layer.getDensityBands().empty());
+    EXPECT_EQ (layer.getMaskRecipe().Mode, 0);
+    EXPECT_TRUE (layer.needsRender());
+    EXPECT_EQ (callback.current, &brushOn);
+    EXPECT_EQ (layer.getCurrentTool(), &brushOn);
+
+    // The layer's own mask passed back is kept as it is.
+    layer.selectiveMaskChanged (layer.getSelectiveMask());
+    EXPECT_EQ (layer.getSelectiveMask().curves.size(), 2u);
+
+    callback.current = nullptr;
+    layer.maskEditingEnded();
+    EXPECT_EQ (callback.current, &brushOn);
 }
