@@ -477,9 +477,25 @@ TEST_F (HandPaintingGpu, ReviewPictureOfHandStrokes)
         EXPECT_TRUE (writeReviewPng (automatic, name + "-before.png"));
     EXPECT_TRUE (writeReviewPng (overWhite (*layer.getPaintedImage()), name + "-strokes.png"));
     EXPECT_TRUE (writeReviewPng (magnified (overWhite (*layer.getPaintedImage()), 170, 120, 160, 120), name + "-detail.png"));
+    auto paintedPixels = [&]
+    {
+        const auto* painted = layer.getPaintedImage();
+        int count = 0;
+        for (size_t i = 0; i < painted->getPixelCount(); ++i)
+            count += painted->getData()[i * 4] > 128 ? 1 : 0;
+        return count;
+    };
+    const int byHand = paintedPixels();
     layer.setNeedsRender (true);
     auto* composite = layer.getRenderedImage (doc.context);
     ASSERT_NE (composite, nullptr);
     EXPECT_TRUE (writeReviewPng (*composite, name + "-composite.png"));
+    if (fill == 1)
+    {
+        // Only the hand strokes paint, and the render draws them again.
+        EXPECT_GT (byHand, 5000);
+        EXPECT_NEAR (paintedPixels(), byHand, byHand / 20);
+        EXPECT_TRUE (writeReviewPng (overWhite (*layer.getPaintedImage()), name + "-rendered.png"));
+    }
   }
 }
