@@ -471,5 +471,3 @@ void VelimoraEffect::ellipsesChanged()
     refreshControls();
     pushUndoState();
 }
-
-

@@ -222,7 +222,8 @@ public:
     void ellipsesChanged() override;
     std::vector<SxEllipse>& getEllipses() override { return ellipses; }
 
-    /** Takes the mask and asks for a render. */
+    /** Makes the brush-on tool the active tool, takes the mask's strokes and curves, drops the density
+        bands and the mask recipe, and asks for a render. */
     void selectiveMaskChanged (const SelectMaskData& mask) override;
     void selectMaskRecipeChanged (const SelectMaskRecipe& recipe) override { maskRecipe = recipe; }
     /** The brush-on tool becomes the active tool again. */
