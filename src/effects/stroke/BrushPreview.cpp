@@ -72,19 +72,21 @@ bool BrushPreview::build (int brushStyle, SxImageRgbaBytes* atlas, const juce::S
     if (sheet->getNumTips() == 0)
         return false;
 
-    // The sheet keeps its pixels in upload order; the picture wants A, R, G, B.
-    std::unique_ptr<SxImageRgbaBytes> tip (sheet->extractTipImage (middleTip));
+    // The sheet keeps its pixels in upload order; the picture wants A, R, G, B. Framework images made
+    // from a buffer keep a reference to it, so each picture gets a buffer of its own.
+    auto tip = SxRef<SxImageRgbaBytes>::adopt (sheet->extractTipImage (middleTip));
     if (sheet->keepsRgbaOrder)
         rgbaToArgb (*tip);
     tip->toImage (tipImage);
-    for (int y = 0; y < tip->getHeight(); ++y)
+    auto inverted = SxRef<SxImageRgbaBytes>::adopt (SxImageRgbaBytes::clone (*tip));
+    for (int y = 0; y < inverted->getHeight(); ++y)
     {
-        uint8_t* p = tip->getRow (y);
-        for (int x = 0; x < tip->getWidth(); ++x, p += 4)
+        uint8_t* p = inverted->getRow (y);
+        for (int x = 0; x < inverted->getWidth(); ++x, p += 4)
             for (int c : { PixelOffset::red, PixelOffset::green, PixelOffset::blue })
                 p[c] = (uint8_t) (255 - p[c]);
     }
-    tip->toImage (invertedTipImage);
+    inverted->toImage (invertedTipImage);
     return true;
 }
 
