@@ -1,7 +1,7 @@
 #include "effects/stroke/StrokeEffectPrototypes.h"
 
-#include "effects/stroke/GardenVelimoraEffect.h"
-#include "effects/stroke/ImpressionEffect.h"
+#include "effects/stroke/variants/GardenVelimoraEffect.h"
+#include "effects/stroke/variants/ImpressionEffect.h"
 #include "effects/stroke/VelimoraEffect.h"
 #include "effects/stroke/impressionism/Impressionism.h"
 #include "layers/stack/LayerRegistry.h"

@@ -1,6 +1,6 @@
 #include "effects/stroke/VelimoraEffect.h"
 
-#include "effects/stroke/BrushPreview.h"
+#include "effects/stroke/painting/BrushPreview.h"
 #include "effects/stroke/FadeSheet.h"
 #include "effects/stroke/ManualBrushValues.h"
 #include "effects/stroke/StrokeGrid.h"

@@ -3,8 +3,8 @@
 
 #include "effects/stroke/VelimoraEffect.h"
 
-#include "effects/stroke/HandDabs.h"
-#include "effects/stroke/HandStrokeMask.h"
+#include "effects/stroke/painting/HandDabs.h"
+#include "effects/stroke/painting/HandStrokeMask.h"
 #include "effects/stroke/ManualBrushValues.h"
 #include "effects/stroke/StrokeGrid.h"
 #include "effects/stroke/VelimoraGpuObjects.h"

@@ -2,7 +2,7 @@
 
 #include "effects/stroke/VelimoraEffect.h"
 
-#include "effects/stroke/BrushPreview.h"
+#include "effects/stroke/painting/BrushPreview.h"
 #include "effects/stroke/ColourSourceFit.h"
 #include "effects/stroke/ManualBrushValues.h"
 #include "gpu/dabs/sprites/Sprite3Color.h"

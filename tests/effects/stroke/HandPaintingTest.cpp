@@ -1,4 +1,4 @@
-#include "effects/stroke/HandDabs.h"
+#include "effects/stroke/painting/HandDabs.h"
 #include "effects/stroke/ManualBrushValues.h"
 #include "effects/stroke/VelimoraEffect.h"
 #include "imaging/buffers/SxImageAlphaByte.h"

@@ -1,4 +1,4 @@
-#include "effects/stroke/BrushPreview.h"
+#include "effects/stroke/painting/BrushPreview.h"
 #include "effects/stroke/ManualBrushValues.h"
 #include "effects/stroke/VelimoraEffect.h"
 #include "gpu/dabs/sprites/Sprite3Color.h"

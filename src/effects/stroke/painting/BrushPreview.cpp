@@ -1,4 +1,4 @@
-#include "effects/stroke/BrushPreview.h"
+#include "effects/stroke/painting/BrushPreview.h"
 
 #include "imaging/pixels/PixelFillAndCopy.h"
 

@@ -1,4 +1,4 @@
-#include "effects/stroke/ImpressionEffect.h"
+#include "effects/stroke/variants/ImpressionEffect.h"
 #include "effects/stroke/ManualBrushValues.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/fields/PhotoFields.h"

@@ -1,4 +1,4 @@
-#include "effects/stroke/HandStrokeMask.h"
+#include "effects/stroke/painting/HandStrokeMask.h"
 
 #include "imaging/buffers/BoxSpan.h"
 #include "imaging/buffers/SxImageAlphaByte.h"

@@ -1,4 +1,4 @@
-#include "effects/stroke/ImpressionEffect.h"
+#include "effects/stroke/variants/ImpressionEffect.h"
 
 #include "effects/stroke/BristleRelief.h"
 #include "gpu/dabs/sprites/SpriteSheet.h"

@@ -1,4 +1,4 @@
-#include "effects/stroke/SharedColorHistory.h"
+#include "effects/stroke/variants/SharedColorHistory.h"
 
 #include "widgets/colour/ColorHistory.h"
 

@@ -1,4 +1,4 @@
-#include "effects/stroke/HandDabs.h"
+#include "effects/stroke/painting/HandDabs.h"
 
 #include "effects/stroke/StrokeGrid.h"
 #include "gpu/dabs/sprites/Sprite3Color.h"
