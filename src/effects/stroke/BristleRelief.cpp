@@ -59,13 +59,13 @@ namespace
     // The grid of grey depth dabs; draws r1 and r2 per cell, then (centre on the image) tip, size
     // variation and grey.
     void makeDabs (OwnedDabs& dabs, const BristleRelief::Inputs& in, const SpriteSheet& sheet,
-                   const BristleRelief::Atlas& atlas, const VelimoraSettings& settings)
+                   const BristleRelief::Grid& grid, const VelimoraSettings& settings)
     {
-        const float d = atlas.size * in.scale * (settings.mBrushSize * 20.0f + 35.0f);
+        const float d = grid.dabSize;
         if (! (d > 0.0f) || ! std::isfinite (d))
             return;
         const float t = std::max (1.0f, sheet.getSmallestTipSize ({ d, d }));
-        const float density = atlas.density * (in.preview ? 0.65f : 1.0f);
+        const float density = grid.density * (in.preview ? 0.65f : 1.0f);
         const double columns = std::trunc ((double) (density * (float) in.width / t * 1.65f)) + 2.0;
         const double rows = std::trunc ((double) (density * (float) in.height / t * 1.65f)) + 2.0;
         if (! (columns >= 1.0 && rows >= 1.0) || columns > 1.0e6 || rows > 1.0e6)
@@ -141,16 +141,27 @@ SxRef<SxImageAlphaByte> BristleRelief::build (const Inputs& in, const VelimoraSe
     if (atlas == nullptr || in.width <= 0 || in.height <= 0)
         return flatMap (in.width, in.height);
     auto sheet = loadReliefSheet (*atlas, in.preview);
-    if (sheet->getNumTips() == 0)
+    Grid grid;
+    grid.dabSize = atlas->size * in.scale * (settings.mBrushSize * 20.0f + 35.0f);
+    grid.density = atlas->density;
+    grid.strength = atlas->shade * (settings.bristleDepth * 5.0f + 1.0f);
+    return buildWithSheet (in, settings, *sheet, grid);
+}
+
+SxRef<SxImageAlphaByte> BristleRelief::buildWithSheet (const Inputs& in, const VelimoraSettings& settings,
+                                                       SpriteSheet& sheet, const Grid& grid)
+{
+    if (sheet.getNumTips() == 0 || in.width <= 0 || in.height <= 0)
         return flatMap (in.width, in.height);
 
     OwnedDabs dabs;
-    makeDabs (dabs, in, *sheet, *atlas, settings);
+    makeDabs (dabs, in, sheet, grid, settings);
 
     SxImageRgbaBytes relief (in.width, in.height);
     {
         SpriteSheetList sheets;
-        sheets.push_back (sheet.get());
+        sheets.push_back (&sheet);
+        sheets.equalizeSheetSizes();
         SpriteRenderer renderer (sheets);
         // Grey dabs: the depth tips' own height pictures, so the bristle grooves of every tip stand out.
         renderer.renderTiled (relief, dabs.list, false, nullptr, true, true, false);
@@ -159,7 +170,6 @@ SxRef<SxImageAlphaByte> BristleRelief::build (const Inputs& in, const VelimoraSe
     SxImageAlphaByte grey (in.width, in.height);
     greyMean (grey, relief);
     auto map = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (in.width, in.height));
-    shadeHeightMap (*map, grey, SxBox(), 1.0f, lightAzimuth, lightElevation,
-                    atlas->shade * (settings.bristleDepth * 5.0f + 1.0f));
+    shadeHeightMap (*map, grey, SxBox(), 1.0f, lightAzimuth, lightElevation, grid.strength);
     return map;
 }

@@ -2,6 +2,7 @@
 
 #include "imaging/buffers/SxImageAlphaByte.h"
 
+class SpriteSheet;
 struct FloatGrid;
 struct VelimoraSettings;
 
@@ -33,6 +34,21 @@ namespace BristleRelief
     // The relief shade map of width x height. The caller has seeded the shared image generator and
     // holds renderLock. A style without a relief atlas, or an atlas without tips, gives a flat map.
     SxRef<SxImageAlphaByte> build (const Inputs& in, const VelimoraSettings& settings);
+
+    // The grid of one relief: dab size d in document pixels (the grid counts are
+    // trunc(density x W / t x 1.65) + 2 with t the smallest tip fitted to d, times 0.65 in previews)
+    // and the shading strength.
+    struct Grid
+    {
+        float dabSize = 0.0f;
+        float density = 1.0f;
+        float strength = 1.0f;
+    };
+
+    // The relief shade map from a grid of grey dabs of the given sheet (used alone); flat without tips.
+    // The caller has seeded the shared image generator and holds renderLock.
+    SxRef<SxImageAlphaByte> buildWithSheet (const Inputs& in, const VelimoraSettings& settings, SpriteSheet& sheet,
+                                            const Grid& grid);
 
     // A map of width x height holding 127 everywhere.
     SxRef<SxImageAlphaByte> flatMap (int width, int height);

@@ -1,5 +1,7 @@
 #include "effects/stroke/StrokeEffectPrototypes.h"
 
+#include "effects/stroke/variants/GardenVelimoraEffect.h"
+#include "effects/stroke/variants/ImpressionEffect.h"
 #include "effects/stroke/VelimoraEffect.h"
 #include "effects/stroke/impressionism/Impressionism.h"
 #include "layers/stack/LayerRegistry.h"
@@ -11,4 +13,8 @@ void registerStrokeEffectPrototypes()
     registerLayerPrototype (&allaPrima);
     static Impressionism impressionism;
     registerLayerPrototype (&impressionism);
+    static ImpressionEffect tache;
+    registerLayerPrototype (&tache);
+    static GardenVelimoraEffect enPleinAir;
+    registerLayerPrototype (&enPleinAir);
 }

@@ -1,5 +1,6 @@
 #include "effects/stroke/VelimoraEffect.h"
 
+#include "effects/stroke/painting/BrushPreview.h"
 #include "effects/stroke/FadeSheet.h"
 #include "effects/stroke/ManualBrushValues.h"
 #include "effects/stroke/StrokeGrid.h"
@@ -395,7 +396,6 @@ void VelimoraEffect::toggleInitialFill()
         stroke.shouldRemove = ! stroke.shouldRemove;
 }
 
-void VelimoraEffect::applyPointMasks (SxRef<SxImageAlphaByte>&, const RenderContext&) {}
 SxVertex VelimoraEffect::getLayerImageSize() const
 {
     if (paintedImage.get() != nullptr)
@@ -428,8 +428,6 @@ SxRef<SxImageAlphaByte> VelimoraEffect::buildFillMask (const RenderContext&)
     return mask;
 }
 void VelimoraEffect::addMaskHolderControls (SxComponent*) {}
-void VelimoraEffect::recolorStrokes (const RenderContext&) {}
-void VelimoraEffect::reorientStrokeLists() {}
 void VelimoraEffect::generateStrokes (std::vector<Sprite*>& dabs, SxImageRgbaBytes* source, SpriteSheet* sheet,
                                       const RenderContext& context, float sizeFactor, float densityFactor,
                                       float bristleFactor)
@@ -468,38 +466,8 @@ void VelimoraEffect::shuffleDabs (std::vector<Sprite*>& dabs)
 //==============================================================================================
 // Callbacks.
 
-void VelimoraEffect::paintSegment (SxTool*, const SxVertex&, const SxVertex&, SxBrush*, bool) {}
-void VelimoraEffect::flushRegion (SxTool*) {}
-void VelimoraEffect::strokeFinished (SxTool*, const SxVertexList&) { manualStrokeInProgress = false; }
-bool VelimoraEffect::canPaint (SxTool*) { return true; }
-
 void VelimoraEffect::ellipsesChanged()
 {
     refreshControls();
     pushUndoState();
 }
-
-void VelimoraEffect::selectiveMaskChanged (const SelectMaskData& mask)
-{
-    selectiveMask = mask;
-    setNeedsRender (true);
-}
-
-void VelimoraEffect::maskEditingEnded()
-{
-    maskWizard = nullptr;
-    if (brushOnTool != nullptr && layerCallback != nullptr)
-        layerCallback->setCurrentTool (brushOnTool);
-}
-
-void VelimoraEffect::lightChanged (SxLight*)
-{
-    refreshControls();
-    pushUndoState();
-    invalidate();
-}
-
-void VelimoraEffect::lightSelected (SxLight*) { refreshControls(); }
-void VelimoraEffect::shadingChanged() { refreshControls(); }
-
-bool VelimoraEffect::renderBrushPreview (juce::Image&, int, int, bool, bool) { return false; }

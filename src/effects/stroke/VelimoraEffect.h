@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+class BrushPreview;
 class RandomFloatSource;
 class SelectiveMaskWizard;
 class Sprite;
@@ -193,16 +194,36 @@ public:
     //==========================================================================================
     // Tool, wizard and preview callbacks.
 
+    /** Brush-off: manualBrushSize / 5. Brush-on: a jittered spacing from the hand dab size (one draw of
+        the shared image generator, under renderLock). */
+    float getDabSpacing (float dabWidth) override;
+    /** paintDab at to. */
     void paintSegment (SxTool* tool, const SxVertex& to, const SxVertex& from, SxBrush* brush, bool erase) override;
+    /** regionChanged. */
     void flushRegion (SxTool* tool) override;
+    /** Ends a tool stroke: the current dabs become one stroke list (dab mode), or the stroke becomes a
+        point mask merged into the fill mask (mask mode); then an undo snapshot. */
     void strokeFinished (SxTool* tool, const SxVertexList& points) override;
+    /** The render image and both brush tools exist and, in dab mode, what the last render left to paint
+        with (painted image, colour source, brush sheet, dab renderer) and an orientation field. */
     bool canPaint (SxTool* tool) override;
+
+    /** One dab position of a tool stroke. Dab mode: brush-off lays one round erasing dab, brush-on up to
+        36 brush dabs around the point (b = the brush's size), left pending for regionChanged. Mask mode:
+        stamps the live stroke mask. Runs under renderLock with the shared context acquired. */
+    virtual void paintDab (const SxVertex& centre, SxBrush* brush, bool erase);
+    /** Draws the pending dabs onto the painted image (reading back only what they touched) and asks the
+        main component to recomposite that rectangle. Under renderLock with the shared context acquired. */
+    virtual void regionChanged();
+    /** The brush-on and brush-off tools of the layer's tool panel (not owned; nullptr clears). */
+    void setBrushTools (SxTool* brushOn, SxTool* brushOff) noexcept { brushOnTool = brushOn; brushOffTool = brushOff; }
 
     /** refreshControls, then an undo snapshot. */
     void ellipsesChanged() override;
     std::vector<SxEllipse>& getEllipses() override { return ellipses; }
 
-    /** Takes the mask and asks for a render. */
+    /** Makes the brush-on tool the active tool, takes the mask's strokes and curves, drops the density
+        bands and the mask recipe, and asks for a render. */
     void selectiveMaskChanged (const SelectMaskData& mask) override;
     void selectMaskRecipeChanged (const SelectMaskRecipe& recipe) override { maskRecipe = recipe; }
     /** The brush-on tool becomes the active tool again. */
@@ -213,8 +234,31 @@ public:
     void lightSelected (SxLight* light) override;
     void shadingChanged() override;
 
+    /** The hand brush drawn into a new W x H ARGB image: many dabs spread like a brush-on or brush-off
+        stroke (the same picture every time), or one dab at the view's zoom. False when the size is not
+        positive or the atlas is missing or has no tips. */
     bool renderBrushPreview (juce::Image& image, int width, int height, bool manualBrushPreview,
                              bool paintOffPreview) override;
+
+    //==========================================================================================
+    // Recipe strokes.
+
+    /** A stroke planned by a painting recipe: centre as fractions of the source image, four values the
+        recipe fills with 1, 0, 0, 0 (not read), size and angle (radians). */
+    struct RecipeStroke
+    {
+        float x = 0.0f, y = 0.0f;
+        float unused[4] = { 1.0f, 0.0f, 0.0f, 0.0f };
+        float size = 0.0f;
+        float angle = 0.0f;
+    };
+
+    /** The layer's stroke size in document pixels; 0 without a layer callback or an atlas. */
+    float getStrokeSize();
+    /** One new stroke list of atlas dabs for the strokes (a > 0: sizes times a, else the hand-size
+        rule); draws from the system generator. The next render re-reads their rotations and colours.
+        False, changing nothing, for no strokes, no callback or source image, or no atlas tips. */
+    bool addRecipeStrokes (const std::vector<RecipeStroke>& strokes, float a);
 
     //==========================================================================================
     // Not virtual.
@@ -276,6 +320,27 @@ protected:
     void deleteStrokeLists();
     /** Every light deleted; one default light, selected, becomes the only one. */
     void selectOneDefaultLight();
+    /** Mask mode's paintDab: stamps the live stroke mask and grows the dirty rectangle. */
+    void paintMaskDab (const SxVertex& centre);
+    /** No active tool, then the brush-on tool (the layer's current tool). */
+    void activateBrushOnTool();
+    /** The current brush style's atlas at full size (as recipes and previews use it), with its size
+        factor and index text; nullptr when the image or index is missing. */
+    SxRef<SxImageRgbaBytes> loadFullSizeAtlas (float& sizeFactor, juce::String& indexText);
+
+    // The tool stroke being painted: its dabs (owned here until the stroke ends) and those paintDab
+    // made since the last regionChanged (not owned; single: erase dabs, drawn with the round tip).
+    struct HandStroke
+    {
+        SpriteList list;
+        std::vector<Sprite*> pending;
+        bool singleDab = false;
+        HandStroke() = default;
+        HandStroke (const HandStroke&) = delete;
+        HandStroke& operator= (const HandStroke&) = delete;
+        ~HandStroke();
+        void clear();
+    };
 
     VelimoraSettings settings;
     std::unique_ptr<SxShading> shading;
@@ -286,6 +351,10 @@ protected:
     PointMaskStrokeList pointMasks;
     std::vector<SpriteList> strokeLists;
     SxBox pendingDirtyBox;
+    bool pendingDirty = false;
+    HandStroke currentStroke;
+    bool hadFxAtLastRecolor = false;
+    std::unique_ptr<BrushPreview> brushPreview;   // built for the brush style it last drew
     SxVertex loadedDocSize { 0.0f, 0.0f };
 
     // Render caches.

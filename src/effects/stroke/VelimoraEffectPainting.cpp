@@ -1,0 +1,446 @@
+// VelimoraEffect: hand painting with the brush tools, stroke lists, mask-mode point masks, and the
+// selective-mask and light callbacks.
+
+#include "effects/stroke/VelimoraEffect.h"
+
+#include "effects/stroke/painting/HandDabs.h"
+#include "effects/stroke/painting/HandStrokeMask.h"
+#include "effects/stroke/ManualBrushValues.h"
+#include "effects/stroke/StrokeGrid.h"
+#include "effects/stroke/VelimoraGpuObjects.h"
+#include "gpu/dabs/sprites/Sprite3Color.h"
+#include "gpu/gl/GPUImageOpenGLESContext.h"
+#include "gpu/gl/RenderLock.h"
+#include "imaging/brushes/SxBrush.h"
+#include "imaging/buffers/SxImageAlphaByte.h"
+#include "imaging/buffers/SxImageRgbaBytes.h"
+#include "imaging/fields/PhotoFields.h"
+#include "layers/base/LayerCallback.h"
+#include "layers/masks/DabStamping.h"
+#include "platform/GenericAppComponent.h"
+#include "tools/SxTool.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+    constexpr float halfPi = 1.57079632679489661923f;
+
+    // One batch of hand painting: a render on another thread replaces the painted image, colour source,
+    // sheet and renderer that hand painting draws with, and the shared context may be current on one
+    // thread only. Holds renderLock with the context acquired; the lock's outermost scope unbinds it.
+    struct HandPaintingBatch
+    {
+        const ScopedRenderLock lock { renderLock };
+        HandPaintingBatch() { acquireSharedGLContext(); }
+        ~HandPaintingBatch() { releaseSharedGLContext(); }
+    };
+
+    // The live mask of the mask-mode stroke in progress: one for the whole process.
+    SxRef<SxImageAlphaByte>& processLiveStrokeMask()
+    {
+        static SxRef<SxImageAlphaByte> mask;
+        return mask;
+    }
+
+    bool isToolSelected (const SxTool* tool) { return tool != nullptr && tool->isSelected(); }
+
+    void askForRecomposite (const SxBox& box)
+    {
+        if (auto* main = getMainAppComponent())
+            main->renderPreviewNow (box, false);
+    }
+
+    SxBox wholeBox (int width, int height)
+    {
+        return { 0.0f, 0.0f, (float) width - 1.0f, (float) height - 1.0f };
+    }
+
+    SxVertex dabCentre (const Sprite& dab)
+    {
+        return { dab.position.x + dab.size.x / 2.0f, dab.position.y + dab.size.y / 2.0f };
+    }
+}
+
+VelimoraEffect::HandStroke::~HandStroke() { clear(); }
+
+void VelimoraEffect::HandStroke::clear()
+{
+    for (auto* dab : list.dabs)
+        delete dab;
+    list.dabs.clear();
+    pending.clear();
+}
+
+//==============================================================================================
+// The brush tools.
+
+float VelimoraEffect::getDabSpacing (float)
+{
+    const HandPaintingBatch batch;
+    return HandDabs::spacing (isToolSelected (brushOffTool), ManualBrushValues::shared().manualBrushSize, getManualDabSize());
+}
+
+void VelimoraEffect::paintSegment (SxTool*, const SxVertex& to, const SxVertex&, SxBrush* brush, bool erase)
+{
+    paintDab (to, brush, erase);
+}
+
+void VelimoraEffect::flushRegion (SxTool*) { regionChanged(); }
+
+bool VelimoraEffect::canPaint (SxTool*)
+{
+    const ScopedRenderLock lock (renderLock);
+    if (renderImage.get() == nullptr || brushOnTool == nullptr || brushOffTool == nullptr)
+        return false;
+    if (usesPointMasks())
+        return true;
+    return paintedImage.get() != nullptr && colorSource.get() != nullptr && gpuObjects->brushSheet != nullptr
+        && gpuObjects->renderer != nullptr && photoOrientationField() != nullptr;
+}
+
+void VelimoraEffect::paintDab (const SxVertex& centre, SxBrush* brush, bool erase)
+{
+    if (usesPointMasks())
+    {
+        const ScopedRenderLock lock (renderLock);
+        paintMaskDab (centre);
+        return;
+    }
+
+    const HandPaintingBatch batch;
+    const SxVertex size = getLayerImageSize();
+    const int width = (int) size.x, height = (int) size.y;
+    if (fillMask.get() == nullptr)
+        fillMask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (width, height));
+    manualStrokeInProgress = true;
+    const auto& hand = ManualBrushValues::shared();
+
+    if (erase)
+    {
+        auto* dab = HandDabs::makeEraseDab (centre, hand.manualBrushSize);
+        currentStroke.list.dabs.push_back (dab);
+        currentStroke.pending.push_back (dab);
+        currentStroke.singleDab = true;
+        return;
+    }
+
+    HandDabs::Inputs in;
+    in.colourSource = colorSource.get();
+    in.sheet = gpuObjects->brushSheet.get();
+    const auto field = photoOrientationField();
+    in.orientation = field.get();
+    in.width = width;
+    in.height = height;
+    in.dabSize = getManualDabSize();
+    in.brushSize = brush != nullptr ? brush->getSize() : hand.manualBrushSize;
+    in.bristleStrength = settings.bristleStrength;
+    in.variation = settings.mVariation;
+    in.colorShift = settings.strokeColorShift;
+
+    std::vector<Sprite*> made;
+    HandDabs::paintAround (made, in, centre);
+    currentStroke.list.dabs.insert (currentStroke.list.dabs.end(), made.begin(), made.end());
+    currentStroke.pending.insert (currentStroke.pending.end(), made.begin(), made.end());
+    currentStroke.singleDab = false;
+}
+
+void VelimoraEffect::paintMaskDab (const SxVertex& centre)
+{
+    const SxVertex size = getLayerImageSize();
+    const int width = (int) size.x, height = (int) size.y;
+    const auto& hand = ManualBrushValues::shared();
+
+    auto& live = processLiveStrokeMask();
+    if (live.get() == nullptr || live->getWidth() != width || live->getHeight() != height)
+        live = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (width, height));
+    liveStrokeMask = live;
+    if (fillMask.get() == nullptr)
+        fillMask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (width, height));
+    if (maskBrush == nullptr)
+    {
+        maskBrush = std::make_unique<SxBrush> (std::trunc (hand.manualBrushSize), 1.0f, 1.0f);
+        maskBrush->buildDab();
+    }
+    if (live->isEmpty())
+        return;
+    stampMaskDab (*live, nullptr, SxVertex (centre.x, centre.y, 1.0f), 255, *maskBrush, 1.0f);
+    manualStrokeInProgress = true;
+
+    const float half = hand.manualBrushSize / 2.0f;
+    SxBox box (centre.x - half, centre.y - half, centre.x + half, centre.y + half);
+    clipRectToBounds (box, wholeBox (width, height));
+    if (! pendingDirty || isEmptyBox (pendingDirtyBox))
+        pendingDirtyBox = box;
+    else
+        pendingDirtyBox = SxBox (std::min (pendingDirtyBox.minX, box.minX), std::min (pendingDirtyBox.minY, box.minY),
+                                 std::max (pendingDirtyBox.maxX, box.maxX), std::max (pendingDirtyBox.maxY, box.maxY));
+    pendingDirty = true;
+}
+
+void VelimoraEffect::regionChanged()
+{
+    if (! currentStroke.pending.empty())
+    {
+        SxBox touched;
+        int width = 0, height = 0;
+        {
+            const HandPaintingBatch batch;
+            auto* renderer = gpuObjects->renderer.get();
+            auto* painted = paintedImage.get();
+            if (renderer == nullptr || painted == nullptr || painted->isEmpty())
+            {
+                currentStroke.pending.clear();
+                return;
+            }
+            width = painted->getWidth();
+            height = painted->getHeight();
+            const bool single = currentStroke.singleDab;
+            renderer->spill = single ? 0.0f : settings.spill;
+            if (single)
+                renderer->drawDabBatch (*painted, currentStroke.pending, width, height, true, nullptr, touched, firstDraw,
+                                        false, true);
+            else
+                renderer->drawDabs (*painted, currentStroke.pending, true, nullptr, touched, firstDraw, false,
+                                    isToolSelected (brushOffTool), {});
+            firstDraw = false;
+            currentStroke.pending.clear();
+        }
+        if (! isEmptyBox (touched))
+        {
+            clipRectToBounds (touched, wholeBox (width, height));
+            askForRecomposite (touched);
+        }
+        return;
+    }
+    if (pendingDirty)
+    {
+        pendingDirty = false;
+        askForRecomposite (pendingDirtyBox);
+    }
+}
+
+void VelimoraEffect::strokeFinished (SxTool* tool, const SxVertexList& points)
+{
+    {
+        const ScopedRenderLock lock (renderLock);
+        manualStrokeInProgress = false;
+        currentStroke.pending.clear();
+        pendingDirty = false;
+        const auto& hand = ManualBrushValues::shared();
+
+        if (usesPointMasks())
+        {
+            PointMaskStroke stroke;
+            stroke.points = points;
+            stroke.brushSize = hand.manualBrushSize;
+            stroke.brushOpacity = tool != nullptr && tool == brushOnTool ? hand.manualBrushOpacity : hand.manualBrushOffOpacity;
+            stroke.shouldRemove = tool != nullptr && tool == brushOffTool;
+            pointMasks.push_back (stroke);
+
+            auto& live = processLiveStrokeMask();
+            if (live.get() != nullptr && fillMask.get() != nullptr)
+            {
+                HandStrokeMask::merge (*fillMask, *live, wholeBox (live->getWidth(), live->getHeight()),
+                                       stroke.brushOpacity, ! isToolSelected (brushOnTool));
+                if (! live->isEmpty())
+                    std::memset (live->getData(), 0, live->getPixelCount());
+            }
+            maskBrush.reset();
+        }
+        else if (! currentStroke.list.dabs.empty())
+        {
+            SpriteList list;
+            list.dabs = std::move (currentStroke.list.dabs);
+            currentStroke.list.dabs.clear();
+            list.locked = isToolSelected (brushOffTool);
+            list.values[0] = 0.0f;
+            list.values[1] = settings.bristleStrength;
+            list.values[2] = settings.bristleDepth;
+            strokeLists.push_back (std::move (list));
+        }
+    }
+    pushUndoState();
+}
+
+//==============================================================================================
+// Render steps.
+
+void VelimoraEffect::applyPointMasks (SxRef<SxImageAlphaByte>& mask, const RenderContext& context)
+{
+    if (! usesPointMasks())
+        return;
+    mask = buildFillMask (context);
+    if (mask.get() == nullptr || mask->isEmpty())
+        return;
+    auto& fill = *mask;
+    SxImageAlphaByte stroke (fill.getWidth(), fill.getHeight());
+    const SxBox whole = wholeBox (fill.getWidth(), fill.getHeight());
+
+    for (const auto& s : pointMasks)
+    {
+        if (! std::isfinite (s.brushSize) || s.points.empty())
+            continue;
+        SxBrush brush (std::trunc (s.brushSize), 1.0f, 1.0f);
+        brush.buildDab();
+        const float reach = s.brushSize / 2.0f + 3.0f;
+        SxBox box;
+        for (const auto& p : s.points)
+        {
+            stampMaskDab (stroke, nullptr, SxVertex (p.x, p.y, 1.0f), 255, brush, 1.0f);
+            box.addPoint (p.x - reach, p.y - reach);
+            box.addPoint (p.x + reach, p.y + reach);
+        }
+        if (box.minX > whole.maxX || box.minY > whole.maxY || box.maxX < 0.0f || box.maxY < 0.0f)
+            continue;
+        clipRectToBounds (box, whole);
+        HandStrokeMask::merge (fill, stroke, box, s.brushOpacity, s.shouldRemove);
+        stroke.fillBox (box, 0);
+    }
+}
+
+void VelimoraEffect::recolorStrokes (const RenderContext&)
+{
+    if (strokeListsLoaded)
+    {
+        reorientStrokeLists();
+        strokeListsLoaded = false;
+    }
+
+    auto* painted = paintedImage.get();
+    const bool hasFx = getNumSubLayers() > 0;
+    if ((hasFx || hadFxAtLastRecolor) && colorSource.get() != nullptr && painted != nullptr)
+    {
+        const auto& source = *colorSource;
+        const int w = painted->getWidth(), h = painted->getHeight();
+        for (auto& list : strokeLists)
+        {
+            if (list.locked)
+                continue;
+            for (auto* plain : list.dabs)
+            {
+                auto* dab = dynamic_cast<Sprite3Color*> (plain);
+                if (dab == nullptr)
+                    continue;
+                const SxVertex c = dabCentre (*dab);
+                const SxVertex top = HandDabs::turnedOffset (c, -dab->size.y / 4.0f, dab->rotation);
+                const SxVertex bottom = HandDabs::turnedOffset (c, dab->size.y / 4.0f, dab->rotation);
+                dab->setColors (HandDabs::colourAtPerAxis (source, top.x, top.y, w, h),
+                                HandDabs::colourAtPerAxis (source, bottom.x, bottom.y, w, h),
+                                HandDabs::colourAtPerAxis (source, c.x, c.y, w, h));
+            }
+        }
+        hadFxAtLastRecolor = hasFx;
+    }
+
+    auto* renderer = gpuObjects->renderer.get();
+    auto* sheet = gpuObjects->brushSheet.get();
+    if (renderer == nullptr || painted == nullptr || painted->isEmpty())
+        return;
+    const ScopedRenderLock lock (renderLock);
+    acquireSharedGLContext();
+    const int tipCount = sheet != nullptr ? sheet->getNumTips() : 0;
+    for (auto& list : strokeLists)
+    {
+        if (list.dabs.empty() || (! list.locked && tipCount == 0))
+            continue;
+        renderer->spill = list.values[0];
+        SxBox touched;
+        if (list.locked)
+            renderer->drawDabBatch (*painted, list.dabs, painted->getWidth(), painted->getHeight(), true, nullptr, touched,
+                                    firstDraw, false, true);
+        else
+        {
+            // Hand strokes follow the current brush style: their tips rebind by index.
+            for (auto* dab : list.dabs)
+                dab->setTip (*sheet, juce::jlimit (0, tipCount - 1, dab->tipIndex));
+            renderer->drawDabs (*painted, list.dabs, true, nullptr, touched, firstDraw, false, false, {});
+        }
+        firstDraw = false;
+    }
+    firstDraw = false;
+    releaseSharedGLContext();
+}
+
+void VelimoraEffect::reorientStrokeLists()
+{
+    const SxVertex size = getLayerImageSize();
+    const int w = (int) size.x, h = (int) size.y;
+    const auto field = photoOrientationField();
+    StrokeGrid::Inputs grid;
+    grid.colourSource = colorSource.get();
+    grid.width = w;
+    grid.height = h;
+    const bool colours = grid.colourSource != nullptr && ! grid.colourSource->isEmpty() && w > 0 && h > 0;
+
+    for (auto& list : strokeLists)
+    {
+        if (list.locked)
+            continue;
+        for (auto* plain : list.dabs)
+        {
+            auto* dab = dynamic_cast<Sprite3Color*> (plain);
+            if (dab == nullptr)
+                continue;
+            const SxVertex c = dabCentre (*dab);
+            const float angle = field != nullptr ? lookupFieldAt (*field, c.x, c.y, w, h) : 0.0f;
+            dab->setRotation (adjustStrokeAngle (angle) + halfPi);
+            if (! colours)
+                continue;
+            const PackedColor middle = StrokeGrid::colourAt (grid, c.x, c.y);
+            dab->setOptions (StrokeGrid::luminanceOf (middle), 0.0f, 0.0f);
+            const SxVertex top = HandDabs::turnedOffset (c, -dab->size.y / 4.0f, dab->rotation);
+            const SxVertex bottom = HandDabs::turnedOffset (c, dab->size.y / 4.0f, dab->rotation);
+            dab->setColors (StrokeGrid::colourAt (grid, top.x, top.y), StrokeGrid::colourAt (grid, bottom.x, bottom.y), middle);
+        }
+    }
+}
+
+//==============================================================================================
+// Selective mask and lights.
+
+void VelimoraEffect::activateBrushOnTool()
+{
+    if (auto* main = getMainAppComponent())
+    {
+        main->setActiveTool (nullptr);
+        main->setActiveTool (brushOnTool);
+    }
+    else if (layerCallback != nullptr && brushOnTool != nullptr)
+        layerCallback->setCurrentTool (brushOnTool);
+    if (brushOnTool != nullptr)
+    {
+        brushOnTool->updateCursor();
+        currentTool = brushOnTool;
+    }
+}
+
+void VelimoraEffect::selectiveMaskChanged (const SelectMaskData& mask)
+{
+    activateBrushOnTool();
+    if (&mask != &selectiveMask)
+    {
+        selectiveMask.strokes = mask.strokes;
+        selectiveMask.curves = mask.curves;
+    }
+    densityBands.clear();
+    maskRecipe.reset();
+    invalidate();
+}
+
+void VelimoraEffect::maskEditingEnded()
+{
+    maskWizard = nullptr;
+    activateBrushOnTool();
+}
+
+void VelimoraEffect::lightChanged (SxLight*)
+{
+    refreshControls();
+    pushUndoState();
+    invalidate();
+}
+
+void VelimoraEffect::lightSelected (SxLight*) { refreshControls(); }
+void VelimoraEffect::shadingChanged() { refreshControls(); }

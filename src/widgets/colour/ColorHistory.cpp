@@ -1,0 +1,137 @@
+#include "widgets/colour/ColorHistory.h"
+
+#include "layers/StoredCount.h"
+#include "layers/SxPropertySet.h"
+#include "platform/AppDataFolder.h"
+#include "platform/DevLog.h"
+#include "widgets/colour/ColorHistoryChangedCallback.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <algorithm>
+
+namespace
+{
+    // A properties file of the store's name; nothing is written until save.
+    std::unique_ptr<juce::PropertiesFile> openSettings (const juce::File& file)
+    {
+        juce::PropertiesFile::Options options;
+        options.storageFormat = juce::PropertiesFile::storeAsXML;
+        options.millisecondsBeforeSaving = -1;
+        options.ignoreCaseOfKeyNames = false;
+        return std::make_unique<juce::PropertiesFile> (file, options);
+    }
+
+    PackedColor packChannels (int red, int green, int blue, int alpha)
+    {
+        return packColor ((uint8_t) (alpha & 0xff), (uint8_t) (red & 0xff), (uint8_t) (green & 0xff), (uint8_t) (blue & 0xff));
+    }
+
+    int channel (PackedColor c, int offset) { return (int) ((c >> (8 * offset)) & 0xff); }
+
+    // Stored counts come from files: a damaged one reads at most this many entries.
+    constexpr int mostStoredEntries = 1024;
+}
+
+juce::File ColorHistory::getSettingsFile() const
+{
+    // A name never leaves the data folder.
+    return AppDataFolder::getApplicationDataFile (juce::File::createLegalFileName (name) + ".plist");
+}
+
+void ColorHistory::load()
+{
+    colors.clear();
+    auto file = openSettings (getSettingsFile());
+    for (int i = 0; i < maximumCount; ++i)
+    {
+        const juce::String n (i);
+        colors.push_back (packChannels (readStoredInt (*file, "red" + n, 0), readStoredInt (*file, "green" + n, 0),
+                                        readStoredInt (*file, "blue" + n, 0), readStoredInt (*file, "alpha" + n, 0)));
+    }
+}
+
+void ColorHistory::save() const
+{
+    const auto path = getSettingsFile();
+    auto file = openSettings (path);
+    for (size_t i = 0; i < colors.size(); ++i)
+    {
+        const juce::String n ((int) i);
+        file->setValue ("red" + n, channel (colors[i], PixelOffset::red));
+        file->setValue ("green" + n, channel (colors[i], PixelOffset::green));
+        file->setValue ("blue" + n, channel (colors[i], PixelOffset::blue));
+        file->setValue ("alpha" + n, channel (colors[i], PixelOffset::alpha));
+    }
+    if (! path.getParentDirectory().createDirectory() || ! file->save())
+        DevLog::write ("ColorHistory", "cannot write " + path.getFullPathName());
+}
+
+void ColorHistory::setColors (const std::vector<PackedColor>& newColors)
+{
+    if (&newColors != &colors)
+        colors = newColors;
+    save();
+}
+
+void ColorHistory::notify (bool edit)
+{
+    if (changedCallback != nullptr)
+        changedCallback->colorHistoryChanged (colors, edit);
+}
+
+void ColorHistory::addColor (PackedColor colour)
+{
+    if (std::find (colors.begin(), colors.end(), colour) != colors.end())
+        return;
+    colors.insert (colors.begin(), colour);
+    if ((int) colors.size() > maximumCount)
+        colors.resize ((size_t) maximumCount);
+    save();
+    notify (true);
+}
+
+void ColorHistory::removeColor (PackedColor colour)
+{
+    const auto before = colors.size();
+    colors.erase (std::remove (colors.begin(), colors.end(), colour), colors.end());
+    if (colors.size() == before)
+        return;
+    colors.resize (before, 0);
+    save();
+    notify (true);
+}
+
+void ColorHistory::reset()
+{
+    colors.assign ((size_t) maximumCount, 0);
+    notify (true);
+    save();
+}
+
+void ColorHistory::readFromPropertySet (const SxPropertySet& set)
+{
+    colors.clear();
+    const int total = std::min (readStoredInt (set, "totalColors", maximumCount), mostStoredEntries);
+    for (int i = 0; i < total; ++i)
+    {
+        const juce::String n (i);
+        colors.push_back (packChannels (readStoredInt (set, "ColorRed" + n, 0), readStoredInt (set, "ColorGreen" + n, 0),
+                                        readStoredInt (set, "ColorBlue" + n, 0), readStoredInt (set, "ColorAlpha" + n, 0)));
+    }
+    notify (false);
+    save();
+}
+
+void ColorHistory::writeToPropertySet (SxPropertySet& set) const
+{
+    set.setInt ("totalColors", (int) colors.size());
+    for (size_t i = 0; i < colors.size(); ++i)
+    {
+        const juce::String n ((int) i);
+        set.setInt ("ColorRed" + n, channel (colors[i], PixelOffset::red));
+        set.setInt ("ColorGreen" + n, channel (colors[i], PixelOffset::green));
+        set.setInt ("ColorBlue" + n, channel (colors[i], PixelOffset::blue));
+        set.setInt ("ColorAlpha" + n, channel (colors[i], PixelOffset::alpha));
+    }
+}

@@ -1,0 +1,501 @@
+#include "effects/stroke/ManualBrushValues.h"
+#include "effects/stroke/VelimoraEffect.h"
+#include "gpu/dabs/SpriteRenderer.h"
+#include "gpu/dabs/sprites/Sprite3Color.h"
+#include "gpu/dabs/sprites/SpriteSheet.h"
+#include "gpu/gl/GPUImageOpenGLESContext.h"
+#include "gpu/gl/RenderLock.h"
+#include "imaging/brushes/SxBrush.h"
+#include "imaging/fields/PhotoFields.h"
+#include "imaging/random/ImageRandom.h"
+#include "imaging/resources/ResourcePack.h"
+#include "layers/SxPropertySet.h"
+#include "platform/GenericAppComponent.h"
+#include "tools/SxTool.h"
+
+#include "support/ReviewPng.h"
+#include "support/SourceImageCallback.h"
+#include "support/TestLayerKinds.h"
+#include "support/TestPaths.h"
+
+#include <EGL/egl.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+namespace
+{
+    constexpr float fieldAngle = 0.3f;
+    constexpr float halfPi = 1.57079632679489661923f;
+
+    SxRef<SxImageRgbaBytes> gradientPhoto (int width, int height)
+    {
+        auto image = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (width, height));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image->setPixel (packColor (255, (uint8_t) (x * 255 / width), 140, (uint8_t) (y * 255 / height)), x, y);
+        return image;
+    }
+
+    SxRef<SxImageRgbaBytes> fixturePhoto (const char* name, int width, int height)
+    {
+        const auto decoded = juce::ImageFileFormat::loadFrom (TestPaths::fixturePhoto (name));
+        const auto scaled = decoded.rescaled (width, height, juce::Graphics::highResamplingQuality)
+                                   .convertedToFormat (juce::Image::ARGB);
+        return SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (scaled));
+    }
+
+    // A layer on a document: the photo as the stack below and as the callback's source image, the two
+    // brush tools, and settings that paint the whole photo.
+    struct Document
+    {
+        SourceImageCallback callback { 1, 1 };
+        SxRef<SxImageRgbaBytes> below;
+        RenderContext context;
+        SxTool brushOn, brushOff;
+
+        explicit Document (SxRef<SxImageRgbaBytes> photo)
+        {
+            callback.image = photo;
+            below = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (*photo));
+            context.renderScale = (float) std::max (photo->getWidth(), photo->getHeight()) / 1024.0f;
+            context.currentImage = below.get();
+            context.sourceImage = photo.get();
+            context.renderRect = SxBox (0.0f, 0.0f, (float) photo->getWidth() - 1.0f, (float) photo->getHeight() - 1.0f);
+        }
+
+        void attach (VelimoraEffect& layer)
+        {
+            auto& s = layer.getSettings();
+            s.seed = 37.0f;
+            s.mBrushSize = 0.3f;
+            s.brushThickness = 0.5f;
+            s.brushStyle = 0;
+            s.mVariation = 0.5f;
+            s.canvasDepth = 0.35f;
+            s.saturation = 0.1f;
+            s.bristleStrength = 0.6f;
+            s.bristleDepth = 0.4f;
+            s.spill = 0.0f;
+            s.strokeFillStyle = 0;
+            s.strokeColorShift = 0.0f;
+            s.specialRecipeBlend = 0.0f;
+            s.conformToMask = false;
+            layer.setOpacity (1.0f);
+            layer.setLayerCallback (&callback);
+            layer.setBrushTools (&brushOn, &brushOff);
+        }
+
+        void select (SxTool& tool)
+        {
+            brushOn.setSelected (&tool == &brushOn);
+            brushOff.setSelected (&tool == &brushOff);
+        }
+
+        // A tool stroke as the brush line tool reports it: canPaint, then per position the spacing,
+        // paintDab and regionChanged, then strokeFinished.
+        void stroke (VelimoraEffect& layer, SxTool& tool, SxVertex from, SxVertex to, SxBrush& brush)
+        {
+            select (tool);
+            ASSERT_TRUE (layer.canPaint (&tool));
+            SxVertexList points;
+            const float length = pointDistance (from, to);
+            float along = 0.0f;
+            do
+            {
+                const float t = length > 0.0f ? std::min (along / length, 1.0f) : 0.0f;
+                const SxVertex p (from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
+                layer.paintSegment (&tool, p, p, &brush, &tool == &brushOff);
+                layer.flushRegion (&tool);
+                points.push_back (p);
+                along += layer.getDabSpacing (brush.getSize());
+            } while (along <= length);
+            layer.strokeFinished (&tool, points);
+        }
+    };
+
+    juce::MemoryBlock bytesOf (const SxSmartPtr* image)
+    {
+        if (image == nullptr)
+            return {};
+        return { image->getData(), image->getPixelCount() * image->getBytesPerPixel() };
+    }
+
+    uint8_t alphaAt (const SxImageRgbaBytes& image, int x, int y) { return image.getRow (y)[(size_t) x * 4]; }
+
+    // The painting over white, as a viewer shows a layer on its own (the painted image is premultiplied).
+    SxImageRgbaBytes overWhite (const SxImageRgbaBytes& painted)
+    {
+        SxImageRgbaBytes out (painted.getWidth(), painted.getHeight());
+        for (int y = 0; y < painted.getHeight(); ++y)
+            for (int x = 0; x < painted.getWidth(); ++x)
+            {
+                const uint8_t* p = painted.getRow (y) + (size_t) x * 4;
+                uint8_t* q = out.getRow (y) + (size_t) x * 4;
+                q[0] = 255;
+                for (int c = 1; c < 4; ++c)
+                    q[c] = (uint8_t) std::min (255, p[c] + (255 - p[0]));
+            }
+        return out;
+    }
+
+    // A piece of an image at four times its size, pixels kept sharp, for looking at single dabs.
+    juce::Image magnified (const SxImageRgbaBytes& image, int left, int top, int width, int height)
+    {
+        juce::Image whole;
+        image.toImage (whole);
+        return whole.getClippedImage ({ left, top, width, height })
+                    .rescaled (width * 4, height * 4, juce::Graphics::lowResamplingQuality);
+    }
+
+    // A layer that takes FX, as a stack's brush-stroke layers do.
+    class LayerWithFx : public VelimoraEffect
+    {
+    public:
+        bool acceptsAfterFx() const override { return true; }
+    };
+
+    class HandPaintingGpu : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            setMainAppComponent (nullptr);
+            getResourcePackIndex().clear();
+            ManualBrushValues::resetShared();
+            setPhotoOrientationField (std::make_shared<FloatGrid> (16u, 12, fieldAngle));
+        }
+        void TearDown() override
+        {
+            ManualBrushValues::resetShared();
+            setPhotoOrientationField (nullptr);
+            getResourcePackIndex().clear();
+        }
+    };
+}
+
+// A scripted brush-on stroke with b = 40 and d = 38.25: one attempt, so one dab, per position; the
+// stroke becomes one list; each draw changes only the rectangle its dabs touched.
+TEST_F (HandPaintingGpu, BrushOnStrokeMakesOneListOfOneDabPerPosition)
+{
+    Document doc (gradientPhoto (160, 120));
+    VelimoraEffect layer;
+    doc.attach (layer);
+    EXPECT_FALSE (layer.canPaint (&doc.brushOn)) << "nothing rendered yet";
+    layer.getRenderedImage (doc.context);
+    ASSERT_TRUE (layer.canPaint (&doc.brushOn));
+    EXPECT_FLOAT_EQ (layer.getManualDabSize(), 38.25f);
+
+    SxBrush brush (40.0f, 0.2f, 1.0f);
+    doc.select (doc.brushOn);
+    const auto before = bytesOf (layer.getPaintedImage());
+    layer.paintDab (SxVertex (80.0f, 60.0f), &brush, false);
+    ASSERT_EQ (layer.getStrokeLists().size(), 0u);
+    layer.regionChanged();
+    // Only the dab's rectangle was read back.
+    const auto after = bytesOf (layer.getPaintedImage());
+    const auto* painted = layer.getPaintedImage();
+    int changedOutside = 0, changedInside = 0;
+    for (int y = 0; y < painted->getHeight(); ++y)
+        for (int x = 0; x < painted->getWidth(); ++x)
+        {
+            const size_t i = ((size_t) y * (size_t) painted->getWidth() + (size_t) x) * 4;
+            const bool changed = std::memcmp (static_cast<const uint8_t*> (before.getData()) + i,
+                                              static_cast<const uint8_t*> (after.getData()) + i, 4) != 0;
+            const bool near = std::abs (x - 80) <= 40 && std::abs (y - 60) <= 40;
+            (near ? changedInside : changedOutside) += changed ? 1 : 0;
+        }
+    EXPECT_GT (changedInside, 50);
+    EXPECT_EQ (changedOutside, 0);
+
+    const int positions = 6;
+    doc.stroke (layer, doc.brushOn, SxVertex (20.0f, 30.0f), SxVertex (140.0f, 90.0f), brush);
+    ASSERT_EQ (layer.getStrokeLists().size(), 1u);
+    const auto& list = layer.getStrokeLists()[0];
+    EXPECT_GE ((int) list.dabs.size(), positions - 3);
+    EXPECT_FALSE (list.locked);
+    EXPECT_FLOAT_EQ (list.values[0], 0.0f);
+    EXPECT_FLOAT_EQ (list.values[1], 0.6f);
+    EXPECT_FLOAT_EQ (list.values[2], 0.4f);
+    EXPECT_EQ (doc.callback.undoSnapshots, 1);
+    for (const auto* dab : list.dabs)
+    {
+        EXPECT_NE (dynamic_cast<const Sprite3Color*> (dab), nullptr);
+        EXPECT_FLOAT_EQ (dab->rotation, fieldAngle + halfPi);
+    }
+}
+
+// One call with n = 0 makes 8 draws of the shared generator: n, the candidate's distance and turn, then
+// sv, two fade cells, texture strength and tip. A hue shift adds a ninth; without one, none is drawn.
+TEST_F (HandPaintingGpu, HueShiftDrawsOnlyWhenSet)
+{
+    Document doc (gradientPhoto (160, 120));
+    VelimoraEffect layer;
+    doc.attach (layer);
+    layer.getRenderedImage (doc.context);
+    SxBrush brush (40.0f, 0.2f, 1.0f);
+    doc.select (doc.brushOn);
+
+    auto drawsOfOneCall = [&] (float shift)
+    {
+        layer.getSettings().strokeColorShift = shift;
+        seedImageRandom (11);
+        layer.paintDab (SxVertex (80.0f, 60.0f), &brush, false);
+        const float next = nextImageRandom();
+        seedImageRandom (11);
+        for (int draws = 0; draws < 20; ++draws)
+            if (nextImageRandom() == next)
+                return draws;
+        return -1;
+    };
+    EXPECT_EQ (drawsOfOneCall (0.0f), 8);
+    EXPECT_EQ (drawsOfOneCall (0.5f), 9);
+    layer.strokeFinished (&doc.brushOn, {});
+}
+
+// A brush-off stroke is one erasing list of white round dabs; it clears the paint under it at once and
+// again at every later render, while the paint elsewhere stays.
+TEST_F (HandPaintingGpu, BrushOffStrokeErasesNowAndAtTheNextRender)
+{
+    Document doc (gradientPhoto (160, 120));
+    VelimoraEffect layer;
+    doc.attach (layer);
+    ManualBrushValues::shared().manualBrushSize = 40.0f;
+    layer.getRenderedImage (doc.context);
+    ASSERT_GT (alphaAt (*layer.getPaintedImage(), 80, 60), 100);
+    ASSERT_GT (alphaAt (*layer.getPaintedImage(), 20, 20), 100);
+
+    SxBrush brush (40.0f, 0.2f, 1.0f);
+    doc.select (doc.brushOff);
+    EXPECT_FLOAT_EQ (layer.getDabSpacing (40.0f), 8.0f) << "manualBrushSize / 5 while the brush-off tool is selected";
+    doc.stroke (layer, doc.brushOff, SxVertex (70.0f, 60.0f), SxVertex (90.0f, 60.0f), brush);
+    ASSERT_EQ (layer.getStrokeLists().size(), 1u);
+    const auto& list = layer.getStrokeLists()[0];
+    EXPECT_TRUE (list.locked);
+    ASSERT_FALSE (list.dabs.empty());
+    for (const auto* dab : list.dabs)
+    {
+        EXPECT_EQ (dynamic_cast<const Sprite3Color*> (dab), nullptr);
+        EXPECT_EQ (dab->color1, 0xFFFFFFFFu);
+        EXPECT_FLOAT_EQ (dab->size.x, 40.0f);
+        EXPECT_FLOAT_EQ (dab->rotation, halfPi);
+    }
+    EXPECT_EQ (alphaAt (*layer.getPaintedImage(), 80, 60), 0);
+
+    layer.setNeedsRender (true);
+    layer.getRenderedImage (doc.context);
+    EXPECT_EQ (layer.getRenderCount(), 2);
+    EXPECT_EQ (alphaAt (*layer.getPaintedImage(), 80, 60), 0);
+    EXPECT_GT (alphaAt (*layer.getPaintedImage(), 20, 20), 100);
+}
+
+// Lists survive save and load; the loaded layer paints the same picture.
+TEST_F (HandPaintingGpu, StrokeListsSurviveSaveAndLoad)
+{
+    Document doc (gradientPhoto (160, 120));
+    VelimoraEffect layer;
+    doc.attach (layer);
+    layer.getRenderedImage (doc.context);
+    SxBrush brush (40.0f, 0.2f, 1.0f);
+    doc.stroke (layer, doc.brushOn, SxVertex (20.0f, 20.0f), SxVertex (140.0f, 100.0f), brush);
+    ManualBrushValues::shared().manualBrushSize = 30.0f;
+    doc.stroke (layer, doc.brushOff, SxVertex (60.0f, 60.0f), SxVertex (100.0f, 60.0f), brush);
+
+    SxPropertySet set;
+    layer.saveSettings (set, {});
+    VelimoraEffect loaded;
+    doc.attach (loaded);
+    loaded.loadSettings (set, {});
+    ASSERT_EQ (loaded.getStrokeLists().size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ (loaded.getStrokeLists()[i].dabs.size(), layer.getStrokeLists()[i].dabs.size());
+        EXPECT_EQ (loaded.getStrokeLists()[i].locked, layer.getStrokeLists()[i].locked);
+    }
+
+    layer.setNeedsRender (true);
+    layer.getRenderedImage (doc.context);
+    loaded.getRenderedImage (doc.context);
+    EXPECT_TRUE (bytesOf (loaded.getPaintedImage()) == bytesOf (layer.getPaintedImage()));
+}
+
+// Stroke lists are recoloured from the photo while the layer has FX, once more after the last one is
+// removed, and then no longer.
+TEST_F (HandPaintingGpu, RecoloursOnceMoreAfterTheLastFxIsRemoved)
+{
+    Document doc (gradientPhoto (160, 120));
+    LayerWithFx layer;
+    doc.attach (layer);
+    layer.getRenderedImage (doc.context);
+    SxBrush brush (40.0f, 0.2f, 1.0f);
+    doc.stroke (layer, doc.brushOn, SxVertex (40.0f, 40.0f), SxVertex (120.0f, 80.0f), brush);
+    ASSERT_EQ (layer.getStrokeLists().size(), 1u);
+
+    const PackedColor sentinel = packColor (255, 1, 2, 3);
+    auto paintSentinel = [&]
+    {
+        for (auto* dab : layer.getStrokeLists()[0].dabs)
+            dab->setColors (sentinel, sentinel, sentinel);
+    };
+    auto recoloured = [&]
+    {
+        layer.setNeedsRender (true);
+        layer.getRenderedImage (doc.context);
+        return layer.getStrokeLists()[0].dabs.front()->color1 != sentinel;
+    };
+
+    paintSentinel();
+    EXPECT_FALSE (recoloured()) << "no FX";
+    auto* fx = new TestLayerKinds::StageFx (FxStage::after);
+    ASSERT_TRUE (layer.appendSubLayer (fx));
+    EXPECT_TRUE (recoloured()) << "with an FX";
+    layer.removeSubLayer (fx);
+    delete fx;
+    paintSentinel();
+    EXPECT_TRUE (recoloured()) << "the first render after the last FX went";
+    paintSentinel();
+    EXPECT_FALSE (recoloured()) << "later renders";
+}
+
+// Hand strokes follow the brush style: their tips rebind by index, clamped into the current atlas.
+TEST_F (HandPaintingGpu, TipsRebindToTheCurrentAtlas)
+{
+    Document doc (gradientPhoto (160, 120));
+    VelimoraEffect layer;
+    doc.attach (layer);
+    layer.getRenderedImage (doc.context);
+    SxBrush brush (40.0f, 0.2f, 1.0f);
+    doc.stroke (layer, doc.brushOn, SxVertex (40.0f, 40.0f), SxVertex (120.0f, 80.0f), brush);
+    auto& dabs = layer.getStrokeLists()[0].dabs;
+    dabs.front()->tipIndex = 100000;
+
+    layer.getSettings().brushStyle = 8;
+    layer.setNeedsRender (true);
+    layer.getRenderedImage (doc.context);
+    const int tips = layer.getBrushSheet()->getNumTips();
+    ASSERT_GT (tips, 0);
+    EXPECT_EQ (dabs.front()->tipIndex, tips - 1);
+    float expected[8];
+    layer.getBrushSheet()->getTipTexCoords (tips - 1, expected);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_FLOAT_EQ (dabs.front()->tipCoords[i], expected[i]);
+}
+
+// Recipe strokes become one list whose rotations and colours the next render reads from the field and
+// the photo.
+TEST_F (HandPaintingGpu, RecipeStrokesAreReorientedByTheNextRender)
+{
+    Document doc (gradientPhoto (160, 120));
+    VelimoraEffect layer;
+    doc.attach (layer);
+    std::vector<VelimoraEffect::RecipeStroke> strokes (3);
+    for (size_t i = 0; i < strokes.size(); ++i)
+    {
+        strokes[i].x = 0.25f + 0.25f * (float) i;
+        strokes[i].y = 0.5f;
+        strokes[i].size = 30.0f;
+        strokes[i].angle = 2.0f;
+    }
+    ASSERT_TRUE (layer.addRecipeStrokes (strokes, 1.0f));
+    ASSERT_EQ (layer.getStrokeLists().size(), 1u);
+    EXPECT_FLOAT_EQ (layer.getStrokeLists()[0].dabs[0]->rotation, 2.0f);
+
+    layer.getRenderedImage (doc.context);
+    for (const auto* dab : layer.getStrokeLists()[0].dabs)
+        EXPECT_FLOAT_EQ (dab->rotation, fieldAngle + halfPi);
+    EXPECT_FALSE (layer.strokeListsNeedReorienting());
+}
+
+// Hand painting on the message thread while another thread renders the same layer: every batch waits
+// for the render, so nothing it draws with is freed under it (the sanitizer build checks this), and the
+// shared context is never current on two threads.
+TEST_F (HandPaintingGpu, PaintingWhileAnotherThreadRenders)
+{
+    Document doc (gradientPhoto (128, 96));
+    VelimoraEffect layer;
+    doc.attach (layer);
+    layer.getRenderedImage (doc.context);
+    SxBrush brush (40.0f, 0.2f, 1.0f);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> renders { 0 };
+    std::thread renderer ([&]
+    {
+        RenderContext context = doc.context;
+        while (! stop)
+        {
+            layer.render (context);
+            ++renders;
+        }
+    });
+    for (int i = 0; i < 12; ++i)
+    {
+        const float y = 10.0f + 6.0f * (float) i;
+        doc.stroke (layer, i % 3 == 2 ? doc.brushOff : doc.brushOn, SxVertex (10.0f, y), SxVertex (118.0f, 96.0f - y), brush);
+    }
+    while (renders < 3)
+        std::this_thread::yield();
+    stop = true;
+    renderer.join();
+
+    EXPECT_EQ (layer.getStrokeLists().size(), 12u);
+    EXPECT_EQ (renderLock.getDepthOnThisThread(), 0);
+    EXPECT_EQ (eglGetCurrentContext(), EGL_NO_CONTEXT);
+}
+
+// Review pictures: with the "Brush" fill only the hand strokes paint (brush-on strokes across the
+// photo, then a brush-off stroke through them); with the full fill the same strokes work over the
+// automatic painting.
+TEST_F (HandPaintingGpu, ReviewPictureOfHandStrokes)
+{
+  for (int fill : { 1, 0 })
+  {
+    Document doc (fixturePhoto ("fruits.jpg", 512, 384));
+    analysePhotoFields (*doc.callback.image);
+    VelimoraEffect layer;
+    doc.attach (layer);
+    layer.getSettings().strokeFillStyle = fill;
+    const juce::String name = fill == 1 ? "hand-painting-brush-fill" : "hand-painting";
+    ManualBrushValues::shared().manualBrushSize = 60.0f;
+    ManualBrushValues::shared().multiBrushSize = 25.0f;
+    layer.getRenderedImage (doc.context);
+    const auto automatic = overWhite (*layer.getPaintedImage());
+
+    SxBrush brush (60.0f, 0.2f, 1.0f);
+    for (int i = 0; i < 8; ++i)
+    {
+        const float a = (float) i * 0.7f;
+        doc.stroke (layer, doc.brushOn, SxVertex (120.0f + 40.0f * std::cos (a), 120.0f + 30.0f * std::sin (a)),
+                    SxVertex (380.0f + 40.0f * std::sin (a), 260.0f + 30.0f * std::cos (a)), brush);
+    }
+    ManualBrushValues::shared().manualBrushSize = 36.0f;
+    doc.stroke (layer, doc.brushOff, SxVertex (60.0f, 330.0f), SxVertex (460.0f, 300.0f), brush);
+
+    if (fill == 0)
+        EXPECT_TRUE (writeReviewPng (automatic, name + "-before.png"));
+    EXPECT_TRUE (writeReviewPng (overWhite (*layer.getPaintedImage()), name + "-strokes.png"));
+    EXPECT_TRUE (writeReviewPng (magnified (overWhite (*layer.getPaintedImage()), 170, 120, 160, 120), name + "-detail.png"));
+    auto paintedPixels = [&]
+    {
+        const auto* painted = layer.getPaintedImage();
+        int count = 0;
+        for (size_t i = 0; i < painted->getPixelCount(); ++i)
+            count += painted->getData()[i * 4] > 128 ? 1 : 0;
+        return count;
+    };
+    const int byHand = paintedPixels();
+    layer.setNeedsRender (true);
+    auto* composite = layer.getRenderedImage (doc.context);
+    ASSERT_NE (composite, nullptr);
+    EXPECT_TRUE (writeReviewPng (*composite, name + "-composite.png"));
+    if (fill == 1)
+    {
+        // Only the hand strokes paint, and the render draws them again.
+        EXPECT_GT (byHand, 5000);
+        EXPECT_NEAR (paintedPixels(), byHand, byHand / 20);
+        EXPECT_TRUE (writeReviewPng (overWhite (*layer.getPaintedImage()), name + "-rendered.png"));
+    }
+  }
+}
