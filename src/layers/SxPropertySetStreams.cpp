@@ -4,6 +4,7 @@
 #include "layers/SxPropertySet.h"
 
 #include "layers/StreamStrings.h"
+#include "imaging/storage/OutsideText.h"
 
 namespace
 {
@@ -19,8 +20,9 @@ void SxPropertySet::writeToStreamUncompressed (juce::OutputStream& stream) const
     stream.writeInt (keys.size());
     for (int i = 0; i < keys.size(); ++i)
     {
-        stream.writeString (keys[i]);   // UTF-8 and a zero byte
-        stream.writeString (values[i]);
+        // The stored bytes and a zero byte (the framework's writer measures invalid text wrongly).
+        OutsideText::writeZeroTerminated (stream, keys[i]);
+        OutsideText::writeZeroTerminated (stream, values[i]);
     }
 }
 

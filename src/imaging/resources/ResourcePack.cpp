@@ -2,6 +2,7 @@
 
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
+#include "imaging/storage/OutsideXml.h"
 #include "layers/SxPropertySet.h"
 #include "platform/DevLog.h"
 #include "platform/GenericAppComponent.h"
@@ -59,7 +60,7 @@ namespace
     {
         ResourcePackIndex::Group group;
         group.name = key;
-        if (auto xml = juce::parseXML (value))
+        if (auto xml = OutsideXml::parse (value))
         {
             SxPropertySet set;
             set.restoreFromXml (*xml);
