@@ -28,6 +28,19 @@ namespace
 
 namespace OutsideNumbers
 {
+    bool toFiniteDouble (juce::StringRef text, double& value) noexcept
+    {
+        const char* end = nullptr;
+        const char* p = numberStart (text, end);
+        value = 0.0;
+        const auto result = std::from_chars (p, end, value, std::chars_format::general);
+        if (result.ec == std::errc::result_out_of_range || (result.ec == std::errc() && ! std::isfinite (value)))
+            return false;
+        if (result.ec != std::errc())
+            value = 0.0;
+        return true;
+    }
+
     double toDouble (juce::StringRef text) noexcept
     {
         const char* end = nullptr;

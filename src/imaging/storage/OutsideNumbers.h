@@ -10,6 +10,8 @@ namespace OutsideNumbers
 {
     // Out of range: the largest finite value of the sign; infinity likewise; not-a-number gives 0.
     double toDouble (juce::StringRef text) noexcept;
+    // toDouble, or false when the number was clamped or is not-a-number (text with no number gives 0).
+    bool toFiniteDouble (juce::StringRef text, double& value) noexcept;
     // toDouble, then clamped to the finite float range.
     float toFloat (juce::StringRef text) noexcept;
     // Decimal integer; a fraction is cut off ("2.9" gives 2); beyond the int range, the nearest end.
