@@ -1,6 +1,7 @@
 #include "support/ImageFixtures.h"
 
 #include "imaging/input/PhotoInput.h"
+#include "imaging/input/decoders/JpegDecoder.h"
 #include "platform/OpenPanel.h"
 #include "platform/UserDefaults.h"
 #include "support/ReviewPng.h"
@@ -573,6 +574,27 @@ TEST (PhotoInputDamaged, TruncatedAndCorruptedFilesGiveAnEmptyImage)
         EXPECT_EQ (image->getWidth(), 0);
         EXPECT_EQ (image->getHeight(), 0);
         EXPECT_EQ (image->getData(), nullptr);
+    }
+}
+
+TEST (PhotoInputDamaged, JpegWhoseScansEndAtAMarkerIsTruncated)
+{
+    // A small picture whose header claims far more: every scan hits the next marker early ("premature end
+    // of data segment"), which is truncation, not a picture of that size.
+    std::vector<uint8_t> rgb (64 * 64 * 3);
+    for (size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = (uint8_t) (i * 37 % 251);
+    for (const bool progressive : { true, false })
+    {
+        SCOPED_TRACE (progressive ? "progressive" : "baseline");
+        const auto jpeg = ImageFixtures::makeRgbJpeg (64, 64, rgb, progressive);
+        const auto whole = JpegDecoder::decode ((const uint8_t*) jpeg.getData(), jpeg.getSize());
+        ASSERT_TRUE (whole);
+        EXPECT_EQ (whole->getWidth(), 64);
+
+        const auto sof = find (jpeg, progressive ? "\xFF\xC2" : "\xFF\xC0");
+        const auto claimed = patched (jpeg, sof + 5, { 0x10, 0x00, 0x10, 0x00 }); // 4096 x 4096
+        EXPECT_FALSE (JpegDecoder::decode ((const uint8_t*) claimed.getData(), claimed.getSize()));
     }
 }
 
