@@ -2,6 +2,7 @@
 
 #include "imaging/input/PhotoInput.h"
 #include "imaging/input/decoders/JpegDecoder.h"
+#include "imaging/input/decoders/PsdDecoder.h"
 #include "platform/OpenPanel.h"
 #include "platform/UserDefaults.h"
 #include "support/ReviewPng.h"
@@ -414,6 +415,36 @@ TEST (PhotoInputPsd, TransparentCompositeArrivesPremultiplied)
         for (int c = 0; c < 4; ++c)
             EXPECT_NEAR (row[i][(size_t) c], expectedTestPixels[i][(size_t) c], 1) << "pixel " << i << " channel " << c; // matte rounding
     EXPECT_EQ (row[1], (Argb { 0, 0, 0, 0 }));
+}
+
+TEST (PhotoInputPsd, MatteComesOffExactlyAndOutOfRangeColoursStayDefined)
+{
+    // Stored (matted) colour, alpha -> premultiplied pixel A, R, G, B.
+    struct Case { int stored; int alpha; Argb expected; };
+    const Case cases[] = {
+        { 127, 128, { 128, 0, 0, 0 } },       // black at 50%: 0 * a + 255 * (1 - a) = 127
+        { 255, 128, { 128, 128, 128, 128 } }, // white at 50%
+        { 0, 128, { 128, 0, 0, 0 } },         // darker than the matte allows: black
+        { 255, 10, { 10, 10, 10, 10 } },
+        { 200, 255, { 255, 200, 200, 200 } }, // opaque: as stored
+        { 77, 0, { 0, 0, 0, 0 } },            // clear
+    };
+    ImageFixtures::PsdContent content { (int) std::size (cases), 1, 8, false, 3, { {}, {}, {}, {} } };
+    for (const auto& c : cases)
+    {
+        for (int ch = 0; ch < 3; ++ch)
+            content.planes[(size_t) ch].push_back ((uint16_t) c.stored);
+        content.planes[3].push_back ((uint16_t) c.alpha);
+    }
+    for (const bool packBits : { false, true })
+    {
+        content.packBits = packBits;
+        const auto psd = ImageFixtures::makePsd (content);
+        const auto image = PsdDecoder::decode ((const uint8_t*) psd.getData(), psd.getSize());
+        ASSERT_TRUE (image);
+        for (size_t i = 0; i < std::size (cases); ++i)
+            EXPECT_EQ (pixelAt (*image, (int) i, 0), cases[i].expected) << "case " << i << (packBits ? " PackBits" : " raw");
+    }
 }
 
 // ---- camera raw -------------------------------------------------------------------------------------------
