@@ -3,6 +3,7 @@
 
 #include "layers/SxPropertySet.h"
 
+#include "layers/ReadAheadStream.h"
 #include "layers/StreamStrings.h"
 #include "imaging/storage/OutsideText.h"
 
@@ -41,7 +42,7 @@ bool SxPropertySet::readFromStream (juce::InputStream& stream)
 
 bool SxPropertySet::readFromStreamAtDepth (juce::InputStream& source, int depth)
 {
-    juce::BufferedInputStream in (&source, streamBufferSize, false);
+    ReadAheadStream in (source, streamBufferSize);
 
     char header[4];
     if (in.read (header, 4) != 4)
