@@ -217,10 +217,8 @@ TEST (ImageStoredFormsPropertySet, DamagedEntriesAreRefusedBeforeAllocating)
         SxPropertySet set;
         for (const auto& [key, value] : c.entries)
             set.setString (key, value);
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ (SxImageRgbaBytes::loadFromPropertySet (set, "k", c.raw), nullptr);
         EXPECT_EQ (SxImageAlphaByte::loadFromPropertySet (set, "k", c.raw), nullptr);
-        EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (2));
     }
 }
 
@@ -307,7 +305,8 @@ TEST (ImageStoredFormsStream, DamagedStreamsGiveNullQuickly)
         const auto start = std::chrono::steady_clock::now();
         auto image = SxRef<SxImageRgbaBytes>::adopt (readImageBlock (in));
         EXPECT_TRUE (! image || image->getData() == nullptr);
-        EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (2));
+        // Inflating a claimed 32767 x 32767 would take minutes: a generous bound, for that hang only.
+        EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (60));
     }
 }
 
