@@ -24,7 +24,7 @@ TEST (ReadAheadStream, ReadsAndSeeksLikeItsSource)
         juce::MemoryInputStream source (bytes.data(), bytes.size(), false);
         ReadAheadStream in (source, bufferSize);
         std::vector<char> got;
-        char chunk[50];
+        char chunk[64];
         for (int step = 1; ! in.isExhausted(); step = step % 50 + 3)
         {
             const int n = in.read (chunk, step);
