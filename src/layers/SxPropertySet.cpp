@@ -90,7 +90,7 @@ int SxPropertySet::getIntValue (juce::StringRef key, int defaultValue) const noe
 
 double SxPropertySet::getDoubleValue (juce::StringRef key, double defaultValue) const noexcept
 {
-    return containsKey (key) ? OutsideNumbers::toDouble (getValue (key)) : defaultValue;
+    return containsKey (key) ? OutsideNumbers::toDouble (getValue (key), defaultValue) : defaultValue;
 }
 
 bool SxPropertySet::getBoolValue (juce::StringRef key, bool defaultValue) const noexcept
@@ -110,7 +110,7 @@ std::unique_ptr<juce::XmlElement> SxPropertySet::getXmlValue (juce::StringRef ke
 
 float getFloatValue (const juce::PropertySet& set, juce::StringRef key, float defaultValue) noexcept
 {
-    return set.containsKey (key) ? OutsideNumbers::toFloat (set.getValue (key)) : defaultValue;
+    return set.containsKey (key) ? OutsideNumbers::toFloat (set.getValue (key), defaultValue) : defaultValue;
 }
 
 void SxPropertySet::setValue (juce::StringRef key, const juce::XmlElement* xml)

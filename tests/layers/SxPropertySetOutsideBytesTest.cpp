@@ -60,6 +60,9 @@ TEST (SxPropertySetOutsideBytes, HugeNumbersAreClamped)
     EXPECT_EQ (set.getIntValue ("long"), std::numeric_limits<int>::max());
     EXPECT_TRUE (set.getBoolValue ("long"));
     EXPECT_EQ (set.getIntValue ("missing", 7), 7);
+    set.setString ("nan", "nan");
+    EXPECT_FLOAT_EQ (set.getFloatValue ("nan", 0.25f), 0.25f);
+    EXPECT_DOUBLE_EQ (set.getDoubleValue ("nan", 0.5), 0.5);
     EXPECT_FLOAT_EQ (getFloatValue (set, "big", 0.0f), std::numeric_limits<float>::max());
 }
 

@@ -41,7 +41,7 @@ namespace OutsideNumbers
         return true;
     }
 
-    double toDouble (juce::StringRef text) noexcept
+    double toDouble (juce::StringRef text, double notANumber) noexcept
     {
         const char* end = nullptr;
         const char* p = numberStart (text, end);
@@ -60,15 +60,15 @@ namespace OutsideNumbers
         if (result.ec != std::errc())
             return 0.0;
         if (std::isnan (value))
-            return 0.0;
+            return notANumber;
         if (std::isinf (value))
             return value > 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
         return value;
     }
 
-    float toFloat (juce::StringRef text) noexcept
+    float toFloat (juce::StringRef text, float notANumber) noexcept
     {
-        const double value = toDouble (text);
+        const double value = toDouble (text, (double) notANumber);
         constexpr double largest = std::numeric_limits<float>::max();
         return (float) juce::jlimit (-largest, largest, value);
     }

@@ -8,12 +8,13 @@
 // give 0 when the text does not start with one.
 namespace OutsideNumbers
 {
-    // Out of range: the largest finite value of the sign; infinity likewise; not-a-number gives 0.
-    double toDouble (juce::StringRef text) noexcept;
+    // Out of range: the largest finite value of the sign; infinity likewise; not-a-number ("nan") gives
+    // notANumber (the caller's default).
+    double toDouble (juce::StringRef text, double notANumber = 0.0) noexcept;
     // toDouble, or false when the number was clamped or is not-a-number (text with no number gives 0).
     bool toFiniteDouble (juce::StringRef text, double& value) noexcept;
     // toDouble, then clamped to the finite float range.
-    float toFloat (juce::StringRef text) noexcept;
+    float toFloat (juce::StringRef text, float notANumber = 0.0f) noexcept;
     // Decimal integer; a fraction is cut off ("2.9" gives 2); beyond the int range, the nearest end.
     int toInt (juce::StringRef text) noexcept;
 }
