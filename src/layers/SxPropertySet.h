@@ -45,7 +45,8 @@ public:
 
     // Stored values are outside text: these readers hide the framework's, whose number parser overflows
     // and whose XML parser hangs on damaged input (see OutsideNumbers and OutsideXml). A missing key
-    // gives the default, as does "nan"; a value that is no number gives 0; out-of-range numbers are clamped.
+    // gives the default, as do "nan" and "inf"; a value that is no number gives 0; out-of-range numbers
+    // are clamped.
     int getIntValue (juce::StringRef key, int defaultValue = 0) const noexcept;
     double getDoubleValue (juce::StringRef key, double defaultValue = 0.0) const noexcept;
     bool getBoolValue (juce::StringRef key, bool defaultValue = false) const noexcept;

@@ -59,11 +59,7 @@ namespace OutsideNumbers
         }
         if (result.ec != std::errc())
             return 0.0;
-        if (std::isnan (value))
-            return notANumber;
-        if (std::isinf (value))
-            return value > 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
-        return value;
+        return std::isfinite (value) ? value : notANumber;
     }
 
     float toFloat (juce::StringRef text, float notANumber) noexcept

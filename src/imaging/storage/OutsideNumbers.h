@@ -8,8 +8,8 @@
 // give 0 when the text does not start with one.
 namespace OutsideNumbers
 {
-    // Out of range: the largest finite value of the sign; infinity likewise; not-a-number ("nan") gives
-    // notANumber (the caller's default).
+    // Out of range: the largest finite value of the sign. Text that names no finite number ("nan",
+    // "inf") gives notANumber (the caller's default).
     double toDouble (juce::StringRef text, double notANumber = 0.0) noexcept;
     // toDouble, or false when the number was clamped or is not-a-number (text with no number gives 0).
     bool toFiniteDouble (juce::StringRef text, double& value) noexcept;

@@ -53,7 +53,7 @@ TEST (OutsideNumbers, ParseAndClamp)
         { "1e39", 1e39, fmax, 1 },
         { "99999999999999999999999", 1e23, 1e23f, std::numeric_limits<int>::max() },
         { "-99999999999999999999999", -1e23, -1e23f, std::numeric_limits<int>::min() },
-        { "inf", dmax, fmax, 0 },
+        { "inf", 0.0, 0.0f, 0 },
         { "nan", 0.0, 0.0f, 0 },
         { "abc", 0.0, 0.0f, 0 },
         { "", 0.0, 0.0f, 0 },
