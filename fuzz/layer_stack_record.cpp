@@ -1,5 +1,6 @@
-// Layer stack records: a property-set stream holding a saved stack (layer classes, their settings text,
-// FX sub-layers), loaded into a stack of test layer kinds.
+// Layer stack records: a property-set stream holding a saved stack or a selection of its layers (layer
+// classes, their settings text, FX sub-layers), loaded into a stack of test layer kinds and appended to
+// one; every layer and FX reads its settings (loadSubLayer, Layer::loadSettings).
 
 #include "FuzzSupport.h"
 
@@ -47,11 +48,20 @@ VELIMORA_FUZZ_SEEDS (layer_stack_record)
     colour->setLayerName ("Trees");
     stack.appendLayer (colour);
     stack.appendLayer (new CanvasLayer());
-    SxPropertySet record;
-    stack.saveLayerStack (record, {});
-    juce::MemoryOutputStream out;
-    record.writeToStreamUncompressed (out);
-    return { FuzzSupport::bytesOf (out) };
+    colour->appendSubLayer (new InvertBeforeFx());
+    colour->appendSubLayer (new HalveAlphaAfterFx());
+    FuzzSupport::Seeds seeds;
+    SxPropertySet whole, selected;
+    stack.saveLayerStack (whole, {});
+    colour->setSelected (true);
+    LayerStackRecord::saveSelected (stack, selected);
+    for (const auto* record : { &whole, &selected })
+    {
+        juce::MemoryOutputStream out;
+        record->writeToStreamUncompressed (out);
+        seeds.push_back (FuzzSupport::bytesOf (out));
+    }
+    return seeds;
 }
 
 VELIMORA_FUZZ_TARGET (layer_stack_record)
@@ -63,6 +73,7 @@ VELIMORA_FUZZ_TARGET (layer_stack_record)
     LayerManager stack;
     stack.appendLayer (new PhotoLayer (4, 4, packColor (255, 128, 128, 128)));
     stack.loadLayerStack (record, nullptr, {}, false);
+    LayerStackRecord::appendFrom (stack, record, nullptr, false);
     // Every stored text as settings text too.
     const auto& values = record.getAllProperties().getAllValues();
     for (int i = 0; i < values.size() && i < 16; ++i)

@@ -40,7 +40,7 @@ VELIMORA_FUZZ_TARGET (resource_pack)
             std::unique_ptr<uint8_t[]> bytes;
             int length = 0;
             if (index.readItem (pack, group.name, name, bytes, length))
-                decodeImageData (bytes.get(), (size_t) length);
+                SxRef<SxImageRgbaBytes>::adopt (decodeImageData (bytes.get(), (size_t) length));
         }
     return 0;
 }
