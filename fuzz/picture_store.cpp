@@ -6,19 +6,28 @@
 #include "app/PictureStore.h"
 #include "platform/SystemInfo.h"
 #include "support/ImageFixtures.h"
-#include "support/TestPaths.h"
 
 #include <sqlite3.h>
+
+#include <cstdlib>
 
 namespace
 {
     const char* const table = "brushPictures";
     const char* const storeName = "Pictures.db";
 
-    // The data folder of the process, in a temporary home of its own.
+    // The data folder of the process, moved into a temporary folder of its own (removed at exit).
+    struct TemporaryDataRoot
+    {
+        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                      .getNonexistentChildFile ("fuzz-picture-store", {});
+        TemporaryDataRoot() { setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1); }
+        ~TemporaryDataRoot() { folder.deleteRecursively(); }
+    };
+
     juce::File storeFile()
     {
-        static ScopedTemporaryHome home;
+        static const TemporaryDataRoot root;
         return juce::File (getAppSupportFilePath (storeName));
     }
 }
