@@ -18,6 +18,7 @@
 #include "imaging/lighting/SxShading.h"
 #include "imaging/random/RandomFloatSource.h"
 #include "imaging/resources/ResourcePack.h"
+#include "imaging/storage/OutsideText.h"
 #include "layers/StoredCount.h"
 #include "layers/SxPropertySet.h"
 #include "layers/base/LayerCallback.h"
@@ -327,7 +328,8 @@ SxRef<SxImageRgbaBytes> VelimoraEffect::loadBrushSheet (float& densityFactor, fl
     loadResourceData (e.group, e.index, index);
     if (index.isEmpty())
         return {};
-    indexText = juce::String::fromUTF8 (static_cast<const char*> (index.getData()), (int) index.getSize());
+    // Pack bytes: carried as valid text that gives them back (OutsideText), never read as UTF-8 unchecked.
+    indexText = OutsideText::fromBytes (static_cast<const char*> (index.getData()), index.getSize());
     return image;
 }
 
