@@ -7,8 +7,11 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build-fuzz}"
 runs="${2:-${VELIMORA_FUZZ_RUNS:-2000}}"
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_FLAGS=-gline-tables-only -DVELIMORA_FUZZ=ON -DVELIMORA_BUILD_TESTS=OFF -DVELIMORA_BUILD_BENCH=OFF
+# -O1: a fraction of the optimised build's compile time, and what libFuzzer runs are usually built with.
+# (RelWithDebInfo, because the framework adds -O3 to every Release compile.)
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+  -DVELIMORA_FUZZ=ON -DVELIMORA_BUILD_TESTS=OFF -DVELIMORA_BUILD_BENCH=OFF
 cmake --build "$build" --target fuzz_all
 
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:allocator_may_return_null=1"
