@@ -19,6 +19,8 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 corpus="$build/fuzz-corpus"
 findings="$build/fuzz-findings"
 mkdir -p "$findings"
+# Targets whose every execution decodes or resizes whole pictures run fewer, still a fixed number.
+declare -A slow_runs=([raw_decoder]=500 [fade_sheet]=500)
 failed=0
 printf '%-22s %10s %s\n' target executions result
 for exe in "$build"/fuzz/fuzz_*; do
@@ -29,8 +31,12 @@ for exe in "$build"/fuzz/fuzz_*; do
   inputs=("$corpus/$reader")
   [ -d "$root/fuzz/regressions/$reader" ] && inputs+=("$root/fuzz/regressions/$reader")
   log="$build/fuzz-$reader.log"
+  count="$runs"
+  if [ -n "${slow_runs[$reader]:-}" ] && [ "${slow_runs[$reader]}" -lt "$count" ]; then
+    count="${slow_runs[$reader]}"
+  fi
   # A fixed seed and count: the same executions on every run. New corpus entries go to the build folder.
-  if "$exe" -seed=1 -runs="$runs" -max_len=16384 -timeout=20 -rss_limit_mb=3072 -malloc_limit_mb=4200 \
+  if "$exe" -seed=1 -runs="$count" -max_len=16384 -timeout=20 -rss_limit_mb=3072 -malloc_limit_mb=4200 \
        -artifact_prefix="$findings/$reader-" "${inputs[@]}" >"$log" 2>&1; then
     result="ok"
   else
