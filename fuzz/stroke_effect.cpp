@@ -1,11 +1,12 @@
-// The settings of the brush-stroke effect, read from a property-set stream: its settings table, stroke
-// lists (dab blocks), point masks, selective mask, density bands, mask recipe, shading and detail
-// ellipses; each stored text also as a sprite sheet index.
+// The settings of the brush-stroke effects (the base effect and the impressionist one), read from a
+// property-set stream: their settings tables, stroke lists (dab blocks), point masks, selective mask,
+// density bands, mask recipe, shading and detail ellipses; each stored text also as a sprite sheet index.
 
 #include "FuzzSupport.h"
 
 #include "effects/stroke/ManualBrushValues.h"
 #include "effects/stroke/VelimoraEffect.h"
+#include "effects/stroke/impressionism/Impressionism.h"
 #include "gpu/dabs/sprites/Sprite3Color.h"
 #include "gpu/dabs/sprites/SpriteList.h"
 #include "gpu/dabs/sprites/SpriteSheet.h"
@@ -57,9 +58,17 @@ VELIMORA_FUZZ_SEEDS (stroke_effect)
     SxPropertySet set;
     effect.saveSettings (set, {});
     set.setString (sheetIndexKey, sheetIndex());
+    FuzzSupport::Seeds seeds;
     juce::MemoryOutputStream out;
     set.writeToStreamUncompressed (out);
-    return { FuzzSupport::bytesOf (out) };
+    seeds.push_back (FuzzSupport::bytesOf (out));
+
+    SxPropertySet impressionist;
+    Impressionism().saveSettings (impressionist, {});
+    juce::MemoryOutputStream second;
+    impressionist.writeToStreamUncompressed (second);
+    seeds.push_back (FuzzSupport::bytesOf (second));
+    return seeds;
 }
 
 VELIMORA_FUZZ_TARGET (stroke_effect)
@@ -71,6 +80,11 @@ VELIMORA_FUZZ_TARGET (stroke_effect)
     ManualBrushValues::resetShared();
     {
         VelimoraEffect effect;
+        effect.loadSettings (set, {});
+    }
+    ManualBrushValues::resetShared();
+    {
+        Impressionism effect;
         effect.loadSettings (set, {});
     }
 

@@ -18,7 +18,6 @@
 #include "imaging/lighting/SxShading.h"
 #include "imaging/random/RandomFloatSource.h"
 #include "imaging/resources/ResourcePack.h"
-#include "imaging/storage/OutsideText.h"
 #include "layers/StoredCount.h"
 #include "layers/SxPropertySet.h"
 #include "layers/base/LayerCallback.h"
@@ -324,12 +323,10 @@ SxRef<SxImageRgbaBytes> VelimoraEffect::loadBrushSheet (float& densityFactor, fl
     bristleFactor = e.bristleFactor;
 
     // The index always comes from the full-size group.
-    juce::MemoryBlock index;
-    loadResourceData (e.group, e.index, index);
+    const auto index = loadResourceText (e.group, e.index);
     if (index.isEmpty())
         return {};
-    // Pack bytes: carried as valid text that gives them back (OutsideText), never read as UTF-8 unchecked.
-    indexText = OutsideText::fromBytes (static_cast<const char*> (index.getData()), index.getSize());
+    indexText = index;
     return image;
 }
 

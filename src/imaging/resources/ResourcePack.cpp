@@ -3,6 +3,7 @@
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/input/PhotoInput.h"
+#include "imaging/storage/OutsideText.h"
 #include "imaging/storage/OutsideXml.h"
 #include "layers/SxPropertySet.h"
 #include "platform/DevLog.h"
@@ -334,4 +335,13 @@ void loadResourceData (const juce::String& group, const juce::String& item, juce
     int size = 0;
     if (readResourceItem (group, item, data, size))
         block.replaceAll (data.get(), (size_t) size);
+}
+
+juce::String loadResourceText (const juce::String& group, const juce::String& item)
+{
+    std::unique_ptr<uint8_t[]> data;
+    int size = 0;
+    if (! readResourceItem (group, item, data, size) || size <= 0)
+        return {};
+    return OutsideText::fromBytes (reinterpret_cast<const char*> (data.get()), (size_t) size);
 }

@@ -120,3 +120,7 @@ SxRef<SxImageAlphaByte> loadResourceAlpha (const juce::String& group, const juce
 
 // Replaces the block's content with the item's bytes; leaves it unchanged when the item is missing.
 void loadResourceData (const juce::String& group, const juce::String& item, juce::MemoryBlock& block);
+
+// The item's bytes as text: pack bytes, so carried as valid text that gives them back (OutsideText),
+// never read as UTF-8 unchecked. Empty when the item is missing or empty.
+juce::String loadResourceText (const juce::String& group, const juce::String& item);
