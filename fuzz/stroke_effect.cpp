@@ -1,4 +1,4 @@
-// The settings of the brush-stroke effects (the base effect and the impressionist one), read from a
+// The settings of the brush-stroke effects (the base effect, the impression variant and the impressionist one), read from a
 // property-set stream: their settings tables, stroke lists (dab blocks), point masks, selective mask,
 // density bands, mask recipe, shading and detail ellipses; each stored text also as a sprite sheet index.
 
@@ -7,10 +7,13 @@
 #include "effects/stroke/ManualBrushValues.h"
 #include "effects/stroke/VelimoraEffect.h"
 #include "effects/stroke/impressionism/Impressionism.h"
+#include "effects/stroke/variants/ImpressionEffect.h"
 #include "gpu/dabs/sprites/Sprite3Color.h"
 #include "gpu/dabs/sprites/SpriteList.h"
 #include "gpu/dabs/sprites/SpriteSheet.h"
 #include "layers/SxPropertySet.h"
+
+#include <memory>
 
 namespace
 {
@@ -63,11 +66,15 @@ VELIMORA_FUZZ_SEEDS (stroke_effect)
     set.writeToStreamUncompressed (out);
     seeds.push_back (FuzzSupport::bytesOf (out));
 
-    SxPropertySet impressionist;
-    Impressionism().saveSettings (impressionist, {});
-    juce::MemoryOutputStream second;
-    impressionist.writeToStreamUncompressed (second);
-    seeds.push_back (FuzzSupport::bytesOf (second));
+    for (const auto& variant : { std::unique_ptr<VelimoraEffect> (new ImpressionEffect()),
+                                 std::unique_ptr<VelimoraEffect> (new Impressionism()) })
+    {
+        SxPropertySet stored;
+        variant->saveSettings (stored, {});
+        juce::MemoryOutputStream bytes;
+        stored.writeToStreamUncompressed (bytes);
+        seeds.push_back (FuzzSupport::bytesOf (bytes));
+    }
     return seeds;
 }
 
@@ -80,6 +87,11 @@ VELIMORA_FUZZ_TARGET (stroke_effect)
     ManualBrushValues::resetShared();
     {
         VelimoraEffect effect;
+        effect.loadSettings (set, {});
+    }
+    ManualBrushValues::resetShared();
+    {
+        ImpressionEffect effect;
         effect.loadSettings (set, {});
     }
     ManualBrushValues::resetShared();
