@@ -44,3 +44,8 @@ target_link_libraries(Velimora::plist INTERFACE PkgConfig::PLIST)
 
 add_library(Velimora::sqlite INTERFACE IMPORTED)
 target_link_libraries(Velimora::sqlite INTERFACE PkgConfig::SQLITE3)
+
+# Outside XML is parsed with expat, made for hostile input.
+find_package(EXPAT REQUIRED)
+add_library(Velimora::xml INTERFACE IMPORTED)
+target_link_libraries(Velimora::xml INTERFACE EXPAT::EXPAT)

@@ -35,3 +35,15 @@ set_target_properties(velimora_juce PROPERTIES CXX_VISIBILITY_PRESET default)
 if(VELIMORA_SANITIZE)
   target_compile_options(velimora_juce PRIVATE -fno-sanitize=all -g0)
 endif()
+
+# In the fuzz build the same, unoptimised, which makes the framework a tenth of its instrumented cost.
+# Only the core module keeps AddressSanitizer: its string code is where outside text would do harm.
+if(VELIMORA_FUZZ)
+  target_compile_options(velimora_juce PRIVATE -fno-sanitize=all -O0 -g0)
+  get_target_property(juce_core_sources juce::juce_core INTERFACE_SOURCES)
+  foreach(source IN LISTS juce_core_sources)
+    if(source MATCHES "juce_core\\.cpp$")
+      set_source_files_properties(${source} TARGET_DIRECTORY velimora_juce PROPERTIES COMPILE_OPTIONS -fsanitize=address)
+    endif()
+  endforeach()
+endif()

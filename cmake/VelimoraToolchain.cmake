@@ -44,3 +44,14 @@ if(VELIMORA_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
   add_compile_definitions(VELIMORA_SANITIZE=1)
 endif()
+
+# Fuzz build: our code and the framework are instrumented for coverage and checked by ASan and UBSan;
+# only the fuzz targets link the fuzzer's main.
+if(VELIMORA_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "VELIMORA_FUZZ needs clang (CC=clang CXX=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+  add_compile_definitions(VELIMORA_SANITIZE=1)
+endif()

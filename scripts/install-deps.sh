@@ -14,7 +14,9 @@ packages=(
   # imaging
   libopencv-dev opencv-data cimg-dev libpotrace-dev liblcms2-dev libsqlite3-dev zlib1g-dev
   libjpeg62-turbo-dev libpng-dev libtiff-dev libopenjp2-7-dev libraw-dev libstb-dev libexiv2-dev
-  libplist-dev libcups2-dev
+  libplist-dev libcups2-dev libexpat1-dev
+  # fuzz targets (libFuzzer)
+  clang libclang-rt-14-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev xvfb xauth fonts-dejavu-core python3-onnx python3-numpy
 )

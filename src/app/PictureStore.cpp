@@ -2,6 +2,7 @@
 
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/input/PhotoInput.h"
+#include "imaging/storage/OutsideText.h"
 #include "platform/SystemInfo.h"
 
 #include <sqlite3.h>
@@ -68,7 +69,8 @@ juce::StringArray listDatabaseKeys (const juce::String& table, const juce::Strin
         const auto* text = reinterpret_cast<const char*> (sqlite3_column_text (statement, 0));
         if (text == nullptr)
             break;
-        keys.add (juce::String::fromUTF8 (text, sqlite3_column_bytes (statement, 0)));
+        // Keys come from the file: any bytes, carried as valid text that gives them back (OutsideText).
+        keys.add (OutsideText::fromBytes (text, (size_t) sqlite3_column_bytes (statement, 0)));
     }
     sqlite3_finalize (statement);
     return keys;
@@ -87,8 +89,8 @@ juce::MemoryBlock readDatabaseValue (const juce::String& key, const juce::String
         sqlite3_stmt* statement = nullptr;
         if (sqlite3_prepare_v2 (db.get(), sql.toRawUTF8(), -1, &statement, nullptr) != SQLITE_OK)
             break;
-        const auto keyText = key.toUTF8();
-        sqlite3_bind_text (statement, 1, keyText.getAddress(), (int) keyText.sizeInBytes() - 1, SQLITE_TRANSIENT);
+        const auto keyBytes = OutsideText::storedBytesOf (key);
+        sqlite3_bind_text (statement, 1, keyBytes.data(), (int) keyBytes.size(), SQLITE_TRANSIENT);
         if (sqlite3_step (statement) == SQLITE_ROW)
         {
             const void* bytes = sqlite3_column_blob (statement, 0);

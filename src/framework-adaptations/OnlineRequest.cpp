@@ -1,5 +1,7 @@
 #include "framework-adaptations/OnlineRequest.h"
 
+#include "framework-adaptations/OnlineTransfer.h"
+
 #include <curl/curl.h>
 
 #ifndef VELIMORA_WEB_HOST
@@ -22,55 +24,6 @@ namespace
                 text << '=' << juce::URL::addEscapeChars (values[i], true);
         }
         return text;
-    }
-
-    struct Transfer
-    {
-        juce::MemoryBlock body;
-        juce::StringPairArray headers;
-        bool tooLarge = false;
-    };
-
-    size_t receiveBody (char* data, size_t size, size_t count, void* user)
-    {
-        auto* transfer = static_cast<Transfer*> (user);
-        const size_t bytes = size * count;
-        if (transfer->body.getSize() + bytes > OnlineRequest::maxResponseBytes)
-        {
-            transfer->tooLarge = true;
-            return 0;
-        }
-        transfer->body.append (data, bytes);
-        return bytes;
-    }
-
-    size_t receiveHeader (char* data, size_t size, size_t count, void* user)
-    {
-        auto* transfer = static_cast<Transfer*> (user);
-        const size_t bytes = size * count;
-        // Header lines are ASCII; any other byte becomes '?', so no invalid text reaches the caller.
-        juce::String line;
-        line.preallocateBytes (bytes + 1);
-        for (size_t i = 0; i < bytes; ++i)
-        {
-            const auto c = (unsigned char) data[i];
-            if (c == '\r' || c == '\n')
-                continue;
-            line += (c >= 0x20 && c < 0x7F) || c == '\t' ? (juce::juce_wchar) c : (juce::juce_wchar) '?';
-        }
-        line = line.trim();
-        if (line.startsWithIgnoreCase ("HTTP/"))
-        {
-            transfer->headers.clear(); // a new response after a redirect
-        }
-        else if (line.containsChar (':'))
-        {
-            const auto name = line.upToFirstOccurrenceOf (":", false, false).trim();
-            const auto value = line.fromFirstOccurrenceOf (":", false, false).trim();
-            const auto previous = transfer->headers[name];
-            transfer->headers.set (name, previous.isEmpty() ? value : previous + "," + value);
-        }
-        return bytes;
     }
 }
 
@@ -159,7 +112,7 @@ std::unique_ptr<juce::InputStream> OnlineRequest::send (bool usePost, const Post
     // No "Expect: 100-continue" round trip before larger bodies.
     headerList = curl_slist_append (headerList, "Expect:");
 
-    Transfer transfer;
+    OnlineTransfer transfer (maxResponseBytes);
     const auto address = url.toString (! usePost);
     const auto userAgent = juce::String ("curl/") + curl_version_info (CURLVERSION_NOW)->version;
     curl_easy_setopt (curl, CURLOPT_URL, address.toRawUTF8());
@@ -174,9 +127,9 @@ std::unique_ptr<juce::InputStream> OnlineRequest::send (bool usePost, const Post
         curl_easy_setopt (curl, CURLOPT_POSTFIELDS, message.body.getSize() > 0 ? message.body.getData() : "");
     }
     curl_easy_setopt (curl, CURLOPT_HTTPHEADER, headerList);
-    curl_easy_setopt (curl, CURLOPT_WRITEFUNCTION, receiveBody);
+    curl_easy_setopt (curl, CURLOPT_WRITEFUNCTION, OnlineTransfer::receiveBody);
     curl_easy_setopt (curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt (curl, CURLOPT_HEADERFUNCTION, receiveHeader);
+    curl_easy_setopt (curl, CURLOPT_HEADERFUNCTION, OnlineTransfer::receiveHeader);
     curl_easy_setopt (curl, CURLOPT_HEADERDATA, &transfer);
     if (timeoutMs > 0)
     {

@@ -1,5 +1,7 @@
 #include "layers/StreamStrings.h"
 
+#include "imaging/storage/OutsideText.h"
+
 ZeroTerminatedTextReader::ZeroTerminatedTextReader (int growthStep)
     : step ((size_t) juce::jmax (1, growthStep))
 {
@@ -32,8 +34,8 @@ juce::String ZeroTerminatedTextReader::read (juce::InputStream& stream, bool* te
         *terminated = foundZero;
     if (used == 0)
         return {};
-    // Copies the bytes as they are (no int-sized length on the way).
-    return juce::String (juce::CharPointer_UTF8 (buffer.get()), juce::CharPointer_UTF8 (buffer.get() + used));
+    // Outside bytes: invalid sequences are carried as escapes, so the text is valid and writes back as read.
+    return OutsideText::fromBytes (buffer.get(), used);
 }
 
 juce::String readStringWithGrowthStep (juce::InputStream& stream, int growthStep, bool* terminated)

@@ -3,6 +3,9 @@
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
 
+#include "imaging/storage/OutsideNumbers.h"
+#include "imaging/storage/OutsideXml.h"
+
 #include <charconv>
 
 SxPropertySet::SxPropertySet()
@@ -80,14 +83,34 @@ void SxPropertySet::setString (const juce::String& key, const juce::String& valu
         juce::PropertySet::setValue (key, value);
 }
 
+int SxPropertySet::getIntValue (juce::StringRef key, int defaultValue) const noexcept
+{
+    return containsKey (key) ? OutsideNumbers::toInt (getValue (key)) : defaultValue;
+}
+
+double SxPropertySet::getDoubleValue (juce::StringRef key, double defaultValue) const noexcept
+{
+    return containsKey (key) ? OutsideNumbers::toDouble (getValue (key), defaultValue) : defaultValue;
+}
+
+bool SxPropertySet::getBoolValue (juce::StringRef key, bool defaultValue) const noexcept
+{
+    return containsKey (key) ? OutsideNumbers::toInt (getValue (key)) != 0 : defaultValue;
+}
+
 float SxPropertySet::getFloatValue (juce::StringRef key, float defaultValue) const noexcept
 {
     return ::getFloatValue (*this, key, defaultValue);
 }
 
+std::unique_ptr<juce::XmlElement> SxPropertySet::getXmlValue (juce::StringRef key) const
+{
+    return OutsideXml::parse (getValue (key));
+}
+
 float getFloatValue (const juce::PropertySet& set, juce::StringRef key, float defaultValue) noexcept
 {
-    return (float) set.getDoubleValue (key, (double) defaultValue);
+    return set.containsKey (key) ? OutsideNumbers::toFloat (set.getValue (key), defaultValue) : defaultValue;
 }
 
 void SxPropertySet::setValue (juce::StringRef key, const juce::XmlElement* xml)

@@ -43,8 +43,17 @@ public:
     void setFloat (const juce::String& key, float value);
     void setString (const juce::String& key, const juce::String& value);
 
-    // getDoubleValue narrowed to a float; a missing key gives the default.
+    // Stored values are outside text: these readers hide the framework's, whose number parser overflows
+    // and whose XML parser hangs on damaged input (see OutsideNumbers and OutsideXml). A missing key
+    // gives the default, as do "nan" and "inf"; a value that is no number gives 0; out-of-range numbers
+    // are clamped.
+    int getIntValue (juce::StringRef key, int defaultValue = 0) const noexcept;
+    double getDoubleValue (juce::StringRef key, double defaultValue = 0.0) const noexcept;
+    bool getBoolValue (juce::StringRef key, bool defaultValue = false) const noexcept;
+    // getDoubleValue narrowed to a float, clamped to the float range.
     float getFloatValue (juce::StringRef key, float defaultValue = 0.0f) const noexcept;
+    // The value parsed as XML, null when it is missing or not well-formed.
+    std::unique_ptr<juce::XmlElement> getXmlValue (juce::StringRef key) const;
 
     // A nested record as one line of XML with its declaration:
     // <?xml version="1.0" encoding="UTF-8"?> <plist>...</plist>   (a null element stores the empty text)
@@ -142,7 +151,7 @@ private:
     JUCE_LEAK_DETECTOR (SxPropertySet)
 };
 
-// getDoubleValue of any framework property set narrowed to a float (the set's lock is held while reading).
+// The float value of any framework property set, parsed as SxPropertySet::getFloatValue does.
 float getFloatValue (const juce::PropertySet& set, juce::StringRef key, float defaultValue) noexcept;
 
 // A stored colour value as a byte: truncated toward zero, low eight bits kept (255.9 gives 255,

@@ -3,7 +3,9 @@
 
 #include "layers/SxPropertySet.h"
 
+#include "layers/ReadAheadStream.h"
 #include "layers/StreamStrings.h"
+#include "imaging/storage/OutsideText.h"
 
 namespace
 {
@@ -19,8 +21,9 @@ void SxPropertySet::writeToStreamUncompressed (juce::OutputStream& stream) const
     stream.writeInt (keys.size());
     for (int i = 0; i < keys.size(); ++i)
     {
-        stream.writeString (keys[i]);   // UTF-8 and a zero byte
-        stream.writeString (values[i]);
+        // The stored bytes and a zero byte (the framework's writer measures invalid text wrongly).
+        OutsideText::writeZeroTerminated (stream, keys[i]);
+        OutsideText::writeZeroTerminated (stream, values[i]);
     }
 }
 
@@ -39,7 +42,7 @@ bool SxPropertySet::readFromStream (juce::InputStream& stream)
 
 bool SxPropertySet::readFromStreamAtDepth (juce::InputStream& source, int depth)
 {
-    juce::BufferedInputStream in (&source, streamBufferSize, false);
+    ReadAheadStream in (source, streamBufferSize);
 
     char header[4];
     if (in.read (header, 4) != 4)

@@ -1,5 +1,7 @@
 #include "platform/AppDataFolder.h"
 
+#include "platform/GenericAppComponent.h"
+
 #include <cstdlib>
 #include <mutex>
 
@@ -30,6 +32,13 @@ namespace
 
 juce::String AppDataFolder::getAppFolderName()
 {
+    // The main component's hook decides; a name that is no plain folder name is not used.
+    if (const auto* app = getMainAppComponent())
+    {
+        const auto name = app->getAppFolderName();
+        if (name.isNotEmpty() && name != "." && name != ".." && ! name.containsAnyOf ("/\\"))
+            return name;
+    }
     std::lock_guard<std::mutex> lock (folderNameMutex);
     return folderName();
 }

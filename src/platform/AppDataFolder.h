@@ -8,7 +8,8 @@
 // The environment is read on every call, so tests point HOME or the XDG variables at a temporary folder.
 namespace AppDataFolder
 {
-    // The folder name the main component answers; "Tolv Velimora Studio" unless changed.
+    // The folder name the main component's getAppFolderName hook answers. Before a main component is
+    // installed (or when it answers no plain folder name): the name set here, "Tolv Velimora Studio" unless changed.
     juce::String getAppFolderName();
     void setAppFolderName (const juce::String& name);
 

@@ -36,7 +36,7 @@ void Stopwatches::stopTimingAndLog (const juce::String& text, int stopwatch)
     const double seconds = (double) (now() - startOf (stopwatch)) / 1000.0;
     char number[64];
     std::snprintf (number, sizeof (number), "%f", seconds);
-    DevLog::write ("Timing", juce::String ("Total: ") + number + " " + text);
+    DevLog::write ("Timing", juce::String ("Total: ") + juce::String (number) + " " + text);
 }
 
 void Stopwatches::setClock (std::function<juce::int64()> clock)

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <limits>
+#include <string>
+
 namespace
 {
     const char* const table = "brushPictures";
@@ -104,4 +107,39 @@ TEST (PictureStore, TableNamesOtherThanPlainIdentifiersAreRefused)
     EXPECT_EQ (readDatabaseValue ("first", juce::String (table) + " --", storeName).getSize(), 0u);
     EXPECT_TRUE (tableExists (table));
     EXPECT_EQ (listDatabaseKeys (table, storeName).size(), 1);
+}
+
+TEST (PictureStore, KeysThatAreNotValidUtf8ListAsValidTextAndReadTheirValues)
+{
+    ScopedTemporaryHome home;
+    writeStore ({ { "first", pngBytes (2, 2, juce::Colours::red) } });
+    // Keys the file holds as raw bytes: a lone continuation byte and a cut two-byte sequence.
+    const std::string rawKeys[] = { std::string ("\x80", 1), std::string ("ab\xc3", 3) };
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ (sqlite3_open (getAppSupportFilePath (storeName).toRawUTF8(), &db), SQLITE_OK);
+        for (const auto& raw : rawKeys)
+        {
+            sqlite3_stmt* insert = nullptr;
+            const auto sql = juce::String ("INSERT INTO ") + table + " VALUES (?, ?)";
+            ASSERT_EQ (sqlite3_prepare_v2 (db, sql.toRawUTF8(), -1, &insert, nullptr), SQLITE_OK);
+            sqlite3_bind_text (insert, 1, raw.data(), (int) raw.size(), SQLITE_TRANSIENT);
+            sqlite3_bind_blob (insert, 2, raw.data(), (int) raw.size(), SQLITE_TRANSIENT);
+            EXPECT_EQ (sqlite3_step (insert), SQLITE_DONE);
+            sqlite3_finalize (insert);
+        }
+        sqlite3_close (db);
+    }
+
+    const auto keys = listDatabaseKeys (table, storeName);
+    ASSERT_EQ (keys.size(), 3);
+    for (int i = 1; i < 3; ++i)
+    {
+        SCOPED_TRACE (i);
+        EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (keys[i].toRawUTF8(), std::numeric_limits<int>::max()));
+        const auto value = readDatabaseValue (keys[i], table, storeName);
+        ASSERT_EQ (value.getSize(), rawKeys[i - 1].size());
+        for (size_t b = 0; b < value.getSize(); ++b)
+            EXPECT_EQ ((uint8_t) (static_cast<const uint8_t*> (value.getData())[b] ^ pictureStoreValueMask), (uint8_t) rawKeys[i - 1][b]);
+    }
 }

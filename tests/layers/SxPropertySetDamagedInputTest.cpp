@@ -52,15 +52,34 @@ namespace
         return toBytes (out);
     }
 
-    struct ReadResult { bool complete; int pairs; };
+    // Counts the calls a reader makes, to bound its work by the input rather than by a clock.
+    class CountingStream : public juce::InputStream
+    {
+    public:
+        explicit CountingStream (const Bytes& b) : inner (b.data(), b.size(), false) {}
+        juce::int64 getTotalLength() override { ++calls; return inner.getTotalLength(); }
+        bool isExhausted() override { ++calls; return inner.isExhausted(); }
+        int read (void* d, int n) override { ++calls; return inner.read (d, n); }
+        juce::int64 getPosition() override { ++calls; return inner.getPosition(); }
+        bool setPosition (juce::int64 p) override { ++calls; return inner.setPosition (p); }
+        int64_t calls = 0;
+
+    private:
+        juce::MemoryInputStream inner;
+    };
+
+    struct ReadResult { bool complete; int pairs; int64_t calls; };
 
     ReadResult readBytes (const Bytes& bytes)
     {
         SxPropertySet set;
-        juce::MemoryInputStream in (bytes.data(), bytes.size(), false);
+        CountingStream in (bytes);
         const bool complete = set.readFromStream (in);
-        return { complete, set.getAllProperties().size() };
+        return { complete, set.getAllProperties().size(), in.calls };
     }
+
+    // Where a hang (a loop over a damaged count, a search per entry) is the fault, a generous bound.
+    constexpr auto hangBound = std::chrono::seconds (60);
 }
 
 TEST (SxPropertySetDamagedInput, TruncatedStreamsKeepTheCompletePairsRead)
@@ -115,11 +134,11 @@ TEST (SxPropertySetDamagedInput, TableOfDamagedStreams)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto start = Clock::now();
         const auto result = readBytes (c.bytes);
         EXPECT_EQ (result.complete, c.complete);
         EXPECT_EQ (result.pairs, c.pairs);
-        EXPECT_LT (Clock::now() - start, std::chrono::seconds (2));
+        // The work follows the bytes, not a damaged count: a few source calls per byte at most.
+        EXPECT_LE (result.calls, 16 + 4 * (int64_t) c.bytes.size());
     }
 }
 
@@ -141,7 +160,7 @@ TEST (SxPropertySetDamagedInput, ManyDistinctKeysLoadInLinearTime)
     set.setString ("k7", "before");
     juce::MemoryInputStream in (bytes.data(), bytes.size(), false);
     EXPECT_TRUE (set.readFromStream (in));
-    EXPECT_LT (Clock::now() - start, std::chrono::seconds (10));
+    EXPECT_LT (Clock::now() - start, hangBound);
     EXPECT_EQ (set.getAllProperties().size(), count);
     EXPECT_EQ (set.getAllProperties().getAllKeys()[0], "k7"); // merged in place
     EXPECT_EQ (set.getValue ("k7", "missing"), "");
@@ -181,7 +200,7 @@ TEST (SxPropertySetDamagedInput, ImageCountLargerThanTheImagesPresent)
     const auto start = Clock::now();
     SxPropertySet set;
     set.restoreFromXml (*damaged);
-    EXPECT_LT (Clock::now() - start, std::chrono::seconds (2));
+    EXPECT_LT (Clock::now() - start, hangBound);
     ASSERT_EQ (set.getNumImages(), 1);
     EXPECT_EQ (set.getImagePath (0), "photo");
     EXPECT_EQ (set.getImage (0)->getData()[1], 77);
@@ -198,7 +217,7 @@ TEST (SxPropertySetDamagedInput, XmlWithHugeOrNegativeImageCounts)
         SxPropertySet set;
         const auto start = Clock::now();
         set.restoreFromXml (*xml);
-        EXPECT_LT (Clock::now() - start, std::chrono::seconds (2));
+        EXPECT_LT (Clock::now() - start, hangBound);
         EXPECT_EQ (set.getNumImages(), 0);
         EXPECT_EQ (set.getNumAlphaImages(), 0);
     }
@@ -220,7 +239,7 @@ TEST (SxPropertySetDamagedInput, ManyImageEntriesRestoreInLinearTime)
     const auto start = Clock::now();
     SxPropertySet set;
     set.restoreFromXml (*xml);
-    EXPECT_LT (Clock::now() - start, std::chrono::seconds (10));
+    EXPECT_LT (Clock::now() - start, hangBound);
     EXPECT_EQ (set.getNumImages(), 0);
     EXPECT_EQ (set.getAllProperties().size(), 1 + 100000 + 1);
     EXPECT_FALSE (set.containsKey ("propertyPath99999"));

@@ -1,5 +1,6 @@
 #include "platform/AppDataFolder.h"
 #include "platform/DevLog.h"
+#include "platform/GenericAppComponent.h"
 #include "platform/Stopwatches.h"
 #include "platform/SystemInfo.h"
 #include "support/TestPaths.h"
@@ -44,6 +45,34 @@ TEST (PlatformHelpers, ApplicationDataFolderFollowsXdgConfigHome)
     // a file name cannot climb out of the folder
     const auto escaped = AppDataFolder::getApplicationDataFile ("../../etc/passwd");
     EXPECT_TRUE (escaped.isAChildOf (AppDataFolder::getApplicationDataFolder()));
+}
+
+TEST (PlatformHelpers, ApplicationDataFolderComesFromTheMainComponent)
+{
+    struct Named : GenericAppComponent
+    {
+        juce::String name;
+        juce::String getAppFolderName() const override { return name; }
+    };
+    ScopedTemporaryHome home;
+    const auto config = home.getFolder().getChildFile (".config");
+    Named app;
+    setMainAppComponent (&app);
+    struct Case { const char* answer; const char* folder; };
+    const Case cases[] = {
+        { "Studio Test Folder", "Studio Test Folder" },
+        { "..", "Tolv Velimora Studio" }, // not a plain folder name: the fallback
+        { "a/b", "Tolv Velimora Studio" },
+        { "", "Tolv Velimora Studio" },
+    };
+    for (const auto& c : cases)
+    {
+        app.name = c.answer;
+        EXPECT_EQ (AppDataFolder::getApplicationDataFolder(), config.getChildFile (c.folder)) << c.answer;
+        EXPECT_EQ (AppDataFolder::getApplicationDataFile ("f.tmp").getParentDirectory(), config.getChildFile (c.folder));
+    }
+    setMainAppComponent (nullptr);
+    EXPECT_EQ (AppDataFolder::getApplicationDataFolder(), config.getChildFile ("Tolv Velimora Studio"));
 }
 
 TEST (PlatformHelpers, DevLogReachesTheInstalledSink)

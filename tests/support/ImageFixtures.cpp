@@ -119,6 +119,36 @@ void ImageFixtures::writeTiff (const juce::File& file, const TiffContent& conten
     TIFFClose (tiff);
 }
 
+juce::MemoryBlock ImageFixtures::makeRgbJpeg (int width, int height, const std::vector<uint8_t>& rgbSamples, bool progressive)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error (&errors); // the default handler exits: acceptable for a fixture writer
+    jpeg_create_compress (&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest (&info, &buffer, &size);
+    info.image_width = (JDIMENSION) width;
+    info.image_height = (JDIMENSION) height;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults (&info);
+    jpeg_set_quality (&info, 90, TRUE);
+    if (progressive)
+        jpeg_simple_progression (&info);
+    jpeg_start_compress (&info, TRUE);
+    for (int y = 0; y < height; ++y)
+    {
+        auto* row = const_cast<JSAMPLE*> (rgbSamples.data() + (size_t) y * (size_t) width * 3);
+        jpeg_write_scanlines (&info, &row, 1);
+    }
+    jpeg_finish_compress (&info);
+    jpeg_destroy_compress (&info);
+    juce::MemoryBlock out (buffer, size);
+    std::free (buffer);
+    return out;
+}
+
 juce::MemoryBlock ImageFixtures::makeCmykJpeg (int width, int height, const std::vector<uint8_t>& cmykSamples)
 {
     jpeg_compress_struct info;

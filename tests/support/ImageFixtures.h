@@ -36,6 +36,9 @@ namespace ImageFixtures
     };
     void writeTiff (const juce::File& file, const TiffContent& content);
 
+    // An RGB JPEG through libjpeg (quality 90), baseline or progressive.
+    juce::MemoryBlock makeRgbJpeg (int width, int height, const std::vector<uint8_t>& rgbSamples, bool progressive);
+
     // A CMYK JPEG through libjpeg, with the Adobe marker libjpeg writes for CMYK (samples stored as 255 - ink).
     juce::MemoryBlock makeCmykJpeg (int width, int height, const std::vector<uint8_t>& cmykSamples);
 

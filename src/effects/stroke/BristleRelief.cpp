@@ -35,14 +35,12 @@ namespace
     std::unique_ptr<SpriteSheet> loadReliefSheet (const BristleRelief::Atlas& atlas, bool preview)
     {
         auto sheet = std::make_unique<SpriteSheet>();
-        juce::MemoryBlock index;
-        loadResourceData ("Brushes_02", atlas.index, index);
+        const auto index = loadResourceText ("Brushes_02", atlas.index);
         auto image = loadResourceRgba (preview ? "Brushes_02_Small" : "Brushes_02", atlas.image);
         if (image.get() == nullptr || index.isEmpty())
             return sheet;
         // The sheet takes one reference of its own.
-        sheet->loadIndex (image.detach(), juce::String::fromUTF8 (static_cast<const char*> (index.getData()), (int) index.getSize()),
-                          preview ? 0.25f : 1.0f);
+        sheet->loadIndex (image.detach(), index, preview ? 0.25f : 1.0f);
         return sheet;
     }
 

@@ -323,11 +323,10 @@ SxRef<SxImageRgbaBytes> VelimoraEffect::loadBrushSheet (float& densityFactor, fl
     bristleFactor = e.bristleFactor;
 
     // The index always comes from the full-size group.
-    juce::MemoryBlock index;
-    loadResourceData (e.group, e.index, index);
+    const auto index = loadResourceText (e.group, e.index);
     if (index.isEmpty())
         return {};
-    indexText = juce::String::fromUTF8 (static_cast<const char*> (index.getData()), (int) index.getSize());
+    indexText = index;
     return image;
 }
 

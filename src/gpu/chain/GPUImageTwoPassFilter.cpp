@@ -33,7 +33,12 @@ void GPUImageTwoPassFilter::deleteOutputTexture()
     deleteTextureObject (secondOutputTexture);
 }
 
-void GPUImageTwoPassFilter::initWithShaders (const juce::String& firstFragment, const juce::String& secondFragment)
+void GPUImageTwoPassFilter::initWithShaders (const juce::String& vertexText, const juce::String& fragmentText)
+{
+    initWithStageShaders (vertexText, fragmentText, vertexText, fragmentText);
+}
+
+void GPUImageTwoPassFilter::initWithFragmentShaders (const juce::String& firstFragment, const juce::String& secondFragment)
 {
     initWithStageShaders (FilterShaders::defaultVertexShader, firstFragment, FilterShaders::defaultVertexShader,
                           secondFragment);

@@ -17,13 +17,17 @@ public:
     void initializeOutputTexture() override;
     void setInputTextureForTarget (GPUImageInput* target, int index) override;
     void deleteOutputTexture() override;
-    // Two fragment texts, both stages with the default vertex shader.
-    void initWithShaders (const juce::String& firstFragment, const juce::String& secondFragment) override;
+    // The base's meaning kept: one vertex and one fragment text, here for both stages (so the inherited
+    // initWithFragmentShader gives two stages of that fragment text over the default vertex shader).
+    void initWithShaders (const juce::String& vertexText, const juce::String& fragmentText) override;
     void bindAttributes() override;
     void createFilterFBO (FrameSize size) override;
     void destroyFilterFBO() override;
     void setOutputFBO() override;
     void renderToTexture (const float* vertices, const float* textureCoordinates, uint32_t sourceTexture) override;
+
+    // Two fragment texts, both stages with the default vertex shader.
+    void initWithFragmentShaders (const juce::String& firstFragment, const juce::String& secondFragment);
 
     virtual void initWithStageShaders (const juce::String& firstVertex, const juce::String& firstFragment,
                                        const juce::String& secondVertex, const juce::String& secondFragment);

@@ -52,13 +52,20 @@ namespace
 //==============================================================================
 ImageRGBAPixelData::ImageRGBAPixelData (const SxImageRgbaBytes& image)
     : juce::ImagePixelData (juce::Image::ARGB, image.getWidth(), image.getHeight()),
-      lineStride (image.getWidth() * 4),
-      // The pixel data lives as long as framework images use it; it keeps the buffer alive for clone().
-      source (SxRef<SxImageRgbaBytes>::retain (const_cast<SxImageRgbaBytes*> (&image)))
+      lineStride (image.getWidth() * 4)
 {
     copy.allocate ((size_t) std::max (height, 1) * (size_t) lineStride, true);
     if (image.getData() != nullptr)
         premultiplyBuffer (image, copy.get());
+}
+
+ImageRGBAPixelData::ImageRGBAPixelData (const ImageRGBAPixelData& other)
+    : juce::ImagePixelData (juce::Image::ARGB, other.width, other.height),
+      lineStride (other.lineStride)
+{
+    const size_t size = (size_t) std::max (height, 1) * (size_t) lineStride;
+    copy.allocate (size, false);
+    std::memcpy (copy.get(), other.copy.get(), size);
 }
 
 ImageRGBAPixelData::~ImageRGBAPixelData() = default;
@@ -70,7 +77,7 @@ std::unique_ptr<juce::LowLevelGraphicsContext> ImageRGBAPixelData::createLowLeve
 
 juce::ImagePixelData::Ptr ImageRGBAPixelData::clone()
 {
-    return new ImageRGBAPixelData (*source);
+    return new ImageRGBAPixelData (*this);
 }
 
 std::unique_ptr<juce::ImageType> ImageRGBAPixelData::createType() const

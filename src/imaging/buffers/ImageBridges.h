@@ -20,13 +20,14 @@ namespace FrameworkPixelOffset
 void premultiplyForFramework (const SxSmartPtr& source, uint8_t* out);
 
 // A framework image's pixels as a premultiplied copy of a buffer: each colour c becomes
-// trunc(c * (a / 255)) in single precision. Retains the buffer for its own lifetime, and clone() copies
-// the buffer's current pixels again (drawing on this copy is not carried over). A buffer on the stack
-// must therefore outlive the framework images made from it.
+// trunc(c * (a / 255)) in single precision. The copy is its own: the buffer is neither owned nor
+// retained, so it may be deleted (or leave the stack) while framework images of it live. clone() copies
+// these pixels as they are now, drawing included.
 class ImageRGBAPixelData : public juce::ImagePixelData
 {
 public:
     explicit ImageRGBAPixelData (const SxImageRgbaBytes& source);
+    ImageRGBAPixelData (const ImageRGBAPixelData& other);
     ~ImageRGBAPixelData() override;
 
     std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override;
@@ -38,7 +39,6 @@ private:
     const int pixelStride = 4;
     const int lineStride;
     juce::HeapBlock<uint8_t> copy;
-    SxRef<SxImageRgbaBytes> source;
 };
 
 // A framework image's pixels over a buffer already in the framework's layout (see wrapAsImage): drawing

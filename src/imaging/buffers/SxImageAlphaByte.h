@@ -21,7 +21,8 @@ public:
     uint8_t* getRow (int y) const noexcept { return pixels + (size_t) width * (size_t) y; }
     uint8_t& at (int x, int y) const noexcept { return pixels[(size_t) y * (size_t) width + (size_t) x]; }
 
-    // Sets the box's bytes (inclusive, truncated to integers) to value; no clipping; nothing for an empty box.
+    // Sets the box's bytes (inclusive, truncated to integers) to value; no clipping; nothing for an empty
+    // box, the unset box included (unlike SxSmartPtr::fillBox, which clips and fills the whole image).
     void fillBox (const SxBox& box, uint8_t value) noexcept;
 
     // Stored forms in a property set, as for SxImageRgbaBytes with one byte per pixel.

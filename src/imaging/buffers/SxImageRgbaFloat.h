@@ -25,7 +25,7 @@ public:
     }
 
     // Copies the box (inclusive, truncated to integers) of source so its top-left lands at (positionX, positionY).
-    // No clipping: the caller keeps box and position inside both images.
+    // No clipping: the caller keeps box and position inside both images. The unset box copies nothing.
     void copyBoxFrom (const SxImageRgbaFloat& source, const SxBox& box, float positionX, float positionY) noexcept;
 
 private:

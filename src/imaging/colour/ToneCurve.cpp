@@ -10,7 +10,10 @@
 
 void contrastBiasLut (SxImageAlphaByte& destination, const SxImageAlphaByte& source, float bias, float contrast)
 {
-    float c = contrast;
+    // Not-a-number settings (a damaged file) count as 0.
+    if (! (bias == bias))
+        bias = 0.0f;
+    float c = contrast == contrast ? contrast : 0.0f;
     if (c >= 1.0f)
         c = 0.99f;
     else if (c <= -1.0f)

@@ -3,7 +3,8 @@
 #include "imaging/geometry/SxGeometry.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
 
-// Rectangle operations on one-byte masks. Boxes are inclusive (a whole W x H mask is 0, 0, W - 1, H - 1).
+// Rectangle operations on one-byte masks. Boxes are inclusive (a whole W x H mask is 0, 0, W - 1, H - 1)
+// and taken as given: the unset box is an empty box here and draws or copies nothing.
 
 // Filters of resampleAlphaRect.
 enum AlphaResampleMode

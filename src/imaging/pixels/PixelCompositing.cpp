@@ -39,11 +39,12 @@ namespace
         return (uint8_t) (int) ((float) sum * reciprocal);
     }
 
-    // The pixels an operation visits: the box (or the whole first image), kept inside every image given.
+    // The pixels an operation visits: the box (the whole first image for none, the unset or the all-zero
+    // box), kept inside every image given.
     BoxSpan spanOver (const SxBox* box, std::initializer_list<const SxSmartPtr*> images)
     {
         const SxSmartPtr& first = **images.begin();
-        BoxSpan span = box != nullptr ? boxSpan (*box) : wholeSpan (first.getWidth(), first.getHeight());
+        BoxSpan span = box != nullptr && ! isEmptyBox (*box) ? boxSpan (*box) : wholeSpan (first.getWidth(), first.getHeight());
         for (const SxSmartPtr* image : images)
         {
             span = span.clippedTo (image->getWidth(), image->getHeight());

@@ -5,9 +5,11 @@
 #include "imaging/buffers/SxImageRgbaBytes.h"
 
 // Compositing of straight-colour 4-byte buffers (A, R, G, B), with the system's exact byte rounding.
-// Without a box an operation covers the whole destination; a box covers its inclusive pixels. The
-// callers keep boxes inside every image and pass images of matching size; pixels outside any of the
-// images are never touched (only compositeMaskedWithOpacity and multiplyAlphaByImage clip by design).
+// Boxes: without a box, and with the unset or the all-zero box (isEmptyBox), an operation covers the
+// whole destination; any other box covers its inclusive pixels. The callers keep boxes inside every
+// image and pass images of matching size; pixels outside any of the images are never touched (only
+// compositeMaskedWithOpacity and multiplyAlphaByImage clip by design, with clipRectToBounds, which
+// gives the same whole-image rule).
 // Colour channels c are red, green and blue; s the source pixel, d the destination pixel, sa and da
 // their alphas; mul255 the rounded product x * y / 255.
 

@@ -11,6 +11,8 @@ void argbToRgba (SxSmartPtr& image) noexcept;
 // The reverse: R, G, B, A back to A, R, G, B.
 void rgbaToArgb (SxSmartPtr& image) noexcept;
 
+// Boxes of the copies are taken as given: the unset box is an empty box here and copies nothing.
+
 // Copies box of source so that its top-left corner lands on position in destination, clipped to both
 // buffers. Equal buffers copied whole at (0, 0) take one block copy.
 void copyRect (SxSmartPtr& destination, const SxSmartPtr& source, const SxBox& box, const SxVertex& position) noexcept;

@@ -2,10 +2,14 @@
 
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
+#include "imaging/input/PhotoInput.h"
+#include "imaging/storage/OutsideText.h"
+#include "imaging/storage/OutsideXml.h"
 #include "layers/SxPropertySet.h"
 #include "platform/DevLog.h"
 #include "platform/GenericAppComponent.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -59,7 +63,7 @@ namespace
     {
         ResourcePackIndex::Group group;
         group.name = key;
-        if (auto xml = juce::parseXML (value))
+        if (auto xml = OutsideXml::parse (value))
         {
             SxPropertySet set;
             set.restoreFromXml (*xml);
@@ -272,36 +276,55 @@ bool readResourceItem (const juce::String& group, const juce::String& item, std:
     return index.readItem (*stream, group, item, data, size);
 }
 
+namespace
+{
+    // Pack items are outside bytes: our own decoders, never the framework's loaders.
+    SxRef<SxImageRgbaBytes> decodeResourceImage (const juce::String& group, const juce::String& item)
+    {
+        std::unique_ptr<uint8_t[]> data;
+        int size = 0;
+        if (! readResourceItem (group, item, data, size) || size <= 4)
+            return {};
+        auto image = SxRef<SxImageRgbaBytes>::adopt (decodeImageData (data.get(), (size_t) size));
+        if (! image || image->isEmpty())
+            return {};
+        return image;
+    }
+}
+
 juce::Image loadResourceImage (const juce::String& group, const juce::String& item)
 {
-    std::unique_ptr<uint8_t[]> data;
-    int size = 0;
-    if (! readResourceItem (group, item, data, size) || size <= 4)
+    const auto image = decodeResourceImage (group, item);
+    if (! image)
         return {};
-    return juce::ImageFileFormat::loadFrom (data.get(), (size_t) size);
+    juce::Image result;
+    image->toImage (result);
+    return result;
 }
 
 SxRef<SxImageRgbaBytes> loadResourceRgba (const juce::String& group, const juce::String& item)
 {
-    const auto image = loadResourceImage (group, item);
-    if (! image.isValid())
-        return {};
-    return SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (image));
+    return decodeResourceImage (group, item);
 }
 
 SxRef<SxImageAlphaByte> loadResourceAlpha (const juce::String& group, const juce::String& item)
 {
-    const auto image = loadResourceImage (group, item);
-    if (! image.isValid())
+    const auto colour = decodeResourceImage (group, item);
+    if (! colour)
         return {};
-    const auto colour = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (image));
     auto mask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (colour->getWidth(), colour->getHeight()));
     for (int y = 0; y < colour->getHeight(); ++y)
     {
         const uint8_t* in = colour->getRow (y);
         uint8_t* out = mask->getRow (y);
         for (int x = 0; x < colour->getWidth(); ++x, in += 4)
-            out[x] = (uint8_t) ((in[PixelOffset::red] + in[PixelOffset::green] + in[PixelOffset::blue]) / 3);
+        {
+            // The decoded colour is premultiplied where alpha is partial: the mean of the straight colour.
+            const uint32_t a = in[PixelOffset::alpha];
+            const auto straight = [a] (uint32_t c) { return a == 0 ? 0u : std::min (255u, (c * 255u + a / 2) / a); };
+            out[x] = (uint8_t) ((straight (in[PixelOffset::red]) + straight (in[PixelOffset::green])
+                                 + straight (in[PixelOffset::blue])) / 3);
+        }
     }
     return mask;
 }
@@ -312,4 +335,13 @@ void loadResourceData (const juce::String& group, const juce::String& item, juce
     int size = 0;
     if (readResourceItem (group, item, data, size))
         block.replaceAll (data.get(), (size_t) size);
+}
+
+juce::String loadResourceText (const juce::String& group, const juce::String& item)
+{
+    std::unique_ptr<uint8_t[]> data;
+    int size = 0;
+    if (! readResourceItem (group, item, data, size) || size <= 0)
+        return {};
+    return OutsideText::fromBytes (reinterpret_cast<const char*> (data.get()), (size_t) size);
 }

@@ -108,11 +108,11 @@ juce::StringArray getResourceNames (const juce::String& group, bool fullNames);
 // On a match: a new buffer owned by the caller and its size. Otherwise both outputs keep their values.
 bool readResourceItem (const juce::String& group, const juce::String& item, std::unique_ptr<uint8_t[]>& data, int& size);
 
-// Decoded by the framework's image formats; a null image when the item is missing, 4 bytes long or
-// shorter, or not decodable.
+// Decoded by the system's own decoders (decodeImageData), never the framework's loaders; a null image
+// when the item is missing, 4 bytes long or shorter, or not decodable.
 juce::Image loadResourceImage (const juce::String& group, const juce::String& item);
 
-// The item as a colour buffer (null when the image is null).
+// The item as a colour buffer, straight from the decoder (null when the image is null).
 SxRef<SxImageRgbaBytes> loadResourceRgba (const juce::String& group, const juce::String& item);
 
 // The item as a one-byte mask: (red + green + blue) / 3 of the straight colour; alpha is not used.
@@ -120,3 +120,7 @@ SxRef<SxImageAlphaByte> loadResourceAlpha (const juce::String& group, const juce
 
 // Replaces the block's content with the item's bytes; leaves it unchanged when the item is missing.
 void loadResourceData (const juce::String& group, const juce::String& item, juce::MemoryBlock& block);
+
+// The item's bytes as text: pack bytes, so carried as valid text that gives them back (OutsideText),
+// never read as UTF-8 unchecked. Empty when the item is missing or empty.
+juce::String loadResourceText (const juce::String& group, const juce::String& item);

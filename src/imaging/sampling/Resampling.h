@@ -14,7 +14,8 @@ enum ResampleKind
     resampleNone = 50          // resize only: a zero-filled image of the new size
 };
 
-// Draws sourceBox of source scaled into destinationBox of destination (clipped to destination).
+// Draws sourceBox of source scaled into destinationBox of destination (clipped to destination). The
+// boxes are taken as given: an unset box is an empty box here and draws nothing.
 // Boxes of equal integer extents are copied with copyRect whatever the kind; kinds above 5 draw nothing.
 // Positions map edge to edge (no half-pixel shift); the box average adds whole pixels and averages each
 // byte on its own (colour is not weighted by alpha).

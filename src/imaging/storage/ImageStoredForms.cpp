@@ -1,6 +1,7 @@
 #include "imaging/storage/ImageStoredForms.h"
 
 #include "imaging/storage/Base64Block.h"
+#include "imaging/storage/OutsideNumbers.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "layers/SxPropertySet.h"
@@ -103,13 +104,16 @@ namespace
         }
     }
 
-    // Raw form: sizes from the "_width" / "_height" texts; the pixel text must hold every byte.
-    // False for damaged entries. Sizes 0 give an empty buffer.
-    bool readRawEntries (const SxPropertySet& set, const juce::String& key, size_t bytesPerPixel,
-                         int& width, int& height, juce::MemoryBlock& block)
+    // Raw form: sizes from the "_width" / "_height" texts (missing: 0); false for a size that is not a
+    // finite number or lies outside 0 .. maxSide. The pixel text fills what it holds: missing, short or
+    // undecodable text leaves the rest of the pixels zero.
+    bool readRawEntries (const SxPropertySet& set, const juce::String& key, int& width, int& height,
+                         juce::MemoryBlock& block)
     {
-        const double w = set.getDoubleValue (key + "_width", 0.0);
-        const double h = set.getDoubleValue (key + "_height", 0.0);
+        double w = 0.0, h = 0.0;
+        if (! OutsideNumbers::toFiniteDouble (set.getValue (key + "_width", "0"), w)
+            || ! OutsideNumbers::toFiniteDouble (set.getValue (key + "_height", "0"), h))
+            return false;
         if (! (w >= 0.0 && w < ImageStoredForms::maxSide + 1.0 && h >= 0.0 && h < ImageStoredForms::maxSide + 1.0))
             return false;
         width = (int) w;
@@ -117,8 +121,8 @@ namespace
 
         const auto text = set.getValue (key + "_data");
         if (text.isNotEmpty() && ! Base64Block::decode (text, block))
-            return false;
-        return block.getSize() >= (size_t) width * (size_t) height * bytesPerPixel;
+            block.reset();
+        return true;
     }
 
     template <typename Image>
@@ -183,10 +187,10 @@ namespace
     {
         int w = 0, h = 0;
         juce::MemoryBlock block;
-        if (! readRawEntries (set, key, bytesPerPixel, w, h, block))
+        if (! readRawEntries (set, key, w, h, block))
             return false;
         uint8_t* pixels = SxSmartPtr::allocateZeroed (w, h, bytesPerPixel);
-        const size_t numBytes = (size_t) w * (size_t) h * bytesPerPixel;
+        const size_t numBytes = std::min ((size_t) w * (size_t) h * bytesPerPixel, block.getSize());
         if (numBytes > 0)
             std::memcpy (pixels, block.getData(), numBytes);
         image.adoptPixels (pixels, w, h);

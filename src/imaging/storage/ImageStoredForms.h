@@ -15,9 +15,10 @@ class SxPropertySet;
 //   or the block directly.
 // Application data file: int16 width, int16 height, the pixels of an SxImageRgbaBytes as in memory.
 //
-// Damaged input is refused rather than trusted: a negative size, a side above maxSide, raw pixel text
-// shorter than its stated size, or a compressed block far too small to inflate to its stated size gives
-// null (or false) before anything is allocated.
+// Damaged input is refused rather than trusted: a negative or non-finite size, a side above maxSide, or
+// a compressed block far too small to inflate to its stated size gives null (or false) before anything
+// is allocated. The raw property-set form with sizes in range is never null: pixel text that is missing,
+// short or undecodable leaves the pixels it does not cover zero.
 namespace ImageStoredForms
 {
     // Largest side of every form with 16-bit sizes; the property-set forms keep the same limit.

@@ -1,5 +1,6 @@
 #include "layers/stack/LayerStackRecord.h"
 
+#include "imaging/storage/OutsideXml.h"
 #include "layers/StoredCount.h"
 #include "layers/SxPropertySet.h"
 #include "layers/base/LayerCallback.h"
@@ -111,9 +112,8 @@ bool LayerStackRecord::restoreSettings (const juce::String& text, SxPropertySet&
 {
     if (text.isEmpty())
         return false;
-    // The one reader of stored settings text, so that a parser made for hostile input replaces the
-    // framework's here alone.
-    auto xml = juce::parseXML (text);
+    // The one reader of stored settings text: outside XML, through the parser made for hostile input.
+    auto xml = OutsideXml::parse (text);
     if (xml == nullptr)
         return false;
     settings.restoreFromXml (*xml);

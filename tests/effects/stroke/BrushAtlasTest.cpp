@@ -1,9 +1,13 @@
 #include "effects/stroke/VelimoraEffect.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
+#include "imaging/storage/OutsideText.h"
 
 #include "support/InMemoryResourcePack.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
 
 namespace
 {
@@ -65,4 +69,24 @@ TEST (BrushAtlas, StyleAndRenderKindPickGroupImageAndIndex)
         EXPECT_EQ (extra1, 7);
         EXPECT_EQ (extra2, 9);
     }
+}
+
+TEST (BrushAtlas, IndexBytesThatAreNotValidUtf8GiveValidTextThatKeepsThem)
+{
+    InMemoryResourcePack pack;
+    pack.addSolidPng ("Brushes_02", "Brushes_05.png", 8, 4, juce::Colours::red);
+    // A lone continuation byte, then a two-byte sequence cut off at the end of the item.
+    const char stored[] = { 'i', '\x80', 'x', '\xc3' };
+    pack.writer.addItem ("Brushes_02", "Brushes_05_Atlas", juce::MemoryBlock (stored, sizeof (stored)));
+    pack.install();
+
+    VelimoraEffect layer;
+    layer.getSettings().brushStyle = 0;
+    RenderContext context;
+    float density = 0.0f, size = 0.0f, bristle = 0.0f;
+    juce::String text;
+    int extra1 = 0, extra2 = 0;
+    layer.loadBrushSheet (density, size, bristle, text, context, extra1, extra2);
+    EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), std::numeric_limits<int>::max()));
+    EXPECT_EQ (OutsideText::storedBytesOf (text), std::string (stored, sizeof (stored)));
 }

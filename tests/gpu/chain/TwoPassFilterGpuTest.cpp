@@ -53,7 +53,7 @@ TEST_F (GpuTest, TwoPassTexelOffsetsFor200x100)
     {
         SCOPED_TRACE (c.rotation);
         GPUImageTwoPassTextureSamplingFilter filter;
-        filter.initWithShaders (offsetPassThrough, offsetPassThrough);
+        filter.initWithFragmentShaders (offsetPassThrough, offsetPassThrough);
         ASSERT_TRUE (filter.getProgram()->isInitialized());
         ASSERT_TRUE (filter.getSecondProgram()->isInitialized());
         filter.setInputRotation (c.rotation, 0);
@@ -66,11 +66,28 @@ TEST_F (GpuTest, TwoPassTexelOffsetsFor200x100)
     }
 }
 
+TEST_F (GpuTest, TwoPassFilterKeepsTheInheritedInitialisers)
+{
+    // The one-text initialiser of every filter: both stages get that fragment text.
+    GPUImageTwoPassFilter filter;
+    filter.initWithFragmentShader (passThroughFragment());
+    ASSERT_NE (filter.getProgram(), nullptr);
+    ASSERT_NE (filter.getSecondProgram(), nullptr);
+    EXPECT_TRUE (filter.getProgram()->isInitialized());
+    EXPECT_TRUE (filter.getSecondProgram()->isInitialized());
+
+    auto image = SxRef<SxImageRgbaBytes>::adopt (makeNoiseImage (5, 3, 4));
+    auto result = SxRef<SxImageRgbaBytes>::adopt (runSingleFilter (filter, *image));
+    ASSERT_TRUE (result);
+    EXPECT_EQ (std::memcmp (result->getData(), image->getData(), image->getPixelCount() * 4), 0);
+    filter.cleanup();
+}
+
 TEST_F (GpuTest, SecondPassIsUprightClearsTransparentAndIsTheResult)
 {
     auto image = SxRef<SxImageRgbaBytes>::adopt (makeNoiseImage (6, 4, 9));
     GPUImageTwoPassTextureSamplingFilter filter;
-    filter.initWithShaders (offsetPassThrough, rightHalfOnly);
+    filter.initWithFragmentShaders (offsetPassThrough, rightHalfOnly);
     filter.setBackgroundColor (1.0f, 1.0f, 1.0f, 1.0f);
     filter.setInputRotation (4, 0);   // the first pass mirrors left to right; the second must not again
 
@@ -99,14 +116,14 @@ TEST_F (GpuTest, TwoPassCacheKeysFollowProgramKey)
 {
     GPUImageTwoPassTextureSamplingFilter byClass;
     byClass.setShareProgram (true);
-    byClass.initWithShaders (offsetPassThrough, addOne);
+    byClass.initWithFragmentShaders (offsetPassThrough, addOne);
     EXPECT_GE (programCache.indexOf ("GPUImageTwoPassTextureSamplingFilter"), 0);
     EXPECT_GE (programCache.indexOf ("secondProgramGPUImageTwoPassTextureSamplingFilter"), 0);
 
     GPUImageTwoPassTextureSamplingFilter byKey;
     byKey.setShareProgram (true);
     byKey.setProgramKey ("boxBlur7");
-    byKey.initWithShaders (offsetPassThrough, addOne);
+    byKey.initWithFragmentShaders (offsetPassThrough, addOne);
     EXPECT_GE (programCache.indexOf ("boxBlur7"), 0);
     EXPECT_EQ (programCache.programAt (programCache.indexOf ("secondProgramboxBlur7")), byKey.getSecondProgram());
 
@@ -116,7 +133,7 @@ TEST_F (GpuTest, TwoPassCacheKeysFollowProgramKey)
     byClass.cleanup();
     GPUImageTwoPassTextureSamplingFilter next;
     next.setShareProgram (true);
-    next.initWithShaders (offsetPassThrough, addOne);
+    next.initWithFragmentShaders (offsetPassThrough, addOne);
     EXPECT_EQ (next.getProgram(), first);
     EXPECT_EQ (next.getSecondProgram(), second);
     EXPECT_TRUE (glIsProgram (second->getProgramName()));
@@ -144,7 +161,7 @@ TEST_F (GpuTest, RepetitionRendersBothPassesNTimes)
         SCOPED_TRACE (c.repeats);
         RepeatingFilter filter;
         filter.repeats = c.repeats;
-        filter.initWithShaders (addOne, addOne);
+        filter.initWithFragmentShaders (addOne, addOne);
         auto result = SxRef<SxImageRgbaBytes>::adopt (runSingleFilter (filter, *image));
         for (size_t i = 0; i < 4; ++i)
             EXPECT_EQ (result->getData()[i], 100 + c.added);

@@ -45,13 +45,19 @@ TEST (SharedContext, CreatesHeadlessContextWithoutDisplay)
 
 TEST (SharedContext, ReleaseWithoutAcquireCreatesContext)
 {
-    // Each test runs in its own process, so nothing has made the context yet.
-    ASSERT_EQ (GPUImageOpenGLESContext::getShared(), nullptr);
-    const ScopedRenderLock lock (renderLock);
-    releaseSharedGLContext();
-    ASSERT_NE (GPUImageOpenGLESContext::getShared(), nullptr);
-    EXPECT_TRUE (GPUImageOpenGLESContext::getShared()->hasContext());
-    EXPECT_EQ (glGetError(), (GLenum) GL_NO_ERROR);
+    // Checked in a process of its own (the threadsafe death-test style runs this test again in a fresh
+    // process), so no earlier test has made the context yet, whatever ran before in this one.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    const auto releaseFirst = [] {
+        if (GPUImageOpenGLESContext::getShared() != nullptr)
+            return 2;
+        const ScopedRenderLock lock (renderLock);
+        releaseSharedGLContext();
+        if (GPUImageOpenGLESContext::getShared() == nullptr || ! GPUImageOpenGLESContext::getShared()->hasContext())
+            return 3;
+        return glGetError() == GL_NO_ERROR ? 0 : 4;
+    };
+    EXPECT_EXIT (std::_Exit (releaseFirst()), ::testing::ExitedWithCode (0), "");
 }
 
 TEST (SharedContext, UseCountIsSignedBookkeeping)

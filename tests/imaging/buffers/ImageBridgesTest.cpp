@@ -96,23 +96,37 @@ TEST (ImageBridges, DrawingOnAWrappedImageChangesTheBuffer)
     EXPECT_EQ (frameworkBytes (clone, 0, 0), (std::vector<int> { 255, 0, 0, 255 }));
 }
 
-TEST (ImageBridges, ToImageKeepsItsSourceAliveForClone)
+TEST (ImageBridges, ToImageOwnsItsPixelsAndNeedsNoSource)
 {
     juce::Image copy;
     {
         auto source = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (2, 2));
         source->fill (px (255, 10, 20, 30));
         source->toImage (copy);
-        EXPECT_EQ (source->getReferenceCount(), 2);
-        source->fill (px (255, 40, 50, 60)); // changed after the copy was made
-        {
-            juce::Graphics g (copy);
-            g.fillAll (juce::Colours::white); // drawing on the copy is not carried over to clones
-        }
-    } // the caller's reference is gone; the pixel data still holds the buffer
-    EXPECT_EQ (frameworkBytes (copy, 0, 0), (std::vector<int> { 255, 255, 255, 255 }));
+        EXPECT_EQ (source->getReferenceCount(), 1); // not retained
+        source->fill (px (255, 40, 50, 60));        // changed after the copy was made: not seen
+    } // the source is deleted here
+    EXPECT_EQ (frameworkBytes (copy, 0, 0), (std::vector<int> { 30, 20, 10, 255 }));
+    {
+        juce::Graphics g (copy);
+        g.fillRect (0, 0, 1, 1);
+        g.setColour (juce::Colours::white);
+        g.fillRect (0, 0, 1, 1);
+    }
+    // A clone copies the framework image's pixels, drawing included.
     const juce::Image clone = copy.createCopy();
-    EXPECT_EQ (frameworkBytes (clone, 1, 1), (std::vector<int> { 60, 50, 40, 255 }));
+    EXPECT_EQ (frameworkBytes (clone, 0, 0), (std::vector<int> { 255, 255, 255, 255 }));
+    EXPECT_EQ (frameworkBytes (clone, 1, 1), (std::vector<int> { 30, 20, 10, 255 }));
+
+    // A source on the stack may end before its framework image.
+    juce::Image fromStack;
+    {
+        SxImageRgbaBytes onStack (3, 1);
+        onStack.fill (px (128, 200, 100, 0));
+        onStack.toImage (fromStack);
+    }
+    EXPECT_EQ (frameworkBytes (fromStack, 2, 0), (std::vector<int> { 0, 50, 100, 128 }));
+    fromStack = juce::Image(); // dropping it touches nothing else
 }
 
 TEST (ImageBridges, CopyToImageStaysInsideASmallerTarget)

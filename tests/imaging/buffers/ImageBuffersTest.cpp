@@ -5,15 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <thread>
 #include <vector>
 
 namespace
 {
-    // Made during static initialisation, before any test: the first image of the run.
-    const juce::String firstImageId = SxImageRgbaBytes().getId();
-
     juce::Image onePixelImage (juce::Image::PixelFormat format, uint8_t a, uint8_t r, uint8_t g, uint8_t b)
     {
         juce::Image image (format, 1, 1, true, juce::SoftwareImageType());
@@ -36,7 +34,10 @@ namespace
 
 TEST (ImageBuffersIds, FirstImageOfTheRunIsOneAndEachConstructionTakesTheNext)
 {
-    EXPECT_EQ (firstImageId, "1");
+    // The first image of a process is 1: checked in a process of its own (the threadsafe death-test
+    // style runs this test again in a fresh process), whatever ran before in this one.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (std::exit (SxImageRgbaBytes().getId() == "1" ? 0 : 1), ::testing::ExitedWithCode (0), "");
 
     const int next = SxImageRgbaBytes::peekNextId();
     SxImageRgbaBytes empty;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace
@@ -80,12 +81,17 @@ TEST (ToneCurve, InPlaceEqualsSeparateAndSmallerDestinationIsSafe)
 
 TEST (ToneCurve, ExtremeSettingsStayDefined)
 {
-    struct Case { const char* name; float bias, contrast; };
+    // Saturated bias values keep their low 8 bits: everything below white lifts to 255 (or, negative,
+    // drops to 0); not-a-number settings count as 0, so the mask is copied.
+    const auto white = [] (int) { return 255; };
+    const auto black = [] (int) { return 0; };
+    const auto same = [] (int x) { return x; };
+    struct Case { const char* name; float bias, contrast; std::function<int (int)> expected; };
     const Case cases[] = {
-        { "huge bias", 1.0e20f, 0.5f },
-        { "huge negative bias", -1.0e20f, -0.5f },
-        { "not-a-number contrast", 0.0f, std::nanf ("") },
-        { "steepest contrast", 0.0f, 0.99f },
+        { "huge bias", 1.0e20f, 0.5f, white },
+        { "huge negative bias", -1.0e20f, -0.5f, black },
+        { "not-a-number contrast", 0.0f, std::nanf (""), same },
+        { "not-a-number bias", std::nanf (""), 0.0f, same },
     };
     for (const auto& c : cases)
     {
@@ -93,5 +99,18 @@ TEST (ToneCurve, ExtremeSettingsStayDefined)
         SxImageAlphaByte ramp (256, 1);
         fillRamp (ramp);
         contrastBiasLut (ramp, ramp, c.bias, c.contrast);
+        for (int x = 0; x < 256; ++x)
+            ASSERT_EQ (ramp.at (x, 0), c.expected (x)) << x;
     }
+
+    // The steepest contrast: ends fixed, monotonic, a sharp step at the middle.
+    SxImageAlphaByte ramp (256, 1);
+    fillRamp (ramp);
+    contrastBiasLut (ramp, ramp, 0.0f, 0.99f);
+    EXPECT_EQ (ramp.at (0, 0), 0);
+    EXPECT_EQ (ramp.at (255, 0), 255);
+    EXPECT_EQ (ramp.at (127, 0), 86);
+    EXPECT_EQ (ramp.at (128, 0), 168);
+    for (int x = 1; x < 256; ++x)
+        ASSERT_GE (ramp.at (x, 0), ramp.at (x - 1, 0)) << x;
 }

@@ -1,6 +1,8 @@
 #include "support/ImageFixtures.h"
 
 #include "imaging/input/PhotoInput.h"
+#include "imaging/input/decoders/JpegDecoder.h"
+#include "imaging/input/decoders/PsdDecoder.h"
 #include "platform/OpenPanel.h"
 #include "platform/UserDefaults.h"
 #include "support/ReviewPng.h"
@@ -415,6 +417,36 @@ TEST (PhotoInputPsd, TransparentCompositeArrivesPremultiplied)
     EXPECT_EQ (row[1], (Argb { 0, 0, 0, 0 }));
 }
 
+TEST (PhotoInputPsd, MatteComesOffExactlyAndOutOfRangeColoursStayDefined)
+{
+    // Stored (matted) colour, alpha -> premultiplied pixel A, R, G, B.
+    struct Case { int stored; int alpha; Argb expected; };
+    const Case cases[] = {
+        { 127, 128, { 128, 0, 0, 0 } },       // black at 50%: 0 * a + 255 * (1 - a) = 127
+        { 255, 128, { 128, 128, 128, 128 } }, // white at 50%
+        { 0, 128, { 128, 0, 0, 0 } },         // darker than the matte allows: black
+        { 255, 10, { 10, 10, 10, 10 } },
+        { 200, 255, { 255, 200, 200, 200 } }, // opaque: as stored
+        { 77, 0, { 0, 0, 0, 0 } },            // clear
+    };
+    ImageFixtures::PsdContent content { (int) std::size (cases), 1, 8, false, 3, { {}, {}, {}, {} } };
+    for (const auto& c : cases)
+    {
+        for (int ch = 0; ch < 3; ++ch)
+            content.planes[(size_t) ch].push_back ((uint16_t) c.stored);
+        content.planes[3].push_back ((uint16_t) c.alpha);
+    }
+    for (const bool packBits : { false, true })
+    {
+        content.packBits = packBits;
+        const auto psd = ImageFixtures::makePsd (content);
+        const auto image = PsdDecoder::decode ((const uint8_t*) psd.getData(), psd.getSize());
+        ASSERT_TRUE (image);
+        for (size_t i = 0; i < std::size (cases); ++i)
+            EXPECT_EQ (pixelAt (*image, (int) i, 0), cases[i].expected) << "case " << i << (packBits ? " PackBits" : " raw");
+    }
+}
+
 // ---- camera raw -------------------------------------------------------------------------------------------
 
 TEST (PhotoInputRaw, MosaicUnderRawNamesIsDemosaicedByLibRaw)
@@ -573,6 +605,27 @@ TEST (PhotoInputDamaged, TruncatedAndCorruptedFilesGiveAnEmptyImage)
         EXPECT_EQ (image->getWidth(), 0);
         EXPECT_EQ (image->getHeight(), 0);
         EXPECT_EQ (image->getData(), nullptr);
+    }
+}
+
+TEST (PhotoInputDamaged, JpegWhoseScansEndAtAMarkerIsTruncated)
+{
+    // A small picture whose header claims far more: every scan hits the next marker early ("premature end
+    // of data segment"), which is truncation, not a picture of that size.
+    std::vector<uint8_t> rgb (64 * 64 * 3);
+    for (size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = (uint8_t) (i * 37 % 251);
+    for (const bool progressive : { true, false })
+    {
+        SCOPED_TRACE (progressive ? "progressive" : "baseline");
+        const auto jpeg = ImageFixtures::makeRgbJpeg (64, 64, rgb, progressive);
+        const auto whole = JpegDecoder::decode ((const uint8_t*) jpeg.getData(), jpeg.getSize());
+        ASSERT_TRUE (whole);
+        EXPECT_EQ (whole->getWidth(), 64);
+
+        const auto sof = find (jpeg, progressive ? "\xFF\xC2" : "\xFF\xC0");
+        const auto claimed = patched (jpeg, sof + 5, { 0x10, 0x00, 0x10, 0x00 }); // 4096 x 4096
+        EXPECT_FALSE (JpegDecoder::decode ((const uint8_t*) claimed.getData(), claimed.getSize()));
     }
 }
 

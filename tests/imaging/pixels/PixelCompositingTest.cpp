@@ -1,8 +1,14 @@
 #include "imaging/pixels/PixelCompositing.h"
 
+#include "imaging/buffers/SxImageRgbaFloat.h"
+#include "imaging/pixels/AlphaRectOps.h"
+#include "imaging/pixels/PixelFillAndCopy.h"
+#include "imaging/sampling/Resampling.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 namespace
@@ -283,4 +289,90 @@ TEST (PixelCompositing, LargeImagesMatchThePixelByPixelResult)
             compositeMaskedWithOpacity (d, s, m, 0.7f);
             ASSERT_EQ (d.getPixel (0, 0), whole.getPixel (x, y)) << x << "," << y;
         }
+}
+
+TEST (PixelCompositing, UnsetAndAllZeroBoxesMeanTheWholeImage)
+{
+    // Every box operation, given the unset box or the all-zero box, does what it does without a box.
+    const int w = 7, h = 3;
+    SxImageRgbaBytes base (w, h), src (w, h);
+    SxImageAlphaByte mask (w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const auto v = (uint8_t) (x * 37 + y * 91);
+            base.setPixel (packColor ((uint8_t) (v | 1), v, (uint8_t) (255 - v), 40), x, y);
+            src.setPixel (packColor ((uint8_t) (200 - v / 2), 30, v, (uint8_t) (v * 3)), x, y);
+            mask.at (x, y) = (uint8_t) (v + 60);
+        }
+    using Boxed = std::function<void (SxImageRgbaBytes&, const SxBox*)>;
+    const auto k = packColor (180, 10, 200, 90);
+    struct Op { const char* name; Boxed run; };
+    const Op ops[] = {
+        { "compositeOver", [&] (auto& d, auto* b) { b ? compositeOver (d, src, *b) : compositeOver (d, src); } },
+        { "compositeOverPremultiplied", [&] (auto& d, auto* b) { b ? compositeOverPremultiplied (d, src, *b) : compositeOverPremultiplied (d, src); } },
+        { "compositeOverWithOpacity", [&] (auto& d, auto* b) { b ? compositeOverWithOpacity (d, src, *b, 0.6f) : compositeOverWithOpacity (d, src, 0.6f); } },
+        { "compositeMasked", [&] (auto& d, auto* b) { b ? compositeMasked (d, src, mask, *b) : compositeMasked (d, src, mask); } },
+        { "compositeMaskedWithOpacity", [&] (auto& d, auto* b) { b ? compositeMaskedWithOpacity (d, src, mask, *b, 0.6f) : compositeMaskedWithOpacity (d, src, mask, 0.6f); } },
+        { "fillColorThroughMask", [&] (auto& d, auto* b) { b ? fillColorThroughMask (d, k, mask, *b) : fillColorThroughMask (d, k, mask); } },
+        { "compositeBehind", [&] (auto& d, auto* b) { b ? compositeBehind (d, src, *b, 0.5f) : compositeBehind (d, src, 0.5f); } },
+        { "multiplyAlphaByImage", [&] (auto& d, auto* b) { b ? multiplyAlphaByImage (d, src, *b) : multiplyAlphaByImage (d, src); } },
+        { "fadeAlpha", [&] (auto& d, auto* b) { b ? fadeAlpha (d, *b, 0.3f) : fadeAlpha (d, 0.3f); } },
+        { "SxSmartPtr::fillBox", [&] (auto& d, auto* b) { b ? d.fillBox (*b, k) : d.fill (k); } },
+    };
+    for (const auto& op : ops)
+    {
+        SCOPED_TRACE (op.name);
+        SxImageRgbaBytes whole (base);
+        op.run (whole, nullptr);
+        ASSERT_NE (std::memcmp (whole.getData(), base.getData(), base.getPixelCount() * 4), 0) << "the operation changes the image";
+        for (const SxBox& box : { SxBox(), SxBox (0, 0, 0, 0) })
+        {
+            SxImageRgbaBytes boxed (base);
+            op.run (boxed, &box);
+            EXPECT_EQ (std::memcmp (boxed.getData(), whole.getData(), base.getPixelCount() * 4), 0) << box.minX;
+        }
+    }
+
+    // The one-byte fill follows its own rule: no clipping, nothing for an empty box (the unset box is one).
+    SxImageAlphaByte bytes (w, h);
+    bytes.fillBox (SxBox(), 7);
+    for (size_t i = 0; i < bytes.getPixelCount(); ++i)
+        ASSERT_EQ (bytes.getData()[i], 0);
+    bytes.fillBox (SxBox (0, 0, 0, 0), 7);
+    EXPECT_EQ (bytes.at (0, 0), 7);
+    EXPECT_EQ (bytes.at (1, 0), 0);
+}
+
+TEST (PixelCompositing, BoxesTakenAsGivenDoNothingForTheUnsetBox)
+{
+    // The copies and resamplers take their boxes as given: the unset box is empty and changes nothing.
+    const SxBox unset;
+    const int w = 5, h = 4;
+    SxImageRgbaBytes colourSource (w, h), colour (w, h);
+    colourSource.fill (packColor (255, 9, 8, 7));
+    SxImageAlphaByte maskSource (w, h), mask (w, h);
+    maskSource.fillBox (SxBox (0, 0, w - 1, h - 1), 200);
+    SxImageRgbaFloat floatSource (w, h), floats (w, h);
+    std::fill (floatSource.getData(), floatSource.getData() + floatSource.getPixelCount() * 16, (uint8_t) 0x3F);
+
+    copyRect (colour, colourSource, unset, SxVertex (0, 0, 1));
+    copyRectUnclipped (colour, colourSource, unset, SxVertex (0, 0, 1));
+    for (const int kind : { 0, 1, 3, 4 })
+    {
+        resampleBox (colour, colourSource, unset, unset, kind);
+        resampleBox (colour, colourSource, SxBox (0, 0, w - 1, h - 1), unset, kind);
+        resampleAlphaRect (mask, maskSource, unset, unset, kind);
+        resampleAlphaRect (mask, maskSource, SxBox (0, 0, w - 1, h - 1), unset, kind);
+    }
+    copyAlphaRect (mask, maskSource, unset, SxVertex (0, 0, 1));
+    floats.copyBoxFrom (floatSource, unset, 0, 0);
+
+    const auto allZero = [] (const SxSmartPtr& image) {
+        const size_t n = image.getPixelCount() * image.getBytesPerPixel();
+        return std::all_of (image.getData(), image.getData() + n, [] (uint8_t v) { return v == 0; });
+    };
+    EXPECT_TRUE (allZero (colour));
+    EXPECT_TRUE (allZero (mask));
+    EXPECT_TRUE (allZero (floats));
 }

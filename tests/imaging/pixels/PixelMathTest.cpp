@@ -122,3 +122,22 @@ TEST (PixelMathBilinearByte, SamplesStayBetweenTheirFourNeighboursAndHitThemExac
             ASSERT_LE (v, 255);
         }
 }
+
+// Every product of two bytes: the rounded quotient by 255 (no ties: 255 is odd).
+TEST (PixelMathDiv255, IsTheRoundedQuotientForEveryProduct)
+{
+    for (uint32_t p = 0; p <= 255u * 255u; ++p)
+        ASSERT_EQ (div255 (p), (2 * p + 255) / 510) << p;
+}
+
+TEST (PixelMathMulDiv255, EveryPairOfBytesIsTheRoundedQuotient)
+{
+    for (uint32_t a = 0; a < 256; ++a)
+        for (uint32_t b = 0; b < 256; ++b)
+        {
+            ASSERT_EQ (mulDiv255 (a, b), (2 * a * b + 255) / 510) << a << " x " << b;
+            ASSERT_EQ (mulDiv255 (a, b), mulDiv255 (b, a));
+        }
+    EXPECT_EQ (mulDiv255 (255, 255), 255);
+    EXPECT_EQ (mulDiv255 (255, 7), 7);
+}

@@ -33,6 +33,22 @@ namespace
         return image;
     }
 
+    // The last four bytes of a PNG are its end chunk's checksum.
+    juce::MemoryBlock withBadEndChecksum (juce::MemoryBlock png)
+    {
+        static_cast<uint8_t*> (png.getData())[png.getSize() - 1] ^= 0xFF;
+        return png;
+    }
+
+    // A JPEG cut inside its header: a fatal error in libjpeg.
+    juce::MemoryBlock jpegCutShort()
+    {
+        juce::MemoryOutputStream out;
+        juce::Image image (juce::Image::RGB, 16, 16, true);
+        juce::JPEGImageFormat().writeImageToStream (image, out);
+        return juce::MemoryBlock (out.getData(), 40);
+    }
+
     ResourcePackWriter samplePack()
     {
         ResourcePackWriter w;
@@ -45,6 +61,8 @@ namespace
         w.addItem ("Textures", "short", bytesOf ("\x89PNG"));
         w.addItem ("Textures", "empty", {});
         w.addItem ("Presets", "Tip_1.xml", bytesOf ("<preset/>"));
+        w.addItem ("Textures", "badEnd.png", withBadEndChecksum (pngOf (smallPicture())));
+        w.addItem ("Textures", "cut.jpg", jpegCutShort());
         return w;
     }
 
@@ -259,6 +277,11 @@ TEST_F (ResourcePackTest, ImagesMasksAndData)
     EXPECT_FALSE (loadResourceImage ("Textures", "Missing").isValid());
     EXPECT_FALSE (loadResourceRgba ("Brushes", "Tip_1"));
     EXPECT_FALSE (loadResourceAlpha ("Textures", "Missing"));
+    // Damaged pictures are refused without leaving the decoder (the framework's loaders crash on both).
+    EXPECT_FALSE (loadResourceImage ("Textures", "cut.jpg").isValid());
+    EXPECT_FALSE (loadResourceRgba ("Textures", "cut"));
+    const auto badEnd = loadResourceRgba ("Textures", "badEnd");
+    EXPECT_TRUE (! badEnd || badEnd->getWidth() == 3);
 
     const auto image = loadResourceImage ("Textures", "Grain");
     ASSERT_TRUE (image.isValid());

@@ -390,11 +390,10 @@ SxRef<SxImageRgbaBytes> Impressionism::loadDepthBrushSheet (float& factor1, floa
 {
     factor1 = 3.0f;
     factor2 = 0.75f;
-    juce::MemoryBlock index;
-    loadResourceData (depthSheetGroup, depthSheetIndex, index);
+    const auto index = loadResourceText (depthSheetGroup, depthSheetIndex);
     if (index.isEmpty())
         return {};
-    indexText = juce::String::fromUTF8 (static_cast<const char*> (index.getData()), (int) index.getSize());
+    indexText = index;
     return loadResourceRgba (depthSheetGroup, depthSheetImage);
 }
 

@@ -2,6 +2,7 @@
 
 #include "gpu/dabs/sprites/Sprite3Color.h"
 #include "imaging/storage/Base64Block.h"
+#include "imaging/storage/OutsideText.h"
 #include "layers/StreamStrings.h"
 #include "layers/SxPropertySet.h"
 
@@ -22,14 +23,14 @@ void SpriteList::save (const SpriteList& list, SxPropertySet& owner, const juce:
 {
     juce::MemoryOutputStream stream;
     stream.writeInt (formatVersion);
-    stream.writeString (list.name);
+    OutsideText::writeZeroTerminated (stream, list.name);
     for (float value : list.values)
         stream.writeFloat (value);
     stream.writeInt (list.locked ? 1 : 0);
     stream.writeInt ((int) list.dabs.size());
     for (const auto* dab : list.dabs)
     {
-        stream.writeString (dab->getTypeName());
+        OutsideText::writeZeroTerminated (stream, dab->getTypeName());
         dab->writeToStream (stream);
     }
     owner.setValue (key, Base64Block::encode (stream.getData(), stream.getDataSize()));

@@ -2,6 +2,7 @@
 
 #include "imaging/colour/ColourUtilities.h"
 #include "imaging/pixels/PixelFillAndCopy.h"
+#include "imaging/storage/OutsideXml.h"
 #include "layers/SxPropertySet.h"
 
 #include <algorithm>
@@ -92,7 +93,7 @@ void SpriteSheet::loadIndex (SxImageRgbaBytes* newImage, const juce::String& ind
     tipVertices.clear();
     tipIndices.clear();
 
-    if (auto xml = juce::parseXML (indexText))
+    if (auto xml = OutsideXml::parse (indexText))
     {
         SxPropertySet set;
         set.restoreFromXml (*xml);

@@ -5,7 +5,9 @@
 
 #include <csetjmp>
 #include <cstdio> // jpeglib.h needs FILE
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include <jerror.h>
@@ -36,10 +38,15 @@ namespace
         if (level >= 0)
             return; // trace messages
         auto* errors = reinterpret_cast<ErrorManager*> (info->err);
-        if (info->err->msg_code == JWRN_JPEG_EOF)
-            errors->endedEarly = true;
         if (info->err->num_warnings++ == 0)
             info->err->format_message (info, errors->firstWarning);
+        // Data that ends early (the file, or a scan at a marker) is truncation: stop at once rather than
+        // decode a whole stated size of nothing.
+        if (info->err->msg_code == JWRN_JPEG_EOF || info->err->msg_code == JWRN_HIT_MARKER)
+        {
+            errors->endedEarly = true;
+            std::longjmp (errors->jump, 1);
+        }
     }
 
     struct Decompressor
@@ -122,6 +129,10 @@ SxRef<SxImageRgbaBytes> JpegDecoder::decode (const uint8_t* data, size_t size)
     ScopedDecompressor scoped;
     Decompressor& d = scoped.d;
 
+    const auto truncated = [] {
+        DecodedImage::logProblem ("JPEG", "the file ends before the image data");
+        return SxRef<SxImageRgbaBytes>();
+    };
     const auto fail = [&d] (const char* step) {
         juce::String message (step);
         if (d.errors.message[0] != 0)
@@ -134,8 +145,14 @@ SxRef<SxImageRgbaBytes> JpegDecoder::decode (const uint8_t* data, size_t size)
         return fail ("cannot read the header");
     if (! DecodedImage::isAcceptableSize ("JPEG", d.info.image_width, d.info.image_height))
         return {};
+    // libjpeg may use what the stated size needs (whole-image coefficients for progressive files,
+    // two bytes per sample) and a little more, never what a damaged file could make it ask for.
+    d.info.mem->max_memory_to_use = (long) std::min<uint64_t> (
+        (uint64_t) d.info.image_width * d.info.image_height * (uint64_t) std::max (d.info.num_components, 1) * 2
+            + ((uint64_t) 64 << 20),
+        (uint64_t) std::numeric_limits<long>::max());
     if (! start (d))
-        return fail ("cannot start decoding");
+        return d.errors.endedEarly ? truncated() : fail ("cannot start decoding");
 
     auto image = SxRef<SxImageRgbaBytes>::adopt (
         new SxImageRgbaBytes ((int) d.info.output_width, (int) d.info.output_height));
@@ -144,12 +161,9 @@ SxRef<SxImageRgbaBytes> JpegDecoder::decode (const uint8_t* data, size_t size)
         cmykRow.resize ((size_t) d.info.output_width * 4);
 
     if (! readRows (d, *image, cmykRow.empty() ? nullptr : cmykRow.data()))
-        return fail ("cannot decode the image data");
+        return d.errors.endedEarly ? truncated() : fail ("cannot decode the image data");
     if (d.errors.endedEarly)
-    {
-        DecodedImage::logProblem ("JPEG", "the file ends before the image data");
-        return {};
-    }
+        return truncated();
     if (d.errors.firstWarning[0] != 0)
         DecodedImage::logProblem ("JPEG", juce::String ("decoded with warnings: ") + juce::String (d.errors.firstWarning));
     return image;

@@ -1,0 +1,23 @@
+// JPEG through libjpeg-turbo.
+
+#include "FuzzSupport.h"
+
+#include "imaging/input/decoders/JpegDecoder.h"
+#include "support/ImageFixtures.h"
+
+VELIMORA_FUZZ_SEEDS (jpeg_decoder)
+{
+    std::vector<uint8_t> rgb (16 * 12 * 3);
+    for (size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = (uint8_t) (i * 37 % 251);
+    std::vector<uint8_t> cmyk (8 * 8 * 4, 40);
+    return { FuzzSupport::bytesOf (ImageFixtures::makeRgbJpeg (16, 12, rgb, false)),
+             FuzzSupport::bytesOf (ImageFixtures::makeRgbJpeg (16, 12, rgb, true)),
+             FuzzSupport::bytesOf (ImageFixtures::makeCmykJpeg (8, 8, cmyk)) };
+}
+
+VELIMORA_FUZZ_TARGET (jpeg_decoder)
+{
+    JpegDecoder::decode (data, size);
+    return 0;
+}
