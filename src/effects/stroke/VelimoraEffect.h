@@ -293,6 +293,7 @@ public:
     struct RenderTimings
     {
         double colourSource = 0.0;   // saturation, overlay, alpha and the fit to the working bounds
+        double detailMask = 0.0;     // the traced detail outlines (derived renders that have them)
         double generation = 0.0;     // the automatic dabs
         double drawing = 0.0;        // the two draws of the dab renderer
         double relief = 0.0;         // the bristle relief: its dabs, draw and shade map
@@ -381,8 +382,12 @@ protected:
     SxTool* ellipseTool = nullptr;
     SelectiveMaskWizard* maskWizard = nullptr;
 
-private:
+    // The brush sheets and dab renderer the last render left (VelimoraGpuObjects.h); derived renders
+    // replace them under renderLock.
     struct GpuObjects;
+    GpuObjects& getGpuObjects() noexcept { return *gpuObjects; }
+
+private:
     std::unique_ptr<GpuObjects> gpuObjects;
     RandomFloatSource* randomSource = nullptr;
 

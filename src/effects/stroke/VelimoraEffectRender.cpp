@@ -59,21 +59,6 @@ namespace
         }
     };
 
-    // The saturated colour source of the stack's size from the photo (resampled first when its size
-    // differs); transparent without a photo.
-    SxRef<SxImageRgbaBytes> saturatedSource (const SxImageRgbaBytes* photo, int width, int height, float saturation)
-    {
-        auto source = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (width, height));
-        if (photo == nullptr || photo->isEmpty() || source->isEmpty())
-            return source;
-        if (! adjustHueSaturation (*photo, *source, saturation))
-        {
-            resampleBox (*source, *photo, wholeOf (*photo), wholeOf (*source), resampleBilinear);
-            adjustHueSaturation (*source, *source, saturation);
-        }
-        return source;
-    }
-
     // The canvas weave as a height map; a flat 127 map when the pack has none.
     SxRef<SxImageAlphaByte> loadCanvasHeight (int style)
     {
@@ -112,7 +97,7 @@ void VelimoraEffect::render (RenderContext& context)
     gpuObjects->brushSheet.reset();
 
     // Colour source.
-    colorSource = saturatedSource (getSourceWithBeforeFx (context), width, height, settings.saturation);
+    colorSource = ColourSourceFit::saturatedCopy (getSourceWithBeforeFx (context), width, height, settings.saturation);
     prepareColorSource (*colorSource, context);
     applyArtisticOverlay (*colorSource, context);
     if (context.sourceImage != nullptr)
