@@ -26,6 +26,10 @@ namespace
 {
     constexpr PackedColor whiteLight = 0xFFFFFFFF;
     constexpr PackedColor opaqueMidGrey = 0x7F7F7FFF;
+    // How strongly the light catches each depth dab's bristle ridges. The dabs are laid with light
+    // strength 1 at opacities of 0.05 to 0.3, which moves the grey relief by a few levels only, too
+    // little for the emboss to show any paint relief.
+    constexpr float reliefLightGain = 5.0f;
 
     int roundedSeed (float seed)
     {
@@ -207,7 +211,10 @@ void Impressionism::buildDepthShade (const RenderContext& context, SpriteSheet* 
     if (tips > 0 && ! grey->isEmpty())
     {
         for (auto* d : relief.dabs)
+        {
             d->setTip (depthSheet, std::clamp (d->tipIndex, 0, tips - 1));
+            d->options[1] *= reliefLightGain;
+        }
         SpriteSheetList sheets;
         sheets.push_back (&depthSheet);
         sheets.equalizeSheetSizes();

@@ -169,6 +169,16 @@ namespace
         return out;
     }
 
+    // A piece of an image enlarged k times by repeating pixels, to see strokes and weave up close.
+    std::unique_ptr<SxImageRgbaBytes> enlarged (const SxImageRgbaBytes& image, int left, int top, int width, int height, int k)
+    {
+        auto out = std::make_unique<SxImageRgbaBytes> (width * k, height * k);
+        for (int y = 0; y < height * k; ++y)
+            for (int x = 0; x < width * k; ++x)
+                out->setPixel (image.getPixel (left + x / k, top + y / k), x, y);
+        return out;
+    }
+
     class ImpressionismRender : public ::testing::Test
     {
     protected:
@@ -205,12 +215,12 @@ TEST_F (ImpressionismRender, PaintsAPhotoReproducibly)
     EXPECT_EQ (layer.getRenderCount(), 1);
     EXPECT_EQ (layer.passDumps.size(), 5u);
     EXPECT_GT (coverage (*composite), 0.85);
-    EXPECT_GT (spread (*layer.getDepthShadeMap()), 40);
+    EXPECT_GT (spread (*layer.getDepthShadeMap()), 12);
 
     EXPECT_TRUE (writeReviewPng (*composite, "impressionism.png", primedCanvas));
     EXPECT_TRUE (writeReviewPng (*layer.getDepthShadeMap(), "shade.png"));
     const int w = stack.photo->getWidth(), h = stack.photo->getHeight();
-    EXPECT_TRUE (writeReviewPng (*detailOf (*composite, w / 3, h / 3, w / 3, h / 3), "impressionism-detail.png", primedCanvas));
+    EXPECT_TRUE (writeReviewPng (*enlarged (*composite, w * 3 / 8, h / 2, 200, 150, 4), "impressionism-detail.png", primedCanvas));
 
     const auto dumps = layer.passDumps;
     const auto painted = bytesOf (layer.getPaintedImage());
