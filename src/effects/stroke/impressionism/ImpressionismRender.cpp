@@ -5,6 +5,7 @@
 #include "effects/stroke/ColourSourceFit.h"
 #include "effects/stroke/FadeSheet.h"
 #include "effects/stroke/VelimoraGpuObjects.h"
+#include "effects/stroke/impressionism/GroundWash.h"
 #include "gpu/dabs/renderers/SpriteRendererDepthOnlyGrayNormalBrush.h"
 #include "gpu/dabs/sprites/Sprite.h"
 #include "gpu/gl/GPUImageOpenGLESContext.h"
@@ -29,7 +30,7 @@ namespace
     // How strongly the light catches each depth dab's bristle ridges. The dabs are laid with light
     // strength 1 at opacities of 0.05 to 0.3, which moves the grey relief by a few levels only, too
     // little for the emboss to show any paint relief.
-    constexpr float reliefLightGain = 5.0f;
+    constexpr float reliefLightGain = 2.5f;
 
     int roundedSeed (float seed)
     {
@@ -167,6 +168,10 @@ void Impressionism::render (RenderContext& context)
     gpu.renderer->setRandomCanvasOffset (true);
     gpu.renderer->setFlagA (true);
 
+    // The lay-in is scrubbed into the canvas: its dabs do not catch on the weave, so the canvas shows
+    // between strokes and not as pale specks through every layer. The passes above it keep the weave.
+    for (auto* d : under.dabs)
+        d->setCanvasStrength (0.0f);
     laps.next();
     paintedImage->clear();
     if (! paintedImage->isEmpty())
@@ -175,6 +180,11 @@ void Impressionism::render (RenderContext& context)
         firstDraw = false;
         gpu.renderer->renderTiled (*paintedImage, under.dabs, true, nullptr, false, false, false);
         gpu.renderer->renderTiled (*paintedImage, main.dabs, true, nullptr, false, false, false);
+        // The lay-in wash under the strokes; the renderer's surface starts again from the washed
+        // painting, so the stroke lists and hand dabs drawn later keep it.
+        const auto washMask = buildFillMask (context);
+        GroundWash::layUnder (*paintedImage, *colorSource, washMask.get());
+        gpu.renderer->renderTiled (*paintedImage, {}, true, paintedImage.get(), true, false, false);
     }
     under.clear();
     main.clear();

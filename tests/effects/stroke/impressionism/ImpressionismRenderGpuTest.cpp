@@ -215,7 +215,7 @@ TEST_F (ImpressionismRender, PaintsAPhotoReproducibly)
     EXPECT_EQ (layer.getRenderCount(), 1);
     EXPECT_EQ (layer.passDumps.size(), 5u);
     EXPECT_GT (coverage (*composite), 0.85);
-    EXPECT_GT (spread (*layer.getDepthShadeMap()), 12);
+    EXPECT_GT (spread (*layer.getDepthShadeMap()), 8);
 
     EXPECT_TRUE (writeReviewPng (*composite, "impressionism.png", primedCanvas));
     EXPECT_TRUE (writeReviewPng (*layer.getDepthShadeMap(), "shade.png"));
