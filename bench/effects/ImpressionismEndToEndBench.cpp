@@ -11,21 +11,13 @@
 #include <string>
 
 // The end-to-end measure: a 12-megapixel photo (a fixture upscaled to 4000 x 3000) painted with one
-// Impressionism layer over the photo and canvas layers, as the application paints it, at full
+// Impressionism layer over the photo layer and a stand-in canvas layer, as the application paints it, at full
 // resolution and at working size (2500 x 1875). Per case: seconds, split by step, and the peak resident
 // memory of the case (the peak is reset through /proc/self/clear_refs before it starts; run each case in
 // a process of its own with --benchmark_filter for figures that owe nothing to the other case).
 namespace
 {
     constexpr int fullWidth = 4000, fullHeight = 3000;
-
-    juce::File fixturePhoto (const char* name)
-    {
-        for (auto folder = juce::File (VELIMORA_SOURCE_DIR); ! folder.isRoot(); folder = folder.getParentDirectory())
-            if (folder.getChildFile ("shared/fixtures/photos").isDirectory())
-                return folder.getChildFile ("shared/fixtures/photos").getChildFile (name);
-        return {};
-    }
 
     long statusKb (const char* field)
     {
@@ -49,7 +41,7 @@ namespace
         {
             resetPeakMemory();
             const double started = juce::Time::getMillisecondCounterHiRes();
-            auto photo = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (fixturePhoto ("building.jpg").getFullPathName()));
+            auto photo = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (benchFixturePhoto ("building.jpg").getFullPathName()));
             if (photo.get() == nullptr || photo->isEmpty())
             {
                 state.SkipWithError ("fixture photo missing");

@@ -9,7 +9,7 @@ PaintScene::PaintScene (SxRef<SxImageRgbaBytes> photo)
 {
     // The layers first: the painting's settings are the first draws of the system generator.
     stack.setCallback (this);
-    photoLayer = new StandInLayers::Photo();
+    photoLayer = new StaticImageLayer();
     canvasLayer = new StandInLayers::Canvas();
     painting = new Impressionism();
     for (Layer* layer : std::initializer_list<Layer*> { photoLayer, canvasLayer, painting })
@@ -53,7 +53,7 @@ SxImageRgbaBytes* PaintScene::paint (bool fullResolution, Timings& timings)
     if (fullResolution != stack.isFullResolution())
         stack.markAllNeedRender();
     stack.setFullResolution (fullResolution);
-    photoLayer->setImage (fullResolution ? full.get() : working.get());
+    photoLayer->setPhoto (fullResolution ? full.get() : working.get());
     painting->setNeedsRender (true);
 
     const double started = juce::Time::getMillisecondCounterHiRes();

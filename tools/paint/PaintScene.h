@@ -2,6 +2,7 @@
 
 #include "StandInLayers.h"
 
+#include "app/render/StaticImageLayer.h"
 #include "effects/stroke/impressionism/Impressionism.h"
 #include "layers/base/LayerCallback.h"
 #include "layers/base/LayerManagerCallback.h"
@@ -42,7 +43,7 @@ public:
 private:
     SxRef<SxImageRgbaBytes> full, working;
     LayerManager stack;
-    StandInLayers::Photo* photoLayer = nullptr;
+    StaticImageLayer* photoLayer = nullptr;
     StandInLayers::Canvas* canvasLayer = nullptr;
     Impressionism* painting = nullptr;
 };

@@ -8,8 +8,6 @@
 
 namespace StandInLayers
 {
-    SxImageRgbaBytes* Photo::getRenderedImage (RenderContext&) { return photo; }
-
     Canvas::Canvas() { dependsOnBelow = false; }
 
     void Canvas::render (RenderContext& context)
