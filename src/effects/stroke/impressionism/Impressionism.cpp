@@ -76,7 +76,11 @@ Impressionism::Impressionism()
     Impressionism::resetSettings();
 }
 
-Impressionism::~Impressionism() = default;
+Impressionism::~Impressionism()
+{
+    for (auto* d : handStroke.dabs)
+        delete d;
+}
 
 juce::String Impressionism::getClassName() const { return className; }
 std::unique_ptr<Layer> Impressionism::createInstance() const { return std::make_unique<Impressionism>(); }

@@ -1,7 +1,9 @@
+#include "effects/stroke/ManualBrushValues.h"
 #include "effects/stroke/VelimoraGpuObjects.h"
 #include "effects/stroke/impressionism/ImpressionismFixture.h"
 #include "gpu/gl/GPUImageOpenGLESContext.h"
 #include "gpu/gl/RenderLock.h"
+#include "imaging/brushes/SxBrush.h"
 #include "imaging/input/PhotoInput.h"
 #include "imaging/resources/ResourcePack.h"
 #include "platform/GenericAppComponent.h"
@@ -370,4 +372,65 @@ TEST_F (ImpressionismRender, RendersOnlyWhenStale)
     layer.getRenderedImage (stack.context);
     EXPECT_EQ (layer.getRenderCount(), 2);
     EXPECT_NE (layer.getPaintedImage(), nullptr);
+}
+
+// Hand dabs on a 1000 x 800 document (colour source 2501 x 2000) take their turn from the field cell
+// under them at the painted image's scale; a small brush lays one dab per callback, drawn at once, and
+// the touched rectangle is recomposited; the stroke becomes one stroke list.
+TEST_F (ImpressionismRender, HandDabsFollowTheFieldAtThePaintedImageScale)
+{
+    struct PreviewRecorder : GenericAppComponent
+    {
+        std::vector<SxBox> boxes;
+        void renderPreviewNow (const SxBox& box, bool) override { boxes.push_back (box); }
+    };
+
+    Stack stack (rampPhoto (1000, 800));
+    auto field = std::make_shared<FloatGrid> (100u, 80);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 100; ++x)
+            field->at (x, y) = 0.01f * (float) x + 0.001f * (float) y;
+    setPhotoOrientationField (field);
+    ManualBrushValues::resetShared();
+    Impressionism layer;
+    paintingSettings (layer);
+    layer.getSettings().mVariation = 0.0f;
+    layer.render (stack.context);
+    ASSERT_EQ (layer.getColorSource()->getWidth(), 2501);
+    const auto* sheet = layer.getBrushSheet();
+    ASSERT_TRUE (sheet != nullptr && sheet->getNumTips() > 0);
+    const auto before = bytesOf (layer.getPaintedImage());
+
+    PreviewRecorder recorder;
+    setMainAppComponent (&recorder);
+    SxBrush small (10.0f, 1.0f, 1.0f);
+    const SxVertex centres[] = { { 500.0f, 400.0f }, { 120.7f, 700.2f }, { 990.0f, 12.0f } };
+    size_t painted = 0;
+    for (const auto& c : centres)
+    {
+        layer.paintDab (c, &small, false);
+        ASSERT_EQ (layer.getHandStrokeDabs().size(), painted + 1) << c.x;
+        const auto& dab = *layer.getHandStrokeDabs().back();
+        const float expected = field->at ((int) (std::trunc (c.x) * 0.1f), (int) (std::trunc (c.y) * 0.1f)) + 1.5707963f;
+        EXPECT_FLOAT_EQ (dab.rotation, expected) << c.x;
+        const SxVertex fitted = sheet->fitTipSize (dab.tipIndex, SxVertex (38.25f, 38.25f));
+        EXPECT_FLOAT_EQ (dab.size.x, fitted.x);
+        EXPECT_FLOAT_EQ (dab.size.y, fitted.y);
+        ++painted;
+        layer.regionChanged();
+        ASSERT_EQ (recorder.boxes.size(), painted);
+        const auto& box = recorder.boxes.back();
+        EXPECT_TRUE (box.minX <= c.x && c.x <= box.maxX && box.minY <= c.y && c.y <= box.maxY) << c.x;
+        EXPECT_TRUE (box.minX >= 0.0f && box.maxX <= 999.0f && box.minY >= 0.0f && box.maxY <= 799.0f);
+    }
+    EXPECT_FALSE (bytesOf (layer.getPaintedImage()) == before);
+
+    const size_t lists = layer.getStrokeLists().size();
+    layer.strokeFinished (nullptr, {});
+    EXPECT_EQ (layer.getStrokeLists().size(), lists + 1);
+    EXPECT_EQ (layer.getStrokeLists().back().dabs.size(), painted);
+    EXPECT_TRUE (layer.getHandStrokeDabs().empty());
+    EXPECT_EQ (GPUImageOpenGLESContext::getShared()->getUseCount(), 0);
+    EXPECT_EQ (renderLock.getDepthOnThisThread(), 0);
+    setMainAppComponent (nullptr);
 }
