@@ -18,6 +18,7 @@
 #include "imaging/pixels/PixelFillAndCopy.h"
 #include "imaging/random/ImageRandom.h"
 #include "imaging/resources/ResourcePack.h"
+#include "imaging/sampling/Resampling.h"
 #include "platform/Stopwatches.h"
 
 #include <cmath>
@@ -31,6 +32,8 @@ namespace
     // strength 1 at opacities of 0.05 to 0.3, which moves the grey relief by a few levels only, too
     // little for the emboss to show any paint relief.
     constexpr float reliefLightGain = 2.5f;
+    // The largest side the relief is drawn at (half the working bounds).
+    constexpr float reliefLongerSide = 1250.0f;
 
     int roundedSeed (float seed)
     {
@@ -207,7 +210,12 @@ void Impressionism::buildDepthShade (const RenderContext& context, SpriteSheet* 
     DabList relief;
     generateDepthStrokes (relief.dabs, colorSource.get(), mainSheet, context, 1.0f, 2.1f, strength);
 
-    auto grey = SxRef<SxImageRgbaBytes>::adopt (SxImageRgbaBytes::clone (*paintedImage));
+    // The relief is drawn at no more than reliefLongerSide pixels and enlarged: its broad ridges lose
+    // nothing, and working-size and full-resolution paintings get the same relief.
+    const int width = paintedImage->getWidth(), height = paintedImage->getHeight();
+    const float f = std::min (1.0f, reliefLongerSide / (float) std::max ({ width, height, 1 }));
+    const int gw = std::max (1, (int) std::lround ((float) width * f)), gh = std::max (1, (int) std::lround ((float) height * f));
+    auto grey = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (width > 0 ? gw : 0, height > 0 ? gh : 0));
     grey->fill (opaqueMidGrey);
 
     float f1 = 1.0f, f2 = 1.0f, f3 = 1.0f;
@@ -224,6 +232,7 @@ void Impressionism::buildDepthShade (const RenderContext& context, SpriteSheet* 
         {
             d->setTip (depthSheet, std::clamp (d->tipIndex, 0, tips - 1));
             d->options[1] *= reliefLightGain;
+            d->scale (f);
         }
         SpriteSheetList sheets;
         sheets.push_back (&depthSheet);
@@ -239,10 +248,13 @@ void Impressionism::buildDepthShade (const RenderContext& context, SpriteSheet* 
     grey = {};
     if (depthShadeMap->isEmpty())
         return;
+    // Slopes per pixel of the reduced relief are 1 / f as steep: the emboss strength follows f.
     SxImageAlphaByte shaded (depthShadeMap->getWidth(), depthShadeMap->getHeight());
     shadeHeightMap (shaded, *depthShadeMap, wholeOf (shaded), 1.0f, light.azimuth * 360.0f + 90.0f,
-                    light.elevation * 180.0f, 6.0f);
+                    light.elevation * 180.0f, 6.0f * f);
     std::memcpy (depthShadeMap->getData(), shaded.getData(), shaded.getPixelCount());
+    if (depthShadeMap->getWidth() != width || depthShadeMap->getHeight() != height)
+        resizeAlphaImage (*depthShadeMap, width, height, resampleBilinear);
 }
 
 void Impressionism::buildColorSource (const RenderContext& context)

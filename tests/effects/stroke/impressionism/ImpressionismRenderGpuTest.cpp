@@ -434,3 +434,17 @@ TEST_F (ImpressionismRender, HandDabsFollowTheFieldAtThePaintedImageScale)
     EXPECT_EQ (renderLock.getDepthOnThisThread(), 0);
     setMainAppComponent (nullptr);
 }
+
+// A painting wider than the relief is drawn gets a shade map of its own size, with relief in it.
+TEST_F (ImpressionismRender, LargePaintingGetsAShadeMapOfItsSize)
+{
+    Stack stack (rampPhoto (2600, 1000));
+    Impressionism layer;
+    paintingSettings (layer);
+    layer.getSettings().strokeFillStyle = 1;   // no paint dabs: only the relief matters here
+    layer.render (stack.context);
+    ASSERT_NE (layer.getDepthShadeMap(), nullptr);
+    EXPECT_EQ (layer.getDepthShadeMap()->getWidth(), 2600);
+    EXPECT_EQ (layer.getDepthShadeMap()->getHeight(), 1000);
+    EXPECT_GT (spread (*layer.getDepthShadeMap()), 4);
+}
