@@ -171,8 +171,8 @@ void Impressionism::render (RenderContext& context)
     gpu.renderer->setRandomCanvasOffset (true);
     gpu.renderer->setFlagA (true);
 
-    // The lay-in is scrubbed into the canvas: its dabs do not catch on the weave, so the canvas shows
-    // between strokes and not as pale specks through every layer. The passes above it keep the weave.
+    // The lay-in is scrubbed into the canvas: its dabs do not catch on the weave (which would leave pale
+    // specks of canvas through every layer); the passes above it keep the weave.
     for (auto* d : under.dabs)
         d->setCanvasStrength (0.0f);
     laps.next();
@@ -183,11 +183,15 @@ void Impressionism::render (RenderContext& context)
         firstDraw = false;
         gpu.renderer->renderTiled (*paintedImage, under.dabs, true, nullptr, false, false, false);
         gpu.renderer->renderTiled (*paintedImage, main.dabs, true, nullptr, false, false, false);
-        // The lay-in wash under the strokes; the renderer's surface starts again from the washed
-        // painting, so the stroke lists and hand dabs drawn later keep it.
-        const auto washMask = buildFillMask (context);
-        GroundWash::layUnder (*paintedImage, *colorSource, washMask.get());
-        gpu.renderer->renderTiled (*paintedImage, {}, true, paintedImage.get(), true, false, false);
+        // The lay-in wash under the strokes (only where there are strokes to lie under); the renderer's
+        // surface starts again from the washed painting, so the stroke lists and hand dabs drawn later
+        // keep it.
+        if (! under.dabs.empty() || ! main.dabs.empty())
+        {
+            const auto washMask = buildFillMask (context);
+            GroundWash::layUnder (*paintedImage, *colorSource, washMask.get());
+            gpu.renderer->renderTiled (*paintedImage, {}, true, paintedImage.get(), true, false, false);
+        }
     }
     under.clear();
     main.clear();

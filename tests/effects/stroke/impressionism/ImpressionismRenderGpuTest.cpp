@@ -216,7 +216,8 @@ TEST_F (ImpressionismRender, PaintsAPhotoReproducibly)
     ASSERT_NE (layer.getDepthShadeMap(), nullptr);
     EXPECT_EQ (layer.getRenderCount(), 1);
     EXPECT_EQ (layer.passDumps.size(), 5u);
-    EXPECT_GT (coverage (*composite), 0.85);
+    // The lay-in wash leaves no bare canvas between the strokes.
+    EXPECT_GT (coverage (*composite), 0.995);
     EXPECT_GT (spread (*layer.getDepthShadeMap()), 8);
 
     EXPECT_TRUE (writeReviewPng (*composite, "impressionism.png", primedCanvas));
@@ -447,4 +448,22 @@ TEST_F (ImpressionismRender, LargePaintingGetsAShadeMapOfItsSize)
     EXPECT_EQ (layer.getDepthShadeMap()->getWidth(), 2600);
     EXPECT_EQ (layer.getDepthShadeMap()->getHeight(), 1000);
     EXPECT_GT (spread (*layer.getDepthShadeMap()), 4);
+}
+
+// A pack without brushes, canvases, fades or the depth sheet renders an empty painting with a neutral
+// relief instead of failing.
+TEST_F (ImpressionismRender, EmptyPackPaintsNothing)
+{
+    InMemoryResourcePack empty;
+    empty.addText ("Unused", "item", "x");
+    empty.install();
+    Stack stack (rampPhoto (96, 64));
+    Impressionism layer;
+    paintingSettings (layer);
+    auto* composite = layer.getRenderedImage (stack.context);
+    ASSERT_NE (composite, nullptr);
+    EXPECT_EQ (coverage (*layer.getPaintedImage()), 0.0);
+    ASSERT_NE (layer.getDepthShadeMap(), nullptr);
+    EXPECT_EQ (spread (*layer.getDepthShadeMap()), 0);
+    EXPECT_EQ (GPUImageOpenGLESContext::getShared()->getUseCount(), 0);
 }
