@@ -160,6 +160,10 @@ public:
     /** The "Canvas" item of a bristle texture style 0..5; nullptr for any other (no canvas texture). */
     static const char* canvasTextureName (int style) noexcept;
 
+    /** Each dab takes its tip index clamped to the sheet's tips and that tip's corners (dabs laid out with
+        another sheet); nothing for a sheet without tips. */
+    static void bindToSheet (const std::vector<Sprite*>& dabs, const SpriteSheet& sheet);
+
     /** The first light's stored direction (turns, fraction), the default light's without lights. */
     struct LightDirection
     {

@@ -85,6 +85,14 @@ const char* Impressionism::canvasTextureName (int style) noexcept
     return style >= 0 && style < (int) std::size (names) ? names[style] : nullptr;
 }
 
+void Impressionism::bindToSheet (const std::vector<Sprite*>& dabs, const SpriteSheet& sheet)
+{
+    const int tips = sheet.getNumTips();
+    if (tips > 0)
+        for (auto* d : dabs)
+            d->setTip (sheet, std::clamp (d->tipIndex, 0, tips - 1));
+}
+
 Impressionism::LightDirection Impressionism::getFirstLightDirection() const
 {
     if (shading != nullptr && ! shading->lights.empty() && shading->lights.front() != nullptr)
@@ -232,9 +240,9 @@ void Impressionism::buildDepthShade (const RenderContext& context, SpriteSheet* 
     const int tips = depthSheet.getNumTips();
     if (tips > 0 && ! grey->isEmpty())
     {
+        bindToSheet (relief.dabs, depthSheet);
         for (auto* d : relief.dabs)
         {
-            d->setTip (depthSheet, std::clamp (d->tipIndex, 0, tips - 1));
             d->options[1] *= reliefLightGain;
             d->scale (f);
         }
