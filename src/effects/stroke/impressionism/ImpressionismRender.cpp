@@ -184,22 +184,21 @@ void Impressionism::render (RenderContext& context)
     for (auto* d : under.dabs)
         d->setCanvasStrength (0.0f);
     laps.next();
+    // The lay-in wash goes down first (only where there are strokes to lie over it); the dabs are laid
+    // over it, so it shows only in the gaps they leave.
     paintedImage->clear();
+    const bool washed = ! paintedImage->isEmpty() && (! under.dabs.empty() || ! main.dabs.empty());
+    if (washed)
+    {
+        const auto washMask = buildFillMask (context);
+        GroundWash::layUnder (*paintedImage, *colorSource, washMask.get());
+    }
     if (! paintedImage->isEmpty())
     {
-        gpu.renderer->renderTiled (*paintedImage, {}, true, nullptr, true, false, false);
+        gpu.renderer->renderTiled (*paintedImage, {}, true, washed ? paintedImage.get() : nullptr, true, false, false);
         firstDraw = false;
         gpu.renderer->renderTiled (*paintedImage, under.dabs, true, nullptr, false, false, false);
         gpu.renderer->renderTiled (*paintedImage, main.dabs, true, nullptr, false, false, false);
-        // The lay-in wash under the strokes (only where there are strokes to lie under); the renderer's
-        // surface starts again from the washed painting, so the stroke lists and hand dabs drawn later
-        // keep it.
-        if (! under.dabs.empty() || ! main.dabs.empty())
-        {
-            const auto washMask = buildFillMask (context);
-            GroundWash::layUnder (*paintedImage, *colorSource, washMask.get());
-            gpu.renderer->renderTiled (*paintedImage, {}, true, paintedImage.get(), true, false, false);
-        }
     }
     under.clear();
     main.clear();
