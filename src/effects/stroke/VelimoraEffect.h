@@ -22,6 +22,7 @@ class BrushPreview;
 class RandomFloatSource;
 class SelectiveMaskWizard;
 class Sprite;
+class SpriteRenderer2ColorBrush;
 class SpriteSheet;
 class SxBrush;
 class SxShading;
@@ -321,6 +322,9 @@ protected:
     void deleteStrokeLists();
     /** Every light deleted; one default light, selected, becomes the only one. */
     void selectOneDefaultLight();
+    /** Sets the dab renderer up for a batch of hand dabs (regionChanged): the layer's spill, 0 for
+        erasing dabs. */
+    virtual void prepareHandDabRenderer (SpriteRenderer2ColorBrush& renderer, bool erasing);
     /** Mask mode's paintDab: stamps the live stroke mask and grows the dirty rectangle. */
     void paintMaskDab (const SxVertex& centre);
     /** No active tool, then the brush-on tool (the layer's current tool). */

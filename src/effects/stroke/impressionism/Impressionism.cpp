@@ -76,11 +76,7 @@ Impressionism::Impressionism()
     Impressionism::resetSettings();
 }
 
-Impressionism::~Impressionism()
-{
-    for (auto* d : handStroke.dabs)
-        delete d;
-}
+Impressionism::~Impressionism() = default;
 
 juce::String Impressionism::getClassName() const { return className; }
 std::unique_ptr<Layer> Impressionism::createInstance() const { return std::make_unique<Impressionism>(); }

@@ -84,25 +84,15 @@ public:
                           float bristleFactor) override;
 
     //==========================================================================================
-    // Hand painting with the brush tools (message thread; each batch under renderLock with the shared
-    // context acquired).
+    // Hand painting with the brush tools (the base's tool protocol and stroke lists).
 
-    /** paintDab at to. */
-    void paintSegment (SxTool* tool, const SxVertex& to, const SxVertex& from, SxBrush* brush, bool erase) override;
-    /** regionChanged. */
-    void flushRegion (SxTool* tool) override;
-    /** The dabs of the finished tool stroke become one stroke list (erasing with the brush-off tool),
-        then an undo snapshot. */
-    void strokeFinished (SxTool* tool, const SxVertexList& points) override;
-    /** One dab position of a tool stroke: brush-off lays one round erasing dab, brush-on scatters dabs
-        of the layer's brush sheet around the point (as many as the brush's area holds), left pending for
-        regionChanged. Nothing before the layer has rendered. */
-    virtual void paintDab (const SxVertex& centre, SxBrush* brush, bool erase);
-    /** Draws the pending dabs onto the painted image with the layer's renderer (relief depth
-        1.5 x bristleDepth x 12, no spill), then asks the main component to recomposite what they touched. */
-    virtual void regionChanged();
+    /** One dab position of a tool stroke. Brush-off lays the base's round erasing dab; brush-on scatters
+        dabs of the layer's brush sheet around the point, as many as the brush's area holds, turned by
+        the field cell under them at the painted image's scale; left pending for regionChanged. Mask
+        mode as the base. Under renderLock with the shared context acquired. */
+    void paintDab (const SxVertex& centre, SxBrush* brush, bool erase) override;
     /** The dabs of the tool stroke in progress (owned by the layer until the stroke ends). */
-    const std::vector<Sprite*>& getHandStrokeDabs() const noexcept { return handStroke.dabs; }
+    const std::vector<Sprite*>& getHandStrokeDabs() const noexcept { return currentStroke.list.dabs; }
 
     //==========================================================================================
     // Own hooks, in slot order.
@@ -172,11 +162,9 @@ public:
     LightDirection getFirstLightDirection() const;
 
 protected:
-    // The tool stroke in progress: its dabs, and those paintDab made since the last regionChanged (not
-    // owned; single: an erasing dab, drawn with the round tip).
-    SpriteList handStroke;
-    std::vector<Sprite*> handPending;
-    bool handPendingSingle = false;
+    /** Hand dabs draw with relief depth getDepthStrengthFactor x bristleDepth x 12 and spill
+        getConformStrength x spill (erasing dabs: spill 0). */
+    void prepareHandDabRenderer (SpriteRenderer2ColorBrush& renderer, bool erasing) override;
 
     /** The render's relief: depth dabs laid with the main sheet, drawn grey with the depth sheet, then
         embossed into the shade map. */

@@ -1,6 +1,7 @@
 #include "effects/stroke/impressionism/ImpressionismHandDabs.h"
 
 #include "effects/stroke/StrokeGrid.h"
+#include "effects/stroke/painting/HandDabs.h"
 #include "gpu/dabs/sprites/Sprite3Color.h"
 #include "gpu/dabs/sprites/SpriteSheet.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
@@ -13,7 +14,6 @@
 namespace
 {
     constexpr float pi = 3.14159265358979f;
-    constexpr PackedColor opaqueWhite = 0xFFFFFFFF;
 
     int cellOf (float r, int count) noexcept { return std::clamp ((int) (r * (float) count), 0, std::max (count - 1, 0)); }
 }
@@ -76,29 +76,15 @@ void ImpressionismHandDabs::paintAround (std::vector<Sprite*>& out, const Inputs
         const float luminance = StrokeGrid::luminanceOf (StrokeGrid::colourAt (lookup, ix, iy));
         dab->setOptions (luminance, 0.2f + 0.8f * nextImageRandom(), 0.0f);
         // The two colours a quarter of the dab's height either side of its centre, across the turn.
-        const float q = dab->size.y / 4.0f, s = std::sin (rotation), c = std::cos (rotation);
-        dab->color1 = StrokeGrid::colourAt (lookup, ix + q * s, iy - q * c);
-        dab->color2 = StrokeGrid::colourAt (lookup, ix - q * s, iy + q * c);
+        const SxVertex at (ix, iy);
+        const SxVertex top = HandDabs::turnedOffset (at, -0.25f * dab->size.y, rotation);
+        const SxVertex bottom = HandDabs::turnedOffset (at, 0.25f * dab->size.y, rotation);
+        dab->color1 = StrokeGrid::colourAt (lookup, top.x, top.y);
+        dab->color2 = StrokeGrid::colourAt (lookup, bottom.x, bottom.y);
 
         if (dab->size.x >= 1.0f && dab->size.y >= 1.0f)
             out.push_back (dab);
         else
             delete dab;
     }
-}
-
-Sprite* ImpressionismHandDabs::makeEraseDab (const SxVertex& centre, float manualBrushSize, const SpriteSheet* sheet)
-{
-    auto* dab = new Sprite();
-    dab->setCanvasStrength (0.0f);
-    if (sheet != nullptr && sheet->getNumTips() > 0)
-        dab->setTip (*sheet, 0);
-    const float m = manualBrushSize;
-    dab->setSize (m, m);
-    dab->setPosition (std::trunc (centre.x) - m / 2.0f, std::trunc (centre.y) - m / 2.0f);
-    dab->setOpacity (1.0f);
-    dab->setColors (opaqueWhite, opaqueWhite, opaqueWhite);
-    dab->setOptions (0.0f, 0.0f, 0.0f);
-    dab->setRotation (pi / 2.0f);
-    return dab;
 }

@@ -9,7 +9,7 @@ class SpriteSheet;
 class SxImageRgbaBytes;
 struct FloatGrid;
 
-// The dabs Impressionism's brush-on and brush-off tools lay by hand. Brush-on dabs are scattered around
+// The dabs Impressionism's brush-on tool lays by hand (the brush-off dab is the base's): scattered around
 // the tool's point, sized from the hand dab size, turned along the photo's orientation field and
 // coloured from the colour source; every random number is the next draw of the shared image generator,
 // which is not reseeded (the dabs are kept in stroke lists, not regenerated).
@@ -35,10 +35,6 @@ namespace ImpressionismHandDabs
         per dab the scatter distance and turn, the size factor, both fade cells, the tip and the second
         option. Dabs smaller than 1 x 1 are dropped. Nothing, and no draw, without tips or colour source. */
     void paintAround (std::vector<Sprite*>& out, const Inputs& in, const SxVertex& centre, float brushSize);
-
-    /** The brush-off dab: white, opaque, manualBrushSize across, on the truncated point, turned a quarter,
-        tip 0 of the sheet. */
-    Sprite* makeEraseDab (const SxVertex& centre, float manualBrushSize, const SpriteSheet* sheet);
 
     /** The field's angle under a point of a width x height painted image: the point clamped to the
         image, scaled by the field's size over the image's, clamped to the cells. 0 without a field. */
