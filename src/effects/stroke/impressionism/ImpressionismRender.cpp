@@ -4,6 +4,7 @@
 
 #include "effects/stroke/ColourSourceFit.h"
 #include "effects/stroke/FadeSheet.h"
+#include "effects/stroke/RenderSteps.h"
 #include "effects/stroke/VelimoraGpuObjects.h"
 #include "effects/stroke/impressionism/GroundWash.h"
 #include "gpu/dabs/renderers/SpriteRendererDepthOnlyGrayNormalBrush.h"
@@ -35,21 +36,6 @@ namespace
     // The largest side the relief is drawn at (half the working bounds).
     constexpr float reliefLongerSide = 1250.0f;
 
-    int roundedSeed (float seed)
-    {
-        return std::isfinite (seed) ? (int) std::lround (std::clamp (seed, -2.0e9f, 2.0e9f)) : 0;
-    }
-
-    bool sameSize (const SxSmartPtr* a, const SxSmartPtr* b) noexcept
-    {
-        return a != nullptr && b != nullptr && a->getWidth() == b->getWidth() && a->getHeight() == b->getHeight();
-    }
-
-    SxBox wholeOf (const SxSmartPtr& image)
-    {
-        return { 0.0f, 0.0f, (float) image.getWidth() - 1.0f, (float) image.getHeight() - 1.0f };
-    }
-
     // Owns the dabs of one list for the length of a render.
     struct DabList
     {
@@ -63,16 +49,6 @@ namespace
         }
     };
 
-    // Seconds since the last lap.
-    struct Laps
-    {
-        double last = juce::Time::getMillisecondCounterHiRes();
-        double next()
-        {
-            const double now = juce::Time::getMillisecondCounterHiRes();
-            return (now - std::exchange (last, now)) / 1000.0;
-        }
-    };
 }
 
 //==============================================================================================
@@ -118,7 +94,7 @@ void Impressionism::render (RenderContext& context)
     Stopwatches::startTiming();
     const double started = juce::Time::getMillisecondCounterHiRes();
     RenderTimings timings;
-    Laps laps;
+    RenderSteps::Laps laps;
 
     buildColorSource (context);
     timings.colourSource = laps.next();
@@ -164,7 +140,7 @@ void Impressionism::render (RenderContext& context)
         canvas = loadResourceAlpha ("Canvas", name);
     if (canvas.get() != nullptr && canvas->isEmpty())
         canvas = {};
-    seedImageRandom (roundedSeed (settings.seed) + 1000);
+    seedImageRandom (RenderSteps::roundedSeed (settings.seed) + 1000);
     SpriteSheet* fades = nullptr;
     loadFadeTextures (fades);
 
@@ -208,7 +184,7 @@ void Impressionism::render (RenderContext& context)
     buildDepthShade (context, sheet, strength, light);
     timings.relief = laps.next();
 
-    seedImageRandom (roundedSeed (settings.seed) + 1000);
+    seedImageRandom (RenderSteps::roundedSeed (settings.seed) + 1000);
     timings.total = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
     lastTimings = timings;
     Stopwatches::stopTimingAndLog ("Finished");
@@ -261,7 +237,7 @@ void Impressionism::buildDepthShade (const RenderContext& context, SpriteSheet* 
         return;
     // Slopes per pixel of the reduced relief are 1 / f as steep: the emboss strength follows f.
     SxImageAlphaByte shaded (depthShadeMap->getWidth(), depthShadeMap->getHeight());
-    shadeHeightMap (shaded, *depthShadeMap, wholeOf (shaded), 1.0f, light.azimuth * 360.0f + 90.0f,
+    shadeHeightMap (shaded, *depthShadeMap, RenderSteps::wholeOf (shaded), 1.0f, light.azimuth * 360.0f + 90.0f,
                     light.elevation * 180.0f, 6.0f * f);
     std::memcpy (depthShadeMap->getData(), shaded.getData(), shaded.getPixelCount());
     if (depthShadeMap->getWidth() != width || depthShadeMap->getHeight() != height)
@@ -276,7 +252,7 @@ void Impressionism::buildColorSource (const RenderContext& context)
     colorSource = {};
     colorSource = ColourSourceFit::saturatedCopy (getSourceWithBeforeFx (context), width, height, settings.saturation);
     applyArtisticOverlay (*colorSource, context);
-    if (context.sourceImage != nullptr && sameSize (context.sourceImage, colorSource.get()))
+    if (context.sourceImage != nullptr && RenderSteps::sameSize (context.sourceImage, colorSource.get()))
         multiplyAlphaByImage (*colorSource, *context.sourceImage);
     if (! context.preview)
         colorSource = ColourSourceFit::fitToBounds (*colorSource, ColourSourceFit::workingBoundsExtent,
@@ -296,24 +272,24 @@ SxImageRgbaBytes* Impressionism::getRenderedImage (RenderContext& context)
     auto* stack = context.currentImage;
     SxBox box = context.renderRect;
     const bool fresh = ! needsRender() && renderImage.get() != nullptr && paintedImage.get() != nullptr
-                    && sameSize (renderImage.get(), stack) && sameSize (paintedImage.get(), stack);
+                    && RenderSteps::sameSize (renderImage.get(), stack) && RenderSteps::sameSize (paintedImage.get(), stack);
     if (! fresh)
     {
         render (context);
         needsRenderFlag = false;
         if (renderImage.get() != nullptr)
-            box = wholeOf (*renderImage);
+            box = RenderSteps::wholeOf (*renderImage);
     }
-    if (renderImage.get() == nullptr || stack == nullptr || ! sameSize (renderImage.get(), stack))
+    if (renderImage.get() == nullptr || stack == nullptr || ! RenderSteps::sameSize (renderImage.get(), stack))
         return renderImage.get();
 
     auto& image = *renderImage;
-    clipRectToBounds (box, wholeOf (image));
+    clipRectToBounds (box, RenderSteps::wholeOf (image));
     copyRect (image, *stack, box, SxVertex (box.minX, box.minY));
 
     RenderContext local = context;
     local.renderRect = box;
-    const auto* shade = sameSize (depthShadeMap.get(), &image) ? depthShadeMap.get() : nullptr;
+    const auto* shade = RenderSteps::sameSize (depthShadeMap.get(), &image) ? depthShadeMap.get() : nullptr;
     if (auto* fx = copyToAfterFxBuffer (paintedImage.get(), box, true))
     {
         if (shade != nullptr)
@@ -321,7 +297,7 @@ SxImageRgbaBytes* Impressionism::getRenderedImage (RenderContext& context)
         applyAfterFx (local, *fx);
         compositeOver (image, *fx, box);
     }
-    else if (sameSize (paintedImage.get(), &image))
+    else if (RenderSteps::sameSize (paintedImage.get(), &image))
     {
         compositeOverPremultiplied (image, *paintedImage, box);
         if (shade != nullptr)
