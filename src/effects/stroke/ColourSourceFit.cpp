@@ -1,5 +1,6 @@
 #include "effects/stroke/ColourSourceFit.h"
 
+#include "imaging/colour/SaturationLevels.h"
 #include "imaging/sampling/Resampling.h"
 
 SxVertex ColourSourceFit::fittedSize (int width, int height, int boundsWidth, int boundsHeight) noexcept
@@ -30,4 +31,19 @@ SxRef<SxImageRgbaBytes> ColourSourceFit::fitToBounds (const SxImageRgbaBytes& so
     resampleBox (*fitted, source, SxBox (0.0f, 0.0f, (float) source.getWidth() - 1.0f, (float) source.getHeight() - 1.0f),
                  SxBox (0.0f, 0.0f, size.x - 1.0f, size.y - 1.0f), resampleBoxAverage);
     return fitted;
+}
+
+SxRef<SxImageRgbaBytes> ColourSourceFit::saturatedCopy (const SxImageRgbaBytes* photo, int width, int height, float amount)
+{
+    auto source = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (width, height));
+    if (photo == nullptr || photo->isEmpty() || source->isEmpty())
+        return source;
+    if (! adjustHueSaturation (*photo, *source, amount))
+    {
+        const SxBox from (0.0f, 0.0f, (float) photo->getWidth() - 1.0f, (float) photo->getHeight() - 1.0f);
+        const SxBox to (0.0f, 0.0f, (float) width - 1.0f, (float) height - 1.0f);
+        resampleBox (*source, *photo, from, to, resampleBilinear);
+        adjustHueSaturation (*source, *source, amount);
+    }
+    return source;
 }

@@ -16,6 +16,10 @@ namespace ColourSourceFit
     // bh) when that is taller than bh, plus one pixel on each axis; the image's own size when X or Y is 0.
     SxVertex fittedSize (int width, int height, int boundsWidth, int boundsHeight) noexcept;
 
+    // A width x height copy of the photo with its saturation changed by amount (the photo is resampled
+    // first when its size differs); transparent when there is no photo.
+    SxRef<SxImageRgbaBytes> saturatedCopy (const SxImageRgbaBytes* photo, int width, int height, float amount);
+
     // A new image of the fitted size, box-averaged from the whole source (a copy when the size is kept).
     SxRef<SxImageRgbaBytes> fitToBounds (const SxImageRgbaBytes& source, int boundsWidth, int boundsHeight);
 }

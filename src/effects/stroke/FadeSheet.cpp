@@ -35,8 +35,9 @@ std::unique_ptr<SpriteSheet> FadeSheet::compose (const char* colourGroup, const 
 {
     auto colours = loadGroup<SxImageRgbaBytes> (colourGroup, &loadResourceRgba);
     auto greens = loadGroup<SxImageAlphaByte> (greenGroup, &loadResourceAlpha);
-    auto blues = loadGroup<SxImageAlphaByte> (blueGroup, &loadResourceAlpha);
-    if (colours.empty() || greens.empty() || blues.empty())
+    const bool withBlue = blueGroup != nullptr;
+    auto blues = withBlue ? loadGroup<SxImageAlphaByte> (blueGroup, &loadResourceAlpha) : std::vector<SxRef<SxImageAlphaByte>>();
+    if (colours.empty() || greens.empty() || (withBlue && blues.empty()))
         return nullptr;
 
     auto* image = new SxImageRgbaBytes (sheetSize, sheetSize);
@@ -47,16 +48,17 @@ std::unique_ptr<SpriteSheet> FadeSheet::compose (const char* colourGroup, const 
     {
         auto& a = pick (colours);
         auto& b = pick (greens);
-        auto& d = pick (blues);
+        auto* d = withBlue ? &pick (blues) : nullptr;
         // Picked images are resized in place, so one picked again is already cell-sized.
         if (a.getWidth() != cellSize || a.getHeight() != cellSize)
             a.resize (cellSize, cellSize, resampleBilinear);
         if (b.getWidth() != cellSize || b.getHeight() != cellSize)
             resizeAlphaImage (b, cellSize, cellSize, resampleBilinear);
-        if (d.getWidth() != cellSize || d.getHeight() != cellSize)
-            resizeAlphaImage (d, cellSize, cellSize, resampleBilinear);
+        if (d != nullptr && (d->getWidth() != cellSize || d->getHeight() != cellSize))
+            resizeAlphaImage (*d, cellSize, cellSize, resampleBilinear);
         a.setChannelFromAlpha (b, 2);
-        a.setChannelFromAlpha (d, 3);
+        if (d != nullptr)
+            a.setChannelFromAlpha (*d, 3);
 
         SpriteTip tip;
         const float left = (float) (cellSize * (c % cellsPerSide));

@@ -22,6 +22,7 @@ class BrushPreview;
 class RandomFloatSource;
 class SelectiveMaskWizard;
 class Sprite;
+class SpriteRenderer2ColorBrush;
 class SpriteSheet;
 class SxBrush;
 class SxShading;
@@ -293,6 +294,7 @@ public:
     struct RenderTimings
     {
         double colourSource = 0.0;   // saturation, overlay, alpha and the fit to the working bounds
+        double detailMask = 0.0;     // the traced detail outlines (derived renders that have them)
         double generation = 0.0;     // the automatic dabs
         double drawing = 0.0;        // the two draws of the dab renderer
         double relief = 0.0;         // the bristle relief: its dabs, draw and shade map
@@ -320,6 +322,9 @@ protected:
     void deleteStrokeLists();
     /** Every light deleted; one default light, selected, becomes the only one. */
     void selectOneDefaultLight();
+    /** Sets the dab renderer up for a batch of hand dabs (regionChanged): the layer's spill, 0 for
+        erasing dabs. */
+    virtual void prepareHandDabRenderer (SpriteRenderer2ColorBrush& renderer, bool erasing);
     /** Mask mode's paintDab: stamps the live stroke mask and grows the dirty rectangle. */
     void paintMaskDab (const SxVertex& centre);
     /** No active tool, then the brush-on tool (the layer's current tool). */
@@ -381,8 +386,12 @@ protected:
     SxTool* ellipseTool = nullptr;
     SelectiveMaskWizard* maskWizard = nullptr;
 
-private:
+    // The brush sheets and dab renderer the last render left (VelimoraGpuObjects.h); derived renders
+    // replace them under renderLock.
     struct GpuObjects;
+    GpuObjects& getGpuObjects() noexcept { return *gpuObjects; }
+
+private:
     std::unique_ptr<GpuObjects> gpuObjects;
     RandomFloatSource* randomSource = nullptr;
 

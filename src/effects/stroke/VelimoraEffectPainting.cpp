@@ -4,6 +4,7 @@
 #include "effects/stroke/VelimoraEffect.h"
 
 #include "effects/stroke/painting/HandDabs.h"
+#include "effects/stroke/painting/HandPaintingBatch.h"
 #include "effects/stroke/painting/HandStrokeMask.h"
 #include "effects/stroke/ManualBrushValues.h"
 #include "effects/stroke/StrokeGrid.h"
@@ -26,16 +27,6 @@
 namespace
 {
     constexpr float halfPi = 1.57079632679489661923f;
-
-    // One batch of hand painting: a render on another thread replaces the painted image, colour source,
-    // sheet and renderer that hand painting draws with, and the shared context may be current on one
-    // thread only. Holds renderLock with the context acquired; the lock's outermost scope unbinds it.
-    struct HandPaintingBatch
-    {
-        const ScopedRenderLock lock { renderLock };
-        HandPaintingBatch() { acquireSharedGLContext(); }
-        ~HandPaintingBatch() { releaseSharedGLContext(); }
-    };
 
     // The live mask of the mask-mode stroke in progress: one for the whole process.
     SxRef<SxImageAlphaByte>& processLiveStrokeMask()
@@ -179,6 +170,11 @@ void VelimoraEffect::paintMaskDab (const SxVertex& centre)
     pendingDirty = true;
 }
 
+void VelimoraEffect::prepareHandDabRenderer (SpriteRenderer2ColorBrush& renderer, bool erasing)
+{
+    renderer.spill = erasing ? 0.0f : settings.spill;
+}
+
 void VelimoraEffect::regionChanged()
 {
     if (! currentStroke.pending.empty())
@@ -197,7 +193,7 @@ void VelimoraEffect::regionChanged()
             width = painted->getWidth();
             height = painted->getHeight();
             const bool single = currentStroke.singleDab;
-            renderer->spill = single ? 0.0f : settings.spill;
+            prepareHandDabRenderer (*renderer, single);
             if (single)
                 renderer->drawDabBatch (*painted, currentStroke.pending, width, height, true, nullptr, touched, firstDraw,
                                         false, true);

@@ -5,6 +5,7 @@
 #include "effects/stroke/BristleRelief.h"
 #include "effects/stroke/ColourSourceFit.h"
 #include "effects/stroke/ManualBrushValues.h"
+#include "effects/stroke/RenderSteps.h"
 #include "effects/stroke/StrokeComposite.h"
 #include "effects/stroke/VelimoraGpuObjects.h"
 #include "gpu/dabs/sprites/Sprite.h"
@@ -31,48 +32,7 @@ namespace
     constexpr float lightAzimuth = -45.0f, lightElevation = 55.0f;
     constexpr PackedColor whiteLight = 0xFFFFFFFF;
 
-    int roundedSeed (float seed)
-    {
-        return std::isfinite (seed) ? (int) std::lround (std::clamp (seed, -2.0e9f, 2.0e9f)) : 0;
-    }
-
-    bool sameSize (const SxSmartPtr* a, const SxSmartPtr* b) noexcept
-    {
-        return a != nullptr && b != nullptr && a->getWidth() == b->getWidth() && a->getHeight() == b->getHeight();
-    }
-
-    SxBox wholeOf (const SxSmartPtr& image)
-    {
-        return { 0.0f, 0.0f, (float) image.getWidth() - 1.0f, (float) image.getHeight() - 1.0f };
-    }
-
     bool isRecipeBlend (float d) noexcept { return d > 0.0f && d < 1.0f; }
-
-    // Seconds since the last lap (or the start), for the render's timings.
-    struct Laps
-    {
-        double last = juce::Time::getMillisecondCounterHiRes();
-        double next()
-        {
-            const double now = juce::Time::getMillisecondCounterHiRes();
-            return (now - std::exchange (last, now)) / 1000.0;
-        }
-    };
-
-    // The saturated colour source of the stack's size from the photo (resampled first when its size
-    // differs); transparent without a photo.
-    SxRef<SxImageRgbaBytes> saturatedSource (const SxImageRgbaBytes* photo, int width, int height, float saturation)
-    {
-        auto source = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (width, height));
-        if (photo == nullptr || photo->isEmpty() || source->isEmpty())
-            return source;
-        if (! adjustHueSaturation (*photo, *source, saturation))
-        {
-            resampleBox (*source, *photo, wholeOf (*photo), wholeOf (*source), resampleBilinear);
-            adjustHueSaturation (*source, *source, saturation);
-        }
-        return source;
-    }
 
     // The canvas weave as a height map; a flat 127 map when the pack has none.
     SxRef<SxImageAlphaByte> loadCanvasHeight (int style)
@@ -106,13 +66,13 @@ void VelimoraEffect::render (RenderContext& context)
     Stopwatches::startTiming();
     const double started = juce::Time::getMillisecondCounterHiRes();
     RenderTimings timings;
-    Laps laps;
+    RenderSteps::Laps laps;
 
     gpuObjects->renderer.reset();
     gpuObjects->brushSheet.reset();
 
     // Colour source.
-    colorSource = saturatedSource (getSourceWithBeforeFx (context), width, height, settings.saturation);
+    colorSource = ColourSourceFit::saturatedCopy (getSourceWithBeforeFx (context), width, height, settings.saturation);
     prepareColorSource (*colorSource, context);
     applyArtisticOverlay (*colorSource, context);
     if (context.sourceImage != nullptr)
@@ -154,7 +114,7 @@ void VelimoraEffect::render (RenderContext& context)
     }
     auto canvas = loadCanvasHeight (canvasStyle);
 
-    seedImageRandom (roundedSeed (settings.seed) + 1000);
+    seedImageRandom (RenderSteps::roundedSeed (settings.seed) + 1000);
     SpriteSheet* fades = nullptr;
     loadFadeTextures (fades);
 
@@ -177,7 +137,7 @@ void VelimoraEffect::render (RenderContext& context)
 
     timings.drawing = laps.next();
 
-    seedImageRandom (roundedSeed (settings.seed) + 1000);
+    seedImageRandom (RenderSteps::roundedSeed (settings.seed) + 1000);
     buildBristleRelief (*paintedImage, std::vector<Sprite*> (dabs), sheet, context);
     timings.relief = laps.next();
     for (auto* d : dabs)
@@ -228,18 +188,18 @@ SxImageRgbaBytes* VelimoraEffect::getRenderedImage (RenderContext& context)
     auto* stack = context.currentImage;
     SxBox box = context.renderRect;
     const bool stale = needsRender() || renderImage.get() == nullptr || paintedImage.get() == nullptr
-                    || ! sameSize (paintedImage.get(), stack) || ! sameSize (renderImage.get(), paintedImage.get());
+                    || ! RenderSteps::sameSize (paintedImage.get(), stack) || ! RenderSteps::sameSize (renderImage.get(), paintedImage.get());
     if (stale)
     {
         render (context);
         needsRenderFlag = false;
         box = SxBox();
     }
-    if (renderImage.get() == nullptr || stack == nullptr || ! sameSize (renderImage.get(), stack))
+    if (renderImage.get() == nullptr || stack == nullptr || ! RenderSteps::sameSize (renderImage.get(), stack))
         return renderImage.get();
 
     auto& image = *renderImage;
-    clipRectToBounds (box, wholeOf (image));
+    clipRectToBounds (box, RenderSteps::wholeOf (image));
     copyRect (image, *stack, box, SxVertex (box.minX, box.minY));
 
     const bool maskMode = usesPointMasks();
@@ -279,7 +239,7 @@ SxImageRgbaBytes* VelimoraEffect::getRenderedImage (RenderContext& context)
         if (paintedImage.get() != nullptr && source != nullptr)
         {
             const bool live = ! context.fullResolution && manualStrokeInProgress && ! context.preview
-                           && sameSize (liveStrokeMask.get(), &image) && sameSize (fillMask.get(), &image)
+                           && RenderSteps::sameSize (liveStrokeMask.get(), &image) && RenderSteps::sameSize (fillMask.get(), &image)
                            && brushOnTool != nullptr;
             if (live)
             {
@@ -310,7 +270,7 @@ void VelimoraEffect::blendRecipeStack (const RenderContext& context, const SxBox
 {
     auto* stack = context.currentImage;
     const float blend = settings.specialRecipeBlend;
-    if (renderImage.get() == nullptr || ! sameSize (renderImage.get(), stack) || ! isRecipeBlend (blend))
+    if (renderImage.get() == nullptr || ! RenderSteps::sameSize (renderImage.get(), stack) || ! isRecipeBlend (blend))
         return;
 
     // The run of recipe layers directly above this one with the same blend value.
@@ -330,7 +290,7 @@ void VelimoraEffect::blendRecipeStack (const RenderContext& context, const SxBox
             entry.weight = std::clamp (other->getOpacity() / blend, 0.0f, 1.0f);
             entry.mask = other->buildFillMask (context);
             // A layer not yet painted at this size has no coverage to give.
-            if (sameSize (entry.mask.get(), renderImage.get()))
+            if (RenderSteps::sameSize (entry.mask.get(), renderImage.get()))
                 run.push_back (std::move (entry));
         }
     }
@@ -341,12 +301,12 @@ void VelimoraEffect::applyConformToMask (const RenderContext& context, const SxB
 {
     auto* stack = context.currentImage;
     if (! settings.conformToMask || settings.strokeFillStyle != 2 || usesPointMasks()
-        || renderImage.get() == nullptr || ! sameSize (renderImage.get(), stack))
+        || renderImage.get() == nullptr || ! RenderSteps::sameSize (renderImage.get(), stack))
         return;
     const auto mask = buildFillMask (context);
     if (mask.get() == nullptr || mask->isEmpty())
         return;
     SxBox box = rectangle;
-    clipRectToBounds (box, wholeOf (*renderImage));
+    clipRectToBounds (box, RenderSteps::wholeOf (*renderImage));
     StrokeComposite::conformToMask (*renderImage, *stack, *mask, box);
 }

@@ -21,6 +21,14 @@ namespace
         static std::mutex m;
         return m;
     }
+
+    // The framework's own system generator refuses a seed, so the system generator is one of ours,
+    // seeded from the framework's at first use.
+    juce::Random& systemRandom() noexcept
+    {
+        static juce::Random random (juce::Random::getSystemRandom().nextInt64());
+        return random;
+    }
 }
 
 void seedImageRandom (int32_t seed) noexcept
@@ -51,5 +59,11 @@ float systemRandomFloat() noexcept
     // juce::Random is not safe for concurrent use: ellipse dither draws inside renders while
     // randomise actions draw on the message thread.
     std::lock_guard<std::mutex> lock (systemRandomMutex());
-    return juce::Random::getSystemRandom().nextFloat();
+    return systemRandom().nextFloat();
+}
+
+void seedSystemRandom (juce::int64 seed) noexcept
+{
+    std::lock_guard<std::mutex> lock (systemRandomMutex());
+    systemRandom().setSeed (seed);
 }

@@ -12,7 +12,7 @@
 // result. It has no lock of its own; renders that draw from it are serialised by the render lock.
 //
 // systemRandomFloat draws from the system generator for new random settings (randomise actions,
-// ellipse dither, recipe composer). It is never reseeded and safe to call from any thread.
+// ellipse dither, recipe composer). The application never reseeds it; it is safe to call from any thread.
 
 // Reseeds the shared image generator with the sign-extended seed.
 void seedImageRandom (int32_t seed) noexcept;
@@ -27,3 +27,7 @@ juce::Random& getImageRandom() noexcept;
 
 // Float in [0, 1) from the system generator; thread-safe.
 float systemRandomFloat() noexcept;
+
+// Reseeds the system generator, so that the random settings that follow repeat (developer tools);
+// thread-safe.
+void seedSystemRandom (juce::int64 seed) noexcept;

@@ -100,3 +100,23 @@ TEST (SystemRandom, StaysInUnitRangeUnderConcurrentUse)
     std::sort (v.begin(), v.end());
     EXPECT_GT (std::unique (v.begin(), v.end()) - v.begin(), 900);
 }
+
+// A seeded system generator repeats its draws (developer tools paint one picture per seed) and leaves
+// the shared image generator alone.
+TEST (SystemRandom, SeedRepeatsTheDraws)
+{
+    seedImageRandom (5);
+    const float image = nextImageRandom();
+    std::vector<float> first, second;
+    seedSystemRandom (12345);
+    for (int i = 0; i < 8; ++i)
+        first.push_back (systemRandomFloat());
+    seedSystemRandom (12345);
+    for (int i = 0; i < 8; ++i)
+        second.push_back (systemRandomFloat());
+    EXPECT_EQ (first, second);
+    seedSystemRandom (12346);
+    EXPECT_NE (systemRandomFloat(), first[0]);
+    seedImageRandom (5);
+    EXPECT_EQ (nextImageRandom(), image);
+}

@@ -415,5 +415,3 @@ void Impressionism::buildDetailMask (const RenderContext& context)
     detailMask = DetailMask::build (*photo, DetailMask::workingSize (sizing->getWidth(), sizing->getHeight()),
                                     own.extraPaintDetail, (int) size.x, (int) size.y, &DetailMask::tensorEdges);
 }
-
-void Impressionism::buildColorSource (const RenderContext&) {}

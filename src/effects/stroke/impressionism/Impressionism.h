@@ -54,6 +54,18 @@ public:
     //==========================================================================================
     // Base hooks.
 
+    /** The colour source, detail mask and five dab passes drawn by the two-colour renderer over the
+        bristle canvas, then the stroke lists, then a separate grey relief of depth dabs turned into the
+        shade map; all under renderLock. Same settings give the same painting; "seed" changes only the
+        fade sheet and the renderers' draws, not the dab layout. */
+    void render (RenderContext& context) override;
+    /** The stack with the painting laid over it and shaded by the relief inside the context's
+        rectangle (the whole image after a render); the painted image is dropped after a full-resolution
+        composite. */
+    SxImageRgbaBytes* getRenderedImage (RenderContext& context) override;
+    /** A sheet of "Brush_Fades" (red, alpha) with "Brush_Fades_3" in green; none when either is empty. */
+    void loadFadeTextures (SpriteSheet*& sheet) override;
+
     /** f x (18m + 10) x (1.25 - 0.25m), m = mBrushSize. */
     float getScaledStrokeSize (float f) override;
     /** The base's blend with a clamped to 0..1, then two draws pull the detail values toward
@@ -70,6 +82,17 @@ public:
     void generateStrokes (std::vector<Sprite*>& dabs, SxImageRgbaBytes* colorSource, SpriteSheet* sheet,
                           const RenderContext& context, float sizeFactor, float densityFactor,
                           float bristleFactor) override;
+
+    //==========================================================================================
+    // Hand painting with the brush tools (the base's tool protocol and stroke lists).
+
+    /** One dab position of a tool stroke. Brush-off lays the base's round erasing dab; brush-on scatters
+        dabs of the layer's brush sheet around the point, as many as the brush's area holds, turned by
+        the field cell under them at the painted image's scale; left pending for regionChanged. Mask
+        mode as the base. Under renderLock with the shared context acquired. */
+    void paintDab (const SxVertex& centre, SxBrush* brush, bool erase) override;
+    /** The dabs of the tool stroke in progress (owned by the layer until the stroke ends). */
+    const std::vector<Sprite*>& getHandStrokeDabs() const noexcept { return currentStroke.list.dabs; }
 
     //==========================================================================================
     // Own hooks, in slot order.
@@ -119,10 +142,34 @@ public:
     /** The extra-detail mask of the last render (null before). */
     SxRef<SxImageAlphaByte>& getDetailMask() noexcept { return detailMask; }
 
+    /** The relief shade map of the last render (127 where flat; null before). */
+    SxImageAlphaByte* getDepthShadeMap() const noexcept { return depthShadeMap.get(); }
+
     /** round(v x 1000), halves away from zero; 0 for a value that is not finite. */
     static int seedFromVariation (float v) noexcept;
+    /** The "Canvas" item of a bristle texture style 0..5; nullptr for any other (no canvas texture). */
+    static const char* canvasTextureName (int style) noexcept;
+
+    /** Each dab takes its tip index clamped to the sheet's tips and that tip's corners (dabs laid out with
+        another sheet); nothing for a sheet without tips. */
+    static void bindToSheet (const std::vector<Sprite*>& dabs, const SpriteSheet& sheet);
+
+    /** The first light's stored direction (turns, fraction), the default light's without lights. */
+    struct LightDirection
+    {
+        float azimuth = 0.0f, elevation = 0.0f;
+    };
+    LightDirection getFirstLightDirection() const;
 
 protected:
+    /** Hand dabs draw with relief depth getDepthStrengthFactor x bristleDepth x 12 and spill
+        getConformStrength x spill (erasing dabs: spill 0). */
+    void prepareHandDabRenderer (SpriteRenderer2ColorBrush& renderer, bool erasing) override;
+
+    /** The render's relief: depth dabs laid with the main sheet, drawn grey with the depth sheet, then
+        embossed into the shade map. */
+    void buildDepthShade (const RenderContext& context, SpriteSheet* mainSheet, float strength, const LightDirection& light);
+
     ImpressionismSettings own;
     SxRef<SxImageAlphaByte> detailMask;
     SxRef<SxImageAlphaByte> depthShadeMap;

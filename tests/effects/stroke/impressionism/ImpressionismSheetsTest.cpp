@@ -1,4 +1,4 @@
-#include "effects/stroke/impressionism/Impressionism.h"
+#include "effects/stroke/impressionism/ImpressionismFixture.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
 
 #include "support/InMemoryResourcePack.h"
@@ -79,4 +79,27 @@ TEST (ImpressionismSheets, DepthSheetComesFromItsOwnGroup)
     text = "unchanged";
     EXPECT_EQ (layer.loadDepthBrushSheet (f1, f2, f3, text).get(), nullptr);
     EXPECT_EQ (text, "unchanged");
+}
+
+// Relief dabs laid out with the main sheet draw with the depth sheet: indices past its tips take its
+// last tip, and every dab reads its tip's corners from the depth sheet.
+TEST (ImpressionismSheets, DepthDabsBindToTheDepthSheet)
+{
+    const auto sheet = ImpressionismFixture::twoTipSheet();
+    ImpressionismFixture::DabRun run;
+    for (int index : { 0, 1, 5, -2 })
+    {
+        auto* dab = new Sprite();
+        dab->tipIndex = index;
+        run.dabs.push_back (dab);
+    }
+    Impressionism::bindToSheet (run.dabs, *sheet);
+    const int expected[] = { 0, 1, 1, 0 };
+    for (size_t i = 0; i < run.dabs.size(); ++i)
+    {
+        EXPECT_EQ (run.dabs[i]->tipIndex, expected[i]) << i;
+        float corners[8];
+        sheet->getTipTexCoords (expected[i], corners);
+        EXPECT_TRUE (std::equal (corners, corners + 8, run.dabs[i]->tipCoords)) << i;
+    }
 }
