@@ -91,11 +91,19 @@ namespace
             }
         }
 
+        // In TIFF-based files (TIFF, DNG, camera raw) the first directory describes the file itself;
+        // they have an EXIF record only with an EXIF or GPS directory.
+        const bool tiffBased = image->mimeType().find ("tiff") != std::string::npos
+                               || image->mimeType().find ("raw") != std::string::npos;
         Exiv2::ExifData kept;
+        bool exifDirectory = false;
         for (const auto& datum : all)
             if (keepsExifEntry (datum))
+            {
                 kept.add (datum);
-        if (kept.empty())
+                exifDirectory = exifDirectory || datum.groupName() != "Image";
+            }
+        if (kept.empty() || (tiffBased && ! exifDirectory))
             return;
         Exiv2::Blob blob;
         Exiv2::ExifParser::encode (blob, Exiv2::littleEndian, kept);
