@@ -287,3 +287,35 @@ TEST (VelimoraStudioBinary, StartsTitledQuitsWithZeroAndBringsItsWindowBack)
         EXPECT_EQ (app.waitForExit (10000), 0);
     }
 }
+
+// What scripts/run-app.sh starts without a photo: the binary with the sample photo, shown in its window.
+TEST (VelimoraStudioBinary, OpensTheSamplePhoto)
+{
+    ScopedTemporaryHome home;
+    PrivateDisplay server;
+    ASSERT_TRUE (server.name.isNotEmpty()) << "no Xvfb";
+    XServer display (server.name);
+    ASSERT_NE (display.get(), nullptr);
+    const auto sample = TestPaths::projectRoot().getChildFile ("resources/sample/seeding.jpg");
+    ASSERT_TRUE (sample.existsAsFile());
+
+    Running app (server.name, { sample.getFullPathName() });
+    // The window takes the photo's name once it is open.
+    const auto window = waitForWindow (display, "seeding.jpg", 60000);
+    ASSERT_NE (window, 0u) << "no window titled after the photo";
+    juce::Thread::sleep (2500);   // the refit after 1.5 s, then a paint
+    const auto picture = display.capture (window);
+    EXPECT_TRUE (writeReviewPng (picture, "app-sample-photo-window.png"));
+
+    // The photo's greens and its bright sky fill the middle of the document view.
+    int green = 0;
+    for (int y = picture.getHeight() / 4; y < picture.getHeight() * 3 / 4; y += 9)
+        for (int x = picture.getWidth() / 8; x < picture.getWidth() / 2; x += 9)
+        {
+            const auto c = picture.getPixelAt (x, y);
+            green += c.getGreen() > c.getBlue() + 20 ? 1 : 0;
+        }
+    EXPECT_GT (green, 50);
+    display.requestClose (window);
+    EXPECT_EQ (app.waitForExit (10000), 0);
+}
