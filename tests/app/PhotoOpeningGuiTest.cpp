@@ -424,3 +424,43 @@ TEST (PhotoOpening, TheMainWindowShowsTheSamplePhoto)
     const auto background = picture.getPixelAt (2, 2);
     EXPECT_NE (colour, background);
 }
+
+TEST (LayerCatalogue, LayersFromPrototypesAreNewInstances)
+{
+    Started<Product> started;
+    auto& main = *started.main;
+    auto* prototype = main.getCatalogue().findPrototypeByDisplayName (VelimoraEffect::displayName);
+    ASSERT_NE (prototype, nullptr);
+
+    // Without a document nothing is shown.
+    main.showCatalogueLayer (prototype, true);
+    EXPECT_EQ (main.getLayerManager()->getNumLayers(), 0);
+
+    PhotoFiles::writePng (started.file ("p.png"), 64, 48);
+    main.openImage (started.file ("p.png"), false);
+    auto& manager = *main.getLayerManager();
+
+    std::unique_ptr<Layer> made (main.createLayerFromPrototype (prototype));
+    ASSERT_NE (made, nullptr);
+    EXPECT_NE (made.get(), prototype);
+    EXPECT_EQ (made->getClassName(), "VelimoraEffect");
+    EXPECT_EQ (made->getLayerManager(), &manager);
+    EXPECT_EQ (made->getLayerCallback(), &main);
+    EXPECT_TRUE (made->needsRender());
+
+    auto* added = main.addLayer (prototype, true);
+    ASSERT_NE (added, nullptr);
+    EXPECT_NE (added, prototype);
+    EXPECT_EQ (manager.getLayer (manager.getNumLayers() - 1), added);
+
+    main.showCatalogueLayer (prototype, true);
+    EXPECT_EQ (manager.getNumLayers(), 4);
+    EXPECT_EQ (manager.getSelectedLayer(), manager.getLayer (3));
+    EXPECT_NE (manager.getLayer (3), prototype);
+
+    // The add-layer menu adds a chosen prototype by its name; a sub-category entry adds nothing yet.
+    juce::PopupMenu menu;
+    main.fillAddLayerMenu (menu);
+    main.addLayerMenuItemChosen (1);
+    EXPECT_EQ (manager.getNumLayers(), 4);
+}
