@@ -405,7 +405,7 @@ void CanvasEffectV2::writeStackSettings (bool includeArtisticEdge)
 {
     if (layerManager == nullptr)
         return;
-    auto& stack = layerManager->getStackSettings();
+    auto& stack = layerManager->getSharedSettings();
     stack.setInt (keyStackStyle, canvasStyle);
     stack.setFloat (keyStackScale, canvasScale);
     if (includeArtisticEdge)

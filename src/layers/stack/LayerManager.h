@@ -113,10 +113,6 @@ public:
     Layer* getLayer (int index) const noexcept;
     void setCallback (LayerManagerCallback* newCallback) noexcept { callback = newCallback; }
     LayerManagerCallback* getCallback() const noexcept { return callback; }
-    /** The stack's own settings ("velimoraCanvasStyle", "velimoraCanvasScale", "artisticEdge"), which the
-        canvas layer writes and the painting layers read. */
-    SxPropertySet& getStackSettings() noexcept { return stackSettings; }
-    const SxPropertySet& getStackSettings() const noexcept { return stackSettings; }
     /** Set by the owner before a full-resolution render, cleared before preview renders. */
     void setFullResolution (bool shouldBeFull) noexcept { fullResolution = shouldBeFull; }
     bool isFullResolution() const noexcept { return fullResolution; }
@@ -131,7 +127,6 @@ private:
     void insertOwned (Layer* layer, int index);
 
     std::unique_ptr<RenderContext> pendingContext;
-    SxPropertySet stackSettings;
     bool fullResolution = false;
     SxPropertySet sharedSettings;
     std::vector<std::unique_ptr<Layer>> layers;

@@ -106,8 +106,8 @@ TEST (CanvasEffectV2Render, TheStackLiesOverTheLitCanvas)
         EXPECT_NE ((corner >> 16) & 255, 200u);
 
         // Stack-wide settings for the painting layers.
-        EXPECT_EQ (stack.manager.getStackSettings().getIntValue ("velimoraCanvasStyle"), style);
-        EXPECT_FLOAT_EQ (stack.manager.getStackSettings().getFloatValue ("velimoraCanvasScale"), 0.5f);
+        EXPECT_EQ (stack.manager.getSharedSettings().getIntValue ("velimoraCanvasStyle"), style);
+        EXPECT_FLOAT_EQ (stack.manager.getSharedSettings().getFloatValue ("velimoraCanvasScale"), 0.5f);
 
         writeReviewPng (*result, style == 0 ? "canvas-layer-canvas.png" : "canvas-layer-linen.png");
 

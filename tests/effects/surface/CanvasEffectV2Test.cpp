@@ -127,7 +127,7 @@ TEST (CanvasEffectV2Settings, SaveLoadRoundTripAndTheStackSettings)
     EXPECT_EQ (loaded.edgeStyleMode, 1);
     EXPECT_NEAR (loaded.edgePlacement.centre.x, 100.0f, 1.0f);
     EXPECT_NEAR (loaded.edgePlacement.size.y, 200.0f, 1.0f);
-    const auto& stack = manager.getStackSettings();
+    const auto& stack = manager.getSharedSettings();
     EXPECT_EQ (stack.getIntValue ("velimoraCanvasStyle"), 1);
     EXPECT_FLOAT_EQ (stack.getFloatValue ("velimoraCanvasScale"), 0.42f);
     EXPECT_FLOAT_EQ (stack.getFloatValue ("artisticEdge"), 0.25f);
