@@ -26,7 +26,8 @@ namespace
         juce::File chosen;
         int chooserCalls = 0;
         juce::StringArray failedFiles;
-        int undoPushes = 0, undoRestarts = 0, renderRequests = 0, detections = 0, loadedHooks = 0;
+        int undoPushes = 0, undoRestarts = 0, renderRequests = 0, detections = 0, loadedHooks = 0, notificationFetches = 0;
+        int sizeLimit = 0;   // above 0: opened photos are limited to a square of this side
         PhotoSubjectResult answer;
 
         juce::File chooseImageToOpen() override { ++chooserCalls; return chosen; }
@@ -36,6 +37,9 @@ namespace
         void requestRender() override { ++renderRequests; }
         void rebuildBuiltInPresets (bool) override {}
         void documentDidLoad() override { ++loadedHooks; Base::documentDidLoad(); }
+        void startNotificationDownload() override { ++notificationFetches; }
+        bool limitsOpenedImageSize() const override { return sizeLimit > 0; }
+        int getOpenedImageSizeLimit() const override { return sizeLimit; }
     };
 
     struct Product : Observed<VelimoraAppComponent>
@@ -155,16 +159,20 @@ TEST (PhotoOpening, ProductOpensSizesSettingsCopyAndOneCanvasLayer)
     EXPECT_TRUE (main.isTimerRunning (8400));
     EXPECT_TRUE (main.isTimerRunning (3005));
     EXPECT_FALSE (main.isTimerRunning (8200));
+    EXPECT_EQ (main.notificationFetches, 0);
 
     // The analysis ran on the full-size photo: fields of its tensor grid, the subject asked once.
     EXPECT_EQ (main.detections, 1);
     ASSERT_NE (photoOrientationField(), nullptr);
     EXPECT_EQ (photoOrientationField()->width, 1001u);
 
-    // A second photo: the one-time hook stays quiet, the window fits again later.
+    // A second photo: the one-time hook stays quiet, the window fits again later; from the sixth saved
+    // image on the notifications are fetched.
+    started.settings().setValue ("currentSaveCount_v2", 6);
     const auto second = started.file ("second.png");
     PhotoFiles::writePng (second, 600, 800);
     main.openImage (second, true);
+    EXPECT_EQ (main.notificationFetches, 1);
     EXPECT_EQ (main.getWorkingSizePhoto()->getWidth(), 1875);
     EXPECT_EQ (main.getPhotos().dpiX, 72.0f);
     EXPECT_EQ (main.getPhotos().exif.getSize(), 0u);
@@ -243,6 +251,23 @@ TEST (PhotoOpening, GenericFrameSizeAndResamplingPerFrame)
         EXPECT_EQ (main.getWorkingSizePhoto()->getWidth(), 2501);
         EXPECT_EQ (main.getWorkingSizePhoto()->getHeight(), 11);
         EXPECT_LT (spread (*main.getWorkingSizePhoto()), 15.0);   // the box average smooths it
+    }
+}
+
+TEST (PhotoOpening, ALimitedFrameFitsLargePhotosIntoItsSquare)
+{
+    Started<Generic> started;
+    auto& main = *started.main;
+    main.sizeLimit = 100;
+    struct Case { int width, height, ew, eh; };
+    for (auto c : { Case { 400, 300, 100, 75 }, Case { 300, 400, 75, 100 }, Case { 90, 60, 90, 60 }, Case { 1, 500, 1, 500 } })
+    {
+        const auto file = started.file (juce::String (c.width) + "x" + juce::String (c.height) + ".png");
+        PhotoFiles::writePng (file, c.width, c.height);
+        main.openImage (file, false);
+        ASSERT_NE (main.getFullSizePhoto(), nullptr);
+        EXPECT_EQ (main.getFullSizePhoto()->getWidth(), c.ew) << c.width;
+        EXPECT_EQ (main.getFullSizePhoto()->getHeight(), c.eh) << c.width;
     }
 }
 
