@@ -1,6 +1,6 @@
 #include "BenchSupport.h"
 
-#include "app/StaticImageLayer.h"
+#include "app/render/StaticImageLayer.h"
 #include "app/WorkingPhotoSize.h"
 #include "auto/PhotoSubjectResult.h"
 #include "effects/surface/CanvasEffectV2.h"

@@ -1,4 +1,6 @@
-#include "app/StaticImageLayer.h"
+#include "app/render/RenderThread.h"
+#include "app/render/StaticImageLayer.h"
+#include "app/undo/SxUndo.h"
 #include "app/VelimoraAppComponent.h"
 #include "effects/stroke/VelimoraEffect.h"
 #include "effects/surface/CanvasEffectV2.h"
@@ -32,8 +34,8 @@ namespace
 
         juce::File chooseImageToOpen() override { ++chooserCalls; return chosen; }
         void showOpenFailedMessage (const juce::File& file) override { failedFiles.add (file.getFileName()); }
-        void pushUndo() override { ++undoPushes; }
-        void restartUndoHistory() override { ++undoRestarts; }
+        void pushUndo() override { ++undoPushes; Base::pushUndo(); }
+        void restartUndoHistory() override { ++undoRestarts; Base::restartUndoHistory(); }
         void requestRender() override { ++renderRequests; }
         void rebuildBuiltInPresets (bool) override {}
         void documentDidLoad() override { ++loadedHooks; Base::documentDidLoad(); }
@@ -61,6 +63,8 @@ namespace
             clearLayerPrototypes();
             main = std::make_unique<Main>();
             main->startUpSupport();
+            // Render requests are counted by the test; layer invalidations start no render thread.
+            main->previewRendersSuppressed = true;
         }
         ~Started()
         {
@@ -134,7 +138,8 @@ TEST (PhotoOpening, ProductOpensSizesSettingsCopyAndOneCanvasLayer)
     EXPECT_EQ (started.settings().getValue ("ImagePath"), photo.getFullPathName());
     EXPECT_TRUE (started.settings().getBoolValue ("freshProject", false));
     EXPECT_EQ (started.settings().getValue ("NeedsToLoadImagePath", "x"), "");
-    EXPECT_EQ (started.settings().getValue ("freshProjectUndoCount", "x"), "");
+    // The stale count went with the open; the new history's first snapshot keeps its own.
+    EXPECT_NE (started.settings().getValue ("freshProjectUndoCount", "x"), "3");
 
     // The full-size photo's copy reads back pixel for pixel.
     int w = 0, h = 0;
@@ -153,6 +158,8 @@ TEST (PhotoOpening, ProductOpensSizesSettingsCopyAndOneCanvasLayer)
     EXPECT_EQ (manager.getLayer (1)->getLayerCallback(), &main);
     EXPECT_EQ (main.undoRestarts, 1);
     EXPECT_EQ (main.undoPushes, 1);
+    EXPECT_EQ (main.getUndoHistory().getTop(), 0);
+    EXPECT_EQ (main.getUndoHistory().getPosition(), 0);
     EXPECT_GE (main.renderRequests, 1);
     EXPECT_EQ (main.getDocumentView()->getDisplayImage(), main.getWorkingSizePhoto());
     EXPECT_EQ (main.loadedHooks, 1);
@@ -348,6 +355,7 @@ TEST (PhotoOpening, SavedDefaultLayersReplaceTheCanvasLayer)
     EXPECT_EQ (dynamic_cast<CanvasEffectV2*> (manager.getLayer (1))->canvasStyle, 1);
     EXPECT_EQ (main.undoPushes, 1);
     EXPECT_EQ (main.undoRestarts, 1);
+    EXPECT_EQ (main.getUndoHistory().getTop(), 0);
     for (auto* layer : manager.getLayers())
         EXPECT_TRUE (layer == manager.getLayer (0) || layer->needsRender());
 
@@ -488,4 +496,32 @@ TEST (LayerCatalogue, LayersFromPrototypesAreNewInstances)
     main.fillAddLayerMenu (menu);
     main.addLayerMenuItemChosen (1);
     EXPECT_EQ (manager.getNumLayers(), 4);
+}
+
+TEST (PhotoOpening, AnOpenDuringARenderWaitsForItsEnd)
+{
+    Started<Product> started;
+    auto& main = *started.main;
+    PhotoFiles::writePng (started.file ("first.png"), 64, 48);
+    PhotoFiles::writePng (started.file ("second.png"), 48, 64);
+    main.openImage (started.file ("first.png"), false);
+
+    // A real preview render of the photo and canvas layers runs on its thread while another photo opens.
+    main.previewRendersSuppressed = false;
+    main.startRenderThread (true, nullptr);
+    ASSERT_NE (RenderThread::getCurrent(), nullptr);
+    main.openImage (started.file ("second.png"), false);
+    EXPECT_EQ (main.getFullSizePhoto()->getWidth(), 64);   // not yet
+
+    const auto end = juce::Time::getMillisecondCounter() + 20000;
+    while ((main.getFullSizePhoto()->getWidth() != 48 || RenderThread::getCurrent() != nullptr)
+           && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (main.getFullSizePhoto()->getWidth(), 48);
+    EXPECT_EQ (main.getWorkingSizePhoto()->getHeight(), 2501);
+    // Let the render the new photo asked for end before the component goes.
+    main.previewRendersSuppressed = true;
+    while (RenderThread::getCurrent() != nullptr && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (RenderThread::getCurrent(), nullptr);
 }
