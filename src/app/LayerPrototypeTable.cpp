@@ -1,6 +1,9 @@
 #include "app/LayerPrototypeTable.h"
 
 #include "effects/stroke/VelimoraEffect.h"
+#include "effects/stroke/impressionism/Impressionism.h"
+#include "effects/stroke/variants/GardenVelimoraEffect.h"
+#include "effects/stroke/variants/ImpressionEffect.h"
 #include "effects/surface/CanvasEffectV2.h"
 
 namespace LayerPrototypeTable
@@ -46,6 +49,12 @@ namespace LayerPrototypeTable
             return std::make_unique<CanvasEffectV2>();
         if (className == VelimoraEffect::className)
             return std::make_unique<VelimoraEffect>();
+        if (className == Impressionism::className)
+            return std::make_unique<Impressionism>();
+        if (className == GardenVelimoraEffect::className)
+            return std::make_unique<GardenVelimoraEffect>();
+        if (className == ImpressionEffect::className)
+            return std::make_unique<ImpressionEffect>();
         return nullptr;
     }
 }

@@ -409,9 +409,12 @@ TEST (LayerCatalogue, ProductCatalogueNamesAndRegistryOrder)
     ASSERT_EQ (autoPaint.subCategories.size(), 2u);
     EXPECT_EQ (autoPaint.subCategories[0].name, "Velimora Pro");
     EXPECT_EQ (autoPaint.subCategories[1].name, "Impasto");
-    // Of the kinds built so far only the first brush-stroke layer is listed; the canvas is not.
-    ASSERT_EQ (autoPaint.subCategories[0].layers.size(), 1u);
-    EXPECT_EQ (autoPaint.subCategories[0].layers[0]->getClassName(), "VelimoraEffect");
+    // The brush-stroke kinds built so far, in table order; the canvas is not listed.
+    juce::StringArray listed;
+    for (auto* layer : autoPaint.subCategories[0].layers)
+        listed.add (layer->getClassName());
+    EXPECT_EQ (listed, juce::StringArray ({ "VelimoraEffect", "Impressionism", "GardenVelimoraEffect", "ImpressionEffect" }));
+    EXPECT_TRUE (autoPaint.subCategories[1].layers.empty());
     EXPECT_TRUE (autoPaint.layers.empty());
     // The canvas can still be made from stored data.
     EXPECT_NE (createLayerByClassName ("CanvasEffectV2"), nullptr);
