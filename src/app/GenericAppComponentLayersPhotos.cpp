@@ -169,6 +169,11 @@ void GenericAppComponentLayers::applyStartupLayerSettings (bool isReset)
     if (manager == nullptr)
         return;
 
+    // The stack is rebuilt, its first snapshot taken and then one render asked for: a render thread
+    // started half-way would read the layers while they are still being set up.
+    const bool wereSuppressed = previewRendersSuppressed;
+    previewRendersSuppressed = true;
+
     if (usesLayerStack())
     {
         for (int i = 1; i < manager->getNumLayers(); ++i)
@@ -205,7 +210,6 @@ void GenericAppComponentLayers::applyStartupLayerSettings (bool isReset)
             }
             regenerateRecipeIfIdle();
             manager->markAllNeedRender();
-            requestRender();
         }
         else
         {
@@ -250,8 +254,10 @@ void GenericAppComponentLayers::applyStartupLayerSettings (bool isReset)
 
         restartUndoHistory();
         pushUndo();
-        requestRender();
     }
+
+    previewRendersSuppressed = wereSuppressed;
+    requestRender();
 
     if (! photos.firstImageShown)
     {
