@@ -1,7 +1,7 @@
 #include "BenchSupport.h"
 
 #include "app/render/StaticImageLayer.h"
-#include "app/WorkingPhotoSize.h"
+#include "app/photos/WorkingPhotoSize.h"
 #include "auto/PhotoSubjectResult.h"
 #include "effects/surface/CanvasEffectV2.h"
 #include "imaging/fields/PhotoFields.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/DocumentPhotos.h"
-#include "app/LayerCatalogue.h"
+#include "app/photos/DocumentPhotos.h"
+#include "app/catalogue/LayerCatalogue.h"
 #include "layers/base/LayerCallback.h"
 #include "layers/base/LayerManagerCallback.h"
 #include "online/SxAdvertisementCallback.h"
@@ -171,7 +171,7 @@ public:
     void openNewsAddress (const juce::String& address) override { openUrl (address); }
 
     //==========================================================================================
-    // Opening photos (GenericAppComponentLayersPhotos.cpp).
+    // Opening photos (photos/GenericAppComponentLayersPhotos.cpp).
 
     /** Opens at once unless asksBeforeReplacingProject and the document has unsaved changes. */
     void openImage (const juce::File& file, bool refitLater) override;
@@ -199,7 +199,7 @@ public:
     const DocumentPhotos& getPhotos() const noexcept { return photos; }
 
     //==========================================================================================
-    // The layer catalogue and layer creation (GenericAppComponentLayersCatalogue.cpp).
+    // The layer catalogue and layer creation (catalogue/GenericAppComponentLayersCatalogue.cpp).
 
     void addCategory (const juce::String& name, const juce::Image& icon) { catalogue.addCategory (name, icon); }
     void addSubCategory (const juce::String& name) { catalogue.addSubCategory (name); }

@@ -35,14 +35,14 @@ public:
     void showProductTips() override { scheduleFirstRunTour (true); }
 
     //==========================================================================================
-    // Layer kinds and the catalogue (VelimoraAppComponentCatalogue.cpp).
+    // Layer kinds and the catalogue (catalogue/VelimoraAppComponentCatalogue.cpp).
 
     /** Registers the prototypes of the layer kinds in table order and builds the catalogue "Auto Paint"
         with its sub-categories "Velimora Pro" and "Impasto"; kinds not built yet are skipped. */
     void registerLayerPrototypes() override;
 
     //==========================================================================================
-    // Photo analysis and the default layer (VelimoraAppComponentAnalysis.cpp).
+    // Photo analysis and the default layer (photos/VelimoraAppComponentAnalysis.cpp).
 
     /** The photo analysis, then the generic body. */
     void applyStartupLayerSettings (bool isReset) override;

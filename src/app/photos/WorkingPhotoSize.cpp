@@ -1,4 +1,4 @@
-#include "app/WorkingPhotoSize.h"
+#include "app/photos/WorkingPhotoSize.h"
 
 juce::Point<int> computeWorkingPhotoSize (int width, int height, const juce::Rectangle<int>& bounds)
 {

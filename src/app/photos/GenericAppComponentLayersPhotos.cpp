@@ -5,7 +5,7 @@
 #include "app/render/RenderThread.h"
 #include "app/render/StaticImageLayer.h"
 #include "app/undo/SxUndo.h"
-#include "app/WorkingPhotoSize.h"
+#include "app/photos/WorkingPhotoSize.h"
 #include "gpu/gl/GPUImageOpenGLESContext.h"
 #include "imaging/filters/GaussianBlurRgba.h"
 #include "imaging/input/PhotoInput.h"

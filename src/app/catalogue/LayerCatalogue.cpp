@@ -1,4 +1,4 @@
-#include "app/LayerCatalogue.h"
+#include "app/catalogue/LayerCatalogue.h"
 
 #include "layers/base/Layer.h"
 

@@ -1,47 +1,9 @@
-#include "app/LayerCatalogue.h"
-#include "app/LayerPrototypeTable.h"
-#include "app/WorkingPhotoSize.h"
-#include "platform/PhotoDropFilter.h"
+#include "app/catalogue/LayerCatalogue.h"
+#include "app/catalogue/LayerPrototypeTable.h"
 
 #include "support/TestLayerKinds.h"
 
 #include <gtest/gtest.h>
-
-TEST (WorkingPhotoSize, FitsIntoTheInclusiveBounds)
-{
-    const juce::Rectangle<int> generic (0, 0, 1300, 1300), product (0, 0, 2500, 2500);
-    struct Case { int w, h; juce::Rectangle<int> bounds; int ew, eh; };
-    const Case cases[] = {
-        { 800, 600, product, 2501, 1875 },   // scaled up as well
-        { 800, 600, generic, 1301, 975 },
-        { 600, 800, generic, 975, 1301 },
-        { 4000, 3000, generic, 1301, 975 },
-        { 1301, 1301, generic, 1301, 1301 },
-        { 1, 500, generic, 1, 500 },         // a side of 1 keeps the size
-        { 700, 1, product, 700, 1 },
-        { 24000, 100, product, 2501, 11 },
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ (computeWorkingPhotoSize (c.w, c.h, c.bounds), juce::Point<int> (c.ew, c.eh)) << c.w << " x " << c.h;
-}
-
-TEST (PhotoDropFilter, SuffixesIgnoringCase)
-{
-    struct Case { juce::StringArray files; bool accepted; };
-    const Case cases[] = {
-        { { "/p/PHOTO.JPG" }, true },
-        { { "/p/scan.bmp" }, true },
-        { { "/p/notes.txt" }, false },
-        { { "/p/raw.Nef", "/p/notes.txt" }, true },
-        { { "/p/notes.txt", "/p/picture.TVPP" }, true },
-        { { "/p/old.tlp" }, true },
-        { { "/p/archivejpg" }, true },        // a plain suffix test, without the dot
-        { { "/p/x.gif" }, false },
-        { {}, false },
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ (PhotoDropFilter::anyAccepted (c.files, "tvpp"), c.accepted) << c.files.joinIntoString (",");
-}
 
 TEST (LayerPrototypeTable, TheProductsKindsInRegistrationOrder)
 {

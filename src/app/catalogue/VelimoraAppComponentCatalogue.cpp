@@ -1,6 +1,6 @@
 #include "app/VelimoraAppComponent.h"
 
-#include "app/LayerPrototypeTable.h"
+#include "app/catalogue/LayerPrototypeTable.h"
 #include "layers/base/SubLayer.h"
 #include "layers/stack/LayerRegistry.h"
 #include "platform/DevLog.h"

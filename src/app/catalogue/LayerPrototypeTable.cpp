@@ -1,4 +1,4 @@
-#include "app/LayerPrototypeTable.h"
+#include "app/catalogue/LayerPrototypeTable.h"
 
 #include "effects/stroke/VelimoraEffect.h"
 #include "effects/stroke/impressionism/Impressionism.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/LayerCategory.h"
+#include "app/catalogue/LayerCategory.h"
 
 // The main component's list of layer categories, filled once at start-up and read by the menus and the
 // style browser. Building appends categories, sub-categories and prototypes; afterwards only the current
