@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the application and starts it, with a photo when one is given.
 # Usage: scripts/run-app.sh [photo]
+# Without a photo it opens the sample photo resources/sample/seeding.jpg.
 # Without a display (no DISPLAY set) it runs under a virtual X server (xvfb-run).
 # BUILD_DIR chooses the build folder (default: build).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
 
-photo=()
+photo=("$root/resources/sample/seeding.jpg")
 if [ $# -gt 0 ]; then
   if [ ! -f "$1" ]; then
     echo "run-app: no such file: $1" >&2

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/photos/DocumentPhotos.h"
+#include "app/catalogue/LayerCatalogue.h"
 #include "layers/base/LayerCallback.h"
 #include "layers/base/LayerManagerCallback.h"
 #include "online/SxAdvertisementCallback.h"
@@ -47,15 +49,15 @@ public:
     SxActivityContainer* getActivityOverlay() const noexcept { return activityOverlay.get(); }
 
     // The document's two photos: the one at working size that every preview renders from, and the photo
-    // at full size as opened. The photo Parts fill them; nullptr before a photo is opened.
-    virtual SxImageRgbaBytes* getWorkingSizePhoto() { return nullptr; }
-    virtual SxImageRgbaBytes* getFullSizePhoto() { return nullptr; }
+    // at full size as opened; nullptr before a photo is opened.
+    virtual SxImageRgbaBytes* getWorkingSizePhoto() { return photos.working.get(); }
+    virtual SxImageRgbaBytes* getFullSizePhoto() { return photos.fullSize.get(); }
     // The image the photo layer currently renders from (working or full size): the photo layer's, else
     // the working-size photo; nullptr without either.
     virtual SxImageRgbaBytes* getPhotoLayerImage();
     /** In host modes, the host's alpha at working size (255 - the host's mask: opaque outside the
         selection), or nullptr. The photo and host Parts fill it. */
-    virtual SxImageAlphaByte* getWorkingSizeHostAlpha() { return nullptr; }
+    virtual SxImageAlphaByte* getWorkingSizeHostAlpha() { return photos.workingHostAlpha.get(); }
     /** The stack's photo layer (index 0), or nullptr. */
     StaticImageLayer* getPhotoLayer() const;
 
@@ -139,15 +141,11 @@ public:
         the style categories of the built-in presets. */
     juce::StringArray getCategoryNames() override { return getLayerCategoryNames(); }
     using GenericAppComponent::getCategoryNames;
-    void selectCategoryByName (const juce::String& name) override { GenericAppComponent::selectCategoryByName (name); }
-    void selectCategory (int index) override { GenericAppComponent::selectCategory (index); }
     void presetFolderChanged() override { GenericAppComponent::presetFolderChanged(); }
 
     // LayerControllerDelegate (the layer panel)
     Layer* createLayer (Layer* prototype) override { return createLayerFromPrototype (prototype); }
     void layerSelected (Layer* layer) override { showLayerControls (layer); }
-    void fillAddLayerMenu (juce::PopupMenu& menu) override { GenericAppComponent::fillAddLayerMenu (menu); }
-    void addLayerMenuItemChosen (int item) override { GenericAppComponent::addLayerMenuItemChosen (item); }
     void saveLayersPreset() override { showSaveLayersPresetDialog(); }
 
     // Keys that reach the main component: the space bar pans while held; otherwise the selected layer
@@ -172,6 +170,59 @@ public:
     void newsStateChanged (bool visible, int count) override { setNewsButtonState (visible, count); }
     void openNewsAddress (const juce::String& address) override { openUrl (address); }
 
+    //==========================================================================================
+    // Opening photos (photos/GenericAppComponentLayersPhotos.cpp).
+
+    /** Opens at once unless asksBeforeReplacingProject and the document has unsaved changes. */
+    void openImage (const juce::File& file, bool refitLater) override;
+    /** Decodes the file first; on failure the document stays and showOpenFailedMessage tells the user.
+        Then the photos, settings, "origBeforeEdit.tmp" and applyStartupLayerSettings (false); with
+        refitLater the view is fitted again 1500 ms later. */
+    void openPhotoFile (const juce::File& file, bool refitLater);
+    /** Builds the working photo and resets the layer stack for it (the saved default layers or
+        addDefaultLayer), restarts the undo history with one snapshot. */
+    void applyStartupLayerSettings (bool isReset) override;
+    void addDefaultLayer() override;
+    bool hasWorkingImage() const override { return photos.working.get() != nullptr; }
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    /** Asked before a photo replaces a project with unsaved changes; false in every class here. */
+    virtual bool asksBeforeReplacingProject() const { return false; }
+    /** Twice the largest texture size found at start-up. */
+    virtual int getOpenedImageSizeLimit() const;
+    /** Tells the user that the file could not be opened (an alert; tests count the calls). */
+    virtual void showOpenFailedMessage (const juce::File& file);
+    /** Empties the undo history (a new photo or project). */
+    virtual void restartUndoHistory();
+
+    const DocumentPhotos& getPhotos() const noexcept { return photos; }
+
+    //==========================================================================================
+    // The layer catalogue and layer creation (catalogue/GenericAppComponentLayersCatalogue.cpp).
+
+    void addCategory (const juce::String& name, const juce::Image& icon) { catalogue.addCategory (name, icon); }
+    void addSubCategory (const juce::String& name) { catalogue.addSubCategory (name); }
+    void endSubCategory() { catalogue.endSubCategory(); }
+    /** Into the current sub-category, else the current category; the first call with no category adds
+        one named after the application folder with the application icon. */
+    void addCatalogueLayer (Layer* prototype);
+    const LayerCatalogue& getCatalogue() const noexcept { return catalogue; }
+    /** The application icon scaled to 128 x 128, or an empty image. */
+    static juce::Image makeCategoryIcon();
+
+    juce::StringArray getLayerCategoryNames() override { return catalogue.getNames(); }
+    juce::Array<juce::Image> getLayerCategoryIcons() override { return catalogue.getIcons(); }
+    void selectCategoryByName (const juce::String& name) override;
+    void selectCategory (int index) override;
+    Layer* createLayerFromPrototype (Layer* prototype) override;
+    Layer* addLayer (Layer* layer, bool select) override;
+    void addLayerFromCategory (int index, bool select) override;
+    /** Appends a new instance of the prototype (layer-stack mode) or swaps the prototype in, selected. */
+    virtual void showCatalogueLayer (Layer* prototype, bool select);
+    void fillAddLayerMenu (juce::PopupMenu& menu) override;
+    void addLayerMenuItemChosen (int item) override;
+
 protected:
     void createLayerModel() override;
     void placeDocumentView (GenericAppDocument& view) override;
@@ -193,6 +244,11 @@ private:
     bool photoExtensionTimerStarted = false;
     // From the start of renderForSave to its end: preview requests and direct previews do nothing.
     bool fullSizeRenderRunning = false;
+    DocumentPhotos photos;
+    LayerCatalogue catalogue;
+    juce::StringArray addLayerMenuTexts;
+
+    void selectCategoryAt (int index);
 
     JUCE_DECLARE_NON_COPYABLE (GenericAppComponentLayers)
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/GenericAppComponentLayers.h"
+#include "auto/PhotoSubjectResult.h"
 
 // The product's main component: its names, its version of the built-in presets and its feature answers.
 class VelimoraAppComponent : public GenericAppComponentLayers
@@ -32,6 +33,35 @@ public:
     bool usesBoxAverageForWorkingImage() const override { return true; }
 
     void showProductTips() override { scheduleFirstRunTour (true); }
+
+    //==========================================================================================
+    // Layer kinds and the catalogue (catalogue/VelimoraAppComponentCatalogue.cpp).
+
+    /** Registers the prototypes of the layer kinds in table order and builds the catalogue "Auto Paint"
+        with its sub-categories "Velimora Pro" and "Impasto"; kinds not built yet are skipped. */
+    void registerLayerPrototypes() override;
+
+    //==========================================================================================
+    // Photo analysis and the default layer (photos/VelimoraAppComponentAnalysis.cpp).
+
+    /** The photo analysis, then the generic body. */
+    void applyStartupLayerSettings (bool isReset) override;
+    /** The photo analysis after a project's photo was loaded. */
+    void projectImageLoaded() override;
+    /** One canvas layer, selected; every layer re-renders. */
+    void addDefaultLayer() override;
+    /** The subject verdict (reset: a new photo resets both styles) and the three photo fields. */
+    void analysePhoto (bool reset);
+    /** The subject of the full-size photo's pixels; detectPhotoSubject unless a test answers. */
+    virtual PhotoSubjectResult detectSubject (const SxImageRgbaBytes& photo);
+
+    bool started = false;
+    bool tourRequested = false;
+    int paintingStyle = 0;   // 0 .. 6, for the next "Randomize Painting"
+    int photoStyle = 0;      // 0 .. 5, the subject kind the next "Randomize Painting" follows
+    PhotoSubjectResult photoSubject;
+    juce::Random recipeRandom;
+    int lastRecipeIndex[2] = { -1, -1 };
 
     JUCE_DECLARE_NON_COPYABLE (VelimoraAppComponent)
 };

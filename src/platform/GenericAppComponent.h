@@ -215,7 +215,11 @@ public:
     virtual void openImage (const juce::File& file, bool flag) { (void) file; (void) flag; }
     virtual void openProjectWithPrompt (const juce::File& file) { (void) file; }
     virtual bool openPhotosDocuments (const juce::StringArray& files) { (void) files; return false; }
-    virtual void openImageChooser() {}
+    /** Asks for a photo (chooseImageToOpen) and opens an existing regular file; "ImagePath" is written
+        only for a chosen file when the image location is used. */
+    virtual void openImageChooser();
+    /** The image chooser: the chosen file, or none when cancelled. Tests answer without a user. */
+    virtual juce::File chooseImageToOpen();
     virtual void repaintDocument();
 
     // Actions of the commands and buttons.
@@ -342,9 +346,10 @@ public:
     // juce::MultiTimer: the numbered deferred actions.
     void timerCallback (int timerId) override;
 
-    // juce::FileDragAndDropTarget; the photo Parts answer.
-    bool isInterestedInFileDrag (const juce::StringArray& files) override { (void) files; return false; }
-    void filesDropped (const juce::StringArray& files, int x, int y) override { (void) files; (void) x; (void) y; }
+    // juce::FileDragAndDropTarget: nothing in a host mode; else a photo or project ending (PhotoDropFilter).
+    // A drop opens only the first file, after a modal panel of the main component was told of it.
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     // juce::MenuBarModel: "File", "Edit", "Window", "Help".
     juce::StringArray getMenuBarNames() override;

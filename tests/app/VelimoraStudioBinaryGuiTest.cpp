@@ -287,3 +287,56 @@ TEST (VelimoraStudioBinary, StartsTitledQuitsWithZeroAndBringsItsWindowBack)
         EXPECT_EQ (app.waitForExit (10000), 0);
     }
 }
+
+// What scripts/run-app.sh starts without a photo: the binary with the sample photo. The window shows the
+// photo, and once the first render has ended the document's one layer, the canvas: its own image is
+// clear, so the photo drops out and the bare, lit weave fills the picture.
+TEST (VelimoraStudioBinary, OpensTheSamplePhotoOnItsCanvas)
+{
+    ScopedTemporaryHome home;
+    PrivateDisplay server;
+    ASSERT_TRUE (server.name.isNotEmpty()) << "no Xvfb";
+    XServer display (server.name);
+    ASSERT_NE (display.get(), nullptr);
+    const auto sample = TestPaths::projectRoot().getChildFile ("resources/sample/seeding.jpg");
+    ASSERT_TRUE (sample.existsAsFile());
+
+    Running app (server.name, { sample.getFullPathName() });
+    // The window takes the photo's name once it is open.
+    const auto window = waitForWindow (display, "seeding.jpg", 60000);
+    ASSERT_NE (window, 0u) << "no window titled after the photo";
+
+    // Light grey statistics of the middle of the document view, which lies at the window's upper left.
+    struct Look { double mean = 0, deviation = 0; };
+    auto lookAt = [] (const juce::Image& picture)
+    {
+        Look look;
+        std::vector<double> values;
+        for (int y = picture.getHeight() / 4; y < picture.getHeight() / 2; y += 3)
+            for (int x = picture.getWidth() / 8; x < picture.getWidth() / 2; x += 3)
+                values.push_back (picture.getPixelAt (x, y).getBrightness() * 255.0);
+        for (double v : values)
+            look.mean += v / (double) values.size();
+        for (double v : values)
+            look.deviation += (v - look.mean) * (v - look.mean) / (double) values.size();
+        look.deviation = std::sqrt (look.deviation);
+        return look;
+    };
+
+    juce::Image picture;
+    Look look;
+    const auto end = juce::Time::getMillisecondCounter() + 30000;
+    do
+    {
+        juce::Thread::sleep (250);
+        picture = display.capture (window);
+        look = lookAt (picture);
+    }
+    while (! (look.mean > 200.0 && look.deviation > 1.0) && juce::Time::getMillisecondCounter() < end);
+    EXPECT_TRUE (writeReviewPng (picture, "app-sample-photo-window.png"));
+    EXPECT_GT (look.mean, 200.0) << "no canvas";
+    EXPECT_GT (look.deviation, 1.0) << "no weave";
+
+    display.requestClose (window);
+    EXPECT_EQ (app.waitForExit (10000), 0);
+}

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <future>
 
 namespace
 {
@@ -74,6 +75,9 @@ void analysePhotoFields (const SxImageRgbaBytes& photo)
     // painters turn their dabs a quarter turn from it, so strokes run along edges and contours. (The
     // tensor's major axis lies along them; atan2 of its first column alone falls to 0 on any edge whose
     // tensor has no xy part, which laid strokes across horizontal edges.)
+    // The structure tensors do not depend on the diffusion tensors: they are built on a second thread
+    // meanwhile, each exactly as on its own.
+    auto structureTensors = std::async (std::launch::async, [&photo] { return computeStructureTensors (photo, 1.75f, 1.0f); });
     const auto diffusion = diffusionTensorsFromImage (photo, false, false, 1.75f, 1.0f);
     setPhotoOrientationField (gridOf (diffusion, [] (float a, float b, float c)
     {
@@ -82,7 +86,7 @@ void analysePhotoFields (const SxImageRgbaBytes& photo)
         return along > 0.0f ? along - halfPi : along + halfPi;
     }));
 
-    const auto structure = computeStructureTensors (photo, 1.75f, 1.0f);
+    const auto structure = structureTensors.get();
     setPhotoCoherenceField (gridOf (structure, [] (float a, float b, float c)
     {
         const float v = ((a - c) * (a - c) + 4.0f * b * b) / ((a + c) * (a + c) + 0.00000001f);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 TEST (PhotoFields, LookupClampsIntoTheImageAndTheField)
 {
@@ -96,4 +98,73 @@ TEST (PhotoFields, OrientationPointsAcrossStripesOfEveryDirection)
             }
     }
     analysePhotoFields (SxImageRgbaBytes());
+}
+
+namespace
+{
+    // Diagonal stripes, rising or falling.
+    SxImageRgbaBytes stripes (int width, int height, bool rising)
+    {
+        SxImageRgbaBytes photo (width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const auto v = (uint8_t) (127.5 + 127.5 * std::sin ((rising ? x + y : x - y) * 0.4));
+                photo.setPixel (packColor (255, v, v, v), x, y);
+            }
+        return photo;
+    }
+
+    float middleOrientation()
+    {
+        const auto field = photoOrientationField();
+        return field->at ((int) field->width / 2, field->height / 2);
+    }
+}
+
+TEST (PhotoFields, CrossedStripesAreAQuarterTurnApartAndAFlatPhotoHasNoEdges)
+{
+    analysePhotoFields (stripes (120, 120, true));
+    const float rising = middleOrientation();
+    analysePhotoFields (stripes (120, 120, false));
+    const float falling = middleOrientation();
+    EXPECT_NEAR (std::abs (rising - falling), juce::MathConstants<float>::halfPi, 0.15f) << rising << " " << falling;
+
+    SxImageRgbaBytes flat (90, 60);
+    flat.fill (packColor (255, 128, 128, 128));
+    analysePhotoFields (flat);
+    const auto edge = photoEdgeField();
+    ASSERT_NE (edge, nullptr);
+    for (float v : edge->values)
+        ASSERT_EQ (v, 0.0f);
+    for (float v : photoCoherenceField()->values)
+        ASSERT_TRUE (v >= 0.0f && v <= 1.0f);
+}
+
+TEST (PhotoFields, ReadersKeepTheirGridsWhileAnotherPhotoIsAnalysed)
+{
+    // A render thread reads the fields the whole time new photos replace them.
+    std::atomic<bool> stop { false };
+    std::atomic<int> reads { 0 };
+    std::thread reader ([&]
+    {
+        while (! stop)
+        {
+            const auto orientation = photoOrientationField();
+            const auto edge = photoEdgeField();
+            float sum = 0.0f;
+            if (orientation != nullptr)
+                for (float v : orientation->values)
+                    sum += v;
+            if (edge != nullptr)
+                for (int y = 0; y < edge->height; y += 7)
+                    sum += lookupFieldAt (*edge, (float) y, (float) y, 100, 100);
+            reads += std::isfinite (sum) ? 1 : 0;
+        }
+    });
+    for (int i = 0; i < 12; ++i)
+        analysePhotoFields (stripes (80 + 10 * (i % 3), 70, i % 2 == 0));
+    stop = true;
+    reader.join();
+    EXPECT_GT (reads.load(), 0);
 }

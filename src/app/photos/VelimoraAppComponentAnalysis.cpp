@@ -1,0 +1,51 @@
+#include "app/VelimoraAppComponent.h"
+
+#include "effects/surface/CanvasEffectV2.h"
+#include "imaging/fields/PhotoFields.h"
+#include "layers/stack/LayerManager.h"
+
+PhotoSubjectResult VelimoraAppComponent::detectSubject (const SxImageRgbaBytes& photo)
+{
+    PhotoSubjectResult result;
+    detectPhotoSubject (result, photo.getData(), photo.getWidth(), photo.getHeight(), photo.getWidth() * 4);
+    return result;
+}
+
+void VelimoraAppComponent::analysePhoto (bool reset)
+{
+    if (reset)
+        paintingStyle = 0;
+    photoSubject.clear();
+    auto* full = getFullSizePhoto();
+    if (full != nullptr && full->getWidth() > 0 && full->getHeight() > 0)
+        photoSubject = detectSubject (*full);
+    if (reset)
+        photoStyle = full != nullptr ? juce::jlimit (0, 5, photoSubject.subjectKind) : 0;
+    // The style menus select their items once the top bar shows them.
+
+    // New grids are built first and swapped in whole: a render keeps the grids it took.
+    if (full != nullptr)
+        analysePhotoFields (*full);
+}
+
+void VelimoraAppComponent::applyStartupLayerSettings (bool isReset)
+{
+    analysePhoto (! isReset);
+    GenericAppComponentLayers::applyStartupLayerSettings (isReset);
+}
+
+void VelimoraAppComponent::projectImageLoaded()
+{
+    analysePhoto (true);
+}
+
+void VelimoraAppComponent::addDefaultLayer()
+{
+    {
+        CanvasEffectV2 canvas;
+        showCatalogueLayer (&canvas, true);
+    }
+    if (auto* manager = getLayerManager())
+        manager->markAllNeedRender();
+    requestRender();
+}
