@@ -54,18 +54,24 @@ namespace BrushShaderBlocks
         "highp vec4 greyBranch(in highp vec4 tip) { highp float a = tip.a;"
         " return vec4 (tip.r * a, tip.r * a, tip.r * a, a * v_opacity); }\n";
 
-    // W(k): the canvas weave under the fragment, strength from the dab.
+    // W(k): the canvas weave under the fragment, strength from the dab. The weave texture repeats and
+    // has reduced levels, so threads finer than a pixel average out instead of aliasing into a grid.
+    // weaveOnPaint: a loaded brush covers the weave, which then only thins the paint a little; where the
+    // brush runs thin (edges, dry bristles) the canvas shows through as far as W lets it.
     const char* const weave =
         "uniform sampler2D u_canvasTexture;\n"
         "uniform highp vec2 u_canvasTextureResolution;\n"
         "uniform highp float u_canvasTextureScale;\n"
         "highp float weave(in highp float k) {\n"
         "    highp vec2 p = (gl_FragCoord.xy + v_pos) / u_canvasTextureScale;\n"
-        "    highp vec2 q = mod (p, u_canvasTextureResolution);\n"
-        "    highp float v = 1.0 - texture2D (u_canvasTexture, q / u_canvasTextureResolution).r;\n"
+        "    highp float v = 1.0 - texture2D (u_canvasTexture, p / u_canvasTextureResolution).r;\n"
         "    highp float s = v_canvas_strength;\n"
         "    highp float tb = min (s / 0.35, 1.0);\n"
         "    return (1.0 - tb) + tb * min (contrast (v, s * k) * (2.0 - 0.5 * s), 1.0);\n"
+        "}\n"
+        "highp float weaveOnPaint(in highp float k, in highp float load) {\n"
+        "    highp float bite = mix (1.0, 0.15, smoothstep (0.2, 0.9, load));\n"
+        "    return 1.0 - (1.0 - clamp (weave (k), 0.0, 1.0)) * bite;\n"
         "}\n";
 
     // S: paint whose brightness differs from the photo underneath is held back.
@@ -164,7 +170,8 @@ const juce::String BrushShaders::texturedDab = join ({ toneFunctions, channelOrd
     "    highp vec4 tip = texture2D (u_brushTexture, tex_coord);\n"
     "    if (tip.a <= 0.0) discard;\n"
     "    if (u_do_use_grey_scale <= 0) { gl_FragColor = greyBranch (tip); return; }\n"
-    "    gl_FragColor = vec4 (v_color.rgb, v_color.a * v_opacity * tip.a * weave (0.125));\n"
+    "    highp float a = v_color.a * v_opacity * tip.a;\n"
+    "    gl_FragColor = vec4 (v_color.rgb, a * weaveOnPaint (0.125, a));\n"
     "}\n" });
 
 const juce::String BrushShaders::twoColorFadeDab = join ({ toneFunctions, channelOrder, dabVaryings, dabCommon,
@@ -181,7 +188,7 @@ const juce::String BrushShaders::twoColorFadeDab = join ({ toneFunctions, channe
     "    highp vec4 c2 = vec4 (v_color2.rgb, v_color2.a * v_opacity * a);\n"
     "    highp float f = texture2D (u_fadeTextureID, fade1_Tex_coord).r;\n"
     "    highp vec4 c = mix (c1, c2, f);\n"
-    "    c.a = c.a * weave (0.125) * spillFactor (c.rgb);\n"
+    "    c.a = c.a * weaveOnPaint (0.125, c.a) * spillFactor (c.rgb);\n"
     "    gl_FragColor = c;\n"
     "}\n" });
 
@@ -204,7 +211,7 @@ const juce::String BrushShaders::multiColorLitDab = join ({ toneFunctions, chann
     "    highp vec4 c1 = vec4 (v_color.rgb, v_color.a * v_opacity * a);\n"
     "    highp vec4 c2 = vec4 (v_color2.rgb, v_color2.a * v_opacity * a);\n"
     "    highp vec4 c = mix (c2, c1, g);\n"
-    "    c.a = c.a * weave (0.25) * spillFactor (c.rgb);\n"
+    "    c.a = c.a * weaveOnPaint (0.25, c.a) * spillFactor (c.rgb);\n"
     "    highp vec2 px = 1.0 / u_brush_tex_resolution;\n"
     "    highp vec4 blur = vec4 (0.0);\n"
     "    for (int j = -1; j <= 1; ++j)\n"

@@ -52,6 +52,12 @@ void SpriteRendererTextured::setExtraUniforms (SxImageRgbaBytes& target, bool be
         grey.setFromGray (*canvasMask);
         argbToRgba (grey);
         canvasTexture = BrushFramebuffers::createImageTexture (grey);
+        // The weave tiles by repeating and is drawn far smaller than it is stored: reduced levels keep
+        // threads finer than a pixel from aliasing into a regular grid.
+        glGenerateMipmap (GL_TEXTURE_2D);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     }
     glBindTexture (GL_TEXTURE_2D, canvasTexture);
     glUniform1i (uniformLocation ("u_canvasTexture"), 2);

@@ -22,7 +22,7 @@ namespace
         "    highp vec4 c1 = vec4 (v_color.rgb, v_color.a * v_opacity * a);\n"
         "    highp vec4 c2 = vec4 (v_color2.rgb, v_color2.a * v_opacity * a);\n"
         "    highp vec4 c = mix (c2, c1, g);\n"
-        "    c.a = c.a * weave (0.0625) * spillFactor (c.rgb);\n"
+        "    c.a = c.a * weaveOnPaint (0.0625, c.a) * spillFactor (c.rgb);\n"
         "    c.rgb = pickUp (c.rgb);\n"
         "    gl_FragColor = c;\n"
         "}\n";

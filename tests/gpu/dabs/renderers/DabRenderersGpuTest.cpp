@@ -34,17 +34,20 @@ namespace
 
 class DabRenderersGpuTest : public GpuTest {};
 
+// Thin paint (a fifth of full loading) takes the whole weave factor.
 TEST_F (DabRenderersGpuTest, WeaveFactorMatchesTheFormulaOnATinyTarget)
 {
     SquareTipSheets square;
     const auto mask = TestMasks::randomMask (8, 8, 3);
+    const float load = 0.2f;
     for (float strength : { 0.2f, 0.5f, 0.9f })
     {
         SCOPED_TRACE (strength);
         SpriteRendererTextured renderer (square.sheets, mask.get(), 1.0f);
         DabSet set;
-        addCoveringDab (set, *square.tips, -3.0f, -5.0f, 40.0f, 30.0f, packColor (255, 200, 30, 90))
-            .setCanvasStrength (strength);
+        auto& dab = addCoveringDab (set, *square.tips, -3.0f, -5.0f, 40.0f, 30.0f, packColor (255, 200, 30, 90));
+        dab.setCanvasStrength (strength);
+        dab.setOpacity (load);
         const auto result = draw (renderer, set, 16, 12);
         for (int y = 0; y < 12; ++y)
             for (int x = 0; x < 16; ++x)
@@ -56,9 +59,85 @@ TEST_F (DabRenderersGpuTest, WeaveFactorMatchesTheFormulaOnATinyTarget)
                 const float contrast = (v - 0.5f) * std::max (strength * 0.125f + 1.0f, 0.0f) + 0.5f;
                 // The framebuffer keeps coverage within 0..1.
                 const float w = std::clamp ((1.0f - tb) + tb * std::min (contrast * (2.0f - 0.5f * strength), 1.0f), 0.0f, 1.0f);
-                ASSERT_NEAR (alphaAt (result, x, y), 255.0f * w, 2.0f) << x << "," << y;
+                ASSERT_NEAR (alphaAt (result, x, y), 255.0f * load * w, 2.0f) << x << "," << y;
             }
     }
+}
+
+// A loaded brush covers the canvas: the weave thins its paint a little but never cuts through it, while
+// thin paint still settles into the weave. Noise in 0..255 holds the weave's extremes.
+TEST_F (DabRenderersGpuTest, LoadedPaintCoversTheWeave)
+{
+    SquareTipSheets square;
+    const auto mask = TestMasks::randomMask (16, 16, 11);
+    auto make = [&] (int kind) -> std::unique_ptr<SpriteRenderer>
+    {
+        if (kind == 0)
+            return std::make_unique<SpriteRendererTextured> (square.sheets, mask.get(), 1.0f);
+        if (kind == 1)
+            return std::make_unique<SpriteRenderer2ColorBrush> (square.sheets, mask.get(), nullptr, nullptr,
+                                                                0xffffffffu, 1.0f, 0.0f, 0.0f, 0.5f, 0.0f);
+        return std::make_unique<SpriteRendererMultiColorSurfaceNormalBrush> (square.sheets, mask.get(), nullptr,
+                                                                             nullptr, 0xffffffffu, 1.0f, 0.0f, 0.0f,
+                                                                             0.5f, 0.0f);
+    };
+    for (int kind = 0; kind < 3; ++kind)
+        for (float strength : { 0.5f, 0.875f, 1.0f })
+        {
+            SCOPED_TRACE (testing::Message() << "renderer " << kind << ", strength " << strength);
+            auto paint = [&] (float opacity)
+            {
+                auto renderer = make (kind);
+                DabSet set;
+                auto& dab = addCoveringDab (set, *square.tips, 0.0f, 0.0f, 32.0f, 32.0f, packColor (255, 200, 30, 90));
+                dab.setCanvasStrength (strength);
+                dab.setOpacity (opacity);
+                return draw (*renderer, set, 32, 32);
+            };
+            const auto loaded = paint (1.0f), thin = paint (0.2f);
+            int lowestLoaded = 255, thinHeldBack = 0;
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x)
+                {
+                    lowestLoaded = std::min (lowestLoaded, alphaAt (loaded, x, y));
+                    thinHeldBack += alphaAt (thin, x, y) < 0.2f * 255.0f * 0.5f ? 1 : 0;
+                }
+            EXPECT_GE (lowestLoaded, 204) << "the weave shows through loaded paint";
+            EXPECT_GT (thinHeldBack, 32) << "thin paint no longer settles into the weave";
+        }
+}
+
+// Threads finer than a pixel cannot be drawn: they average out to an even tooth instead of aliasing into
+// a grid. The pack's weave at the scale of a 512-pixel document against one twice the working size.
+TEST_F (DabRenderersGpuTest, WeaveThreadsFinerThanAPixelAverageOut)
+{
+    SquareTipSheets square;
+    auto canvas = loadResourceAlpha ("Canvas", "Canvas_Large_t");
+    ASSERT_TRUE (canvas.get() != nullptr) << "the resource pack lacks the canvas";
+    auto spreadOfAlpha = [&] (float canvasScale)
+    {
+        SpriteRenderer2ColorBrush renderer (square.sheets, canvas.get(), nullptr, nullptr, 0xffffffffu, canvasScale,
+                                            0.0f, 0.0f, 0.5f, 0.0f);
+        DabSet set;
+        auto& dab = addCoveringDab (set, *square.tips, 0.0f, 0.0f, 64.0f, 64.0f, packColor (255, 200, 30, 90));
+        dab.setCanvasStrength (0.875f);
+        dab.setOpacity (0.2f);   // thin paint: the weave at full strength
+        const auto result = draw (renderer, set, 64, 64);
+        double sum = 0.0, squares = 0.0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+            {
+                const double a = alphaAt (result, x, y);
+                sum += a;
+                squares += a * a;
+            }
+        const double mean = sum / 4096.0;
+        return std::sqrt (std::max (squares / 4096.0 - mean * mean, 0.0));
+    };
+    const double wide = spreadOfAlpha (0.5f);      // threads about 10 pixels apart
+    const double fine = spreadOfAlpha (0.078f);    // threads about 1.7 pixels apart
+    EXPECT_GT (wide, 4.0);
+    EXPECT_LT (fine, 0.5 * wide);
 }
 
 TEST_F (DabRenderersGpuTest, SpillFactorMatchesTheFormulaOnATinyTarget)
