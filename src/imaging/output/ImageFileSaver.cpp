@@ -16,6 +16,8 @@ namespace
             case ImageFileType::jpeg:
             {
                 auto writer = std::make_unique<JpegImageWriter>();
+                // One pass over the rows: no whole-picture coefficient buffer beside a large render.
+                writer->setBestCompression (false);
                 if (properties.quality)
                     writer->setQuality (*properties.quality);
                 return writer;

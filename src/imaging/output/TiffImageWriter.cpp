@@ -136,23 +136,14 @@ bool TiffImageWriter::write (const ImageWriteSource& source, juce::OutputStream&
     const auto rowsPerStrip = (uint32_t) juce::jlimit<size_t> (1, (size_t) height, 65536 / rowBytes);
     TIFFSetField (t, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
 
-    std::vector<uint8_t> rgba ((size_t) width * 4);
-    std::vector<uint8_t> rgb (opaque ? rowBytes : 0);
+    std::vector<uint8_t> row (rowBytes);
     for (int y = 0; y < height && ! file.failed; ++y)
     {
-        source.readRow (y, rgba.data());
-        uint8_t* row = rgba.data();
         if (opaque)
-        {
-            for (int x = 0; x < width; ++x)
-            {
-                rgb[(size_t) x * 3 + 0] = rgba[(size_t) x * 4 + 0];
-                rgb[(size_t) x * 3 + 1] = rgba[(size_t) x * 4 + 1];
-                rgb[(size_t) x * 3 + 2] = rgba[(size_t) x * 4 + 2];
-            }
-            row = rgb.data();
-        }
-        if (TIFFWriteScanline (t, row, (uint32_t) y, 0) != 1)
+            source.readRgbRow (y, row.data());
+        else
+            source.readRow (y, row.data());
+        if (TIFFWriteScanline (t, row.data(), (uint32_t) y, 0) != 1)
             return false;
     }
     if (file.failed || TIFFWriteDirectory (t) != 1)
