@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/buffers/SxImageRgbaBytes.h"
 #include "platform/printing/PrintPanel.h"
 #include "platform/printing/PrintService.h"
 

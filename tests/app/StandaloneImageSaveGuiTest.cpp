@@ -46,18 +46,20 @@ namespace
         void willSaveImage() override { ++willSaveCalls; }
     };
 
+    // What the scripted sheet saw when it was shown.
+    struct SheetShown
+    {
+        int count = 0;
+        juce::File directory;
+        juce::String name;
+        int selected = -1;
+        bool tooltipWindowPresent = true;
+    };
+
     // Answers the sheet as a user would: records what it showed, then picks a name (or cancels).
     struct ScriptedSheet : ImageSavePanel::Presenter
     {
-        struct Shown
-        {
-            int count = 0;
-            juce::File directory;
-            juce::String name;
-            int selected = -1;
-            bool tooltipWindowPresent = true;
-        };
-        static inline Shown shown;
+        static inline SheetShown shown;
         static inline juce::String answerName;  // empty: cancel
         static inline juce::File answerFolder;
         static inline GenericAppComponent* app = nullptr;
@@ -100,7 +102,7 @@ namespace
             app.setSettingsFile (std::make_unique<juce::PropertiesFile> (folder["settings.xml"], options));
             ImageSavePanel::setPresenterFactory ([] { return std::make_unique<ScriptedSheet>(); });
             OutputFailureAlert::setHandler ([this] (const juce::String& title, const juce::String&) { failureTitle = title; });
-            ScriptedSheet::shown = {};
+            ScriptedSheet::shown = SheetShown();
             ScriptedSheet::app = &app;
             app.createTooltipWindow();
         }
