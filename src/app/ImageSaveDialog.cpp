@@ -37,6 +37,7 @@ public:
                    startFile(), &filter, nullptr)
     {
         filter.setExtension (panel.getAllowedFileType());
+        browser.setName ("browser");
         browser.addListener (this);
         addAndMakeVisible (browser);
 
@@ -60,8 +61,11 @@ public:
         setUpLabel (leastLabel, "Least", 10.0f);
         addAndMakeVisible (leastLabel);
         setUpLabel (bestLabel, panel.getCompressionBestLabel(), 10.0f);
+        bestLabel.setName ("compressionBestLabel");
         addAndMakeVisible (bestLabel);
 
+        cancelButton.setName ("cancelButton");
+        saveButton.setName ("saveButton");
         cancelButton.onClick = [this] { close (0); };
         saveButton.onClick = [this] { confirm(); };
         saveButton.addShortcut (juce::KeyPress (juce::KeyPress::returnKey));

@@ -30,6 +30,8 @@ namespace
             copies.setTextBoxStyle (juce::Slider::TextBoxLeft, false, 60, 24);
             addAndMakeVisible (copies);
 
+            printButton.setName ("printButton");
+            cancelButton.setName ("cancelButton");
             printButton.setEnabled (! destinations.empty());
             printButton.onClick = [this] { close (true); };
             cancelButton.onClick = [this] { close (false); };
