@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-// Saving a 24 MP render as the save panel writes it (JPEG at 80, TIFF with LZW; 300 dpi and no EXIF
-// beyond the resolution), beside libjpeg-turbo's and libtiff's own encode of the same pixels into a file
+// Saving a 24 MP render as the save panel writes it (JPEG at 80, TIFF with LZW; 300 dpi and a camera's
+// EXIF record), beside libjpeg-turbo's and libtiff's own encode of the same pixels into a file
 // with their default settings. The note's figures are the ratios of each pair.
 namespace
 {
@@ -67,6 +67,13 @@ namespace
         return rgb;
     }
 
+    // A real camera's EXIF record, from a fixture photo.
+    const ExifRecord& cameraExif()
+    {
+        static const ExifRecord record = ExifRecord::readFromFile (benchFixturePhoto ("squirrel_cls.jpg"));
+        return record;
+    }
+
     juce::File scratch (const char* name)
     {
         return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name);
@@ -75,8 +82,8 @@ namespace
     void checkFile (benchmark::State& state, const juce::File& file)
     {
         auto back = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (file.getFullPathName()));
-        if (render().getPixel (benchWidth / 2, benchHeight / 2) == 0)
-            state.SkipWithError ("the fixture photo is missing");
+        if (render().getPixel (benchWidth / 2, benchHeight / 2) == 0 || cameraExif().isEmpty())
+            state.SkipWithError ("the fixture photos are missing");
         if (! back || back->getWidth() != benchWidth || back->getHeight() != benchHeight)
             state.SkipWithError ("the written file does not decode to the render's size");
         state.counters["MB"] = (double) file.getSize() / 1.0e6;
@@ -90,6 +97,7 @@ namespace
         properties.type = type;
         properties.quality = 0.8f;
         properties.dpiX = properties.dpiY = 300.0f;
+        properties.exif = cameraExif();
         const auto file = scratch (name);
         for (auto _ : state)
         {
@@ -193,6 +201,7 @@ namespace
                 ImageSaveProperties properties;
                 properties.type = type;
                 properties.quality = 0.8f;
+                properties.exif = cameraExif();
                 juce::String error;
                 ImageFileSaver::save (*stand, false, properties, file, error);
             }
