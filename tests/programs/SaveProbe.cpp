@@ -1,7 +1,7 @@
 // Started by the app tests: saves a picture in the background the way image saving does, to the file named
 // by its first argument, and then, with the second argument "quit", quits at once as the application's
 // Quit does. With "hold" it writes a large picture and waits to be killed.
-#include "app/BackgroundImageWrites.h"
+#include "app/saving/BackgroundImageWrites.h"
 #include "framework-adaptations/ApplicationQuit.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,4 +1,4 @@
-#include "app/ImageSaveDialog.h"
+#include "app/saving/ImageSaveDialog.h"
 #include "support/GuiTestSupport.h"
 #include "support/ReviewPng.h"
 #include "support/ScratchFolder.h"

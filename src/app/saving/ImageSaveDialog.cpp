@@ -1,4 +1,4 @@
-#include "app/ImageSaveDialog.h"
+#include "app/saving/ImageSaveDialog.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "app/GenericAppComponentLayers.h"
 
-#include "app/ImagePrinting.h"
+#include "app/saving/ImagePrinting.h"
 #include "platform/DevLog.h"
 
 void GenericAppComponentLayers::saveOrApplyImage()
@@ -13,6 +13,16 @@ void GenericAppComponentLayers::saveOrApplyImage()
         return;
     }
     StandaloneImageSave::begin (*this, getPhotoForSaving());
+}
+
+StandaloneImageSave::Photo GenericAppComponentLayers::getPhotoForSaving() const
+{
+    StandaloneImageSave::Photo photo;
+    photo.file = photos.currentFile;
+    photo.dpiX = photos.dpiX;
+    photo.dpiY = photos.dpiY;
+    photo.exif = ExifRecord::fromBlock (photos.exif.getData(), photos.exif.getSize());
+    return photo;
 }
 
 void GenericAppComponentLayers::printImage()

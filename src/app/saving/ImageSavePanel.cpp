@@ -1,6 +1,6 @@
-#include "app/ImageSavePanel.h"
+#include "app/saving/ImageSavePanel.h"
 
-#include "app/ImageSaveDialog.h"
+#include "app/saving/ImageSaveDialog.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "support/RenderTestMain.h"
 
-#include "app/ImageSavePanel.h"
+#include "app/saving/ImageSavePanel.h"
 #include "framework-adaptations/PendingWrites.h"
 #include "imaging/input/PhotoInput.h"
 #include "support/GuiTestSupport.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ImageSavePanel.h"
+#include "app/saving/ImageSavePanel.h"
 
 // The framework dialog of an ImageSavePanel: a file browser in save mode over the panel's folder and name,
 // and below it the accessory (253 x 90): "Format" with the format pop-up, "Quality" with the slider and its

@@ -1,5 +1,5 @@
-#include "app/ImagePrinting.h"
-#include "app/OutputFailureAlert.h"
+#include "app/saving/ImagePrinting.h"
+#include "app/saving/OutputFailureAlert.h"
 #include "imaging/input/decoders/JpegDecoder.h"
 #include "platform/GenericAppComponent.h"
 #include "support/PdfInspection.h"

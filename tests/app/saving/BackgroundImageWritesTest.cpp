@@ -1,4 +1,4 @@
-#include "app/BackgroundImageWrites.h"
+#include "app/saving/BackgroundImageWrites.h"
 #include "imaging/input/PhotoInput.h"
 #include "support/ScratchFolder.h"
 

@@ -1,6 +1,6 @@
-#include "app/ImagePrinting.h"
+#include "app/saving/ImagePrinting.h"
 
-#include "app/OutputFailureAlert.h"
+#include "app/saving/OutputFailureAlert.h"
 #include "imaging/pixels/PixelCompositing.h"
 #include "platform/GenericAppComponent.h"
 #include "platform/printing/PrintLayout.h"

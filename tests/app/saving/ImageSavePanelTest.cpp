@@ -1,4 +1,4 @@
-#include "app/ImageSavePanel.h"
+#include "app/saving/ImageSavePanel.h"
 
 #include <gtest/gtest.h>
 

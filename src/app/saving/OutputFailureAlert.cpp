@@ -1,4 +1,4 @@
-#include "app/OutputFailureAlert.h"
+#include "app/saving/OutputFailureAlert.h"
 
 #include "platform/DevLog.h"
 

@@ -1,6 +1,6 @@
-#include "app/BackgroundImageWrites.h"
+#include "app/saving/BackgroundImageWrites.h"
 
-#include "app/OutputFailureAlert.h"
+#include "app/saving/OutputFailureAlert.h"
 #include "framework-adaptations/PendingWrites.h"
 #include "imaging/output/ImageFileSaver.h"
 

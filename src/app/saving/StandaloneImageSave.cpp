@@ -1,7 +1,7 @@
-#include "app/StandaloneImageSave.h"
+#include "app/saving/StandaloneImageSave.h"
 
-#include "app/BackgroundImageWrites.h"
-#include "app/ImageSavePanel.h"
+#include "app/saving/BackgroundImageWrites.h"
+#include "app/saving/ImageSavePanel.h"
 #include "imaging/output/ImageFileSaver.h"
 #include "imaging/pixels/PixelCompositing.h"
 #include "platform/GenericAppComponent.h"
