@@ -7,6 +7,7 @@ find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(TIFF REQUIRED)
 find_package(CURL REQUIRED)
+find_package(Cups REQUIRED)
 find_package(OpenCV 4 REQUIRED COMPONENTS core imgproc dnn objdetect)
 
 pkg_check_modules(LIBRAW REQUIRED IMPORTED_TARGET libraw_r)
@@ -41,6 +42,10 @@ target_link_libraries(Velimora::gl INTERFACE PkgConfig::EGL PkgConfig::GL)
 
 add_library(Velimora::plist INTERFACE IMPORTED)
 target_link_libraries(Velimora::plist INTERFACE PkgConfig::PLIST)
+
+# Printing: jobs go to the CUPS scheduler.
+add_library(Velimora::cups INTERFACE IMPORTED)
+target_link_libraries(Velimora::cups INTERFACE Cups::Cups)
 
 add_library(Velimora::sqlite INTERFACE IMPORTED)
 target_link_libraries(Velimora::sqlite INTERFACE PkgConfig::SQLITE3)

@@ -18,7 +18,7 @@ packages=(
   # fuzz targets (libFuzzer)
   clang libclang-rt-14-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev xvfb xauth fonts-dejavu-core python3-onnx python3-numpy
+  libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev xvfb xauth cups fonts-dejavu-core python3-onnx python3-numpy
 )
 
 missing=()

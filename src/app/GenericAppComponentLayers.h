@@ -8,6 +8,7 @@
 #include "online/SxNewsControllerCallback.h"
 #include "panels/LayerControllerDelegate.h"
 #include "panels/PresetManagerCallback.h"
+#include "app/saving/StandaloneImageSave.h"
 #include "platform/GenericAppComponent.h"
 #include "widgets/controls/SegmentControllerCallback.h"
 #include "widgets/core/SxControlChangedCallback.h"
@@ -160,6 +161,13 @@ public:
     /** Through the framework adaptation's quit (pending image writes finish first). */
     void quitApplication() override;
     bool hasFullSizePhoto() override;
+
+    // Saving and printing the painting (saving/GenericAppComponentLayersSaving.cpp). Without a host editor the
+    // save goes through the save panel (StandaloneImageSave); printing through CUPS (ImagePrinting).
+    void saveOrApplyImage() override;
+    void printImage() override;
+    /** What saving takes from the opened photo: its file, resolution and EXIF record. */
+    virtual StandaloneImageSave::Photo getPhotoForSaving() const;
 
     // SxControlChangedCallback: kit controls report like buttons.
     void controlChanged (juce::Component* source) override;

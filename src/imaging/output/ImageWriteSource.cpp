@@ -1,5 +1,7 @@
 #include "imaging/output/ImageWriteSource.h"
 
+#include <algorithm>
+
 namespace
 {
     inline uint8_t unpremultiply (uint8_t colour, uint8_t alpha) noexcept
@@ -36,11 +38,16 @@ ImageWriteSource::~ImageWriteSource() = default;
 
 void ImageWriteSource::readRow (int y, uint8_t* out) const noexcept
 {
+    readRowSpan (y, 0, width, out);
+}
+
+void ImageWriteSource::readRowSpan (int y, int x0, int count, uint8_t* out) const noexcept
+{
     if (systemImage != nullptr)
     {
-        const uint8_t* src = systemImage->getRow (y);
+        const uint8_t* src = systemImage->getRow (y) + (size_t) x0 * 4;
         const bool opaque = layout == Layout::rgb;
-        for (int x = 0; x < width; ++x, src += 4, out += 4)
+        for (int x = 0; x < count; ++x, src += 4, out += 4)
         {
             const uint8_t a = opaque ? 255 : src[PixelOffset::alpha];
             const bool clear = a == 0;
@@ -52,9 +59,9 @@ void ImageWriteSource::readRow (int y, uint8_t* out) const noexcept
         return;
     }
 
-    const uint8_t* src = bitmap->getLinePointer (y);
     const int stride = bitmap->pixelStride;
-    for (int x = 0; x < width; ++x, src += stride, out += 4)
+    const uint8_t* src = bitmap->getLinePointer (y) + (size_t) x0 * (size_t) stride;
+    for (int x = 0; x < count; ++x, src += stride, out += 4)
     {
         switch (layout)
         {
@@ -80,4 +87,38 @@ void ImageWriteSource::readRow (int y, uint8_t* out) const noexcept
                 break;
         }
     }
+}
+
+void ImageWriteSource::readRgbRow (int y, uint8_t* out) const noexcept
+{
+    if (const uint8_t* src = getOpaqueArgbRow (y))
+    {
+        for (int x = 0; x < width; ++x, src += 4, out += 3)
+        {
+            out[0] = src[PixelOffset::red];
+            out[1] = src[PixelOffset::green];
+            out[2] = src[PixelOffset::blue];
+        }
+        return;
+    }
+
+    // Other sources a few pixels at a time through readRow.
+    constexpr int chunk = 256;
+    uint8_t rgba[chunk * 4];
+    for (int x0 = 0; x0 < width; x0 += chunk)
+    {
+        const int n = std::min (chunk, width - x0);
+        readRowSpan (y, x0, n, rgba);
+        for (int i = 0; i < n; ++i, out += 3)
+        {
+            out[0] = rgba[i * 4 + 0];
+            out[1] = rgba[i * 4 + 1];
+            out[2] = rgba[i * 4 + 2];
+        }
+    }
+}
+
+const uint8_t* ImageWriteSource::getOpaqueArgbRow (int y) const noexcept
+{
+    return systemImage != nullptr && layout == Layout::rgb ? systemImage->getRow (y) : nullptr;
 }

@@ -39,7 +39,16 @@ public:
     // Row y (0 at the top) as width * 4 bytes R, G, B, A.
     void readRow (int y, uint8_t* rgbaOut) const noexcept;
 
+    // Row y as width * 3 bytes R, G, B: readRow without the alpha.
+    void readRgbRow (int y, uint8_t* rgbOut) const noexcept;
+
+    // For a system image written as opaque colour, its own row y (A, R, G, B; the alpha bytes mean
+    // nothing), which encoders may read in place; nullptr for every other source.
+    const uint8_t* getOpaqueArgbRow (int y) const noexcept;
+
 private:
+    void readRowSpan (int y, int x0, int count, uint8_t* rgbaOut) const noexcept;
+
     int width = 0, height = 0;
     Layout layout = Layout::rgb;
     juce::NamedValueSet properties;

@@ -2,6 +2,11 @@
 
 bool ImageWriter::writeToFile (const ImageWriteSource& source, const juce::File& target)
 {
+    return writeToFile (source, target, {});
+}
+
+bool ImageWriter::writeToFile (const ImageWriteSource& source, const juce::File& target, const FinishStep& finish)
+{
     juce::TemporaryFile temporary (target);
     {
         juce::FileOutputStream out (temporary.getFile());
@@ -11,5 +16,7 @@ bool ImageWriter::writeToFile (const ImageWriteSource& source, const juce::File&
         if (out.getStatus().failed())
             return false;
     }
+    if (finish && ! finish (temporary.getFile()))
+        return false;
     return temporary.overwriteTargetFileWithTemporary();
 }

@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 // One image file format the system writes (JPEG, PNG; the document's saving picks one by its format).
 // Writers read the picture row by row, so a large image needs no second full copy.
 class ImageWriter
@@ -21,4 +23,9 @@ public:
     // Writes into a temporary file beside target and moves it into place only when the whole file was
     // written, so a failed write never leaves a truncated file or destroys an existing one.
     bool writeToFile (const ImageWriteSource& source, const juce::File& target);
+
+    // As above; finish runs on the complete temporary file before it replaces the target (metadata that
+    // is added to a written file) and false from it abandons the write.
+    using FinishStep = std::function<bool (const juce::File& temporary)>;
+    bool writeToFile (const ImageWriteSource& source, const juce::File& target, const FinishStep& finish);
 };

@@ -106,7 +106,7 @@ namespace
         const std::vector<Marker>* markers;
         ResolutionProperties::JfifDensity density;
         int quality;
-        uint8_t* rgbaRow;
+        bool bestCompression;
         JSAMPLE* rgbRow;
         Destination* destination;
     };
@@ -135,16 +135,18 @@ namespace
         const int width = job.source->getWidth();
         info.image_width = (JDIMENSION) width;
         info.image_height = (JDIMENSION) job.source->getHeight();
-        info.input_components = 3;
-        info.in_color_space = JCS_RGB;
+        // A system image written opaque is read in place, as A, R, G, B.
+        const bool inPlace = job.source->getOpaqueArgbRow (0) != nullptr;
+        info.input_components = inPlace ? 4 : 3;
+        info.in_color_space = inPlace ? JCS_EXT_ARGB : JCS_RGB;
         jpeg_set_defaults (&info);
 
         // After the defaults, which would reset them.
         info.density_unit = 1;
         info.X_density = job.density.x;
         info.Y_density = job.density.y;
-        info.dct_method = JDCT_FLOAT;
-        info.optimize_coding = TRUE;
+        info.dct_method = job.bestCompression ? JDCT_FLOAT : JDCT_ISLOW;
+        info.optimize_coding = job.bestCompression ? TRUE : FALSE;
         jpeg_set_quality (&info, job.quality, TRUE);
 
         jpeg_start_compress (&info, TRUE);
@@ -154,14 +156,11 @@ namespace
 
         for (int y = 0; y < job.source->getHeight(); ++y)
         {
-            job.source->readRow (y, job.rgbaRow);
-            for (int x = 0; x < width; ++x)
-            {
-                job.rgbRow[x * 3 + 0] = job.rgbaRow[x * 4 + 0];
-                job.rgbRow[x * 3 + 1] = job.rgbaRow[x * 4 + 1];
-                job.rgbRow[x * 3 + 2] = job.rgbaRow[x * 4 + 2];
-            }
             JSAMPROW row = job.rgbRow;
+            if (inPlace)
+                row = const_cast<JSAMPROW> (job.source->getOpaqueArgbRow (y));
+            else
+                job.source->readRgbRow (y, job.rgbRow);
             jpeg_write_scanlines (&info, &row, 1);
         }
 
@@ -186,13 +185,12 @@ bool JpegImageWriter::write (const ImageWriteSource& source, juce::OutputStream&
     const float scaled = std::round (quality * 100.0f);
     const int q = scaled > 100.0f ? 100 : (int) scaled;
 
-    std::vector<uint8_t> rgbaRow ((size_t) source.getWidth() * 4);
     std::vector<JSAMPLE> rgbRow ((size_t) source.getWidth() * 3);
     auto destination = std::make_unique<Destination>();
     destination->out = &out;
     destination->failed = false;
 
-    const Job job { &source, &markers, ResolutionProperties::getJfifDensity (source.getProperties()), q,
-                    rgbaRow.data(), rgbRow.data(), destination.get() };
+    const Job job { &source, &markers, ResolutionProperties::getJfifDensity (source.getProperties()), q, bestCompression,
+                    rgbRow.data(), destination.get() };
     return compress (job);
 }

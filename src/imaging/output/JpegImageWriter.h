@@ -20,8 +20,14 @@ public:
     void setQuality (float newQuality) noexcept { quality = newQuality; }
     float getQuality() const noexcept { return quality; }
 
+    // The encoder's trade-offs, both true by default (the framework writer's settings): the float DCT and
+    // Huffman tables optimised for the picture, which takes a second pass over coefficients buffered for the
+    // whole picture. Off: the integer DCT and the standard tables, written in one pass over the rows.
+    void setBestCompression (bool best) noexcept { bestCompression = best; }
+
     static constexpr size_t maxMarkerPayload = 65533;
 
 private:
     float quality = -1.0f;
+    bool bestCompression = true;
 };

@@ -74,18 +74,11 @@ namespace
 
         for (int y = 0; y < height; ++y)
         {
-            job.source->readRow (y, job.rgbaRow);
-            png_bytep row = job.rgbaRow;
+            png_bytep row = opaque ? job.rgbRow : job.rgbaRow;
             if (opaque)
-            {
-                for (int x = 0; x < width; ++x)
-                {
-                    job.rgbRow[x * 3 + 0] = job.rgbaRow[x * 4 + 0];
-                    job.rgbRow[x * 3 + 1] = job.rgbaRow[x * 4 + 1];
-                    job.rgbRow[x * 3 + 2] = job.rgbaRow[x * 4 + 2];
-                }
-                row = job.rgbRow;
-            }
+                job.source->readRgbRow (y, job.rgbRow);
+            else
+                job.source->readRow (y, job.rgbaRow);
             png_write_row (png, row);
         }
 
@@ -100,8 +93,9 @@ bool PngImageWriter::write (const ImageWriteSource& source, juce::OutputStream& 
     if (source.getWidth() <= 0 || source.getHeight() <= 0)
         return false;
 
-    std::vector<uint8_t> rgbaRow ((size_t) source.getWidth() * 4);
-    std::vector<uint8_t> rgbRow ((size_t) source.getWidth() * 3);
+    const bool opaque = source.getLayout() == ImageWriteSource::Layout::rgb;
+    std::vector<uint8_t> rgbaRow (opaque ? 0 : (size_t) source.getWidth() * 4);
+    std::vector<uint8_t> rgbRow (opaque ? (size_t) source.getWidth() * 3 : 0);
     StreamTarget target { &out, false };
     const Job job { &source, ResolutionProperties::getPixelsPerMetre (source.getProperties()),
                     rgbaRow.data(), rgbRow.data(), &target };
