@@ -217,6 +217,42 @@ namespace
             effect.jitterDabColor (dabs[q]->color3, t, 0);
         }
     }
+
+    // What every pass's grid starts from: its kind, the colour source and sheet, the painted image's
+    // size, the pass's density and strength and the variation.
+    ImpressionismGrid::Inputs passInputs (ImpressionismGrid::Pass pass, SxImageRgbaBytes* source, SpriteSheet* sheet,
+                                          const SxVertex& buffer, float density, float strength, float variation)
+    {
+        ImpressionismGrid::Inputs in;
+        in.pass = pass;
+        in.colourSource = source;
+        in.sheet = sheet;
+        in.bufferWidth = (int) buffer.x;
+        in.bufferHeight = (int) buffer.y;
+        in.density = density;
+        in.strength = strength;
+        in.variation = variation;
+        return in;
+    }
+
+    // The colour passes' dab-size factors and stroke-angle hook.
+    void applyColourPassHooks (ImpressionismGrid::Inputs& in, Impressionism& effect)
+    {
+        const auto k = effect.getDabSizeFactors();
+        in.k0 = k.k0;
+        in.k1 = k.k1;
+        in.angleHook = &effect;
+    }
+
+    // A colour pass laid from its seed, shuffled and colour-jittered from its first new dab.
+    void appendColourPass (Impressionism& effect, std::vector<Sprite*>& dabs, const ImpressionismGrid::Inputs& in, int seed)
+    {
+        seedImageRandom (seed);
+        const size_t start = dabs.size();
+        ImpressionismGrid::appendCells (dabs, in);
+        VelimoraEffect::shuffleDabs (dabs);
+        jitterFrom (effect, dabs, start);
+    }
 }
 
 void Impressionism::generateStrokes (std::vector<Sprite*>& dabs, SxImageRgbaBytes* source, SpriteSheet* sheet,
@@ -225,12 +261,7 @@ void Impressionism::generateStrokes (std::vector<Sprite*>& dabs, SxImageRgbaByte
     const SxVertex buffer = getLayerImageSize();
     const Layout layout = layoutFor (context, layerCallback, buffer);
 
-    ImpressionismGrid::Inputs in;
-    in.pass = ImpressionismGrid::Pass::main;
-    in.colourSource = source;
-    in.sheet = sheet;
-    in.bufferWidth = (int) buffer.x;
-    in.bufferHeight = (int) buffer.y;
+    auto in = passInputs (ImpressionismGrid::Pass::main, source, sheet, buffer, density, strength, settings.mVariation);
     applyLayout (in, layout, source);
 
     const auto mask = buildGenerationMask (context);
@@ -243,13 +274,7 @@ void Impressionism::generateStrokes (std::vector<Sprite*>& dabs, SxImageRgbaByte
         in.opacityOfByte[(size_t) b] = dabOpacityFromMask ((uint8_t) b);
 
     in.baseSize = sizeScale * layout.scale * mainBaseSize (settings.mBrushSize);
-    const auto k = getDabSizeFactors();
-    in.k0 = k.k0;
-    in.k1 = k.k1;
-    in.density = density;
-    in.strength = strength;
-    in.variation = settings.mVariation;
-    in.angleHook = this;
+    applyColourPassHooks (in, *this);
 
     // Chain mode: each cell traces a chain along the field.
     StrokeChains::Inputs chain;
@@ -275,7 +300,7 @@ void Impressionism::generateStrokes (std::vector<Sprite*>& dabs, SxImageRgbaByte
     if (chainMode)
         StrokeChains::reorderChains (dabs, chains, start);
     else
-        shuffleDabs (dabs);
+        VelimoraEffect::shuffleDabs (dabs);
     jitterFrom (*this, dabs, start);
 }
 
@@ -285,12 +310,7 @@ void Impressionism::generateUnderpaintingStrokes (std::vector<Sprite*>& dabs, Sx
     const SxVertex buffer = getLayerImageSize();
     const float m = settings.mBrushSize;
 
-    ImpressionismGrid::Inputs in;
-    in.pass = ImpressionismGrid::Pass::underpainting;
-    in.colourSource = source;
-    in.sheet = sheet;
-    in.bufferWidth = (int) buffer.x;
-    in.bufferHeight = (int) buffer.y;
+    auto in = passInputs (ImpressionismGrid::Pass::underpainting, source, sheet, buffer, density, strength, settings.mVariation);
     in.layoutWidth = buffer.x;
     in.layoutHeight = buffer.y;
     // One ratio for both axes: the colour source over the stack image.
@@ -303,19 +323,8 @@ void Impressionism::generateUnderpaintingStrokes (std::vector<Sprite*>& dabs, Sx
     in.orientation = field.get();
     in.fillMask = mask.get();
     in.baseSize = sizeScale * context.renderScale * (36.0f * m + 40.0f) * (1.25f - 0.25f * m);
-    const auto k = getDabSizeFactors();
-    in.k0 = k.k0;
-    in.k1 = k.k1;
-    in.density = density;
-    in.strength = strength;
-    in.variation = settings.mVariation;
-    in.angleHook = this;
-
-    seedImageRandom (seedFromVariation (settings.mVariation));
-    const size_t start = dabs.size();
-    ImpressionismGrid::appendCells (dabs, in);
-    shuffleDabs (dabs);
-    jitterFrom (*this, dabs, start);
+    applyColourPassHooks (in, *this);
+    appendColourPass (*this, dabs, in, seedFromVariation (settings.mVariation));
 }
 
 void Impressionism::generateExtraDetailStrokes (std::vector<Sprite*>& dabs, SxImageRgbaBytes* source, SpriteSheet* sheet,
@@ -324,12 +333,7 @@ void Impressionism::generateExtraDetailStrokes (std::vector<Sprite*>& dabs, SxIm
     const SxVertex buffer = getLayerImageSize();
     const Layout layout = layoutFor (context, layerCallback, buffer);
 
-    ImpressionismGrid::Inputs in;
-    in.pass = ImpressionismGrid::Pass::extraDetail;
-    in.colourSource = source;
-    in.sheet = sheet;
-    in.bufferWidth = (int) buffer.x;
-    in.bufferHeight = (int) buffer.y;
+    auto in = passInputs (ImpressionismGrid::Pass::extraDetail, source, sheet, buffer, density, strength, settings.mVariation);
     applyLayout (in, layout, source);
 
     const auto mask = buildFillMask (context);
@@ -338,19 +342,8 @@ void Impressionism::generateExtraDetailStrokes (std::vector<Sprite*>& dabs, SxIm
     in.fillMask = mask.get();
     in.detailMask = detailMask.get();
     in.baseSize = sizeScale * layout.scale * 6.5f;
-    const auto k = getDabSizeFactors();
-    in.k0 = k.k0;
-    in.k1 = k.k1;
-    in.density = density;
-    in.strength = strength;
-    in.variation = settings.mVariation;
-    in.angleHook = this;
-
-    seedImageRandom (seedFromVariation (settings.mVariation));
-    const size_t start = dabs.size();
-    ImpressionismGrid::appendCells (dabs, in);
-    shuffleDabs (dabs);
-    jitterFrom (*this, dabs, start);
+    applyColourPassHooks (in, *this);
+    appendColourPass (*this, dabs, in, seedFromVariation (settings.mVariation));
 }
 
 void Impressionism::generateDepthStrokes (std::vector<Sprite*>& dabs, SxImageRgbaBytes* source, SpriteSheet* sheet,
@@ -360,21 +353,13 @@ void Impressionism::generateDepthStrokes (std::vector<Sprite*>& dabs, SxImageRgb
     const Layout layout = layoutFor (context, layerCallback, buffer);
     const float m = settings.mBrushSize;
 
-    ImpressionismGrid::Inputs in;
-    in.pass = ImpressionismGrid::Pass::depth;
-    in.colourSource = source;
-    in.sheet = sheet;
-    in.bufferWidth = (int) buffer.x;
-    in.bufferHeight = (int) buffer.y;
+    auto in = passInputs (ImpressionismGrid::Pass::depth, source, sheet, buffer, density, strength, settings.mVariation);
     applyLayout (in, layout, source);
 
     // The depth dabs cover everything: no fill mask is read.
     const auto field = photoOrientationField();
     in.orientation = field.get();
     in.baseSize = sizeScale * layout.scale * (35.0f * m + 45.0f) * (1.25f - 0.25f * m);
-    in.density = density;
-    in.strength = strength;
-    in.variation = settings.mVariation;
 
     seedImageRandom (seedFromVariation (settings.mVariation));
     ImpressionismGrid::appendCells (dabs, in);
