@@ -8,6 +8,30 @@ namespace
     const char* const valueTag = "VALUE";
     const char* const nameAttribute = "name";
     const char* const valueAttribute = "val";
+
+    // Whether an element somewhere below follows text inside its parent. The framework's single-line
+    // writer then writes its null line end (a crash); such values are written with empty line ends.
+    bool elementFollowsText (const juce::XmlElement& element)
+    {
+        bool text = false;
+        for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+        {
+            if (child->isTextElement())
+                text = true;
+            else if (text || elementFollowsText (*child))
+                return true;
+        }
+        return false;
+    }
+
+    // A value stored as XML, as the framework's properties file reads it: on one line, without header.
+    juce::String singleLineText (const juce::XmlElement& element)
+    {
+        auto format = juce::XmlElement::TextFormat().singleLine().withoutHeader();
+        if (elementFollowsText (element))
+            format.newLineChars = "";
+        return element.toString (format);
+    }
 }
 
 bool PropertiesFileXml::load (const juce::File& file, juce::PropertySet& set)
@@ -26,7 +50,7 @@ bool PropertiesFileXml::load (const juce::File& file, juce::PropertySet& set)
         if (name.isEmpty())
             continue;
         if (auto* child = e->getFirstChildElement())
-            set.setValue (name, child->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
+            set.setValue (name, singleLineText (*child));
         else
             set.setValue (name, e->getStringAttribute (valueAttribute));
     }

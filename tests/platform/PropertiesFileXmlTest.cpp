@@ -61,3 +61,20 @@ TEST (PropertiesFileXml, DamagedFilesReadAsNothing)
     juce::PropertySet read;
     EXPECT_FALSE (PropertiesFileXml::load (folder["missing.xml"], read));
 }
+
+// A value whose XML has an element after text (the framework's single-line writer crashes on it, in its
+// own properties file too) reads as that XML.
+TEST (PropertiesFileXml, ValueWithAnElementAfterText)
+{
+    ScratchFolder folder;
+    ASSERT_TRUE (folder["mixed.xml"].replaceWithText (
+        "<PROPERTIES><VALUE name=\"layout\"><panel>text<item size=\"2\"><part/></item></panel></VALUE></PROPERTIES>"));
+    juce::PropertySet read;
+    ASSERT_TRUE (PropertiesFileXml::load (folder["mixed.xml"], read));
+    const auto layout = read.getXmlValue ("layout");
+    ASSERT_NE (layout, nullptr);
+    EXPECT_EQ (layout->getAllSubText(), "text");
+    ASSERT_NE (layout->getChildByName ("item"), nullptr);
+    EXPECT_EQ (layout->getChildByName ("item")->getIntAttribute ("size"), 2);
+    EXPECT_NE (layout->getChildByName ("item")->getChildByName ("part"), nullptr);
+}
