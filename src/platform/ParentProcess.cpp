@@ -5,24 +5,24 @@
 
 namespace
 {
-    juce::String printableAscii (const char* bytes, size_t length)
-    {
-        std::string kept;
-        for (size_t i = 0; i < length; ++i)
-        {
-            const auto c = (unsigned char) bytes[i];
-            if (c == 0 || c == '\n' || c == '\r')
-                break;
-            if (c >= 0x20 && c < 0x7f)
-                kept.push_back ((char) c);
-        }
-        return juce::String (kept.c_str());
-    }
-
     juce::String lastPathElement (const juce::String& path)
     {
         return path.fromLastOccurrenceOf ("/", false, false).trim();
     }
+}
+
+juce::String ParentProcess::printableText (const char* bytes, size_t length)
+{
+    std::string kept;
+    for (size_t i = 0; bytes != nullptr && i < length; ++i)
+    {
+        const auto c = (unsigned char) bytes[i];
+        if (c == 0 || c == '\n' || c == '\r')
+            break;
+        if (c >= 0x20 && c < 0x7f)
+            kept.push_back ((char) c);
+    }
+    return juce::String (kept.c_str());
 }
 
 juce::String ParentProcess::readPrintableText (const juce::File& file, int maxBytes)
@@ -32,7 +32,7 @@ juce::String ParentProcess::readPrintableText (const juce::File& file, int maxBy
         return {};
     juce::HeapBlock<char> buffer ((size_t) maxBytes);
     const auto got = in.read (buffer.get(), maxBytes);
-    return got > 0 ? printableAscii (buffer.get(), (size_t) got) : juce::String();
+    return got > 0 ? printableText (buffer.get(), (size_t) got) : juce::String();
 }
 
 juce::String ParentProcess::readProcessIdentifier (const juce::File& procRoot, int processId)
@@ -46,7 +46,7 @@ juce::String ParentProcess::readProcessIdentifier (const juce::File& procRoot, i
     if (! error)
     {
         const auto text = target.string();
-        if (auto name = lastPathElement (printableAscii (text.data(), text.size())); name.isNotEmpty())
+        if (auto name = lastPathElement (printableText (text.data(), text.size())); name.isNotEmpty())
             return name;
     }
     if (auto name = lastPathElement (readPrintableText (folder.getChildFile ("cmdline"))); name.isNotEmpty())

@@ -18,4 +18,7 @@ namespace ParentProcess
 
     // At most maxBytes bytes, printable ASCII kept, everything from the first NUL or line end dropped.
     juce::String readPrintableText (const juce::File& file, int maxBytes = 4096);
+
+    // The same for bytes in memory.
+    juce::String printableText (const char* bytes, size_t length);
 }

@@ -1,41 +1,58 @@
 #include "platform/UserDefaults.h"
 
+#include "imaging/storage/OutsideNumbers.h"
 #include "platform/AppDataFolder.h"
 #include "platform/DevLog.h"
-
-#include <juce_data_structures/juce_data_structures.h>
+#include "platform/PropertiesFileXml.h"
 
 #include <memory>
 #include <mutex>
 
 namespace
 {
-    std::mutex defaultsMutex;
-    std::unique_ptr<juce::PropertiesFile> openFile;
+    // The pairs of one defaults file, read with the hostile-input parser.
+    struct OpenDefaults
+    {
+        juce::File file;
+        juce::PropertySet properties;
+    };
 
-    // The properties file of the current data folder, reopened when the folder has moved.
-    juce::PropertiesFile& currentFile()
+    std::mutex defaultsMutex;
+    std::unique_ptr<OpenDefaults> openFile;
+
+    // The defaults of the current data folder, reread when the folder has moved.
+    OpenDefaults& currentFile()
     {
         const auto file = UserDefaults::getFile();
-        if (openFile == nullptr || openFile->getFile() != file)
+        if (openFile == nullptr || openFile->file != file)
         {
-            juce::PropertiesFile::Options options;
-            options.storageFormat = juce::PropertiesFile::storeAsXML;
-            options.millisecondsBeforeSaving = -1; // written explicitly after each change
-            openFile = std::make_unique<juce::PropertiesFile> (file, options);
+            openFile = std::make_unique<OpenDefaults>();
+            openFile->file = file;
+            PropertiesFileXml::load (file, openFile->properties);
         }
         return *openFile;
     }
 
-    bool writeToDisk (juce::PropertiesFile& properties)
+    bool writeToDisk (const OpenDefaults& defaults)
     {
-        const auto folder = properties.getFile().getParentDirectory();
-        if (! folder.createDirectory() || ! properties.save())
+        const auto folder = defaults.file.getParentDirectory();
+        if (! folder.createDirectory() || ! PropertiesFileXml::save (defaults.file, defaults.properties))
         {
-            DevLog::write ("UserDefaults", "cannot write " + properties.getFile().getFullPathName());
+            DevLog::write ("UserDefaults", "cannot write " + defaults.file.getFullPathName());
             return false;
         }
         return true;
+    }
+
+    // Stored text that holds a number: parsed without the framework's number parser.
+    template <typename Number, typename Parse>
+    Number storedNumber (const juce::String& key, Number defaultValue, Parse parse)
+    {
+        std::lock_guard<std::mutex> lock (defaultsMutex);
+        const auto& properties = currentFile().properties;
+        if (! properties.containsKey (key))
+            return defaultValue;
+        return parse (properties.getValue (key).trim());
     }
 }
 
@@ -47,45 +64,44 @@ juce::File UserDefaults::getFile()
 bool UserDefaults::containsKey (const juce::String& key)
 {
     std::lock_guard<std::mutex> lock (defaultsMutex);
-    return currentFile().containsKey (key);
+    return currentFile().properties.containsKey (key);
 }
 
 juce::String UserDefaults::getString (const juce::String& key, const juce::String& defaultValue)
 {
     std::lock_guard<std::mutex> lock (defaultsMutex);
-    return currentFile().getValue (key, defaultValue);
+    return currentFile().properties.getValue (key, defaultValue);
 }
 
 int UserDefaults::getInt (const juce::String& key, int defaultValue)
 {
-    std::lock_guard<std::mutex> lock (defaultsMutex);
-    return currentFile().getIntValue (key, defaultValue);
+    return storedNumber (key, defaultValue, [] (const juce::String& text) { return OutsideNumbers::toInt (text); });
 }
 
 double UserDefaults::getDouble (const juce::String& key, double defaultValue)
 {
-    std::lock_guard<std::mutex> lock (defaultsMutex);
-    return currentFile().getDoubleValue (key, defaultValue);
+    return storedNumber (key, defaultValue,
+                         [defaultValue] (const juce::String& text) { return OutsideNumbers::toDouble (text, defaultValue); });
 }
 
 bool UserDefaults::getBool (const juce::String& key, bool defaultValue)
 {
-    std::lock_guard<std::mutex> lock (defaultsMutex);
-    return currentFile().getBoolValue (key, defaultValue);
+    // As the framework reads a bool: a non-zero number.
+    return storedNumber (key, defaultValue, [] (const juce::String& text) { return OutsideNumbers::toInt (text) != 0; });
 }
 
 bool UserDefaults::setValue (const juce::String& key, const juce::var& value)
 {
     std::lock_guard<std::mutex> lock (defaultsMutex);
-    auto& properties = currentFile();
-    properties.setValue (key, value);
-    return writeToDisk (properties);
+    auto& defaults = currentFile();
+    defaults.properties.setValue (key, value);
+    return writeToDisk (defaults);
 }
 
 bool UserDefaults::removeValue (const juce::String& key)
 {
     std::lock_guard<std::mutex> lock (defaultsMutex);
-    auto& properties = currentFile();
-    properties.removeValue (key);
-    return writeToDisk (properties);
+    auto& defaults = currentFile();
+    defaults.properties.removeValue (key);
+    return writeToDisk (defaults);
 }

@@ -3,7 +3,8 @@
 #include <juce_core/juce_core.h>
 
 // The application's user defaults ("LastDirectory", ...): one properties file in the application's data
-// folder, read and written by key. Every change is written to disk at once. The file follows the data folder,
+// folder (the framework's XML form, read with the hostile-input parser; numbers parsed without the
+// framework's), read and written by key. Every change is written to disk at once. The file follows the data folder,
 // so a test that points HOME or XDG_CONFIG_HOME elsewhere gets a fresh, empty set of defaults.
 // Safe to call from any thread.
 namespace UserDefaults

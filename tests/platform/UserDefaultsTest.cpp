@@ -5,6 +5,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <limits>
+
 TEST (UserDefaults, ValuesAreWrittenAtOnceAndReadBackAfterTheFolderMoves)
 {
     juce::File first;
@@ -41,4 +43,18 @@ TEST (UserDefaults, DamagedFileReadsAsEmpty)
     EXPECT_EQ (UserDefaults::getString ("LastDirectory", "home"), "home");
     EXPECT_TRUE (UserDefaults::setValue ("LastDirectory", "/tmp"));
     EXPECT_EQ (UserDefaults::getString ("LastDirectory"), "/tmp");
+}
+
+// Texts the framework's parsers loop on or overflow on: the file reads its pairs, numbers stay defined.
+TEST (UserDefaults, TextsTheFrameworksParsersFailOn)
+{
+    ScopedTemporaryHome home;
+    ASSERT_TRUE (UserDefaults::getFile().getParentDirectory().createDirectory());
+    ASSERT_TRUE (UserDefaults::getFile().replaceWithText (
+        "<PROPERTIES><VALUE name=\"scale\" val=\"1e9999999999\"/><VALUE name=\"count\" val=\"99999999999999\"/>"
+        "<VALUE name=\"flag\" val=\"7\"/><?x?>b</PROPERTIES>"));
+    EXPECT_EQ (UserDefaults::getDouble ("scale", 1.0), std::numeric_limits<double>::max());
+    EXPECT_EQ (UserDefaults::getInt ("count", 0), std::numeric_limits<int>::max());
+    EXPECT_TRUE (UserDefaults::getBool ("flag", false));
+    EXPECT_EQ (UserDefaults::getInt ("missing", -3), -3);
 }

@@ -176,3 +176,25 @@ TEST_F (ColorHistoryTest, ShorterListKeepsLaterPlacesOfTheFile)
     EXPECT_EQ (other.getColors()[5], grey (9));
     EXPECT_EQ (other.getColors()[26], grey (9));
 }
+
+// The settings file is read with the hostile-input parser: a text the framework's parser loops on reads
+// its places, a damaged one reads as empty places and is replaced whole by the next save.
+TEST_F (ColorHistoryTest, SettingsFileTheFrameworksParserHangsOn)
+{
+    const auto file = history.getSettingsFile();
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (file.replaceWithText ("<PROPERTIES><VALUE name=\"red0\" val=\"9\"/><VALUE name=\"alpha0\" val=\"255\"/>"
+                                       "<?x?>b</PROPERTIES>"));
+    history.load();
+    ASSERT_EQ (history.getColors().size(), 27u);
+    EXPECT_EQ (history.getColors()[0], packColor (255, 9, 0, 0));
+
+    ASSERT_TRUE (file.replaceWithText ("<PROPERTIES><VALUE name=\"red0\" val=\"&#x"));
+    history.load();
+    EXPECT_EQ (history.getColors(), std::vector<PackedColor> (27, 0));
+    history.addColor (grey (3));
+    ColorHistory other;
+    other.setName ("Test History");
+    other.load();
+    EXPECT_EQ (other.getColors()[0], grey (3));
+}

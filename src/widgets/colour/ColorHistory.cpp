@@ -4,22 +4,19 @@
 #include "layers/SxPropertySet.h"
 #include "platform/AppDataFolder.h"
 #include "platform/DevLog.h"
+#include "platform/PropertiesFileXml.h"
 #include "widgets/colour/ColorHistoryChangedCallback.h"
-
-#include <juce_data_structures/juce_data_structures.h>
 
 #include <algorithm>
 
 namespace
 {
-    // A properties file of the store's name; nothing is written until save.
-    std::unique_ptr<juce::PropertiesFile> openSettings (const juce::File& file)
+    // The pairs of the store's settings file; none when it is missing or damaged.
+    juce::PropertySet readSettings (const juce::File& file)
     {
-        juce::PropertiesFile::Options options;
-        options.storageFormat = juce::PropertiesFile::storeAsXML;
-        options.millisecondsBeforeSaving = -1;
-        options.ignoreCaseOfKeyNames = false;
-        return std::make_unique<juce::PropertiesFile> (file, options);
+        juce::PropertySet settings;
+        PropertiesFileXml::load (file, settings);
+        return settings;
     }
 
     PackedColor packChannels (int red, int green, int blue, int alpha)
@@ -42,28 +39,28 @@ juce::File ColorHistory::getSettingsFile() const
 void ColorHistory::load()
 {
     colors.clear();
-    auto file = openSettings (getSettingsFile());
+    const auto settings = readSettings (getSettingsFile());
     for (int i = 0; i < maximumCount; ++i)
     {
         const juce::String n (i);
-        colors.push_back (packChannels (readStoredInt (*file, "red" + n, 0), readStoredInt (*file, "green" + n, 0),
-                                        readStoredInt (*file, "blue" + n, 0), readStoredInt (*file, "alpha" + n, 0)));
+        colors.push_back (packChannels (readStoredInt (settings, "red" + n, 0), readStoredInt (settings, "green" + n, 0),
+                                        readStoredInt (settings, "blue" + n, 0), readStoredInt (settings, "alpha" + n, 0)));
     }
 }
 
 void ColorHistory::save() const
 {
     const auto path = getSettingsFile();
-    auto file = openSettings (path);
+    auto settings = readSettings (path);
     for (size_t i = 0; i < colors.size(); ++i)
     {
         const juce::String n ((int) i);
-        file->setValue ("red" + n, channel (colors[i], PixelOffset::red));
-        file->setValue ("green" + n, channel (colors[i], PixelOffset::green));
-        file->setValue ("blue" + n, channel (colors[i], PixelOffset::blue));
-        file->setValue ("alpha" + n, channel (colors[i], PixelOffset::alpha));
+        settings.setValue ("red" + n, channel (colors[i], PixelOffset::red));
+        settings.setValue ("green" + n, channel (colors[i], PixelOffset::green));
+        settings.setValue ("blue" + n, channel (colors[i], PixelOffset::blue));
+        settings.setValue ("alpha" + n, channel (colors[i], PixelOffset::alpha));
     }
-    if (! path.getParentDirectory().createDirectory() || ! file->save())
+    if (! path.getParentDirectory().createDirectory() || ! PropertiesFileXml::save (path, settings))
         DevLog::write ("ColorHistory", "cannot write " + path.getFullPathName());
 }
 

@@ -12,7 +12,7 @@ class SxPropertySet;
 /**
     The recently used colours, most recent first, with 0 (transparent black) for an empty place. Every
     change but load is written at once to the store's settings file: "<name>.plist" (the framework's XML
-    properties format) in the application's data folder, with "red%d", "green%d", "blue%d", "alpha%d"
+    properties format, read with the hostile-input parser) in the application's data folder, with "red%d", "green%d", "blue%d", "alpha%d"
     per index. Projects and palette files carry it as a record ("totalColors", "ColorRed" + i, ...).
     Message thread only.
 */
