@@ -399,7 +399,8 @@ void CanvasEffectV2::buildCanvasSurface (SxImageRgbaBytes& target, float texture
     auto weave = loadResourceAlpha ("Canvas", canvasStyle != 0 ? "Canvas_Medium_t" : "Canvas_Large_t");
     if (weave)
     {
-        // Threads finer than a pixel are averaged first rather than aliasing into a grid.
+        // Threads finer than a pixel are averaged first rather than aliasing into a grid. The weaves are
+        // square, so one scale serves both ways.
         const ScaledTile tile (*weave, textureScale);
         reliefLightingGpuDefaultLight (&target, &tile.getImage(), tile.getScaleX(), 0.25f + 4.25f * canvasDepth, 1.0f, 1.0f);
     }
