@@ -7,6 +7,7 @@
 #include "imaging/pixels/PixelFillAndCopy.h"
 #include "imaging/random/RandomFloatSource.h"
 #include "imaging/resources/ResourcePack.h"
+#include "imaging/sampling/ScaledTile.h"
 #include "layers/SxPropertySet.h"
 #include "layers/StoredCount.h"
 #include "layers/base/LayerCallback.h"
@@ -397,7 +398,12 @@ void CanvasEffectV2::buildCanvasSurface (SxImageRgbaBytes& target, float texture
     target.fill (surface);
     auto weave = loadResourceAlpha ("Canvas", canvasStyle != 0 ? "Canvas_Medium_t" : "Canvas_Large_t");
     if (weave)
-        reliefLightingGpuDefaultLight (&target, weave.get(), textureScale, 0.25f + 4.25f * canvasDepth, 1.0f, 1.0f);
+    {
+        // Threads finer than a pixel are averaged first rather than aliasing into a grid. The weaves are
+        // square, so one scale serves both ways.
+        const ScaledTile tile (*weave, textureScale);
+        reliefLightingGpuDefaultLight (&target, &tile.getImage(), tile.getScaleX(), 0.25f + 4.25f * canvasDepth, 1.0f, 1.0f);
+    }
 }
 
 //==============================================================================================

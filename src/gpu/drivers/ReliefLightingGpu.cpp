@@ -137,7 +137,7 @@ namespace
     }
 }
 
-void reliefLightingGpu (SxImageRgbaBytes* image, SxImageAlphaByte* heightMask, float bumpScale, float azimuth,
+void reliefLightingGpu (SxImageRgbaBytes* image, const SxImageAlphaByte* heightMask, float bumpScale, float azimuth,
                         float elevation, float depth, float lightAdjuster, float shadowAdjuster)
 {
     if (image == nullptr || image->isEmpty() || heightMask == nullptr || heightMask->isEmpty())
@@ -195,7 +195,7 @@ void reliefLightingGpu (SxImageRgbaBytes* image, SxImageAlphaByte* heightMask, f
     releaseSharedGLContext();
 }
 
-void reliefLightingGpuDefaultLight (SxImageRgbaBytes* image, SxImageAlphaByte* heightMask, float bumpScale, float depth,
+void reliefLightingGpuDefaultLight (SxImageRgbaBytes* image, const SxImageAlphaByte* heightMask, float bumpScale, float depth,
                                     float lightAdjuster, float shadowAdjuster)
 {
     reliefLightingGpu (image, heightMask, bumpScale, -45.0f, 55.0f, depth, lightAdjuster, shadowAdjuster);

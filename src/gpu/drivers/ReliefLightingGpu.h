@@ -9,9 +9,9 @@ class SxImageRgbaBytes;
 // pixel; a mask of another size is a texture repeated over the image, bumpScale image pixels to one
 // mask pixel. Where the relief is flat the image is unchanged; slopes facing the light brighten towards
 // white by lightAdjuster, slopes facing away darken by shadowAdjuster.
-void reliefLightingGpu (SxImageRgbaBytes* image, SxImageAlphaByte* heightMask, float bumpScale, float azimuth,
+void reliefLightingGpu (SxImageRgbaBytes* image, const SxImageAlphaByte* heightMask, float bumpScale, float azimuth,
                         float elevation, float depth, float lightAdjuster, float shadowAdjuster);
 
 // reliefLightingGpu with azimuth -45 and elevation 55.
-void reliefLightingGpuDefaultLight (SxImageRgbaBytes* image, SxImageAlphaByte* heightMask, float bumpScale, float depth,
+void reliefLightingGpuDefaultLight (SxImageRgbaBytes* image, const SxImageAlphaByte* heightMask, float bumpScale, float depth,
                                     float lightAdjuster, float shadowAdjuster);

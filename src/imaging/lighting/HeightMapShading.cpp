@@ -1,6 +1,7 @@
 #include "imaging/lighting/HeightMapShading.h"
 
 #include "imaging/pixels/AlphaRectOps.h"
+#include "imaging/sampling/ScaledTile.h"
 #include "imaging/pixels/ParallelRows.h"
 #include "imaging/pixels/PixelMath.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
@@ -47,40 +48,23 @@ void resampleHeightMap (SxImageAlphaByte& out, const SxImageAlphaByte& height, f
         std::memset (out.getData(), 0, out.getPixelCount());
         return;
     }
-    const int hw = height.getWidth(), hh = height.getHeight();
-
-    if (! (scale >= 0.5f))
-    {
-        // A scale this small on a tiny height would leave nothing: keep at least one pixel.
-        const float positive = scale > 0.0f ? scale : 0.0f;
-        const int tw = std::max (1, (int) ((float) hw * positive));
-        const int th = std::max (1, (int) ((float) hh * positive));
-        SxImageAlphaByte tmp (tw, th);
-        resampleAlphaRect (tmp, height, SxBox (0.0f, 0.0f, (float) (hw - 1), (float) (hh - 1)),
-                           SxBox (0.0f, 0.0f, (float) (tw - 1), (float) (th - 1)), alphaBilinear);
-        parallelForRows (h, rowsForPixels (w), [&] (int y0, int y1)
-        {
-            for (int y = y0; y < y1; ++y)
-            {
-                const uint8_t* src = tmp.getRow ((int) wrapInto ((float) y + offsetY, (float) th));
-                uint8_t* dst = out.getRow (y);
-                for (int x = 0; x < w; ++x)
-                    dst[x] = src[(int) wrapInto ((float) x + offsetX, (float) tw)];
-            }
-        });
-        return;
-    }
+    // Below one texel per pixel the height is first averaged by area, so threads finer than a pixel
+    // shade as the surface they make rather than as a grid of single samples.
+    const ScaledTile tile (height, scale);
+    const SxImageAlphaByte& source = tile.getImage();
+    const int hw = source.getWidth(), hh = source.getHeight();
+    const float sx = tile.getScaleX(), sy = tile.getScaleY();
 
     parallelForRows (h, rowsForPixels (w), [&] (int y0, int y1)
     {
         for (int y = y0; y < y1; ++y)
         {
-            const ByteTap ty = byteTap (wrapInto ((offsetY + (float) y) / scale, (float) hh), hh);
-            const uint8_t* row0 = height.getRow (ty.i0);
-            const uint8_t* row1 = height.getRow (ty.i1);
+            const ByteTap ty = byteTap (wrapInto ((offsetY + (float) y) / sy, (float) hh), hh);
+            const uint8_t* row0 = source.getRow (ty.i0);
+            const uint8_t* row1 = source.getRow (ty.i1);
             uint8_t* dst = out.getRow (y);
             for (int x = 0; x < w; ++x)
-                dst[x] = bilinearByte (row0, row1, byteTap (wrapInto (((float) x + offsetX) / scale, (float) hw), hw), ty.w);
+                dst[x] = bilinearByte (row0, row1, byteTap (wrapInto (((float) x + offsetX) / sx, (float) hw), hw), ty.w);
         }
     });
 }

@@ -9,8 +9,8 @@ class SxImageRgbaBytes;
 // give their strokes relief with these.
 
 // Tiles height into out at scale, shifted by (offsetX, offsetY), wrapping in both directions.
-// Below scale 0.5 the height is first reduced bilinearly (at least to 1 x 1); otherwise out samples it
-// bilinearly in 8-bit fixed point.
+// out samples the height bilinearly in 8-bit fixed point; below scale 1 it samples the height averaged
+// by area to about one texel per pixel (ScaledTile), one repeat keeping its length.
 void resampleHeightMap (SxImageAlphaByte& out, const SxImageAlphaByte& height, float offsetX, float offsetY, float scale);
 
 // Writes the emboss shade of height into out inside box (an unset box is the whole of out): 128 on a

@@ -16,6 +16,7 @@
 #include <EGL/egl.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #ifndef REVIEW_W
@@ -169,7 +170,9 @@ TEST_F (BuiltPack, PaintsAPhotoReproducibly)
     ASSERT_NE (layer.getBristleReliefMap(), nullptr);
     ASSERT_NE (layer.getCanvasShadeMap(), nullptr);
     EXPECT_GT (spread (*layer.getBristleReliefMap()), 8);
-    EXPECT_GT (spread (*layer.getCanvasShadeMap()), 8);
+    // Threads are under 2 pixels at this size: the weave is faint but there (CanvasShadeShowsTheWeave...
+    // checks it at working sizes).
+    EXPECT_GE (spread (*layer.getCanvasShadeMap()), 2);
 
     EXPECT_TRUE (writeReviewPng (overWhite (painted), "painted.png", ReviewAlpha::dropped));
     EXPECT_TRUE (writeReviewPng (*layer.getBristleReliefMap(), "relief.png"));
@@ -291,6 +294,48 @@ TEST_F (BuiltPack, CanvasShadeFollowsTheCanvasLayer)
     flat.getSettings().canvasDepth = 0.0f;
     flat.render (stack.context);
     EXPECT_EQ (spread (*flat.getCanvasShadeMap()), 0);
+}
+
+// The pack's weaves at the default canvas scale. Where threads are finer than about 2 pixels (small
+// documents) the shade is an even fine texture with no coarser grid beating through it: means of 8 x 8
+// blocks stay level. Where threads are 3 pixels or more the weave shows.
+TEST_F (BuiltPack, CanvasShadeShowsTheWeaveWithoutAGrid)
+{
+    struct Case { const char* item; float documentSide; bool shows; };
+    const Case cases[] = { { "Canvas_Large_t", 512.0f, false }, { "Canvas_Medium_t", 512.0f, false },
+                           { "Canvas_Medium_t", 1024.0f, false }, { "Canvas_Large_t", 1024.0f, true },
+                           { "Canvas_Large_t", 3000.0f, true }, { "Canvas_Medium_t", 3000.0f, true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.item) + " " + juce::String (c.documentSide));
+        const auto texture = loadResourceAlpha ("Canvas", c.item);
+        ASSERT_TRUE (texture);
+        // The emboss depth follows the document's size: shade a whole document, measure a corner of it.
+        SxImageAlphaByte whole ((int) c.documentSide, (int) c.documentSide), shade (320, 320);
+        shadeHeightMap (whole, *texture, SxBox(), c.documentSide / 1024.0f * 0.15625f, -45.0f, 55.0f, 0.35f * 2.5f);
+        for (int y = 0; y < 320; ++y)
+            std::memcpy (shade.getRow (y), whole.getRow (y), 320);
+
+        double sum = 0.0, squares = 0.0;
+        int blocks = 0;
+        for (int by = 0; by < 320; by += 8)
+            for (int bx = 0; bx < 320; bx += 8)
+            {
+                double mean = 0.0;
+                for (int y = by; y < by + 8; ++y)
+                    for (int x = bx; x < bx + 8; ++x)
+                        mean += shade.at (x, y);
+                mean /= 64.0;
+                sum += mean;
+                squares += mean * mean;
+                ++blocks;
+            }
+        const double blockDeviation = std::sqrt (std::max (0.0, squares / blocks - (sum / blocks) * (sum / blocks)));
+        if (c.shows)
+            EXPECT_GE (spread (shade), 6);
+        else
+            EXPECT_LT (blockDeviation, 0.12);
+    }
 }
 
 // A pack without canvas textures paints on a flat canvas; a brush style past the list paints with the

@@ -209,3 +209,56 @@ TEST (LightingDome, EmbossedDomeIsLitFromTheUpperLeft)
         }
     EXPECT_TRUE (writeReviewPng (picture, "lighting-dome.png"));
 }
+
+namespace
+{
+    // A plain weave 64 texels square: threads 4 texels wide, over and under in turn, with a dark gap
+    // along each thread's edge.
+    void fillPlainWeave (SxImageAlphaByte& weave)
+    {
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                weave.at (x, y) = (uint8_t) (x % 4 == 0 || y % 4 == 0 ? 10 : (((x / 4 + y / 4) & 1) != 0 ? 230 : 90));
+    }
+
+    double deviation (const SxImageAlphaByte& image)
+    {
+        double sum = 0.0, squares = 0.0;
+        const auto n = (double) image.getPixelCount();
+        for (size_t i = 0; i < image.getPixelCount(); ++i)
+        {
+            sum += image.getData()[i];
+            squares += (double) image.getData()[i] * image.getData()[i];
+        }
+        return std::sqrt (std::max (0.0, squares / n - (sum / n) * (sum / n)));
+    }
+}
+
+// Threads finer than a pixel shade as an even surface, not a grid of single samples; at a pixel or
+// more per texel the weave still shows in full.
+TEST (HeightMapShading, ThreadsFinerThanAPixelDoNotAliasIntoAGrid)
+{
+    SxImageAlphaByte weave (64, 64);
+    fillPlainWeave (weave);
+    struct Case { float scale; bool fine; };
+    const Case cases[] = { { 0.07f, true }, { 0.1f, true }, { 0.23f, true }, { 1.0f, false }, { 2.0f, false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.scale);
+        SxImageAlphaByte height (300, 200), shade (300, 200);
+        resampleHeightMap (height, weave, 0.0f, 0.0f, c.scale);
+        shadeHeightMap (shade, weave, SxBox(), c.scale, -45.0f, 55.0f, 8.0f);
+        if (c.fine)
+        {
+            EXPECT_LT (deviation (height), 12.0);
+            EXPECT_LT (deviation (shade), 6.0);
+        }
+        else
+        {
+            EXPECT_GT (deviation (height), 60.0);
+            EXPECT_GT (deviation (shade), 15.0);
+        }
+        if (c.scale == 0.1f)
+            EXPECT_TRUE (writeReviewPng (shade, "height-shade-fine-weave.png"));
+    }
+}
