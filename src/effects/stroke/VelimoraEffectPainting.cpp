@@ -64,6 +64,13 @@ void VelimoraEffect::HandStroke::clear()
     pending.clear();
 }
 
+void VelimoraEffect::HandStroke::add (const std::vector<Sprite*>& made, bool single)
+{
+    list.dabs.insert (list.dabs.end(), made.begin(), made.end());
+    pending.insert (pending.end(), made.begin(), made.end());
+    singleDab = single;
+}
+
 //==============================================================================================
 // The brush tools.
 
@@ -110,10 +117,7 @@ void VelimoraEffect::paintDab (const SxVertex& centre, SxBrush* brush, bool eras
 
     if (erase)
     {
-        auto* dab = HandDabs::makeEraseDab (centre, hand.manualBrushSize);
-        currentStroke.list.dabs.push_back (dab);
-        currentStroke.pending.push_back (dab);
-        currentStroke.singleDab = true;
+        currentStroke.add ({ HandDabs::makeEraseDab (centre, hand.manualBrushSize) }, true);
         return;
     }
 
@@ -132,9 +136,7 @@ void VelimoraEffect::paintDab (const SxVertex& centre, SxBrush* brush, bool eras
 
     std::vector<Sprite*> made;
     HandDabs::paintAround (made, in, centre);
-    currentStroke.list.dabs.insert (currentStroke.list.dabs.end(), made.begin(), made.end());
-    currentStroke.pending.insert (currentStroke.pending.end(), made.begin(), made.end());
-    currentStroke.singleDab = false;
+    currentStroke.add (made, false);
 }
 
 void VelimoraEffect::paintMaskDab (const SxVertex& centre)
