@@ -97,20 +97,7 @@ TEST_F (BuiltPack, RendersOnlyWhenStale)
     RenderStack stack (rampPhoto (64, 48));
     VelimoraEffect layer;
     allaPrimaSettings (layer);
-    layer.getRenderedImage (stack.context);
-    stack.context.renderRect = SxBox (4.0f, 4.0f, 9.0f, 9.0f);
-    layer.getRenderedImage (stack.context);
-    EXPECT_EQ (layer.getRenderCount(), 1);
-
-    stack.context.fullResolution = true;
-    layer.getRenderedImage (stack.context);
-    EXPECT_EQ (layer.getRenderCount(), 1);
-    EXPECT_EQ (layer.getPaintedImage(), nullptr);
-
-    stack.context.fullResolution = false;
-    layer.getRenderedImage (stack.context);
-    EXPECT_EQ (layer.getRenderCount(), 2);
-    EXPECT_NE (layer.getPaintedImage(), nullptr);
+    expectRendersOnlyWhenStale (layer, stack);
 }
 
 // The colour source follows the working bounds in full renders and keeps the photo's size in previews,

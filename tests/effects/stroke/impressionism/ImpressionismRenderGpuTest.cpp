@@ -297,20 +297,7 @@ TEST_F (ImpressionismRender, RendersOnlyWhenStale)
     Stack stack (rampPhoto (64, 48));
     Impressionism layer;
     paintingSettings (layer);
-    layer.getRenderedImage (stack.context);
-    stack.context.renderRect = SxBox (4.0f, 4.0f, 9.0f, 9.0f);
-    layer.getRenderedImage (stack.context);
-    EXPECT_EQ (layer.getRenderCount(), 1);
-
-    stack.context.fullResolution = true;
-    layer.getRenderedImage (stack.context);
-    EXPECT_EQ (layer.getRenderCount(), 1);
-    EXPECT_EQ (layer.getPaintedImage(), nullptr);
-
-    stack.context.fullResolution = false;
-    layer.getRenderedImage (stack.context);
-    EXPECT_EQ (layer.getRenderCount(), 2);
-    EXPECT_NE (layer.getPaintedImage(), nullptr);
+    expectRendersOnlyWhenStale (layer, stack);
 }
 
 // Hand dabs on a 1000 x 800 document (colour source 2501 x 2000) take their turn from the field cell

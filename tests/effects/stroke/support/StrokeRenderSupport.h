@@ -111,6 +111,26 @@ namespace StrokeRenderSupport
         }
     };
 
+    // A request with nothing stale only recomposites the rectangle; a full-resolution one drops the
+    // painted image, so the next working-size request paints again.
+    inline void expectRendersOnlyWhenStale (VelimoraEffect& layer, RenderStack& stack)
+    {
+        layer.getRenderedImage (stack.context);
+        stack.context.renderRect = SxBox (4.0f, 4.0f, 9.0f, 9.0f);
+        layer.getRenderedImage (stack.context);
+        EXPECT_EQ (layer.getRenderCount(), 1);
+
+        stack.context.fullResolution = true;
+        layer.getRenderedImage (stack.context);
+        EXPECT_EQ (layer.getRenderCount(), 1);
+        EXPECT_EQ (layer.getPaintedImage(), nullptr);
+
+        stack.context.fullResolution = false;
+        layer.getRenderedImage (stack.context);
+        EXPECT_EQ (layer.getRenderCount(), 2);
+        EXPECT_NE (layer.getPaintedImage(), nullptr);
+    }
+
     // Alla Prima settings that show every part of the look: a medium stroke, bristles, relief and canvas.
     inline void allaPrimaSettings (VelimoraEffect& layer)
     {
