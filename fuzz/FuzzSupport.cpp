@@ -1,5 +1,7 @@
 #include "FuzzSupport.h"
 
+#include "layers/SxPropertySet.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -61,6 +63,19 @@ namespace FuzzSupport
     std::string bytesOf (const juce::MemoryOutputStream& stream)
     {
         return std::string (static_cast<const char*> (stream.getData()), stream.getDataSize());
+    }
+
+    std::string bytesOf (const SxPropertySet& set)
+    {
+        juce::MemoryOutputStream out;
+        set.writeToStreamUncompressed (out);
+        return bytesOf (out);
+    }
+
+    void readSet (SxPropertySet& set, const uint8_t* data, size_t size)
+    {
+        juce::MemoryInputStream in (data, size, false);
+        set.readFromStream (in);
     }
 }
 

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+class SxPropertySet;
+
 namespace FuzzSupport
 {
     using Seeds = std::vector<std::string>;
@@ -40,6 +42,11 @@ namespace FuzzSupport
     // The bytes of a memory block or stream, as a seed.
     std::string bytesOf (const juce::MemoryBlock& block);
     std::string bytesOf (const juce::MemoryOutputStream& stream);
+    // A property set in its uncompressed stored form, as a seed.
+    std::string bytesOf (const SxPropertySet& set);
+
+    // Reads a property set from the fuzzer's bytes, as a document's stream is read.
+    void readSet (SxPropertySet& set, const uint8_t* data, size_t size);
 }
 
 #if VELIMORA_FUZZ_ENTRY

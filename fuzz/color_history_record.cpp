@@ -25,25 +25,21 @@ VELIMORA_FUZZ_SEEDS (color_history_record)
     ColorHistory history;
     SxPropertySet set;
     history.writeToPropertySet (set); // empty
-    juce::MemoryOutputStream empty;
-    set.writeToStreamUncompressed (empty);
+    const auto empty = FuzzSupport::bytesOf (set);
     set.setInt ("totalColors", 3);
     set.setInt ("ColorRed0", 200);
     set.setInt ("ColorGreen0", 10);
     set.setInt ("ColorBlue0", 20);
     set.setInt ("ColorAlpha0", 255);
     set.setString ("ColorRed2", "-300");
-    juce::MemoryOutputStream three;
-    set.writeToStreamUncompressed (three);
-    return { FuzzSupport::bytesOf (empty), FuzzSupport::bytesOf (three) };
+    return { empty, FuzzSupport::bytesOf (set) };
 }
 
 VELIMORA_FUZZ_TARGET (color_history_record)
 {
     static const TemporaryDataRoot root;
     SxPropertySet set;
-    juce::MemoryInputStream in (data, size, false);
-    set.readFromStream (in);
+    FuzzSupport::readSet (set, data, size);
 
     ColorHistory history;
     history.setName ("Fuzz History");

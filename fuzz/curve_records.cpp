@@ -41,8 +41,7 @@ VELIMORA_FUZZ_TARGET (curve_records)
         return 0;
     }
     SxPropertySet owner;
-    juce::MemoryInputStream in (data + 1, size - 1, false);
-    owner.readFromStream (in);
+    FuzzSupport::readSet (owner, data + 1, size - 1);
     SxBezierCurve curve;
     curve.load (owner, "curve");
     SxVertexList points;

@@ -16,16 +16,13 @@ VELIMORA_FUZZ_SEEDS (layer_records)
     SxShading().save (owner, "shading");
     SxSegment().save (owner, "segment");
     SxPlacement().save (owner, "placement", SxVertex (640.0f, 480.0f, 1.0f), 0);
-    juce::MemoryOutputStream out;
-    owner.writeToStreamUncompressed (out);
-    return { FuzzSupport::bytesOf (out) };
+    return { FuzzSupport::bytesOf (owner) };
 }
 
 VELIMORA_FUZZ_TARGET (layer_records)
 {
     SxPropertySet owner;
-    juce::MemoryInputStream in (data, size, false);
-    owner.readFromStream (in);
+    FuzzSupport::readSet (owner, data, size);
     SxLight light;
     light.load (owner, "light");
     SxShading shading;

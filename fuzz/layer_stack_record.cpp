@@ -56,11 +56,7 @@ VELIMORA_FUZZ_SEEDS (layer_stack_record)
     colour->setSelected (true);
     LayerStackRecord::saveSelected (stack, selected);
     for (const auto* record : { &whole, &selected })
-    {
-        juce::MemoryOutputStream out;
-        record->writeToStreamUncompressed (out);
-        seeds.push_back (FuzzSupport::bytesOf (out));
-    }
+        seeds.push_back (FuzzSupport::bytesOf (*record));
     return seeds;
 }
 
@@ -68,8 +64,7 @@ VELIMORA_FUZZ_TARGET (layer_stack_record)
 {
     registerKinds();
     SxPropertySet record;
-    juce::MemoryInputStream in (data, size, false);
-    record.readFromStream (in);
+    FuzzSupport::readSet (record, data, size);
     LayerManager stack;
     stack.appendLayer (new PhotoLayer (4, 4, packColor (255, 128, 128, 128)));
     stack.loadLayerStack (record, nullptr, {}, false);

@@ -45,16 +45,13 @@ VELIMORA_FUZZ_SEEDS (mask_records)
     DetailEllipseKeys::save ({ ellipse, ellipse }, set, storedSize);
     saveSelectMaskRecipe (recipe, set, "recipe");
     saveMaskList ({ mask, SelectMaskData() }, set, "band");
-    juce::MemoryOutputStream out;
-    set.writeToStreamUncompressed (out);
-    return { FuzzSupport::bytesOf (out) };
+    return { FuzzSupport::bytesOf (set) };
 }
 
 VELIMORA_FUZZ_TARGET (mask_records)
 {
     SxPropertySet set;
-    juce::MemoryInputStream in (data, size, false);
-    set.readFromStream (in);
+    FuzzSupport::readSet (set, data, size);
 
     SxStroke stroke;
     stroke.load (set, "stroke");

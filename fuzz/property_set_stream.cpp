@@ -24,8 +24,7 @@ VELIMORA_FUZZ_SEEDS (property_set_stream)
 VELIMORA_FUZZ_TARGET (property_set_stream)
 {
     SxPropertySet set;
-    juce::MemoryInputStream in (data, size, false);
-    set.readFromStream (in);
+    FuzzSupport::readSet (set, data, size);
 
     const auto& all = set.getAllProperties();
     for (int i = 0; i < all.size() && i < 32; ++i)

@@ -62,18 +62,14 @@ VELIMORA_FUZZ_SEEDS (stroke_effect)
     effect.saveSettings (set, {});
     set.setString (sheetIndexKey, sheetIndex());
     FuzzSupport::Seeds seeds;
-    juce::MemoryOutputStream out;
-    set.writeToStreamUncompressed (out);
-    seeds.push_back (FuzzSupport::bytesOf (out));
+    seeds.push_back (FuzzSupport::bytesOf (set));
 
     for (const auto& variant : { std::unique_ptr<VelimoraEffect> (new ImpressionEffect()),
                                  std::unique_ptr<VelimoraEffect> (new Impressionism()) })
     {
         SxPropertySet stored;
         variant->saveSettings (stored, {});
-        juce::MemoryOutputStream bytes;
-        stored.writeToStreamUncompressed (bytes);
-        seeds.push_back (FuzzSupport::bytesOf (bytes));
+        seeds.push_back (FuzzSupport::bytesOf (stored));
     }
     return seeds;
 }
@@ -81,8 +77,7 @@ VELIMORA_FUZZ_SEEDS (stroke_effect)
 VELIMORA_FUZZ_TARGET (stroke_effect)
 {
     SxPropertySet set;
-    juce::MemoryInputStream in (data, size, false);
-    set.readFromStream (in);
+    FuzzSupport::readSet (set, data, size);
 
     ManualBrushValues::resetShared();
     {

@@ -1,34 +1,18 @@
-#include "BenchSupport.h"
+#include "effects/StrokeBenchSupport.h"
 
-#include "effects/stroke/VelimoraEffect.h"
-#include "gpu/dabs/renderers/SpriteRenderer2ColorBrush.h"
-#include "gpu/dabs/sprites/Sprite.h"
-#include "gpu/dabs/sprites/SpriteSheet.h"
 #include "gpu/gl/GPUImageOpenGLESContext.h"
 #include "gpu/gl/RenderLock.h"
 #include "imaging/fields/PhotoFields.h"
-#include "imaging/random/ImageRandom.h"
-#include "imaging/resources/ResourcePack.h"
-
-#include <juce_graphics/juce_graphics.h>
-
-#include <cmath>
 
 // A whole Alla Prima render of a 2500 x 1875 photo, split into its stages (seconds per render): colour
 // source, dab generation, drawing, bristle relief, canvas shade and the composite of the whole image.
 // Drawing is also given in dabs per second beside the dab renderer drawing the same dabs in one draw
 // (begin to finish) in the same run; their ratio shows what the render adds around the renderer.
+using namespace StrokeBenchSupport;
+
 namespace
 {
     constexpr int photoWidth = 2500, photoHeight = 1875;
-
-    juce::File fixturePhoto (const char* name)
-    {
-        for (auto folder = juce::File (VELIMORA_SOURCE_DIR); ! folder.isRoot(); folder = folder.getParentDirectory())
-            if (folder.getChildFile ("shared/fixtures/photos").isDirectory())
-                return folder.getChildFile ("shared/fixtures/photos").getChildFile (name);
-        return {};
-    }
 
     struct Scene
     {
@@ -38,30 +22,11 @@ namespace
 
         Scene()
         {
-            const auto decoded = juce::ImageFileFormat::loadFrom (fixturePhoto ("fruits.jpg"));
-            const auto scaled = decoded.isValid()
-                                  ? decoded.rescaled (photoWidth, photoHeight, juce::Graphics::highResamplingQuality)
-                                  : juce::Image (juce::Image::ARGB, photoWidth, photoHeight, true);
-            photo = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (scaled.convertedToFormat (juce::Image::ARGB)));
+            photo = scaledFixturePhoto ("fruits.jpg", photoWidth, photoHeight);
             below = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (*photo));
             analysePhotoFields (*photo);
-            context.renderScale = (float) photoWidth / 1024.0f;
-            context.currentImage = below.get();
-            context.sourceImage = photo.get();
-            context.renderRect = SxBox (0.0f, 0.0f, photoWidth - 1.0f, photoHeight - 1.0f);
-
-            auto& s = layer.getSettings();
-            s.seed = 37.0f;
-            s.mBrushSize = 0.3f;
-            s.brushThickness = 0.5f;
-            s.brushStyle = 0;
-            s.mVariation = 0.5f;
-            s.canvasDepth = 0.35f;
-            s.bristleStrength = 0.6f;
-            s.bristleDepth = 0.4f;
-            s.strokeFillStyle = 0;
-            s.specialRecipeBlend = 0.0f;
-            layer.setOpacity (1.0f);
+            context = wholePhotoContext (*photo, *below);
+            allaPrimaSettings (layer);
         }
     };
 
@@ -118,18 +83,11 @@ namespace
         auto* sheet = const_cast<SpriteSheet*> (s.layer.getBrushSheet());
         s.layer.generateStrokes (dabs, s.layer.getColorSource(), sheet, s.context, 1.0f,
                                  settings.brushThickness * 0.9f + 0.4f, settings.bristleStrength * 0.75f + 0.25f);
-        auto canvas = loadResourceAlpha ("Canvas", "Canvas_Large_t");
-        seedImageRandom ((int) std::lround (settings.seed) + 1000);
-        SpriteSheet* fades = nullptr;
-        s.layer.loadFadeTextures (fades);
-        SpriteSheetList sheets;
-        sheets.push_back (sheet);
-        SpriteRenderer2ColorBrush renderer (sheets, canvas.get(), s.layer.getColorSource(), fades, 0xFFFFFFFF,
-                                            s.context.renderScale * 0.15625f, settings.spill, -45.0f, 55.0f, 0.0f);
+        ReferenceRenderer reference (s.layer, s.context.renderScale);
         SxImageRgbaBytes target (photoWidth, photoHeight);
         for (auto _ : state)
         {
-            renderer.renderTiled (target, dabs, true, nullptr, true, true, false);
+            reference.renderer->renderTiled (target, dabs, true, nullptr, true, true, false);
             benchmark::DoNotOptimize (target.getData());
         }
         for (auto* d : dabs)

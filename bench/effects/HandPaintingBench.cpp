@@ -1,40 +1,24 @@
-#include "BenchSupport.h"
+#include "effects/StrokeBenchSupport.h"
 
 #include "effects/stroke/ManualBrushValues.h"
-#include "effects/stroke/VelimoraEffect.h"
-#include "gpu/dabs/renderers/SpriteRenderer2ColorBrush.h"
-#include "gpu/dabs/sprites/Sprite.h"
-#include "gpu/dabs/sprites/SpriteSheet.h"
 #include "gpu/gl/GPUImageOpenGLESContext.h"
 #include "gpu/gl/RenderLock.h"
 #include "imaging/brushes/SxBrush.h"
 #include "imaging/fields/PhotoFields.h"
-#include "imaging/random/ImageRandom.h"
-#include "imaging/resources/ResourcePack.h"
 #include "layers/base/LayerCallback.h"
 #include "platform/GenericAppComponent.h"
 #include "tools/SxTool.h"
-
-#include <juce_graphics/juce_graphics.h>
-
-#include <cmath>
 
 // A brush-on stroke of 40 tool callbacks on a rendered 2500 x 1875 Alla Prima layer, as the brush tool
 // drives it: per callback the spacing, paintDab, regionChanged (drawing the new dabs and reading back
 // what they touched) and the recomposite of that rectangle. Reported per callback, beside the same dabs
 // drawn in one call of a dab renderer on a surface of the same size in the same run.
+using namespace StrokeBenchSupport;
+
 namespace
 {
     constexpr int photoWidth = 2500, photoHeight = 1875;
     constexpr int callbacks = 40;
-
-    juce::File fixturePhoto (const char* name)
-    {
-        for (auto folder = juce::File (VELIMORA_SOURCE_DIR); ! folder.isRoot(); folder = folder.getParentDirectory())
-            if (folder.getChildFile ("shared/fixtures/photos").isDirectory())
-                return folder.getChildFile ("shared/fixtures/photos").getChildFile (name);
-        return {};
-    }
 
     struct PhotoCallback : public LayerCallback
     {
@@ -69,38 +53,18 @@ namespace
 
         Scene()
         {
-            const auto decoded = juce::ImageFileFormat::loadFrom (fixturePhoto ("fruits.jpg"));
-            const auto scaled = decoded.isValid()
-                                  ? decoded.rescaled (photoWidth, photoHeight, juce::Graphics::highResamplingQuality)
-                                  : juce::Image (juce::Image::ARGB, photoWidth, photoHeight, true);
-            photo = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (scaled.convertedToFormat (juce::Image::ARGB)));
+            photo = scaledFixturePhoto ("fruits.jpg", photoWidth, photoHeight);
             below = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (*photo));
             analysePhotoFields (*photo);
             callback.photo = photo.get();
-            auto& c = frame.context;
-            c.renderScale = (float) photoWidth / 1024.0f;
-            c.currentImage = below.get();
-            c.sourceImage = photo.get();
-            c.renderRect = SxBox (0.0f, 0.0f, photoWidth - 1.0f, photoHeight - 1.0f);
-
-            auto& s = layer.getSettings();
-            s.seed = 37.0f;
-            s.mBrushSize = 0.3f;
-            s.brushThickness = 0.5f;
-            s.brushStyle = 0;
-            s.mVariation = 0.5f;
-            s.canvasDepth = 0.35f;
-            s.bristleStrength = 0.6f;
-            s.bristleDepth = 0.4f;
-            s.strokeFillStyle = 0;
-            s.specialRecipeBlend = 0.0f;
-            layer.setOpacity (1.0f);
+            frame.context = wholePhotoContext (*photo, *below);
+            allaPrimaSettings (layer);
             layer.setLayerCallback (&callback);
             layer.setBrushTools (&brushOn, &brushOff);
             brushOn.setSelected (true);
             frame.layer = &layer;
             setMainAppComponent (&frame);
-            layer.getRenderedImage (c);
+            layer.getRenderedImage (frame.context);
         }
 
         // One brush-on stroke across the photo; the dabs stay in the layer's last stroke list.
@@ -168,16 +132,8 @@ namespace
 
         const ScopedRenderLock lock (renderLock);
         acquireSharedGLContext();
-        auto& settings = s.layer.getSettings();
-        auto* sheet = const_cast<SpriteSheet*> (s.layer.getBrushSheet());
-        auto canvas = loadResourceAlpha ("Canvas", "Canvas_Large_t");
-        seedImageRandom ((int) std::lround (settings.seed) + 1000);
-        SpriteSheet* fades = nullptr;
-        s.layer.loadFadeTextures (fades);
-        SpriteSheetList sheets;
-        sheets.push_back (sheet);
-        SpriteRenderer2ColorBrush renderer (sheets, canvas.get(), s.layer.getColorSource(), fades, 0xFFFFFFFF,
-                                            s.frame.context.renderScale * 0.15625f, settings.spill, -45.0f, 55.0f, 0.0f);
+        ReferenceRenderer reference (s.layer, s.frame.context.renderScale);
+        auto& renderer = *reference.renderer;
         SxImageRgbaBytes target (photoWidth, photoHeight);
         SxBox dirty;
         renderer.drawDabs (target, {}, true, nullptr, dirty, true, false, false, {});

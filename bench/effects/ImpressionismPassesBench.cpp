@@ -1,9 +1,7 @@
-#include "BenchSupport.h"
+#include "effects/StrokeBenchSupport.h"
 
 #include "effects/stroke/impressionism/Impressionism.h"
 #include "gpu/dabs/sprites/Sprite3Color.h"
-#include "gpu/dabs/sprites/SpriteSheet.h"
-#include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/fields/PhotoFields.h"
 #include "layers/base/LayerCallback.h"
 
@@ -13,6 +11,8 @@
 // depth) with the render's densities, for a 2500 x 1875 photo at working size and for its 4000 x 3000
 // full-resolution buffer (the grid laid on the working photo). Read beside BM_StrokeGridReference of
 // the same run. listMB is the memory of the three dab lists a render keeps at once (pointers and dabs).
+using namespace StrokeBenchSupport;
+
 namespace
 {
     constexpr int photoWidth = 2500, photoHeight = 1875;
@@ -42,16 +42,8 @@ namespace
 
         Scene()
         {
-            auto& photo = *callback.photo;
-            for (int y = 0; y < photoHeight; ++y)
-                for (int x = 0; x < photoWidth; ++x)
-                    photo.setPixel (packColor (255, (uint8_t) x, (uint8_t) y, 90), x, y);
-            sheet.setImage (new SxImageRgbaBytes (48, 16), false);
-            SpriteTip wide, round;
-            wide.box = SxBox (0.0f, 0.0f, 31.0f, 15.0f);
-            round.box = SxBox (32.0f, 0.0f, 47.0f, 15.0f);
-            sheet.addTip (wide, 0);
-            sheet.addTip (round, 1);
+            fillWrappingRamp (*callback.photo);
+            addTwoTips (sheet);
             setPhotoOrientationField (std::make_shared<FloatGrid> (1000u, 750, 0.3f));
             effect.setLayerCallback (&callback);
             auto& s = effect.getSettings();
@@ -83,14 +75,6 @@ namespace
     {
         static Scene s;
         return s;
-    }
-
-    void freeAll (std::vector<Sprite*>& dabs)
-    {
-        for (auto* d : dabs)
-            delete d;
-        dabs.clear();
-        dabs.shrink_to_fit();
     }
 
     double listBytes (const std::vector<Sprite*>& dabs)

@@ -1,18 +1,16 @@
-#include "BenchSupport.h"
+#include "effects/StrokeBenchSupport.h"
 
 #include "effects/stroke/StrokeGrid.h"
-#include "effects/stroke/VelimoraEffect.h"
 #include "gpu/dabs/sprites/Sprite3Color.h"
-#include "gpu/dabs/sprites/SpriteSheet.h"
-#include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/fields/PhotoFields.h"
-#include "imaging/random/ImageRandom.h"
 
 #include <memory>
 
 // Dabs per second of the automatic grid's main pass over a 2500 x 1875 photo at the working scale,
 // beside a reference that makes as many dab allocations and generator draws (seven per cell and the
 // shuffle), and nothing else, in the same run.
+using namespace StrokeBenchSupport;
+
 namespace
 {
     constexpr int photoWidth = 2500, photoHeight = 1875;
@@ -27,16 +25,9 @@ namespace
 
         Scene()
         {
-            for (int y = 0; y < photoHeight; ++y)
-                for (int x = 0; x < photoWidth; ++x)
-                    photo->setPixel (packColor (255, (uint8_t) x, (uint8_t) y, 90), x, y);
+            fillWrappingRamp (*photo);
             std::fill (mask.getData(), mask.getData() + mask.getPixelCount(), (uint8_t) 255);
-            sheet.setImage (new SxImageRgbaBytes (48, 16), false);
-            SpriteTip wide, round;
-            wide.box = SxBox (0.0f, 0.0f, 31.0f, 15.0f);
-            round.box = SxBox (32.0f, 0.0f, 47.0f, 15.0f);
-            sheet.addTip (wide, 0);
-            sheet.addTip (round, 1);
+            addTwoTips (sheet);
             setPhotoOrientationField (std::make_shared<FloatGrid> (1000u, 750, 0.3f));
             effect.getSettings().mBrushSize = 0.25f;
             effect.getSettings().mVariation = 0.5f;
@@ -55,13 +46,6 @@ namespace
     {
         static Scene s;
         return s;
-    }
-
-    void freeAll (std::vector<Sprite*>& dabs)
-    {
-        for (auto* d : dabs)
-            delete d;
-        dabs.clear();
     }
 
     void BM_StrokeGridMainPass (benchmark::State& state)

@@ -35,6 +35,38 @@ namespace
         }
         return out;
     }
+
+    // Interleaved samples through libjpeg into memory.
+    juce::MemoryBlock compressJpeg (int width, int height, const std::vector<uint8_t>& samples, int components,
+                                    J_COLOR_SPACE colourSpace, int quality, bool progressive)
+    {
+        jpeg_compress_struct info;
+        jpeg_error_mgr errors;
+        info.err = jpeg_std_error (&errors); // the default handler exits: acceptable for a fixture writer
+        jpeg_create_compress (&info);
+        unsigned char* buffer = nullptr;
+        unsigned long size = 0;
+        jpeg_mem_dest (&info, &buffer, &size);
+        info.image_width = (JDIMENSION) width;
+        info.image_height = (JDIMENSION) height;
+        info.input_components = components;
+        info.in_color_space = colourSpace;
+        jpeg_set_defaults (&info);
+        jpeg_set_quality (&info, quality, TRUE);
+        if (progressive)
+            jpeg_simple_progression (&info);
+        jpeg_start_compress (&info, TRUE);
+        for (int y = 0; y < height; ++y)
+        {
+            auto* row = const_cast<JSAMPLE*> (samples.data() + (size_t) y * (size_t) width * (size_t) components);
+            jpeg_write_scanlines (&info, &row, 1);
+        }
+        jpeg_finish_compress (&info);
+        jpeg_destroy_compress (&info);
+        juce::MemoryBlock out (buffer, size);
+        std::free (buffer);
+        return out;
+    }
 }
 
 juce::MemoryBlock ImageFixtures::makePng (const PngContent& content)
@@ -121,60 +153,12 @@ void ImageFixtures::writeTiff (const juce::File& file, const TiffContent& conten
 
 juce::MemoryBlock ImageFixtures::makeRgbJpeg (int width, int height, const std::vector<uint8_t>& rgbSamples, bool progressive)
 {
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error (&errors); // the default handler exits: acceptable for a fixture writer
-    jpeg_create_compress (&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest (&info, &buffer, &size);
-    info.image_width = (JDIMENSION) width;
-    info.image_height = (JDIMENSION) height;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults (&info);
-    jpeg_set_quality (&info, 90, TRUE);
-    if (progressive)
-        jpeg_simple_progression (&info);
-    jpeg_start_compress (&info, TRUE);
-    for (int y = 0; y < height; ++y)
-    {
-        auto* row = const_cast<JSAMPLE*> (rgbSamples.data() + (size_t) y * (size_t) width * 3);
-        jpeg_write_scanlines (&info, &row, 1);
-    }
-    jpeg_finish_compress (&info);
-    jpeg_destroy_compress (&info);
-    juce::MemoryBlock out (buffer, size);
-    std::free (buffer);
-    return out;
+    return compressJpeg (width, height, rgbSamples, 3, JCS_RGB, 90, progressive);
 }
 
 juce::MemoryBlock ImageFixtures::makeCmykJpeg (int width, int height, const std::vector<uint8_t>& cmykSamples)
 {
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error (&errors); // the default handler exits: acceptable for a fixture writer
-    jpeg_create_compress (&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest (&info, &buffer, &size);
-    info.image_width = (JDIMENSION) width;
-    info.image_height = (JDIMENSION) height;
-    info.input_components = 4;
-    info.in_color_space = JCS_CMYK;
-    jpeg_set_defaults (&info);
-    jpeg_set_quality (&info, 100, TRUE);
-    jpeg_start_compress (&info, TRUE);
-    for (int y = 0; y < height; ++y)
-    {
-        auto* row = const_cast<JSAMPLE*> (cmykSamples.data() + (size_t) y * (size_t) width * 4);
-        jpeg_write_scanlines (&info, &row, 1);
-    }
-    jpeg_finish_compress (&info);
-    jpeg_destroy_compress (&info);
-    juce::MemoryBlock out (buffer, size);
-    std::free (buffer);
-    return out;
+    return compressJpeg (width, height, cmykSamples, 4, JCS_CMYK, 100, false);
 }
 
 juce::MemoryBlock ImageFixtures::makePsd (const PsdContent& content)

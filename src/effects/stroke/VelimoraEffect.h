@@ -345,6 +345,8 @@ protected:
         HandStroke& operator= (const HandStroke&) = delete;
         ~HandStroke();
         void clear();
+        /** Takes dabs paintDab just made: owned by the list, drawn by the next regionChanged. */
+        void add (const std::vector<Sprite*>& made, bool single);
     };
 
     VelimoraSettings settings;

@@ -52,6 +52,30 @@ namespace
     {
         return { dab.position.x + dab.size.x / 2.0f, dab.position.y + dab.size.y / 2.0f };
     }
+
+    // Every three-colour dab of the stroke lists that are not locked.
+    template <typename Visit>
+    void forEachHandDab (std::vector<SpriteList>& lists, Visit visit)
+    {
+        for (auto& list : lists)
+        {
+            if (list.locked)
+                continue;
+            for (auto* plain : list.dabs)
+                if (auto* dab = dynamic_cast<Sprite3Color*> (plain))
+                    visit (*dab);
+        }
+    }
+
+    // The dab's colours from along its axis: a quarter of its height before and after the centre c,
+    // and middle at the centre.
+    template <typename Sample>
+    void colourAlongAxis (Sprite3Color& dab, const SxVertex& c, PackedColor middle, Sample sample)
+    {
+        const SxVertex top = HandDabs::turnedOffset (c, -dab.size.y / 4.0f, dab.rotation);
+        const SxVertex bottom = HandDabs::turnedOffset (c, dab.size.y / 4.0f, dab.rotation);
+        dab.setColors (sample (top), sample (bottom), middle);
+    }
 }
 
 VelimoraEffect::HandStroke::~HandStroke() { clear(); }
@@ -62,6 +86,13 @@ void VelimoraEffect::HandStroke::clear()
         delete dab;
     list.dabs.clear();
     pending.clear();
+}
+
+void VelimoraEffect::HandStroke::add (const std::vector<Sprite*>& made, bool single)
+{
+    list.dabs.insert (list.dabs.end(), made.begin(), made.end());
+    pending.insert (pending.end(), made.begin(), made.end());
+    singleDab = single;
 }
 
 //==============================================================================================
@@ -110,10 +141,7 @@ void VelimoraEffect::paintDab (const SxVertex& centre, SxBrush* brush, bool eras
 
     if (erase)
     {
-        auto* dab = HandDabs::makeEraseDab (centre, hand.manualBrushSize);
-        currentStroke.list.dabs.push_back (dab);
-        currentStroke.pending.push_back (dab);
-        currentStroke.singleDab = true;
+        currentStroke.add ({ HandDabs::makeEraseDab (centre, hand.manualBrushSize) }, true);
         return;
     }
 
@@ -132,9 +160,7 @@ void VelimoraEffect::paintDab (const SxVertex& centre, SxBrush* brush, bool eras
 
     std::vector<Sprite*> made;
     HandDabs::paintAround (made, in, centre);
-    currentStroke.list.dabs.insert (currentStroke.list.dabs.end(), made.begin(), made.end());
-    currentStroke.pending.insert (currentStroke.pending.end(), made.begin(), made.end());
-    currentStroke.singleDab = false;
+    currentStroke.add (made, false);
 }
 
 void VelimoraEffect::paintMaskDab (const SxVertex& centre)
@@ -310,23 +336,12 @@ void VelimoraEffect::recolorStrokes (const RenderContext&)
     {
         const auto& source = *colorSource;
         const int w = painted->getWidth(), h = painted->getHeight();
-        for (auto& list : strokeLists)
+        auto sample = [&] (const SxVertex& p) { return HandDabs::colourAtPerAxis (source, p.x, p.y, w, h); };
+        forEachHandDab (strokeLists, [&] (Sprite3Color& dab)
         {
-            if (list.locked)
-                continue;
-            for (auto* plain : list.dabs)
-            {
-                auto* dab = dynamic_cast<Sprite3Color*> (plain);
-                if (dab == nullptr)
-                    continue;
-                const SxVertex c = dabCentre (*dab);
-                const SxVertex top = HandDabs::turnedOffset (c, -dab->size.y / 4.0f, dab->rotation);
-                const SxVertex bottom = HandDabs::turnedOffset (c, dab->size.y / 4.0f, dab->rotation);
-                dab->setColors (HandDabs::colourAtPerAxis (source, top.x, top.y, w, h),
-                                HandDabs::colourAtPerAxis (source, bottom.x, bottom.y, w, h),
-                                HandDabs::colourAtPerAxis (source, c.x, c.y, w, h));
-            }
-        }
+            const SxVertex c = dabCentre (dab);
+            colourAlongAxis (dab, c, sample (c), sample);
+        });
         hadFxAtLastRecolor = hasFx;
     }
 
@@ -370,27 +385,18 @@ void VelimoraEffect::reorientStrokeLists()
     grid.height = h;
     const bool colours = grid.colourSource != nullptr && ! grid.colourSource->isEmpty() && w > 0 && h > 0;
 
-    for (auto& list : strokeLists)
+    auto sample = [&] (const SxVertex& p) { return StrokeGrid::colourAt (grid, p.x, p.y); };
+    forEachHandDab (strokeLists, [&] (Sprite3Color& dab)
     {
-        if (list.locked)
-            continue;
-        for (auto* plain : list.dabs)
-        {
-            auto* dab = dynamic_cast<Sprite3Color*> (plain);
-            if (dab == nullptr)
-                continue;
-            const SxVertex c = dabCentre (*dab);
-            const float angle = field != nullptr ? lookupFieldAt (*field, c.x, c.y, w, h) : 0.0f;
-            dab->setRotation (adjustStrokeAngle (angle) + halfPi);
-            if (! colours)
-                continue;
-            const PackedColor middle = StrokeGrid::colourAt (grid, c.x, c.y);
-            dab->setOptions (StrokeGrid::luminanceOf (middle), 0.0f, 0.0f);
-            const SxVertex top = HandDabs::turnedOffset (c, -dab->size.y / 4.0f, dab->rotation);
-            const SxVertex bottom = HandDabs::turnedOffset (c, dab->size.y / 4.0f, dab->rotation);
-            dab->setColors (StrokeGrid::colourAt (grid, top.x, top.y), StrokeGrid::colourAt (grid, bottom.x, bottom.y), middle);
-        }
-    }
+        const SxVertex c = dabCentre (dab);
+        const float angle = field != nullptr ? lookupFieldAt (*field, c.x, c.y, w, h) : 0.0f;
+        dab.setRotation (adjustStrokeAngle (angle) + halfPi);
+        if (! colours)
+            return;
+        const PackedColor middle = sample (c);
+        dab.setOptions (StrokeGrid::luminanceOf (middle), 0.0f, 0.0f);
+        colourAlongAxis (dab, c, middle, sample);
+    });
 }
 
 //==============================================================================================

@@ -2,6 +2,7 @@
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/storage/OutsideText.h"
 
+#include "effects/stroke/support/SheetLoadCase.h"
 #include "support/InMemoryResourcePack.h"
 
 #include <gtest/gtest.h>
@@ -30,16 +31,7 @@ TEST (BrushAtlas, StyleAndRenderKindPickGroupImageAndIndex)
     InMemoryResourcePack pack;
     addAtlases (pack);
 
-    struct Case
-    {
-        const char* name;
-        int brushStyle;
-        bool preview;
-        int expectedWidth;        // 0: no image returned
-        const char* expectedText;
-        float density, size, bristle;
-    };
-    const Case cases[] = {
+    const SheetLoadCase cases[] = {
         { "style -3 loads entry 0", -3, false, 8, "index of 05", 1.0f, 1.0f, 1.0f },
         { "preview of style 0 reads the small image, the full index", 0, true, 2, "index of 05", 1.0f, 1.0f, 1.0f },
         { "preview of style 8 has no small group", 8, true, 10, "abstract index", 1.05f, 1.0f, 0.5f },
@@ -51,24 +43,7 @@ TEST (BrushAtlas, StyleAndRenderKindPickGroupImageAndIndex)
         { "preview of style 25: entry 10 without an index", 25, true, 0, "unchanged", 1.75f, 0.75f, 1.0f },
     };
     for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        VelimoraEffect layer;
-        layer.getSettings().brushStyle = c.brushStyle;
-        RenderContext context;
-        context.preview = c.preview;
-        float density = -1.0f, size = -1.0f, bristle = -1.0f;
-        juce::String text ("unchanged");
-        int extra1 = 7, extra2 = 9;
-        const auto image = layer.loadBrushSheet (density, size, bristle, text, context, extra1, extra2);
-        EXPECT_EQ (image.get() != nullptr ? image->getWidth() : 0, c.expectedWidth);
-        EXPECT_EQ (text, c.expectedText);
-        EXPECT_FLOAT_EQ (density, c.density);
-        EXPECT_FLOAT_EQ (size, c.size);
-        EXPECT_FLOAT_EQ (bristle, c.bristle);
-        EXPECT_EQ (extra1, 7);
-        EXPECT_EQ (extra2, 9);
-    }
+        expectSheetLoad<VelimoraEffect> (c, 7, 9);
 }
 
 TEST (BrushAtlas, IndexBytesThatAreNotValidUtf8GiveValidTextThatKeepsThem)

@@ -13,6 +13,7 @@
 #include "platform/GenericAppComponent.h"
 #include "tools/SxTool.h"
 
+#include "effects/stroke/support/StrokeRenderSupport.h"
 #include "support/ReviewPng.h"
 #include "support/SourceImageCallback.h"
 #include "support/TestLayerKinds.h"
@@ -25,67 +26,38 @@
 #include <cmath>
 #include <thread>
 
+using namespace StrokeRenderSupport;
+
 namespace
 {
     constexpr float fieldAngle = 0.3f;
     constexpr float halfPi = 1.57079632679489661923f;
 
-    SxRef<SxImageRgbaBytes> gradientPhoto (int width, int height)
-    {
-        auto image = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (width, height));
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                image->setPixel (packColor (255, (uint8_t) (x * 255 / width), 140, (uint8_t) (y * 255 / height)), x, y);
-        return image;
-    }
-
-    SxRef<SxImageRgbaBytes> fixturePhoto (const char* name, int width, int height)
-    {
-        const auto decoded = juce::ImageFileFormat::loadFrom (TestPaths::fixturePhoto (name));
-        const auto scaled = decoded.rescaled (width, height, juce::Graphics::highResamplingQuality)
-                                   .convertedToFormat (juce::Image::ARGB);
-        return SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (scaled));
-    }
+    SxRef<SxImageRgbaBytes> gradientPhoto (int width, int height) { return rampPhoto (width, height, 140); }
 
     // A layer on a document: the photo as the stack below and as the callback's source image, the two
-    // brush tools, and settings that paint the whole photo.
-    struct Document
+    // brush tools, a 40-pixel brush and settings that paint the whole photo.
+    struct Document : RenderStack
     {
         SourceImageCallback callback { 1, 1 };
-        SxRef<SxImageRgbaBytes> below;
-        RenderContext context;
         SxTool brushOn, brushOff;
+        SxBrush brush { 40.0f, 0.2f, 1.0f };
 
-        explicit Document (SxRef<SxImageRgbaBytes> photo)
-        {
-            callback.image = photo;
-            below = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (*photo));
-            context.renderScale = (float) std::max (photo->getWidth(), photo->getHeight()) / 1024.0f;
-            context.currentImage = below.get();
-            context.sourceImage = photo.get();
-            context.renderRect = SxBox (0.0f, 0.0f, (float) photo->getWidth() - 1.0f, (float) photo->getHeight() - 1.0f);
-        }
+        explicit Document (SxRef<SxImageRgbaBytes> image) : RenderStack (image) { callback.image = image; }
 
         void attach (VelimoraEffect& layer)
         {
-            auto& s = layer.getSettings();
-            s.seed = 37.0f;
-            s.mBrushSize = 0.3f;
-            s.brushThickness = 0.5f;
-            s.brushStyle = 0;
-            s.mVariation = 0.5f;
-            s.canvasDepth = 0.35f;
-            s.saturation = 0.1f;
-            s.bristleStrength = 0.6f;
-            s.bristleDepth = 0.4f;
-            s.spill = 0.0f;
-            s.strokeFillStyle = 0;
-            s.strokeColorShift = 0.0f;
-            s.specialRecipeBlend = 0.0f;
-            s.conformToMask = false;
-            layer.setOpacity (1.0f);
+            allaPrimaSettings (layer);
+            layer.getSettings().strokeColorShift = 0.0f;
             layer.setLayerCallback (&callback);
             layer.setBrushTools (&brushOn, &brushOff);
+        }
+
+        // Attached and rendered once, ready for the brush tools.
+        void attachRendered (VelimoraEffect& layer)
+        {
+            attach (layer);
+            layer.getRenderedImage (context);
         }
 
         void select (SxTool& tool)
@@ -116,30 +88,7 @@ namespace
         }
     };
 
-    juce::MemoryBlock bytesOf (const SxSmartPtr* image)
-    {
-        if (image == nullptr)
-            return {};
-        return { image->getData(), image->getPixelCount() * image->getBytesPerPixel() };
-    }
-
     uint8_t alphaAt (const SxImageRgbaBytes& image, int x, int y) { return image.getRow (y)[(size_t) x * 4]; }
-
-    // The painting over white, as a viewer shows a layer on its own (the painted image is premultiplied).
-    SxImageRgbaBytes overWhite (const SxImageRgbaBytes& painted)
-    {
-        SxImageRgbaBytes out (painted.getWidth(), painted.getHeight());
-        for (int y = 0; y < painted.getHeight(); ++y)
-            for (int x = 0; x < painted.getWidth(); ++x)
-            {
-                const uint8_t* p = painted.getRow (y) + (size_t) x * 4;
-                uint8_t* q = out.getRow (y) + (size_t) x * 4;
-                q[0] = 255;
-                for (int c = 1; c < 4; ++c)
-                    q[c] = (uint8_t) std::min (255, p[c] + (255 - p[0]));
-            }
-        return out;
-    }
 
     // A piece of an image at four times its size, pixels kept sharp, for looking at single dabs.
     juce::Image magnified (const SxImageRgbaBytes& image, int left, int top, int width, int height)
@@ -157,21 +106,19 @@ namespace
         bool acceptsAfterFx() const override { return true; }
     };
 
-    class HandPaintingGpu : public ::testing::Test
+    class HandPaintingGpu : public StrokeRenderTest
     {
     protected:
         void SetUp() override
         {
-            setMainAppComponent (nullptr);
-            getResourcePackIndex().clear();
+            StrokeRenderTest::SetUp();
             ManualBrushValues::resetShared();
             setPhotoOrientationField (std::make_shared<FloatGrid> (16u, 12, fieldAngle));
         }
         void TearDown() override
         {
             ManualBrushValues::resetShared();
-            setPhotoOrientationField (nullptr);
-            getResourcePackIndex().clear();
+            StrokeRenderTest::TearDown();
         }
     };
 }
@@ -188,10 +135,9 @@ TEST_F (HandPaintingGpu, BrushOnStrokeMakesOneListOfOneDabPerPosition)
     ASSERT_TRUE (layer.canPaint (&doc.brushOn));
     EXPECT_FLOAT_EQ (layer.getManualDabSize(), 38.25f);
 
-    SxBrush brush (40.0f, 0.2f, 1.0f);
     doc.select (doc.brushOn);
     const auto before = bytesOf (layer.getPaintedImage());
-    layer.paintDab (SxVertex (80.0f, 60.0f), &brush, false);
+    layer.paintDab (SxVertex (80.0f, 60.0f), &doc.brush, false);
     ASSERT_EQ (layer.getStrokeLists().size(), 0u);
     layer.regionChanged();
     // Only the dab's rectangle was read back.
@@ -211,7 +157,7 @@ TEST_F (HandPaintingGpu, BrushOnStrokeMakesOneListOfOneDabPerPosition)
     EXPECT_EQ (changedOutside, 0);
 
     const int positions = 6;
-    doc.stroke (layer, doc.brushOn, SxVertex (20.0f, 30.0f), SxVertex (140.0f, 90.0f), brush);
+    doc.stroke (layer, doc.brushOn, SxVertex (20.0f, 30.0f), SxVertex (140.0f, 90.0f), doc.brush);
     ASSERT_EQ (layer.getStrokeLists().size(), 1u);
     const auto& list = layer.getStrokeLists()[0];
     EXPECT_GE ((int) list.dabs.size(), positions - 3);
@@ -233,16 +179,14 @@ TEST_F (HandPaintingGpu, HueShiftDrawsOnlyWhenSet)
 {
     Document doc (gradientPhoto (160, 120));
     VelimoraEffect layer;
-    doc.attach (layer);
-    layer.getRenderedImage (doc.context);
-    SxBrush brush (40.0f, 0.2f, 1.0f);
+    doc.attachRendered (layer);
     doc.select (doc.brushOn);
 
     auto drawsOfOneCall = [&] (float shift)
     {
         layer.getSettings().strokeColorShift = shift;
         seedImageRandom (11);
-        layer.paintDab (SxVertex (80.0f, 60.0f), &brush, false);
+        layer.paintDab (SxVertex (80.0f, 60.0f), &doc.brush, false);
         const float next = nextImageRandom();
         seedImageRandom (11);
         for (int draws = 0; draws < 20; ++draws)
@@ -267,10 +211,9 @@ TEST_F (HandPaintingGpu, BrushOffStrokeErasesNowAndAtTheNextRender)
     ASSERT_GT (alphaAt (*layer.getPaintedImage(), 80, 60), 100);
     ASSERT_GT (alphaAt (*layer.getPaintedImage(), 20, 20), 100);
 
-    SxBrush brush (40.0f, 0.2f, 1.0f);
     doc.select (doc.brushOff);
     EXPECT_FLOAT_EQ (layer.getDabSpacing (40.0f), 8.0f) << "manualBrushSize / 5 while the brush-off tool is selected";
-    doc.stroke (layer, doc.brushOff, SxVertex (70.0f, 60.0f), SxVertex (90.0f, 60.0f), brush);
+    doc.stroke (layer, doc.brushOff, SxVertex (70.0f, 60.0f), SxVertex (90.0f, 60.0f), doc.brush);
     ASSERT_EQ (layer.getStrokeLists().size(), 1u);
     const auto& list = layer.getStrokeLists()[0];
     EXPECT_TRUE (list.locked);
@@ -296,12 +239,10 @@ TEST_F (HandPaintingGpu, StrokeListsSurviveSaveAndLoad)
 {
     Document doc (gradientPhoto (160, 120));
     VelimoraEffect layer;
-    doc.attach (layer);
-    layer.getRenderedImage (doc.context);
-    SxBrush brush (40.0f, 0.2f, 1.0f);
-    doc.stroke (layer, doc.brushOn, SxVertex (20.0f, 20.0f), SxVertex (140.0f, 100.0f), brush);
+    doc.attachRendered (layer);
+    doc.stroke (layer, doc.brushOn, SxVertex (20.0f, 20.0f), SxVertex (140.0f, 100.0f), doc.brush);
     ManualBrushValues::shared().manualBrushSize = 30.0f;
-    doc.stroke (layer, doc.brushOff, SxVertex (60.0f, 60.0f), SxVertex (100.0f, 60.0f), brush);
+    doc.stroke (layer, doc.brushOff, SxVertex (60.0f, 60.0f), SxVertex (100.0f, 60.0f), doc.brush);
 
     SxPropertySet set;
     layer.saveSettings (set, {});
@@ -327,10 +268,8 @@ TEST_F (HandPaintingGpu, RecoloursOnceMoreAfterTheLastFxIsRemoved)
 {
     Document doc (gradientPhoto (160, 120));
     LayerWithFx layer;
-    doc.attach (layer);
-    layer.getRenderedImage (doc.context);
-    SxBrush brush (40.0f, 0.2f, 1.0f);
-    doc.stroke (layer, doc.brushOn, SxVertex (40.0f, 40.0f), SxVertex (120.0f, 80.0f), brush);
+    doc.attachRendered (layer);
+    doc.stroke (layer, doc.brushOn, SxVertex (40.0f, 40.0f), SxVertex (120.0f, 80.0f), doc.brush);
     ASSERT_EQ (layer.getStrokeLists().size(), 1u);
 
     const PackedColor sentinel = packColor (255, 1, 2, 3);
@@ -364,10 +303,8 @@ TEST_F (HandPaintingGpu, TipsRebindToTheCurrentAtlas)
 {
     Document doc (gradientPhoto (160, 120));
     VelimoraEffect layer;
-    doc.attach (layer);
-    layer.getRenderedImage (doc.context);
-    SxBrush brush (40.0f, 0.2f, 1.0f);
-    doc.stroke (layer, doc.brushOn, SxVertex (40.0f, 40.0f), SxVertex (120.0f, 80.0f), brush);
+    doc.attachRendered (layer);
+    doc.stroke (layer, doc.brushOn, SxVertex (40.0f, 40.0f), SxVertex (120.0f, 80.0f), doc.brush);
     auto& dabs = layer.getStrokeLists()[0].dabs;
     dabs.front()->tipIndex = 100000;
 
@@ -415,9 +352,7 @@ TEST_F (HandPaintingGpu, PaintingWhileAnotherThreadRenders)
 {
     Document doc (gradientPhoto (128, 96));
     VelimoraEffect layer;
-    doc.attach (layer);
-    layer.getRenderedImage (doc.context);
-    SxBrush brush (40.0f, 0.2f, 1.0f);
+    doc.attachRendered (layer);
 
     std::atomic<bool> stop { false };
     std::atomic<int> renders { 0 };
@@ -433,7 +368,7 @@ TEST_F (HandPaintingGpu, PaintingWhileAnotherThreadRenders)
     for (int i = 0; i < 12; ++i)
     {
         const float y = 10.0f + 6.0f * (float) i;
-        doc.stroke (layer, i % 3 == 2 ? doc.brushOff : doc.brushOn, SxVertex (10.0f, y), SxVertex (118.0f, 96.0f - y), brush);
+        doc.stroke (layer, i % 3 == 2 ? doc.brushOff : doc.brushOn, SxVertex (10.0f, y), SxVertex (118.0f, 96.0f - y), doc.brush);
     }
     while (renders < 3)
         std::this_thread::yield();
@@ -474,7 +409,9 @@ TEST_F (HandPaintingGpu, ReviewPictureOfHandStrokes)
     doc.stroke (layer, doc.brushOff, SxVertex (60.0f, 330.0f), SxVertex (460.0f, 300.0f), brush);
 
     if (fill == 0)
+    {
         EXPECT_TRUE (writeReviewPng (automatic, name + "-before.png"));
+    }
     EXPECT_TRUE (writeReviewPng (overWhite (*layer.getPaintedImage()), name + "-strokes.png"));
     EXPECT_TRUE (writeReviewPng (magnified (overWhite (*layer.getPaintedImage()), 170, 120, 160, 120), name + "-detail.png"));
     auto paintedPixels = [&]

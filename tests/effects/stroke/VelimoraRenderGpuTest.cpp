@@ -9,6 +9,7 @@
 #include "platform/DevLog.h"
 #include "platform/GenericAppComponent.h"
 
+#include "effects/stroke/support/StrokeRenderSupport.h"
 #include "support/InMemoryResourcePack.h"
 #include "support/ReviewPng.h"
 #include "support/TestPaths.h"
@@ -24,135 +25,21 @@
 #define REVIEW_H 384
 #endif
 
+using namespace StrokeRenderSupport;
+
 namespace
 {
-    SxRef<SxImageRgbaBytes> fixturePhoto (const char* name, int width, int height)
-    {
-        const auto decoded = juce::ImageFileFormat::loadFrom (TestPaths::fixturePhoto (name));
-        const auto scaled = decoded.rescaled (width, height, juce::Graphics::highResamplingQuality)
-                                   .convertedToFormat (juce::Image::ARGB);
-        return SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (scaled));
-    }
-
-    SxRef<SxImageRgbaBytes> flatPhoto (int width, int height)
-    {
-        auto image = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (width, height));
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                image->setPixel (packColor (255, (uint8_t) (x * 255 / width), 120, (uint8_t) (y * 255 / height)), x, y);
-        return image;
-    }
-
-    // Settings that show every part of the look: a medium stroke, bristles, relief and canvas.
-    void paintingSettings (VelimoraEffect& layer)
-    {
-        auto& s = layer.getSettings();
-        s.seed = 37.0f;
-        s.mBrushSize = 0.3f;
-        s.brushThickness = 0.5f;
-        s.brushStyle = 0;
-        s.mVariation = 0.5f;
-        s.canvasDepth = 0.35f;
-        s.saturation = 0.1f;
-        s.bristleStrength = 0.6f;
-        s.bristleDepth = 0.4f;
-        s.spill = 0.0f;
-        s.strokeFillStyle = 0;
-        s.specialRecipeBlend = 0.0f;
-        s.conformToMask = false;
-        layer.setOpacity (1.0f);
-    }
-
-    struct Stack
-    {
-        SxRef<SxImageRgbaBytes> photo, below;
-        RenderContext context;
-
-        Stack (SxRef<SxImageRgbaBytes> image, bool preview = false) : photo (image)
-        {
-            below = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (*photo));
-            context.renderScale = (float) std::max (photo->getWidth(), photo->getHeight()) / 1024.0f;
-            context.currentImage = below.get();
-            context.sourceImage = photo.get();
-            context.preview = preview;
-            context.renderRect = SxBox (0.0f, 0.0f, (float) photo->getWidth() - 1.0f, (float) photo->getHeight() - 1.0f);
-        }
-    };
-
-    juce::MemoryBlock bytesOf (const SxSmartPtr* image)
-    {
-        if (image == nullptr)
-            return {};
-        return { image->getData(), image->getPixelCount() * image->getBytesPerPixel() };
-    }
-
-    // The painting over white, as a viewer shows a layer on its own (the painted image is premultiplied).
-    SxImageRgbaBytes overWhite (const SxImageRgbaBytes& painted)
-    {
-        SxImageRgbaBytes out (painted.getWidth(), painted.getHeight());
-        for (int y = 0; y < painted.getHeight(); ++y)
-            for (int x = 0; x < painted.getWidth(); ++x)
-            {
-                const uint8_t* p = painted.getRow (y) + (size_t) x * 4;
-                uint8_t* q = out.getRow (y) + (size_t) x * 4;
-                q[0] = 255;
-                for (int c = 1; c < 4; ++c)
-                    q[c] = (uint8_t) std::min (255, p[c] + (255 - p[0]));
-            }
-        return out;
-    }
-
-    // A piece of an image at its own pixels, for looking at strokes and weave up close.
-    template <typename Image>
-    std::unique_ptr<Image> detailOf (const Image& image, int left, int top, int width, int height)
-    {
-        auto out = std::make_unique<Image> (width, height);
-        const size_t bytes = image.getBytesPerPixel();
-        for (int y = 0; y < height; ++y)
-            std::memcpy (out->getRow (y), image.getRow (top + y) + (size_t) left * bytes, (size_t) width * bytes);
-        return out;
-    }
-
-    double coverage (const SxImageRgbaBytes& image)
-    {
-        size_t covered = 0;
-        for (size_t i = 0; i < image.getPixelCount(); ++i)
-            covered += image.getData()[i * 4] > 200 ? 1 : 0;
-        return (double) covered / (double) image.getPixelCount();
-    }
-
-    int spread (const SxImageAlphaByte& map)
-    {
-        const auto [low, high] = std::minmax_element (map.getData(), map.getData() + map.getPixelCount());
-        return (int) *high - (int) *low;
-    }
-
-    class BuiltPack : public ::testing::Test
-    {
-    protected:
-        void SetUp() override
-        {
-            setMainAppComponent (nullptr);
-            getResourcePackIndex().clear();
-        }
-        void TearDown() override
-        {
-            getResourcePackIndex().clear();
-            setPhotoOrientationField (nullptr);
-            setPhotoCoherenceField (nullptr);
-            setPhotoEdgeField (nullptr);
-        }
-    };
+    class BuiltPack : public StrokeRenderTest {};
 }
 
 // The look of the layer: a fixture photo painted, its relief and canvas maps and the composite, all
 // written for a reviewer; a second render gives the same bytes and the GL bookkeeping ends clean.
 TEST_F (BuiltPack, PaintsAPhotoReproducibly)
 {
-    Stack stack (fixturePhoto ("fruits.jpg", REVIEW_W, REVIEW_H));
+    RenderStack stack (fixturePhoto ("fruits.jpg", REVIEW_W, REVIEW_H));
     analysePhotoFields (*stack.photo);
     VelimoraEffect layer;
-    paintingSettings (layer);
+    allaPrimaSettings (layer);
 
     juce::StringArray log;
     DevLog::setSink ([&] (const juce::String& line) { log.add (line); });
@@ -207,23 +94,10 @@ TEST_F (BuiltPack, PaintsAPhotoReproducibly)
 // the next working-size request paints again.
 TEST_F (BuiltPack, RendersOnlyWhenStale)
 {
-    Stack stack (flatPhoto (64, 48));
+    RenderStack stack (rampPhoto (64, 48));
     VelimoraEffect layer;
-    paintingSettings (layer);
-    layer.getRenderedImage (stack.context);
-    stack.context.renderRect = SxBox (4.0f, 4.0f, 9.0f, 9.0f);
-    layer.getRenderedImage (stack.context);
-    EXPECT_EQ (layer.getRenderCount(), 1);
-
-    stack.context.fullResolution = true;
-    layer.getRenderedImage (stack.context);
-    EXPECT_EQ (layer.getRenderCount(), 1);
-    EXPECT_EQ (layer.getPaintedImage(), nullptr);
-
-    stack.context.fullResolution = false;
-    layer.getRenderedImage (stack.context);
-    EXPECT_EQ (layer.getRenderCount(), 2);
-    EXPECT_NE (layer.getPaintedImage(), nullptr);
+    allaPrimaSettings (layer);
+    expectRendersOnlyWhenStale (layer, stack);
 }
 
 // The colour source follows the working bounds in full renders and keeps the photo's size in previews,
@@ -239,9 +113,9 @@ TEST_F (BuiltPack, ColourSourceSizeAndPreviewAtlas)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        Stack stack (flatPhoto (c.width, c.height), c.preview);
+        RenderStack stack (rampPhoto (c.width, c.height), RenderStack::Below::photo, c.preview);
         VelimoraEffect layer;
-        paintingSettings (layer);
+        allaPrimaSettings (layer);
         layer.getSettings().strokeFillStyle = 1;   // no automatic dabs: only the sizes matter here
         layer.render (stack.context);
         ASSERT_NE (layer.getColorSource(), nullptr);
@@ -250,10 +124,10 @@ TEST_F (BuiltPack, ColourSourceSizeAndPreviewAtlas)
     }
 
     // The preview's tips are the full atlas' at a quarter.
-    Stack full (flatPhoto (64, 48)), preview (flatPhoto (64, 48), true);
+    RenderStack full (rampPhoto (64, 48)), preview (rampPhoto (64, 48), RenderStack::Below::photo, true);
     VelimoraEffect a, b;
-    paintingSettings (a);
-    paintingSettings (b);
+    allaPrimaSettings (a);
+    allaPrimaSettings (b);
     a.render (full.context);
     b.render (preview.context);
     ASSERT_GT (a.getBrushSheet()->getNumTips(), 0);
@@ -265,7 +139,7 @@ TEST_F (BuiltPack, ColourSourceSizeAndPreviewAtlas)
 // medium one at its own scale; canvas strength 0 leaves the shade flat.
 TEST_F (BuiltPack, CanvasShadeFollowsTheCanvasLayer)
 {
-    Stack stack (flatPhoto (96, 64));
+    RenderStack stack (rampPhoto (96, 64));
     const float scale = stack.context.renderScale;
     auto expectedShade = [&] (const char* item, float canvasScale, float depth)
     {
@@ -276,7 +150,7 @@ TEST_F (BuiltPack, CanvasShadeFollowsTheCanvasLayer)
     };
 
     VelimoraEffect alone;
-    paintingSettings (alone);
+    allaPrimaSettings (alone);
     alone.render (stack.context);
     EXPECT_TRUE (bytesOf (alone.getCanvasShadeMap()) == expectedShade ("Canvas_Large_t", 0.15625f, 0.35f));
 
@@ -284,13 +158,13 @@ TEST_F (BuiltPack, CanvasShadeFollowsTheCanvasLayer)
     manager.getSharedSettings().setInt ("velimoraCanvasStyle", 3);
     manager.getSharedSettings().setFloat ("velimoraCanvasScale", 0.5f);
     VelimoraEffect inStack;
-    paintingSettings (inStack);
+    allaPrimaSettings (inStack);
     inStack.setLayerManager (&manager);
     inStack.render (stack.context);
     EXPECT_TRUE (bytesOf (inStack.getCanvasShadeMap()) == expectedShade ("Canvas_Medium_t", 0.25f, 0.35f));
 
     VelimoraEffect flat;
-    paintingSettings (flat);
+    allaPrimaSettings (flat);
     flat.getSettings().canvasDepth = 0.0f;
     flat.render (stack.context);
     EXPECT_EQ (spread (*flat.getCanvasShadeMap()), 0);
@@ -342,7 +216,7 @@ TEST_F (BuiltPack, CanvasShadeShowsTheWeaveWithoutAGrid)
 // last atlas and a flat relief.
 TEST_F (BuiltPack, MissingCanvasAndUnknownStyleGiveFlatMaps)
 {
-    Stack stack (flatPhoto (64, 48));
+    RenderStack stack (rampPhoto (64, 48));
     auto allNeutral = [] (const SxImageAlphaByte* map)
     {
         return map != nullptr && std::all_of (map->getData(), map->getData() + map->getPixelCount(),
@@ -350,9 +224,9 @@ TEST_F (BuiltPack, MissingCanvasAndUnknownStyleGiveFlatMaps)
     };
 
     VelimoraEffect unknownStyle;
-    paintingSettings (unknownStyle);
+    allaPrimaSettings (unknownStyle);
     unknownStyle.getSettings().brushStyle = 15;
-    Stack larger (flatPhoto (512, 384));   // the last atlas' thin tips need room
+    RenderStack larger (rampPhoto (512, 384));   // the last atlas' thin tips need room
     unknownStyle.render (larger.context);
     EXPECT_TRUE (allNeutral (unknownStyle.getBristleReliefMap()));
     EXPECT_GT (coverage (*unknownStyle.getPaintedImage()), 0.3);
@@ -361,7 +235,7 @@ TEST_F (BuiltPack, MissingCanvasAndUnknownStyleGiveFlatMaps)
     empty.addText ("Unused", "item", "x");
     empty.install();
     VelimoraEffect bare;
-    paintingSettings (bare);
+    allaPrimaSettings (bare);
     bare.render (stack.context);
     ASSERT_NE (bare.getCanvasShadeMap(), nullptr);
     EXPECT_EQ (spread (*bare.getCanvasShadeMap()), 0);
@@ -388,10 +262,10 @@ TEST_F (BuiltPack, StrokesRunAlongStripesOfEveryDirection)
         for (int y = 0; y < 256; ++y)
             for (int x = 0; x < 384; ++x)
                 photo->setPixel (isBlue (x, y) ? packColor (255, 30, 20, 220) : packColor (255, 230, 120, 30), x, y);
-        Stack stack (photo);
+        RenderStack stack (photo);
         analysePhotoFields (*stack.photo);
         VelimoraEffect layer;
-        paintingSettings (layer);
+        allaPrimaSettings (layer);
         auto* composite = layer.getRenderedImage (stack.context);
         ASSERT_NE (composite, nullptr);
         EXPECT_TRUE (writeReviewPng (*composite, juce::String ("alla-prima-stripes-") + c.name + ".png", ReviewAlpha::dropped));

@@ -4,6 +4,7 @@
 #include "imaging/resources/ResourcePack.h"
 #include "layers/SxPropertySet.h"
 
+#include "effects/stroke/support/StrokeSettingsTest.h"
 #include "support/InMemoryResourcePack.h"
 #include "support/ScriptedRandom.h"
 
@@ -14,20 +15,7 @@
 
 namespace
 {
-    class VelimoraSettingsTest : public ::testing::Test
-    {
-    protected:
-        void SetUp() override
-        {
-            ManualBrushValues::resetShared();
-            // A pack without overlays in place of the built one beside the test program.
-            pack.addText ("Other", "item", "text");
-            pack.install();
-        }
-        void TearDown() override { ManualBrushValues::resetShared(); }
-
-        InMemoryResourcePack pack;
-    };
+    class VelimoraSettingsTest : public StrokeSettingsTest {};
 
     juce::StringArray keysOf (const SxPropertySet& set)
     {

@@ -28,10 +28,7 @@ void Impressionism::paintDab (const SxVertex& centre, SxBrush* brush, bool erase
 
     if (erase)
     {
-        auto* dab = HandDabs::makeEraseDab (centre, hand.manualBrushSize);
-        currentStroke.list.dabs.push_back (dab);
-        currentStroke.pending.push_back (dab);
-        currentStroke.singleDab = true;
+        currentStroke.add ({ HandDabs::makeEraseDab (centre, hand.manualBrushSize) }, true);
         return;
     }
 
@@ -47,9 +44,7 @@ void Impressionism::paintDab (const SxVertex& centre, SxBrush* brush, bool erase
     in.variation = settings.mVariation;
     std::vector<Sprite*> made;
     ImpressionismHandDabs::paintAround (made, in, centre, brush != nullptr ? brush->getSize() : 0.0f);
-    currentStroke.list.dabs.insert (currentStroke.list.dabs.end(), made.begin(), made.end());
-    currentStroke.pending.insert (currentStroke.pending.end(), made.begin(), made.end());
-    currentStroke.singleDab = false;
+    currentStroke.add (made, false);
 }
 
 void Impressionism::prepareHandDabRenderer (SpriteRenderer2ColorBrush& renderer, bool erasing)

@@ -6,6 +6,8 @@
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/fields/PhotoFields.h"
 
+#include "effects/stroke/support/StrokeTestScene.h"
+
 #include <memory>
 
 // The small scene of the Impressionism stroke tests: a 64 x 48 colour ramp, a sheet of two tips, a
@@ -13,31 +15,10 @@
 
 namespace ImpressionismFixture
 {
-    constexpr int photoWidth = 64;
-    constexpr int photoHeight = 48;
-
-    // Two tips: 32 x 16 (fitted J x J / 2) and 16 x 16 (fitted J x J).
-    inline std::unique_ptr<SpriteSheet> twoTipSheet()
-    {
-        auto sheet = std::make_unique<SpriteSheet>();
-        sheet->setImage (new SxImageRgbaBytes (48, 16), false);
-        SpriteTip wide, round;
-        wide.box = SxBox (0.0f, 0.0f, 31.0f, 15.0f);
-        round.box = SxBox (32.0f, 0.0f, 47.0f, 15.0f);
-        sheet->addTip (wide, 0);
-        sheet->addTip (round, 1);
-        return sheet;
-    }
-
-    // Red grows to the right, green downwards, blue constant.
-    inline SxRef<SxImageRgbaBytes> rampPhoto()
-    {
-        auto image = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (photoWidth, photoHeight));
-        for (int y = 0; y < photoHeight; ++y)
-            for (int x = 0; x < photoWidth; ++x)
-                image->setPixel (packColor (255, (uint8_t) (x * 4), (uint8_t) (y * 5), 90), x, y);
-        return image;
-    }
+    using StrokeTestScene::photoWidth;
+    using StrokeTestScene::photoHeight;
+    using StrokeTestScene::twoTipSheet;    // 32 x 16 (fitted J x J / 2) and 16 x 16 (fitted J x J)
+    using StrokeTestScene::rampPhoto;
 
     // An 8 x 6 field whose angle grows to the right and downwards.
     inline std::shared_ptr<FloatGrid> slopedField()

@@ -8,6 +8,7 @@
 #include "imaging/resources/ResourcePack.h"
 #include "platform/GenericAppComponent.h"
 
+#include "effects/stroke/support/StrokeRenderSupport.h"
 #include "support/InMemoryResourcePack.h"
 #include "support/ReviewPng.h"
 #include "support/TestPaths.h"
@@ -17,48 +18,21 @@
 
 #include <cstring>
 
+using namespace StrokeRenderSupport;
+
 // The Impressionism render and composite on the built resource pack.
 namespace
 {
     // The primed canvas a painting lies on (the canvas layer's colour under the weave).
     const juce::Colour primedCanvas (236, 230, 214);
 
-    SxRef<SxImageRgbaBytes> fixturePhoto (const char* name, int width)
+    // A fixture photo scaled to width, its aspect kept.
+    SxRef<SxImageRgbaBytes> photoOfWidth (const char* name, int width)
     {
         auto photo = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (TestPaths::fixturePhoto (name).getFullPathName()));
         if (photo.get() != nullptr && ! photo->isEmpty())
             photo->resize (width, width * photo->getHeight() / photo->getWidth(), 1);
         return photo;
-    }
-
-    SxRef<SxImageRgbaBytes> rampPhoto (int width, int height)
-    {
-        auto image = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (width, height));
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                image->setPixel (packColor (255, (uint8_t) (x * 255 / width), 120, (uint8_t) (y * 255 / height)), x, y);
-        return image;
-    }
-
-    juce::MemoryBlock bytesOf (const SxSmartPtr* image)
-    {
-        if (image == nullptr)
-            return {};
-        return { image->getData(), image->getPixelCount() * image->getBytesPerPixel() };
-    }
-
-    double coverage (const SxImageRgbaBytes& image)
-    {
-        size_t covered = 0;
-        for (size_t i = 0; i < image.getPixelCount(); ++i)
-            covered += image.getData()[i * 4] > 200 ? 1 : 0;
-        return (double) covered / (double) image.getPixelCount();
-    }
-
-    int spread (const SxImageAlphaByte& map)
-    {
-        const auto [low, high] = std::minmax_element (map.getData(), map.getData() + map.getPixelCount());
-        return (int) *high - (int) *low;
     }
 
     // A layer that records what its passes made and can show its renderer.
@@ -145,31 +119,10 @@ namespace
     }
 
     // The stack a painting layer sees above the canvas layer: nothing below it yet, the photo as source.
-    struct Stack
+    struct Stack : RenderStack
     {
-        SxRef<SxImageRgbaBytes> photo, below;
-        RenderContext context;
-
-        explicit Stack (SxRef<SxImageRgbaBytes> image, bool preview = false) : photo (image)
-        {
-            below = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (photo->getWidth(), photo->getHeight()));
-            context.renderScale = (float) std::max (photo->getWidth(), photo->getHeight()) / 1024.0f;
-            context.currentImage = below.get();
-            context.sourceImage = photo.get();
-            context.preview = preview;
-            context.renderRect = SxBox (0.0f, 0.0f, (float) photo->getWidth() - 1.0f, (float) photo->getHeight() - 1.0f);
-        }
+        explicit Stack (SxRef<SxImageRgbaBytes> image, bool preview = false) : RenderStack (image, Below::nothing, preview) {}
     };
-
-    template <typename Image>
-    std::unique_ptr<Image> detailOf (const Image& image, int left, int top, int width, int height)
-    {
-        auto out = std::make_unique<Image> (width, height);
-        const size_t bytes = image.getBytesPerPixel();
-        for (int y = 0; y < height; ++y)
-            std::memcpy (out->getRow (y), image.getRow (top + y) + (size_t) left * bytes, (size_t) width * bytes);
-        return out;
-    }
 
     // A piece of an image enlarged k times by repeating pixels, to see strokes and weave up close.
     std::unique_ptr<SxImageRgbaBytes> enlarged (const SxImageRgbaBytes& image, int left, int top, int width, int height, int k)
@@ -181,22 +134,7 @@ namespace
         return out;
     }
 
-    class ImpressionismRender : public ::testing::Test
-    {
-    protected:
-        void SetUp() override
-        {
-            setMainAppComponent (nullptr);
-            getResourcePackIndex().clear();
-        }
-        void TearDown() override
-        {
-            getResourcePackIndex().clear();
-            setPhotoOrientationField (nullptr);
-            setPhotoCoherenceField (nullptr);
-            setPhotoEdgeField (nullptr);
-        }
-    };
+    class ImpressionismRender : public StrokeRenderTest {};
 }
 
 // The look: a fixture photo painted over the primed canvas and its relief shade map, written for a
@@ -204,7 +142,7 @@ namespace
 // only what is drawn from the shared generator afterwards; the GL bookkeeping ends clean.
 TEST_F (ImpressionismRender, PaintsAPhotoReproducibly)
 {
-    Stack stack (fixturePhoto ("fruits.jpg", 800));
+    Stack stack (photoOfWidth ("fruits.jpg", 800));
     ASSERT_TRUE (stack.photo.get() != nullptr);
     analysePhotoFields (*stack.photo);
     RecordingImpressionism layer;
@@ -359,20 +297,7 @@ TEST_F (ImpressionismRender, RendersOnlyWhenStale)
     Stack stack (rampPhoto (64, 48));
     Impressionism layer;
     paintingSettings (layer);
-    layer.getRenderedImage (stack.context);
-    stack.context.renderRect = SxBox (4.0f, 4.0f, 9.0f, 9.0f);
-    layer.getRenderedImage (stack.context);
-    EXPECT_EQ (layer.getRenderCount(), 1);
-
-    stack.context.fullResolution = true;
-    layer.getRenderedImage (stack.context);
-    EXPECT_EQ (layer.getRenderCount(), 1);
-    EXPECT_EQ (layer.getPaintedImage(), nullptr);
-
-    stack.context.fullResolution = false;
-    layer.getRenderedImage (stack.context);
-    EXPECT_EQ (layer.getRenderCount(), 2);
-    EXPECT_NE (layer.getPaintedImage(), nullptr);
+    expectRendersOnlyWhenStale (layer, stack);
 }
 
 // Hand dabs on a 1000 x 800 document (colour source 2501 x 2000) take their turn from the field cell

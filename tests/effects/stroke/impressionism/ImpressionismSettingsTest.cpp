@@ -5,6 +5,7 @@
 #include "layers/SxPropertySet.h"
 #include "layers/stack/LayerRegistry.h"
 
+#include "effects/stroke/support/StrokeSettingsTest.h"
 #include "support/InMemoryResourcePack.h"
 #include "support/ScriptedRandom.h"
 
@@ -12,19 +13,7 @@
 
 namespace
 {
-    class ImpressionismSettingsTest : public ::testing::Test
-    {
-    protected:
-        void SetUp() override
-        {
-            ManualBrushValues::resetShared();
-            pack.addText ("Other", "item", "text");
-            pack.install();
-        }
-        void TearDown() override { ManualBrushValues::resetShared(); }
-
-        InMemoryResourcePack pack;
-    };
+    class ImpressionismSettingsTest : public StrokeSettingsTest {};
 
     // The draws of one randomise: brushStyle, bristleCanvasStyle, paintDetail, extraPaintDetail,
     // strokeColorShift, mBrushSize, brushThickness, mVariation, canvasDepth, saturation, bristleDepth,

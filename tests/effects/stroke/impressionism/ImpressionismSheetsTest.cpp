@@ -1,6 +1,7 @@
 #include "effects/stroke/impressionism/ImpressionismFixture.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
 
+#include "effects/stroke/support/SheetLoadCase.h"
 #include "support/InMemoryResourcePack.h"
 
 #include <gtest/gtest.h>
@@ -27,33 +28,14 @@ TEST (ImpressionismSheets, StyleAndRenderKindPickEntryGroupAndIndex)
     InMemoryResourcePack pack;
     addAtlases (pack);
 
-    struct Case { const char* name; int brushStyle; bool preview; int expectedWidth; const char* expectedText;
-                  float density, size, bristle; };
-    const Case cases[] = {
+    const SheetLoadCase cases[] = {
         { "style 9 loads entry 7", 9, false, 6, "index of 2_2", 1.65f, 0.85f * 1.2f, 0.5f },
         { "style -3 loads entry 0", -3, false, 8, "index of 05", 1.2f, 1.25f * 1.2f, 1.0f },
         { "a preview reads the small image and the full index", 0, true, 2, "index of 05", 1.2f, 1.25f * 1.2f, 1.0f },
         { "an entry without index gives no image", 1, false, 0, "unchanged", 1.0f, 0.85f * 1.2f, 1.0f },
     };
     for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        Impressionism layer;
-        layer.getSettings().brushStyle = c.brushStyle;
-        RenderContext context;
-        context.preview = c.preview;
-        float density = -1.0f, size = -1.0f, bristle = -1.0f;
-        juce::String text ("unchanged");
-        int extra1 = 7, extra2 = 9;
-        const auto image = layer.loadBrushSheet (density, size, bristle, text, context, extra1, extra2);
-        EXPECT_EQ (image.get() != nullptr ? image->getWidth() : 0, c.expectedWidth);
-        EXPECT_EQ (text, c.expectedText);
-        EXPECT_FLOAT_EQ (density, c.density);
-        EXPECT_FLOAT_EQ (size, c.size);
-        EXPECT_FLOAT_EQ (bristle, c.bristle);
-        EXPECT_EQ (extra1, 0);
-        EXPECT_EQ (extra2, 0);
-    }
+        expectSheetLoad<Impressionism> (c, 0, 0);
     EXPECT_EQ (Impressionism().listBrushAtlases().size(), 8u);
 }
 
