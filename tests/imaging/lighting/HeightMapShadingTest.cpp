@@ -259,6 +259,8 @@ TEST (HeightMapShading, ThreadsFinerThanAPixelDoNotAliasIntoAGrid)
             EXPECT_GT (deviation (shade), 15.0);
         }
         if (c.scale == 0.1f)
+        {
             EXPECT_TRUE (writeReviewPng (shade, "height-shade-fine-weave.png"));
+        }
     }
 }
