@@ -50,22 +50,28 @@ namespace
     }
 
     // The framework copy of an image: updated in place inside the box while the size stays (no
-    // allocation), otherwise made anew.
-    void updateFrameworkImage (const SxImageRgbaBytes& source, juce::Image& target, const SxBox* box)
+    // allocation), otherwise made anew. Its zoomed-out copy follows: the part under the box, or all of it.
+    void updateFrameworkImage (const SxImageRgbaBytes& source, juce::Image& target, ZoomedOutCopy& zoomedOut, const SxBox* box)
     {
         if (source.isEmpty())
         {
             target = juce::Image();
+            zoomedOut.release();
             return;
         }
         if (target.isValid() && target.getWidth() == source.getWidth() && target.getHeight() == source.getHeight()
             && target.getFormat() == juce::Image::ARGB)
         {
             copyBox (source, target, box != nullptr ? *box : wholeBox (source));
+            if (box != nullptr)
+                zoomedOut.sourceChanged (target, *box);
+            else
+                zoomedOut.invalidate();
             return;
         }
         target = juce::Image (juce::Image::ARGB, source.getWidth(), source.getHeight(), false, juce::SoftwareImageType());
         copyBox (source, target, wholeBox (source));
+        zoomedOut.invalidate();
     }
 
     void drawStretched (juce::Graphics& g, const juce::Image& image, const juce::Rectangle<int>& area)
@@ -73,6 +79,26 @@ namespace
         if (image.isValid())
             g.drawImage (image, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
                          0, 0, image.getWidth(), image.getHeight());
+    }
+
+    // Zoomed out, the image is drawn from its copy averaged by area to the screen pixels the area
+    // covers; otherwise (and while the zoom animates) stretched, and the copy is let go.
+    void drawImage (juce::Graphics& g, const juce::Image& image, ZoomedOutCopy& zoomedOut,
+                    const juce::Rectangle<int>& area, bool zoomedOutView)
+    {
+        if (zoomedOutView && image.isValid())
+        {
+            const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+            const auto& copy = zoomedOut.get (image, juce::roundToInt ((float) area.getWidth() * pixelScale),
+                                              juce::roundToInt ((float) area.getHeight() * pixelScale));
+            if (copy.isValid())
+            {
+                drawStretched (g, copy, area);
+                return;
+            }
+        }
+        zoomedOut.release();
+        drawStretched (g, image, area);
     }
 }
 
@@ -134,9 +160,14 @@ void GenericAppDocument::setDisplayImage (SxImageRgbaBytes* image)
     placeholder.reset();
     displayImage = image;
     if (image == nullptr)
+    {
         displayFrameworkImage = juce::Image();
+        displayZoomedOut.release();
+    }
     else
-        updateFrameworkImage (*image, displayFrameworkImage, nullptr);
+    {
+        updateFrameworkImage (*image, displayFrameworkImage, displayZoomedOut, nullptr);
+    }
     repaint();
 }
 
@@ -148,7 +179,10 @@ void GenericAppDocument::refreshImageRect (const SxBox& box)
         return;
 
     if (displayFrameworkImage.isValid())
+    {
         copyBox (*displayImage, displayFrameworkImage, box);
+        displayZoomedOut.sourceChanged (displayFrameworkImage, box);
+    }
 
     // The view rectangle comes from the box as given, so the unset box repaints nothing.
     const float x = std::floor (box.minX) * zoom + viewOffset.x;
@@ -176,12 +210,13 @@ void GenericAppDocument::setReplacementImageLocked (SxImageRgbaBytes* image)
             return;
         replacementImage = {};
         replacementFrameworkImage = juce::Image();
+        replacementZoomedOut.release();
         repaint();
         return;
     }
     if (image != replacementImage.get())
         replacementImage = SxRef<SxImageRgbaBytes>::retain (image);
-    updateFrameworkImage (*image, replacementFrameworkImage, nullptr);
+    updateFrameworkImage (*image, replacementFrameworkImage, replacementZoomedOut, nullptr);
     repaint();
 }
 
@@ -197,6 +232,7 @@ void GenericAppDocument::setOverlayImage (SxImageRgbaBytes* image, const SxBox* 
             return;
         overlayImage = {};
         overlayFrameworkImage = juce::Image();
+        overlayZoomedOut.release();
         repaint();
         return;
     }
@@ -205,7 +241,7 @@ void GenericAppDocument::setOverlayImage (SxImageRgbaBytes* image, const SxBox* 
         overlayImage = SxRef<SxImageRgbaBytes>::retain (image);
         overlayFrameworkImage = juce::Image();
     }
-    updateFrameworkImage (*image, overlayFrameworkImage, dirty);
+    updateFrameworkImage (*image, overlayFrameworkImage, overlayZoomedOut, dirty);
     repaint();
 }
 
@@ -220,6 +256,7 @@ void GenericAppDocument::setMaskOverlay (SxImageAlphaByte* mask, const SxBox* di
         maskOverlay = {};
         tintBuffer = {};
         tintFrameworkImage = juce::Image();
+        tintZoomedOut.release();
         repaint();
         return;
     }
@@ -240,18 +277,20 @@ void GenericAppDocument::setMaskOverlay (SxImageAlphaByte* mask, const SxBox* di
                          && tintFrameworkImage.getHeight() == tintBuffer->getHeight();
     if (inPlace)
     {
-        SxBox box = dirty != nullptr ? *dirty : SxBox::unset();
+        const SxBox given = dirty != nullptr ? *dirty : SxBox::unset();
+        SxBox box = given;
         clipRectToBounds (box, wholeBox (*tintBuffer));
         tintBuffer->fillBox (box, 0);
         fillColorThroughMask (*tintBuffer, maskTint, *mask, box);
         copyBox (*tintBuffer, tintFrameworkImage, box);
+        tintZoomedOut.sourceChanged (tintFrameworkImage, given);
     }
     else
     {
         tintBuffer->clear();
         fillColorThroughMask (*tintBuffer, maskTint, *mask);
         tintFrameworkImage = juce::Image();
-        updateFrameworkImage (*tintBuffer, tintFrameworkImage, nullptr);
+        updateFrameworkImage (*tintBuffer, tintFrameworkImage, tintZoomedOut, nullptr);
     }
     repaint();
 }
@@ -555,7 +594,8 @@ void GenericAppDocument::paint (juce::Graphics& g)
             activeTool->paintUnderImage (g);
     }
 
-    const juce::Image& shown = replacementFrameworkImage.isValid() ? replacementFrameworkImage : displayFrameworkImage;
+    const bool replaced = replacementFrameworkImage.isValid();
+    const juce::Image& shown = replaced ? replacementFrameworkImage : displayFrameworkImage;
     auto box = DocumentZoomSteps::fittedBox (shown.getWidth(), shown.getHeight(), zoom);
     const float dx = (float) (int) viewOffset.x, dy = (float) (int) viewOffset.y;
     box.minX += dx;
@@ -570,9 +610,10 @@ void GenericAppDocument::paint (juce::Graphics& g)
     paintBackdrop (g, area);
 
     g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
-    drawStretched (g, shown, area);
-    drawStretched (g, overlayFrameworkImage, area);
-    drawStretched (g, tintFrameworkImage, area);
+    const bool zoomedOutView = zoom < 1.0f && ! isZoomAnimating();
+    drawImage (g, shown, replaced ? replacementZoomedOut : displayZoomedOut, area, zoomedOutView);
+    drawImage (g, overlayFrameworkImage, overlayZoomedOut, area, zoomedOutView);
+    drawImage (g, tintFrameworkImage, tintZoomedOut, area, zoomedOutView);
 
     paintLayerOverlay (g, box);
 

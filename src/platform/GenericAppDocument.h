@@ -4,6 +4,7 @@
 #include "imaging/geometry/SxGeometry.h"
 #include "platform/GenericAppDocumentMouseInterceptCallback.h"
 #include "platform/GenericAppDocumentPaintCallback.h"
+#include "platform/ZoomedOutCopy.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -26,6 +27,9 @@ class SxTool;
 // The five image operations (setDisplayImage, refreshImageRect, setReplacementImage, setOverlayImage,
 // setMaskOverlay) take the message-manager lock and may be called from a worker; everything else runs on
 // the message thread.
+//
+// Below zoom 1 the pictures are drawn from copies averaged by area to their size on the screen (see
+// ZoomedOutCopy), kept for the zoom and updated by the image operations only where their box says.
 class GenericAppDocument : public juce::Component,
                            public juce::Button::Listener,
                            public juce::MultiTimer
@@ -201,6 +205,8 @@ private:
     SxRef<SxImageAlphaByte> maskOverlay;
     SxRef<SxImageRgbaBytes> tintBuffer;
     juce::Image tintFrameworkImage;
+    // What paint draws of the four framework images below zoom 1.
+    ZoomedOutCopy displayZoomedOut, replacementZoomedOut, overlayZoomedOut, tintZoomedOut;
     ZoomAnimation zoomAnimation;
     std::list<juce::MouseEvent> activeMouseEvents;
     GenericAppDocumentMouseInterceptCallback* mouseIntercept = nullptr;
