@@ -91,7 +91,7 @@ namespace
 
 VELIMORA_FUZZ_SEEDS (settings_file)
 {
-    const std::string binaryInvalid ("PROP\x02\x00\x00\x00k\x80\0v\xC1\xA4\0key\0cut \xE2\x82\0", 31);
+    const std::string binaryInvalid ("PROP\x02\x00\x00\x00k\x80\0v\xC1\xA4\0key\0cut \xE2\x82\0", 26);
     return { frameworkFile (juce::PropertiesFile::storeAsXML), frameworkFile (juce::PropertiesFile::storeAsBinary),
              binaryInvalid,
              "<PROPERTIES><VALUE name=\"a\" val=\"&lt;a&gt;&lt;?x?&gt;b&lt;/a&gt;\"/><?x?>b</PROPERTIES>" };

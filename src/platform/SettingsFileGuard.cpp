@@ -38,6 +38,20 @@ namespace
         return PropertiesFileBinary::save (file, set);
     }
 
+    // The text without the characters XML cannot carry (control characters other than tab and line
+    // ends, U+FFFE, U+FFFF): the framework writes them as character references no XML parser reads.
+    juce::String xmlCharactersOnly (const juce::String& text)
+    {
+        juce::String kept;
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        {
+            const auto c = p.getAndAdvance();
+            if ((c >= 0x20 && c != 0xfffe && c != 0xffff) || c == '\t' || c == '\n' || c == '\r')
+                kept += c;
+        }
+        return kept;
+    }
+
     SettingsFileGuard::Outcome moveAside (const juce::File& file, const juce::String& why)
     {
         const auto target = SettingsFileGuard::damagedCopyOf (file);
@@ -63,12 +77,18 @@ bool SettingsFileGuard::makeSafeForFrameworkXml (juce::PropertySet& set)
     bool kept = true;
     for (int i = 0; i < all.size(); ++i)
     {
-        const auto& value = all.getAllValues()[i];
-        if (const auto xml = PropertiesFileXml::parseValue (value))
+        const auto key = xmlCharactersOnly (all.getAllKeys()[i]);
+        const auto value = xmlCharactersOnly (all.getAllValues()[i]);
+        kept = kept && key == all.getAllKeys()[i] && value == all.getAllValues()[i];
+        if (key.isEmpty())
+        {
+            kept = false;
+        }
+        else if (const auto xml = PropertiesFileXml::parseValue (value))
         {
             const auto text = PropertiesFileXml::valueText (*xml);
             kept = kept && text == value;
-            safe.set (all.getAllKeys()[i], text);
+            safe.set (key, text);
         }
         // The framework parses every value that starts with an element as XML on saving, and hangs or
         // reads past the end on some that are not well-formed.
@@ -78,7 +98,7 @@ bool SettingsFileGuard::makeSafeForFrameworkXml (juce::PropertySet& set)
         }
         else
         {
-            safe.set (all.getAllKeys()[i], value);
+            safe.set (key, value);
         }
     }
     all = safe;

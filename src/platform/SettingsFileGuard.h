@@ -27,6 +27,7 @@ namespace SettingsFileGuard
     juce::File damagedCopyOf (const juce::File& file);
 
     // The set as the framework may read it back from an XML file: values that are XML in their
-    // canonical text, values the framework would misparse dropped. False when a value changed or went.
+    // canonical text, values the framework would misparse dropped, characters XML cannot carry removed.
+    // False when a key or value changed or went.
     bool makeSafeForFrameworkXml (juce::PropertySet& set);
 }

@@ -123,7 +123,7 @@ TEST (MainComponent, DamagedSettingsFilesStartWithDefaults)
           binaryHead + std::string ("startupLayerSettings\0<a>&#x", 27), true },
         { "huge numbers", "<PROPERTIES><VALUE name=\"lastVersionNumber\" val=\"-99999999999999\"/></PROPERTIES>",
           binaryHead + std::string ("startupLayerSettings\0\xf4\x8f", 23), true },
-        { "invalid UTF-8", std::string ("PROP\x01\x00\x00\x00k\x80\0v\xC1\xA4\0", 14),
+        { "invalid UTF-8", std::string ("PROP\x01\x00\x00\x00k\x80\0v\xC1\xA4\0", 15),
           binaryHead + std::string ("startupLayerSettings\0<a/>\0", 26), false },
     };
     for (const auto& c : cases)
@@ -506,6 +506,16 @@ TEST (VelimoraApp, OnlyTheLastDocumentBeforeLaunchOpensAndWindowStateComesBack)
         ASSERT_NE (app.mainWindow, nullptr);
         EXPECT_EQ (app.mainWindow->getScreenPosition(), juce::Point<int> (111, 77));
         EXPECT_TRUE (dynamic_cast<Product*> (app.mainComponent)->opened.isEmpty());
+        // A stored state with numbers the framework's parser overflows on is not restored.
+        app.mainComponent->getSettingsFile()->setValue ("windowSavedState", "99999999999999 77 800 600");
+        app.mainComponent->getSettingsFile()->save();
+    }
+    {
+        TestApp app;
+        app.finishLaunching();
+        ASSERT_NE (app.mainWindow, nullptr);
+        EXPECT_LT (app.mainWindow->getScreenPosition().x, 100000);
+        EXPECT_GE (app.mainWindow->getWidth(), 1024);
     }
 }
 

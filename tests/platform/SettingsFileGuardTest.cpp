@@ -90,6 +90,8 @@ TEST (SettingsFileGuard, DamagedFilesOpenSafely)
         { "value with an element after text", juce::PropertiesFile::storeAsXML,
           properties ("<VALUE name=\"key\"><panel>text<item size=\"2\"><part/></item></panel></VALUE>"), Outcome::canonical,
           "key", "<panel>text<item size=\"2\">  <part/></item></panel>" },
+        { "characters XML cannot carry", juce::PropertiesFile::storeAsXML,
+          binary ("PROP", 1, { "key", "a\x1c b" }), Outcome::repaired, "key", "a b" },
         { "another document", juce::PropertiesFile::storeAsXML, "<other/>", Outcome::movedAside, "key", "" },
         { "xml form larger than 16 MB", juce::PropertiesFile::storeAsXML,
           oversized (properties ("<VALUE name=\"key\" val=\"1\"/>")), Outcome::movedAside, "key", "" },
@@ -118,7 +120,9 @@ TEST (SettingsFileGuard, DamagedFilesOpenSafely)
         const auto damaged = folder["Settings.plist.damaged"];
         EXPECT_EQ (damaged.existsAsFile(), c.outcome != Outcome::canonical);
         if (damaged.existsAsFile())
+        {
             EXPECT_EQ (bytesOf (damaged), c.bytes);
+        }
         EXPECT_EQ (file.existsAsFile(), c.outcome != Outcome::movedAside);
 
         juce::PropertiesFile settings (file, optionsFor (c.format));
