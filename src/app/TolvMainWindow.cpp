@@ -13,6 +13,24 @@ namespace
     {
         return application != nullptr ? application->mainComponent : getMainAppComponent();
     }
+
+    // A stored window state as the framework writes it ("fs " when full screen, then x y width height).
+    // Its reader parses the numbers with the framework's parser, which overflows on long digit runs.
+    bool isWindowState (const juce::String& state)
+    {
+        auto tokens = juce::StringArray::fromTokens (state, false);
+        if (tokens[0] == "fs")
+            tokens.remove (0);
+        if (tokens.size() != 4)
+            return false;
+        for (const auto& token : tokens)
+        {
+            const auto digits = token.trimCharactersAtStart ("-");
+            if (digits.isEmpty() || digits.length() > 6 || ! digits.containsOnly ("0123456789") || token.length() - digits.length() > 1)
+                return false;
+        }
+        return true;
+    }
 }
 
 TolvMainWindow::TolvMainWindow()
@@ -55,7 +73,7 @@ TolvMainWindow::TolvMainWindow()
     if (auto* settings = main->getSettingsFile())
     {
         const auto state = settings->getValue ("windowSavedState");
-        if (state.isNotEmpty())
+        if (isWindowState (state))
             restoreWindowStateFromString (state);
         settings->setValue ("freshProject", true);
         windowStateRestored = true;

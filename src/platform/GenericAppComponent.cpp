@@ -5,6 +5,8 @@
 #include "platform/GenericAppDocument.h"
 #include "platform/HostDetection.h"
 #include "platform/ParentProcess.h"
+#include "platform/SettingsFileGuard.h"
+#include "platform/StoredSettings.h"
 #include "platform/UpdateChecker.h"
 #include "tools/SxTool.h"
 
@@ -208,7 +210,7 @@ SxTool* GenericAppComponent::getPanTool() const { return nullptr; }
 void GenericAppComponent::createTooltipWindow()
 {
     auto* settings = getSettingsFile();
-    const bool show = settings == nullptr || settings->getBoolValue ("showToolTips", true);
+    const bool show = settings == nullptr || StoredSettings::getBool (*settings, "showToolTips", true);
     if (show && tooltipWindow == nullptr)
         tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, 800);
 }
@@ -244,6 +246,12 @@ namespace
         options.osxLibrarySubFolder = "Application Support";
         options.storageFormat = format;
         options.millisecondsBeforeSaving = 3000;
+        // The framework's readers are not safe on damaged files: it only ever reads the guard's output.
+        if (SettingsFileGuard::prepare (file, format) == SettingsFileGuard::Outcome::unsafe)
+        {
+            options.doNotSave = true;
+            return std::make_unique<juce::PropertiesFile> (juce::File(), options);
+        }
         return std::make_unique<juce::PropertiesFile> (file, options);
     }
 }
@@ -272,8 +280,8 @@ void GenericAppComponent::startUpSupport()
     folder.createDirectory();
 
     settingsFile = openSettingsFile (folder.getChildFile (folderName + ".plist"), juce::PropertiesFile::storeAsXML);
-    useImageLocation = settingsFile->getBoolValue ("useImageLocation", true);
-    lastVersionNumber = settingsFile->getIntValue ("lastVersionNumber", 0);
+    useImageLocation = StoredSettings::getBool (*settingsFile, "useImageLocation", true);
+    lastVersionNumber = StoredSettings::getInt (*settingsFile, "lastVersionNumber", 0);
     currentVersionNumber = runningVersionNumber;
     settingsFile->setValue ("lastVersionNumber", currentVersionNumber);
 

@@ -10,6 +10,7 @@
 #include "layers/stack/LayerManager.h"
 #include "platform/DocumentZoomSteps.h"
 #include "platform/GenericAppComponent.h"
+#include "platform/StoredSettings.h"
 #include "tools/SxTool.h"
 #include "widgets/animation/Easing.h"
 #include "widgets/core/KitArtwork.h"
@@ -668,10 +669,10 @@ void GenericAppDocument::paintBackdrop (juce::Graphics& g, const juce::Rectangle
     if (auto* main = getMainAppComponent())
         if (auto* settings = main->getSettingsFile())
         {
-            red = settings->getIntValue ("backgroundColor.red", 255);
-            green = settings->getIntValue ("backgroundColor.green", 255);
-            blue = settings->getIntValue ("backgroundColor.blue", 255);
-            alpha = settings->getIntValue ("backgroundColor.alpha", 0);
+            red = StoredSettings::getInt (*settings, "backgroundColor.red", 255);
+            green = StoredSettings::getInt (*settings, "backgroundColor.green", 255);
+            blue = StoredSettings::getInt (*settings, "backgroundColor.blue", 255);
+            alpha = StoredSettings::getInt (*settings, "backgroundColor.alpha", 0);
         }
 
     g.saveState();

@@ -104,6 +104,53 @@ TEST (MainComponent, FirstAndSecondStartWriteTheVersionAndRebuildPresetsOnce)
     }
 }
 
+// Damaged settings files (the framework's readers hang, read past the end or overflow on them) give a
+// running start with defaults; an unreadable file is kept beside as ".damaged", a good one stays.
+TEST (MainComponent, DamagedSettingsFilesStartWithDefaults)
+{
+    struct Case
+    {
+        const char* name;
+        std::string settings;
+        std::string layerSettings;
+        bool unreadable;
+    };
+    const std::string binaryHead ("PROP\x01\x00\x00\x00", 8);
+    const std::vector<Case> cases {
+        { "instruction after an element", "<PROPERTIES><VALUE name=\"lastVersionNumber\" val=\"7\"/><?x?>b</PROPERTIES>",
+          "<a><?x?>b</a>", true },
+        { "cut character reference", "<PROPERTIES><VALUE name=\"useImageLocation\" val=\"0\"/>&#x",
+          binaryHead + std::string ("startupLayerSettings\0<a>&#x", 27), true },
+        { "huge numbers", "<PROPERTIES><VALUE name=\"lastVersionNumber\" val=\"-99999999999999\"/></PROPERTIES>",
+          binaryHead + std::string ("startupLayerSettings\0\xf4\x8f", 23), true },
+        { "invalid UTF-8", std::string ("PROP\x01\x00\x00\x00k\x80\0v\xC1\xA4\0", 15),
+          binaryHead + std::string ("startupLayerSettings\0<a/>\0", 26), false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ScopedTemporaryHome home;
+        const auto folder = home.getFolder().getChildFile (".config/Tolv Velimora Studio");
+        ASSERT_TRUE (folder.createDirectory());
+        const auto settings = folder.getChildFile ("Tolv Velimora Studio.plist");
+        const auto layerSettings = folder.getChildFile ("Tolv Velimora Studio_DefaultLayerSettings.plist");
+        ASSERT_TRUE (settings.replaceWithData (c.settings.data(), c.settings.size()));
+        ASSERT_TRUE (layerSettings.replaceWithData (c.layerSettings.data(), c.layerSettings.size()));
+
+        Product main;
+        main.startUpSupport();
+        ASSERT_NE (main.getSettingsFile(), nullptr);
+        EXPECT_EQ (main.getSettingsFile()->getIntValue ("lastVersionNumber"), 65540);
+        EXPECT_EQ (main.getSettingsFile()->getFile(), settings);
+        EXPECT_TRUE (main.useImageLocation);
+        EXPECT_LE (main.lastVersionNumber, 7);
+        ASSERT_NE (main.getDefaultLayerSettingsFile(), nullptr);
+        EXPECT_TRUE (main.getSettingsFile()->save());
+        EXPECT_TRUE (main.getDefaultLayerSettingsFile()->save());
+        EXPECT_EQ (layerSettings.getSiblingFile (layerSettings.getFileName() + ".damaged").existsAsFile(), c.unreadable);
+    }
+}
+
 TEST (MainComponent, HostDetectionRunsOnlyOutsideAPluginJob)
 {
     ScopedTemporaryHome home;
@@ -459,6 +506,16 @@ TEST (VelimoraApp, OnlyTheLastDocumentBeforeLaunchOpensAndWindowStateComesBack)
         ASSERT_NE (app.mainWindow, nullptr);
         EXPECT_EQ (app.mainWindow->getScreenPosition(), juce::Point<int> (111, 77));
         EXPECT_TRUE (dynamic_cast<Product*> (app.mainComponent)->opened.isEmpty());
+        // A stored state with numbers the framework's parser overflows on is not restored.
+        app.mainComponent->getSettingsFile()->setValue ("windowSavedState", "99999999999999 77 800 600");
+        app.mainComponent->getSettingsFile()->save();
+    }
+    {
+        TestApp app;
+        app.finishLaunching();
+        ASSERT_NE (app.mainWindow, nullptr);
+        EXPECT_LT (app.mainWindow->getScreenPosition().x, 100000);
+        EXPECT_GE (app.mainWindow->getWidth(), 1024);
     }
 }
 

@@ -78,3 +78,29 @@ TEST (PropertiesFileXml, ValueWithAnElementAfterText)
     EXPECT_EQ (layout->getChildByName ("item")->getIntAttribute ("size"), 2);
     EXPECT_NE (layout->getChildByName ("item")->getChildByName ("part"), nullptr);
 }
+
+// What we write reads back unchanged by us and by the framework: characters U+10FF80..U+10FFFF (which
+// the hostile-input parser carries as byte escapes) stay themselves, and a value with an element after
+// text is written as text, which the framework's reader takes without its single-line writer crashing.
+TEST (PropertiesFileXml, WrittenValuesReadBackUnchangedByEither)
+{
+    ScratchFolder folder;
+    juce::PropertySet set;
+    set.setValue ("private", juce::String (juce::CharPointer_UTF8 ("\xf4\x8f\xbe\x80 <\xf4\x8f\xbf\xbf>")));
+    // A value that is XML as the framework writes it: characters beyond ASCII as references.
+    set.setValue ("privateXml", "<a b=\"&#1113984;\">&#1114111;</a>");
+    set.setValue ("layout", "<panel>text<item size=\"2\">  <part/></item></panel>");
+    ASSERT_TRUE (PropertiesFileXml::save (folder["ours.xml"], set));
+
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        juce::PropertySet read;
+        ASSERT_TRUE (PropertiesFileXml::load (folder["ours.xml"], read));
+        EXPECT_EQ (read.getAllProperties(), set.getAllProperties());
+        ASSERT_TRUE (PropertiesFileXml::save (folder["ours.xml"], read));
+    }
+    juce::PropertiesFile::Options options;
+    options.millisecondsBeforeSaving = -1;
+    juce::PropertiesFile theirs (folder["ours.xml"], options);
+    EXPECT_EQ (theirs.getAllProperties(), set.getAllProperties());
+}

@@ -16,6 +16,8 @@
 #include "layers/stack/LayerManager.h"
 #include "platform/GenericAppDocument.h"
 #include "platform/PhotoDropFilter.h"
+#include "platform/PropertiesFileXml.h"
+#include "platform/StoredSettings.h"
 
 namespace
 {
@@ -47,7 +49,7 @@ namespace
 void GenericAppComponentLayers::openImage (const juce::File& file, bool refitLater)
 {
     auto* settings = getSettingsFile();
-    const bool fresh = settings == nullptr || settings->getBoolValue ("freshProject", true);
+    const bool fresh = settings == nullptr || StoredSettings::getBool (*settings, "freshProject", true);
     if (fresh || ! asksBeforeReplacingProject())
         openPhotoFile (file, refitLater);
     // Asking "Save Project?" first comes with the project files.
@@ -196,7 +198,7 @@ void GenericAppComponentLayers::applyStartupLayerSettings (bool isReset)
 
         std::unique_ptr<juce::XmlElement> saved;
         if (auto* defaults = getDefaultLayerSettingsFile())
-            saved = defaults->getXmlValue ("startupLayerSettings");
+            saved = PropertiesFileXml::parseValue (defaults->getValue ("startupLayerSettings"));
         if (saved != nullptr && canSaveLayersAsDefaults())
         {
             SxPropertySet record;

@@ -6,6 +6,7 @@
 #include "app/undo/SxUndo.h"
 #include "layers/SxPropertySet.h"
 #include "layers/stack/LayerManager.h"
+#include "platform/StoredSettings.h"
 
 namespace
 {
@@ -61,7 +62,7 @@ void GenericAppComponentLayers::pushUndo()
     // changed. An empty or unreadable count reads as 0.
     if (auto* settings = getSettingsFile())
     {
-        const int count = settings->getValue (keyFreshProjectUndoCount).getIntValue();
+        const int count = StoredSettings::getInt (*settings, keyFreshProjectUndoCount, 0);
         settings->setValue (keyFreshProjectUndoCount, count + 1);
         if (count > 0)
             settings->setValue (keyFreshProject, false);

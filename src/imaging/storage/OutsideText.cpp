@@ -47,6 +47,19 @@ namespace
 
 namespace OutsideText
 {
+    bool isWellFormed (const char* data, size_t size) noexcept
+    {
+        const auto* p = reinterpret_cast<const uint8_t*> (data);
+        for (size_t i = 0; i < size && p[i] != 0;)
+        {
+            const size_t n = wellFormedLength (p + i, size - i);
+            if (n == 0)
+                return false;
+            i += n;
+        }
+        return true;
+    }
+
     juce::String fromBytes (const char* data, size_t size)
     {
         const auto* p = reinterpret_cast<const uint8_t*> (data);

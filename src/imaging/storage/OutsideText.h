@@ -12,6 +12,9 @@
 // byte by byte, so the mapping is one to one: storedBytesOf gives back exactly the bytes that were read.
 namespace OutsideText
 {
+    // Whether the bytes are well-formed UTF-8 throughout (no zero byte expected; one ends the text).
+    bool isWellFormed (const char* data, size_t size) noexcept;
+
     // Valid UTF-8 text for the bytes (no zero byte expected; one ends the text).
     juce::String fromBytes (const char* data, size_t size);
 

@@ -2,6 +2,7 @@
 
 #include "framework-adaptations/BoundsExpression.h"
 #include "platform/GenericAppComponent.h"
+#include "platform/StoredSettings.h"
 #include "widgets/buttons/SxThreeImageButton.h"
 #include "widgets/colour/SxColorPicker.h"
 #include "widgets/colour/SxLabelColorPicker.h"
@@ -38,7 +39,7 @@ SxPreferenceComponent::SxPreferenceComponent() : SxComponent (juce::String())
 {
     auto* app = getMainAppComponent();
     auto* settings = app != nullptr ? app->getSettingsFile() : nullptr;
-    auto readBool = [settings] (const char* key) { return settings == nullptr || settings->getBoolValue (key, true); };
+    auto readBool = [settings] (const char* key) { return settings == nullptr || StoredSettings::getBool (*settings, key, true); };
 
     makeField (*this, "0, 0, left + parent.width, top + parent.height", 45);
     makeField (*this, "4, 0, left + parent.width - 8, top + parent.height - 4", 65);
@@ -65,7 +66,7 @@ SxPreferenceComponent::SxPreferenceComponent() : SxComponent (juce::String())
 
     auto channel = [settings] (const char* key, int fallback)
     {
-        const int value = settings != nullptr ? settings->getIntValue (key, fallback) : fallback;
+        const int value = settings != nullptr ? StoredSettings::getInt (*settings, key, fallback) : fallback;
         return (juce::uint8) juce::jlimit (0, 255, value);
     };
     backgroundColour = packedFromColour (juce::Colour (channel ("backgroundColor.red", 255),
@@ -135,7 +136,7 @@ void SxPreferenceComponent::controlChanged (juce::Component* source)
     {
         if (settings != nullptr)
             settings->setValue ("showToolTips", showTooltipsCheckbox->isChecked());
-        const bool show = settings != nullptr ? settings->getBoolValue ("showToolTips", true)
+        const bool show = settings != nullptr ? StoredSettings::getBool (*settings, "showToolTips", true)
                                               : showTooltipsCheckbox->isChecked();
         if (app != nullptr)
         {
