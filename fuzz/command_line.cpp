@@ -4,9 +4,9 @@
 
 #include "FuzzSupport.h"
 
-#include "platform/CommandLineWords.h"
-#include "platform/HostDetection.h"
-#include "platform/ParentProcess.h"
+#include "platform/system/CommandLineWords.h"
+#include "platform/host/HostDetection.h"
+#include "platform/host/ParentProcess.h"
 
 #include <cstring>
 #include <string>

@@ -4,7 +4,7 @@
 
 #include "FuzzSupport.h"
 
-#include "platform/ParentProcess.h"
+#include "platform/host/ParentProcess.h"
 
 #include <filesystem>
 #include <string>

@@ -5,8 +5,8 @@
 
 #include "FuzzSupport.h"
 
-#include "platform/SettingsFileGuard.h"
-#include "platform/StoredSettings.h"
+#include "platform/settings/SettingsFileGuard.h"
+#include "platform/settings/StoredSettings.h"
 #include "support/ImageFixtures.h"
 
 namespace

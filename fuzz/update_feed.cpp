@@ -2,7 +2,7 @@
 
 #include "FuzzSupport.h"
 
-#include "platform/UpdateChecker.h"
+#include "platform/host/UpdateChecker.h"
 
 #include <string_view>
 

@@ -4,8 +4,8 @@
 
 #include "FuzzSupport.h"
 
-#include "platform/PropertiesFileXml.h"
-#include "platform/UserDefaults.h"
+#include "platform/settings/PropertiesFileXml.h"
+#include "platform/settings/UserDefaults.h"
 #include "support/ImageFixtures.h"
 
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/input/PhotoInput.h"
 #include "layers/stack/LayerManager.h"
-#include "platform/GenericAppDocument.h"
+#include "platform/document/GenericAppDocument.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,8 +1,8 @@
 #include "BenchSupport.h"
 
 #include "imaging/buffers/SxImageRgbaBytes.h"
-#include "platform/GenericAppDocument.h"
-#include "platform/ZoomedOutCopy.h"
+#include "platform/document/GenericAppDocument.h"
+#include "platform/document/ZoomedOutCopy.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

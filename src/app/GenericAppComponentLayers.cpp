@@ -6,7 +6,7 @@
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "layers/stack/LayerManager.h"
 #include "tools/SxTool.h"
-#include "platform/GenericAppDocument.h"
+#include "platform/document/GenericAppDocument.h"
 #include "widgets/activity/SxActivityContainer.h"
 #include "widgets/lookandfeel/SxMainLookAndFeel.h"
 

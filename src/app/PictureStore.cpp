@@ -3,7 +3,7 @@
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/input/PhotoInput.h"
 #include "imaging/storage/OutsideText.h"
-#include "platform/SystemInfo.h"
+#include "platform/system/SystemInfo.h"
 
 #include <sqlite3.h>
 

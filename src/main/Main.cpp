@@ -1,5 +1,5 @@
 #include "app/VelimoraApp.h"
-#include "platform/CommandLineWords.h"
+#include "platform/system/CommandLineWords.h"
 
 JUCE_CREATE_APPLICATION_DEFINE (VelimoraApp)
 

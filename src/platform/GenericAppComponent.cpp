@@ -1,13 +1,13 @@
 #include "platform/GenericAppComponent.h"
 
 #include "platform/AppCommands.h"
-#include "platform/AppDataFolder.h"
-#include "platform/GenericAppDocument.h"
-#include "platform/HostDetection.h"
-#include "platform/ParentProcess.h"
-#include "platform/SettingsFileGuard.h"
-#include "platform/StoredSettings.h"
-#include "platform/UpdateChecker.h"
+#include "platform/system/AppDataFolder.h"
+#include "platform/document/GenericAppDocument.h"
+#include "platform/host/HostDetection.h"
+#include "platform/host/ParentProcess.h"
+#include "platform/settings/SettingsFileGuard.h"
+#include "platform/settings/StoredSettings.h"
+#include "platform/host/UpdateChecker.h"
 #include "tools/SxTool.h"
 
 #include <atomic>

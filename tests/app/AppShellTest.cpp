@@ -2,9 +2,9 @@
 #include "app/VelimoraApp.h"
 #include "platform/AppCommands.h"
 #include "platform/GenericAppComponent.h"
-#include "platform/HostDetection.h"
-#include "platform/ParentProcess.h"
-#include "platform/UpdateChecker.h"
+#include "platform/host/HostDetection.h"
+#include "platform/host/ParentProcess.h"
+#include "platform/host/UpdateChecker.h"
 
 #include "support/ScopedVariable.h"
 #include "support/TestPaths.h"

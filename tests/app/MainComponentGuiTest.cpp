@@ -7,7 +7,7 @@
 #include "layers/base/Layer.h"
 #include "layers/stack/LayerManager.h"
 #include "platform/AppCommands.h"
-#include "platform/GenericAppDocument.h"
+#include "platform/document/GenericAppDocument.h"
 #include "tools/SxTool.h"
 #include "widgets/activity/SxActivityContainer.h"
 

@@ -1,5 +1,5 @@
 #include "imaging/storage/OutsideText.h"
-#include "platform/CommandLineWords.h"
+#include "platform/system/CommandLineWords.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/geometry/SxPlacement.h"
 #include "platform/GenericAppComponent.h"
-#include "platform/GenericAppDocument.h"
+#include "platform/document/GenericAppDocument.h"
 #include "support/GuiTestSupport.h"
 #include "support/ReviewPng.h"
 #include "tools/SxTool.h"

@@ -1,6 +1,6 @@
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
-#include "platform/GenericAppDocument.h"
+#include "platform/document/GenericAppDocument.h"
 #include "support/GuiTestSupport.h"
 #include "support/ReviewPng.h"
 

@@ -1,5 +1,5 @@
 #include "platform/GenericAppComponent.h"
-#include "platform/GenericAppDocument.h"
+#include "platform/document/GenericAppDocument.h"
 
 #include "support/GuiTestSupport.h"
 

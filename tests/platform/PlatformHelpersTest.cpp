@@ -1,8 +1,8 @@
-#include "platform/AppDataFolder.h"
-#include "platform/DevLog.h"
+#include "platform/system/AppDataFolder.h"
+#include "platform/system/DevLog.h"
 #include "platform/GenericAppComponent.h"
-#include "platform/Stopwatches.h"
-#include "platform/SystemInfo.h"
+#include "platform/system/Stopwatches.h"
+#include "platform/system/SystemInfo.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>

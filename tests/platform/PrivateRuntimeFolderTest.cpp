@@ -1,4 +1,4 @@
-#include "platform/PrivateRuntimeFolder.h"
+#include "platform/system/PrivateRuntimeFolder.h"
 #include "support/ScopedVariable.h"
 #include "support/TestPaths.h"
 

@@ -1,4 +1,4 @@
-#include "platform/PropertiesFileXml.h"
+#include "platform/settings/PropertiesFileXml.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "platform/PropertiesFileBinary.h"
-#include "platform/SettingsFileGuard.h"
-#include "platform/StoredSettings.h"
+#include "platform/settings/PropertiesFileBinary.h"
+#include "platform/settings/SettingsFileGuard.h"
+#include "platform/settings/StoredSettings.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>

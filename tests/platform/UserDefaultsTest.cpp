@@ -1,4 +1,4 @@
-#include "platform/UserDefaults.h"
+#include "platform/settings/UserDefaults.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>

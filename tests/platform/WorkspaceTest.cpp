@@ -1,5 +1,5 @@
-#include "platform/DevLog.h"
-#include "platform/Workspace.h"
+#include "platform/system/DevLog.h"
+#include "platform/system/Workspace.h"
 
 #include <gtest/gtest.h>
 

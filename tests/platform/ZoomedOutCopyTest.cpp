@@ -1,4 +1,4 @@
-#include "platform/ZoomedOutCopy.h"
+#include "platform/document/ZoomedOutCopy.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "gpu/chain/GPUImageRawDataInput.h"
 #include "gpu/gl/RenderLock.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
-#include "platform/DevLog.h"
+#include "platform/system/DevLog.h"
 
 #include <gtest/gtest.h>
 

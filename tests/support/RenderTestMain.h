@@ -6,7 +6,7 @@
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "layers/stack/LayerManager.h"
-#include "platform/GenericAppDocument.h"
+#include "platform/document/GenericAppDocument.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -14,10 +14,10 @@
 #include "imaging/storage/ImageStoredForms.h"
 #include "layers/SxPropertySet.h"
 #include "layers/stack/LayerManager.h"
-#include "platform/GenericAppDocument.h"
+#include "platform/document/GenericAppDocument.h"
 #include "platform/PhotoDropFilter.h"
-#include "platform/PropertiesFileXml.h"
-#include "platform/StoredSettings.h"
+#include "platform/settings/PropertiesFileXml.h"
+#include "platform/settings/StoredSettings.h"
 
 namespace
 {

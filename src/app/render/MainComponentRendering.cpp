@@ -9,8 +9,8 @@
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/pixels/PixelCompositing.h"
 #include "layers/stack/LayerManager.h"
-#include "platform/GenericAppDocument.h"
-#include "platform/Stopwatches.h"
+#include "platform/document/GenericAppDocument.h"
+#include "platform/system/Stopwatches.h"
 #include "widgets/activity/SxActivityContainer.h"
 
 namespace

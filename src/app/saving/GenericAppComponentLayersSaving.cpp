@@ -1,7 +1,7 @@
 #include "app/GenericAppComponentLayers.h"
 
 #include "app/saving/ImagePrinting.h"
-#include "platform/DevLog.h"
+#include "platform/system/DevLog.h"
 
 void GenericAppComponentLayers::saveOrApplyImage()
 {

@@ -6,7 +6,7 @@
 #include "app/undo/SxUndo.h"
 #include "layers/SxPropertySet.h"
 #include "layers/stack/LayerManager.h"
-#include "platform/StoredSettings.h"
+#include "platform/settings/StoredSettings.h"
 
 namespace
 {

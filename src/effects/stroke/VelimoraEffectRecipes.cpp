@@ -12,7 +12,7 @@
 #include "imaging/random/RandomFloatSource.h"
 #include "layers/base/LayerCallback.h"
 #include "platform/GenericAppComponent.h"
-#include "platform/GenericAppDocument.h"
+#include "platform/document/GenericAppDocument.h"
 
 #include <algorithm>
 #include <cmath>

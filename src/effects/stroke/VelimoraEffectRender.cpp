@@ -20,8 +20,8 @@
 #include "imaging/resources/ResourcePack.h"
 #include "imaging/sampling/Resampling.h"
 #include "layers/stack/LayerManager.h"
-#include "platform/DevLog.h"
-#include "platform/Stopwatches.h"
+#include "platform/system/DevLog.h"
+#include "platform/system/Stopwatches.h"
 #include "tools/SxTool.h"
 
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "gpu/gl/GLProgram.h"
 #include "gpu/gl/GPUImageOpenGLESContext.h"
 #include "gpu/gl/ProgramCache.h"
-#include "platform/DevLog.h"
+#include "platform/system/DevLog.h"
 
 void GPUImageTwoPassFilter::cleanup()
 {

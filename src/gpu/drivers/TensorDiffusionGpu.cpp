@@ -11,8 +11,8 @@
 #include "imaging/pixels/AlphaRectOps.h"
 #include "imaging/pixels/PixelFillAndCopy.h"
 #include "imaging/pixels/TruncateToInt.h"
-#include "platform/DevLog.h"
-#include "platform/SystemInfo.h"
+#include "platform/system/DevLog.h"
+#include "platform/system/SystemInfo.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "gpu/gl/GLProgram.h"
 
 #include "gpu/gl/GLFunctions.h"
-#include "platform/DevLog.h"
+#include "platform/system/DevLog.h"
 
 #include <vector>
 

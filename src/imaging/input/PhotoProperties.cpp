@@ -1,6 +1,6 @@
 #include "imaging/input/PhotoProperties.h"
 
-#include "platform/DevLog.h"
+#include "platform/system/DevLog.h"
 
 #include <exiv2/exiv2.hpp>
 

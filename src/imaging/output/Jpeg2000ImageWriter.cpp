@@ -1,7 +1,7 @@
 #include "imaging/output/Jpeg2000ImageWriter.h"
 
 #include "imaging/output/ResolutionProperties.h"
-#include "platform/DevLog.h"
+#include "platform/system/DevLog.h"
 
 #include <openjpeg.h>
 

@@ -6,7 +6,7 @@
 #include "imaging/storage/OutsideText.h"
 #include "imaging/storage/OutsideXml.h"
 #include "layers/SxPropertySet.h"
-#include "platform/DevLog.h"
+#include "platform/system/DevLog.h"
 #include "platform/GenericAppComponent.h"
 
 #include <algorithm>

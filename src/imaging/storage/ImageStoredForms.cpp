@@ -5,8 +5,8 @@
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "layers/SxPropertySet.h"
-#include "platform/AppDataFolder.h"
-#include "platform/DevLog.h"
+#include "platform/system/AppDataFolder.h"
+#include "platform/system/DevLog.h"
 
 #include <cstring>
 #include <limits>

@@ -8,7 +8,7 @@
 #include "layers/base/SubLayer.h"
 #include "layers/stack/LayerManager.h"
 #include "panels/LayerItem.h"
-#include "platform/AppDataFolder.h"
+#include "platform/system/AppDataFolder.h"
 #include "platform/GenericAppComponent.h"
 #include "tools/SxTool.h"
 #include "widgets/core/SxComponent.h"

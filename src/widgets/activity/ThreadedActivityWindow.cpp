@@ -1,7 +1,7 @@
 #include "widgets/activity/ThreadedActivityWindow.h"
 
 #include "platform/GenericAppComponent.h"
-#include "platform/GenericAppDocument.h"
+#include "platform/document/GenericAppDocument.h"
 #include "widgets/activity/SxActivityContainer.h"
 
 ThreadedActivityWindow::ThreadedActivityWindow (const juce::String& title, int stopTimeOutMs)

@@ -2,7 +2,7 @@
 
 #include "framework-adaptations/ModalReleaseHook.h"
 #include "platform/GenericAppComponent.h"
-#include "platform/GenericAppDocument.h"
+#include "platform/document/GenericAppDocument.h"
 #include "widgets/callouts/CallOutPlacement.h"
 
 SxCallOutBox::SxCallOutBox (juce::Component& c, juce::Rectangle<int> area, juce::Component* parent, int option)

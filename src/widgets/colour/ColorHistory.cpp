@@ -2,9 +2,9 @@
 
 #include "layers/StoredCount.h"
 #include "layers/SxPropertySet.h"
-#include "platform/AppDataFolder.h"
-#include "platform/DevLog.h"
-#include "platform/PropertiesFileXml.h"
+#include "platform/system/AppDataFolder.h"
+#include "platform/system/DevLog.h"
+#include "platform/settings/PropertiesFileXml.h"
 #include "widgets/colour/ColorHistoryChangedCallback.h"
 
 #include <algorithm>

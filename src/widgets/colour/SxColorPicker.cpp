@@ -3,7 +3,7 @@
 #include "framework-adaptations/BoundsExpression.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "platform/GenericAppComponent.h"
-#include "platform/GenericAppDocument.h"
+#include "platform/document/GenericAppDocument.h"
 #include "widgets/callouts/SxCallOutBox.h"
 #include "widgets/colour/SxColorSelector.h"
 #include "widgets/core/KitArtwork.h"

@@ -1,7 +1,7 @@
 #include "widgets/dialogs/SxNameDialogPassMessage.h"
 
 #include "platform/GenericAppComponent.h"
-#include "platform/GenericAppDocument.h"
+#include "platform/document/GenericAppDocument.h"
 #include "widgets/dialogs/SxNamingDialog.h"
 #include "widgets/dialogs/SxNamingDialogCallback.h"
 

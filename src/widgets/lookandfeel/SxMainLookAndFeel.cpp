@@ -1,6 +1,6 @@
 #include "widgets/lookandfeel/SxMainLookAndFeel.h"
 
-#include "platform/AlertSound.h"
+#include "platform/system/AlertSound.h"
 #include "platform/GenericAppComponent.h"
 #include "widgets/lookandfeel/PopupMenuItemDrawing.h"
 #include "widgets/lookandfeel/TooltipLayout.h"

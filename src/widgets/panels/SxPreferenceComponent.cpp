@@ -2,7 +2,7 @@
 
 #include "framework-adaptations/BoundsExpression.h"
 #include "platform/GenericAppComponent.h"
-#include "platform/StoredSettings.h"
+#include "platform/settings/StoredSettings.h"
 #include "widgets/buttons/SxThreeImageButton.h"
 #include "widgets/colour/SxColorPicker.h"
 #include "widgets/colour/SxLabelColorPicker.h"

@@ -1,7 +1,7 @@
 #include "widgets/panels/SxSlideInComponentDocumentActive.h"
 
 #include "platform/GenericAppComponent.h"
-#include "platform/GenericAppDocument.h"
+#include "platform/document/GenericAppDocument.h"
 
 SxSlideInComponentDocumentActive::SxSlideInComponentDocumentActive (const juce::String& name,
                                                                     SxSlideInComponentCallback* callback)

@@ -9,7 +9,7 @@
 #include "layers/SxPropertySet.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/LayerRegistry.h"
-#include "platform/GenericAppDocument.h"
+#include "platform/document/GenericAppDocument.h"
 
 #include "support/GuiTestSupport.h"
 #include "support/ImageFixtures.h"

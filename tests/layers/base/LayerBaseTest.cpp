@@ -4,7 +4,7 @@
 #include "support/TestPaths.h"
 #include "layers/SxPropertySet.h"
 #include "panels/LayerItem.h"
-#include "platform/AppDataFolder.h"
+#include "platform/system/AppDataFolder.h"
 #include "platform/GenericAppComponent.h"
 #include "tools/SxTool.h"
 #include "widgets/core/SxComponent.h"

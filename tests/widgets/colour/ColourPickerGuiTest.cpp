@@ -1,6 +1,6 @@
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "platform/GenericAppComponent.h"
-#include "platform/GenericAppDocument.h"
+#include "platform/document/GenericAppDocument.h"
 #include "widgets/callouts/SxCallOutBox.h"
 #include "widgets/colour/SxColorPicker.h"
 #include "widgets/colour/SxColorSelector.h"

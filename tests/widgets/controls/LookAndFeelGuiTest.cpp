@@ -1,4 +1,4 @@
-#include "platform/AlertSound.h"
+#include "platform/system/AlertSound.h"
 #include "platform/GenericAppComponent.h"
 #include "widgets/lookandfeel/PopupMenuItemDrawing.h"
 #include "widgets/lookandfeel/SxMainLookAndFeel.h"

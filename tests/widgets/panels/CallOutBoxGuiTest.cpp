@@ -1,6 +1,6 @@
 #include "framework-adaptations/ModalReleaseHook.h"
 #include "platform/GenericAppComponent.h"
-#include "platform/GenericAppDocument.h"
+#include "platform/document/GenericAppDocument.h"
 #include "widgets/callouts/CallOutPlacement.h"
 #include "widgets/callouts/SxCallOutBox.h"
 #include "widgets/callouts/SxHorizontalCallOutBox.h"

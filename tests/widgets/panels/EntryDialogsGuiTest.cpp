@@ -1,5 +1,5 @@
 #include "platform/GenericAppComponent.h"
-#include "platform/GenericAppDocument.h"
+#include "platform/document/GenericAppDocument.h"
 #include "widgets/dialogs/SxNamingDialog.h"
 #include "widgets/dialogs/SxNamingDialogCallback.h"
 #include "widgets/dialogs/SxTextEditSimpleDialog.h"

@@ -1,5 +1,5 @@
 #include "platform/GenericAppComponent.h"
-#include "platform/GenericAppDocument.h"
+#include "platform/document/GenericAppDocument.h"
 #include "widgets/panels/SxSlideInComponentCallback.h"
 #include "widgets/panels/SxSlideInComponentDocumentActive.h"
 #include "widgets/simple/SxColorComponent.h"

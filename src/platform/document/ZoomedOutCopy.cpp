@@ -1,4 +1,4 @@
-#include "platform/ZoomedOutCopy.h"
+#include "platform/document/ZoomedOutCopy.h"
 
 #include "imaging/buffers/BorrowedPixels.h"
 #include "imaging/buffers/BoxSpan.h"

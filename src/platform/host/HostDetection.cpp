@@ -1,4 +1,4 @@
-#include "platform/HostDetection.h"
+#include "platform/host/HostDetection.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "platform/PropertiesFileXml.h"
+#include "platform/settings/PropertiesFileXml.h"
 
 #include "imaging/storage/OutsideText.h"
 #include "imaging/storage/OutsideXml.h"

@@ -1,4 +1,4 @@
-#include "platform/CommandLineWords.h"
+#include "platform/system/CommandLineWords.h"
 
 #include "imaging/storage/OutsideText.h"
 

@@ -1,6 +1,6 @@
-#include "platform/SystemInfo.h"
+#include "platform/system/SystemInfo.h"
 
-#include "platform/AppDataFolder.h"
+#include "platform/system/AppDataFolder.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "platform/DocumentZoomSteps.h"
+#include "platform/document/DocumentZoomSteps.h"
 
 float DocumentZoomSteps::stepDown (float z) noexcept
 {

@@ -1,4 +1,4 @@
-#include "platform/PropertiesFileBinary.h"
+#include "platform/settings/PropertiesFileBinary.h"
 
 #include "imaging/storage/OutsideText.h"
 

@@ -1,6 +1,6 @@
-#include "platform/Workspace.h"
+#include "platform/system/Workspace.h"
 
-#include "platform/DevLog.h"
+#include "platform/system/DevLog.h"
 
 #include <memory>
 #include <mutex>

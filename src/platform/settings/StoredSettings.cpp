@@ -1,4 +1,4 @@
-#include "platform/StoredSettings.h"
+#include "platform/settings/StoredSettings.h"
 
 #include "imaging/storage/OutsideNumbers.h"
 

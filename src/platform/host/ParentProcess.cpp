@@ -1,4 +1,4 @@
-#include "platform/ParentProcess.h"
+#include "platform/host/ParentProcess.h"
 
 #include <filesystem>
 #include <unistd.h>

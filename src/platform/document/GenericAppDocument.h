@@ -2,9 +2,9 @@
 
 #include "imaging/buffers/SxSmartPtr.h"
 #include "imaging/geometry/SxGeometry.h"
-#include "platform/GenericAppDocumentMouseInterceptCallback.h"
-#include "platform/GenericAppDocumentPaintCallback.h"
-#include "platform/ZoomedOutCopy.h"
+#include "platform/document/GenericAppDocumentMouseInterceptCallback.h"
+#include "platform/document/GenericAppDocumentPaintCallback.h"
+#include "platform/document/ZoomedOutCopy.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

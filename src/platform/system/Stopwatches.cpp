@@ -1,6 +1,6 @@
-#include "platform/Stopwatches.h"
+#include "platform/system/Stopwatches.h"
 
-#include "platform/DevLog.h"
+#include "platform/system/DevLog.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
-#include "platform/SettingsFileGuard.h"
+#include "platform/settings/SettingsFileGuard.h"
 
-#include "platform/DevLog.h"
-#include "platform/PropertiesFileBinary.h"
-#include "platform/PropertiesFileXml.h"
+#include "platform/system/DevLog.h"
+#include "platform/settings/PropertiesFileBinary.h"
+#include "platform/settings/PropertiesFileXml.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "platform/PrivateRuntimeFolder.h"
+#include "platform/system/PrivateRuntimeFolder.h"
 
 #include <cstdlib>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "platform/GenericAppDocument.h"
+#include "platform/document/GenericAppDocument.h"
 
 #include "framework-adaptations/BoundsExpression.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
@@ -8,9 +8,9 @@
 #include "imaging/pixels/PixelCompositing.h"
 #include "layers/base/Layer.h"
 #include "layers/stack/LayerManager.h"
-#include "platform/DocumentZoomSteps.h"
+#include "platform/document/DocumentZoomSteps.h"
 #include "platform/GenericAppComponent.h"
-#include "platform/StoredSettings.h"
+#include "platform/settings/StoredSettings.h"
 #include "tools/SxTool.h"
 #include "widgets/animation/Easing.h"
 #include "widgets/core/KitArtwork.h"

@@ -1,4 +1,4 @@
-#include "platform/DevLog.h"
+#include "platform/system/DevLog.h"
 
 #include <cstdio>
 #include <mutex>

@@ -1,9 +1,9 @@
-#include "platform/UserDefaults.h"
+#include "platform/settings/UserDefaults.h"
 
 #include "imaging/storage/OutsideNumbers.h"
-#include "platform/AppDataFolder.h"
-#include "platform/DevLog.h"
-#include "platform/PropertiesFileXml.h"
+#include "platform/system/AppDataFolder.h"
+#include "platform/system/DevLog.h"
+#include "platform/settings/PropertiesFileXml.h"
 
 #include <memory>
 #include <mutex>

@@ -1,7 +1,7 @@
-#include "platform/UpdateChecker.h"
+#include "platform/host/UpdateChecker.h"
 
-#include "platform/DevLog.h"
-#include "platform/UserDefaults.h"
+#include "platform/system/DevLog.h"
+#include "platform/settings/UserDefaults.h"
 
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,4 +1,4 @@
-#include "platform/OpenPanel.h"
+#include "platform/system/OpenPanel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,4 +1,4 @@
-#include "platform/AlertSound.h"
+#include "platform/system/AlertSound.h"
 
 #include <cstdio>
 
