@@ -32,7 +32,7 @@ namespace
                 // Each thread its own width; along it a gentle swell and, now and then, a slub.
                 const float width = 1.0f + r.widths * (TipNoise::hash (kk, 7, seed + 31u) - 0.5f) * 2.0f;
                 const float swell = (TipNoise::fractal (t * 12.0f, (float) kk * 1.3f, seed + 11u, 2, 12, 0) - 0.5f) * 2.0f;
-                const float slub = TipNoise::smoothstep (0.58f, 0.85f, TipNoise::value (t * 20.0f, (float) kk * 2.9f, seed + 17u, 20, 0));
+                const float slub = TipNoise::smoothstep (0.6f, 0.85f, TipNoise::value (t * 8.0f, (float) kk * 2.9f, seed + 17u, 8, 0));
                 thickness = width * (1.0f + 0.5f * r.slubs * swell + r.slubs * slub);
             }
             const float centre = ((float) k + 0.5f) * pitch + drift;
@@ -45,7 +45,7 @@ namespace
             const float crossing = along / pitch - 0.5f;
             const float phase = crossing + (float) ((kk + (warp ? 0 : 1)) % 2);
             const float over = 0.5f + 0.5f * std::cos (pi * phase);
-            best = std::max (best, std::pow (profile, 0.7f) * (0.62f + 0.38f * over) * (0.75f + 0.25f * thickness));
+            best = std::max (best, std::pow (profile, 0.7f) * (0.62f + 0.38f * over) * (0.88f + 0.12f * thickness));
         }
         return best;
     }
@@ -107,7 +107,7 @@ std::vector<uint8_t> weaveCanvas (const WeaveRecipe& r)
             // the grain where it lies thick.
             const float fill = r.primer * (0.9f + 0.2f * TipNoise::fractal ((float) x * 16.0f / (float) s, (float) y * 16.0f / (float) s, r.seed + 13u, 2, 16));
             const float thread = top + r.fibre * grain * top;
-            const float primed = softMax (thread, fill, 0.12f);
+            const float primed = softMax (thread, fill, 0.15f);
             const float tone = TipNoise::fractal ((float) x * 3.0f / (float) s, (float) y * 3.0f / (float) s, r.seed + 9u, 3, 3) - 0.5f;
             height[(size_t) y * (size_t) s + (size_t) x] = primed + 2.0f * r.unevenness * tone;
         }
@@ -133,13 +133,13 @@ std::vector<NamedWeave> packCanvasWeaves()
 {
     // size, threads, slubs, wander, fibre, regular, seed, widths, primer, unevenness
     return {
-        { "Canvas_Large_t", { 512, 24, 0.45f, 0.22f, 0.14f, false, 21, 0.15f, 0.5f, 0.06f } },     // cotton duck
-        { "Canvas_Medium_t", { 512, 40, 0.7f, 0.32f, 0.18f, false, 22, 0.3f, 0.45f, 0.08f } },     // linen
-        { "Canvas_AI_2_t", { 512, 32, 0.35f, 0.18f, 0.12f, false, 23, 0.12f, 0.5f, 0.05f } },
-        { "Canvas_AI_3_t", { 512, 48, 0.6f, 0.28f, 0.18f, false, 24, 0.25f, 0.45f, 0.07f } },
-        { "Canvas_AI_4_t", { 256, 16, 0.4f, 0.2f, 0.12f, false, 25, 0.15f, 0.5f, 0.06f } },
-        { "Canvas_AI_5_t", { 256, 24, 0.45f, 0.22f, 0.15f, false, 26, 0.18f, 0.5f, 0.06f } },
-        { "Canvas_AI_6_t", { 512, 64, 0.5f, 0.25f, 0.15f, false, 27, 0.2f, 0.5f, 0.06f } },
-        { "Synthetic_t_small", { 128, 16, 0.0f, 0.0f, 0.06f, true, 28, 0.0f, 0.4f, 0.03f } },
+        { "Canvas_Large_t", { 512, 24, 0.5f, 0.3f, 0.14f, false, 21, 0.18f, 0.62f, 0.07f } },     // cotton duck
+        { "Canvas_Medium_t", { 512, 40, 0.75f, 0.4f, 0.18f, false, 22, 0.3f, 0.58f, 0.07f } },     // linen
+        { "Canvas_AI_2_t", { 512, 32, 0.45f, 0.3f, 0.12f, false, 23, 0.16f, 0.62f, 0.06f } },
+        { "Canvas_AI_3_t", { 512, 48, 0.65f, 0.36f, 0.18f, false, 24, 0.26f, 0.58f, 0.08f } },
+        { "Canvas_AI_4_t", { 256, 16, 0.45f, 0.26f, 0.12f, false, 25, 0.16f, 0.62f, 0.07f } },
+        { "Canvas_AI_5_t", { 256, 24, 0.5f, 0.3f, 0.15f, false, 26, 0.2f, 0.62f, 0.07f } },
+        { "Canvas_AI_6_t", { 512, 64, 0.55f, 0.32f, 0.15f, false, 27, 0.22f, 0.6f, 0.07f } },
+        { "Synthetic_t_small", { 128, 16, 0.0f, 0.0f, 0.06f, true, 28, 0.0f, 0.55f, 0.03f } },
     };
 }
