@@ -134,7 +134,7 @@ std::vector<NamedWeave> packCanvasWeaves()
     // size, threads, slubs, wander, fibre, regular, seed, widths, primer, unevenness
     return {
         { "Canvas_Large_t", { 512, 24, 0.5f, 0.3f, 0.14f, false, 21, 0.18f, 0.62f, 0.07f } },     // cotton duck
-        { "Canvas_Medium_t", { 512, 40, 0.75f, 0.4f, 0.18f, false, 22, 0.3f, 0.58f, 0.07f } },     // linen
+        { "Canvas_Medium_t", { 512, 40, 0.75f, 0.4f, 0.18f, false, 22, 0.3f, 0.58f, 0.05f } },     // linen
         { "Canvas_AI_2_t", { 512, 32, 0.45f, 0.3f, 0.12f, false, 23, 0.16f, 0.62f, 0.06f } },
         { "Canvas_AI_3_t", { 512, 48, 0.65f, 0.36f, 0.18f, false, 24, 0.26f, 0.58f, 0.08f } },
         { "Canvas_AI_4_t", { 256, 16, 0.45f, 0.26f, 0.12f, false, 25, 0.16f, 0.62f, 0.07f } },
