@@ -112,7 +112,7 @@ std::vector<uint8_t> weaveCanvas (const WeaveRecipe& r)
             height[(size_t) y * (size_t) s + (size_t) x] = primed + 2.0f * r.unevenness * tone;
         }
     // The coat rounds off the sharp edges of the threads.
-    blurWrapped (height, s, std::max (1, (int) std::lround (pitch * 0.06f)));
+    blurWrapped (height, s, std::max (1, (int) std::lround (pitch * 0.1f)));
 
     double sum = 0.0, squares = 0.0;
     for (float v : height)
@@ -133,13 +133,13 @@ std::vector<NamedWeave> packCanvasWeaves()
 {
     // size, threads, slubs, wander, fibre, regular, seed, widths, primer, unevenness
     return {
-        { "Canvas_Large_t", { 512, 24, 0.5f, 0.3f, 0.14f, false, 21, 0.18f, 0.62f, 0.07f } },     // cotton duck
-        { "Canvas_Medium_t", { 512, 40, 0.75f, 0.4f, 0.18f, false, 22, 0.3f, 0.58f, 0.05f } },     // linen
-        { "Canvas_AI_2_t", { 512, 32, 0.45f, 0.3f, 0.12f, false, 23, 0.16f, 0.62f, 0.06f } },
-        { "Canvas_AI_3_t", { 512, 48, 0.65f, 0.36f, 0.18f, false, 24, 0.26f, 0.58f, 0.08f } },
-        { "Canvas_AI_4_t", { 256, 16, 0.45f, 0.26f, 0.12f, false, 25, 0.16f, 0.62f, 0.07f } },
-        { "Canvas_AI_5_t", { 256, 24, 0.5f, 0.3f, 0.15f, false, 26, 0.2f, 0.62f, 0.07f } },
-        { "Canvas_AI_6_t", { 512, 64, 0.55f, 0.32f, 0.15f, false, 27, 0.22f, 0.6f, 0.07f } },
-        { "Synthetic_t_small", { 128, 16, 0.0f, 0.0f, 0.06f, true, 28, 0.0f, 0.55f, 0.03f } },
+        { "Canvas_Large_t", { 512, 24, 0.5f, 0.3f, 0.14f, false, 21, 0.18f, 0.68f, 0.07f } },     // cotton duck
+        { "Canvas_Medium_t", { 512, 40, 0.75f, 0.4f, 0.18f, false, 22, 0.3f, 0.64f, 0.05f } },     // linen
+        { "Canvas_AI_2_t", { 512, 32, 0.45f, 0.3f, 0.12f, false, 23, 0.16f, 0.68f, 0.06f } },
+        { "Canvas_AI_3_t", { 512, 48, 0.65f, 0.36f, 0.18f, false, 24, 0.26f, 0.64f, 0.08f } },
+        { "Canvas_AI_4_t", { 256, 16, 0.45f, 0.26f, 0.12f, false, 25, 0.16f, 0.68f, 0.07f } },
+        { "Canvas_AI_5_t", { 256, 24, 0.5f, 0.3f, 0.15f, false, 26, 0.2f, 0.68f, 0.07f } },
+        { "Canvas_AI_6_t", { 512, 64, 0.55f, 0.32f, 0.15f, false, 27, 0.22f, 0.66f, 0.07f } },
+        { "Synthetic_t_small", { 128, 16, 0.0f, 0.0f, 0.06f, true, 28, 0.0f, 0.61f, 0.03f } },
     };
 }

@@ -71,7 +71,7 @@ TEST (CanvasWeaves, SizeAndHeightLevelAsTheRenderersExpect)
 TEST (CanvasWeaves, PrimerFillsTheGapsBetweenThreads)
 {
     // Bare cloth had about 1.8 % of its texels in deep gaps more than 2.5 spreads below the mean (the
-    // dark crosses of a screen); primed, about 0.1-0.5 %.
+    // dark crosses of a screen); primed, 0.03-0.2 %.
     for (const auto& weave : canvases)
     {
         SCOPED_TRACE (weave.name);
@@ -89,7 +89,7 @@ TEST (CanvasWeaves, PrimerFillsTheGapsBetweenThreads)
 TEST (CanvasWeaves, ThreadsAreIrregularNotAScreen)
 {
     // One thread period on: a perfectly regular weave correlates near 1; the bare generator's weaves
-    // gave 0.70-0.82, the primed ones with slubs and wandering threads 0.46-0.66.
+    // gave 0.70-0.82, the primed ones with slubs and wandering threads 0.45-0.67.
     for (const auto& weave : canvases)
     {
         SCOPED_TRACE (weave.name);
