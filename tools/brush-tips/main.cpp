@@ -280,18 +280,7 @@ namespace
         writePng (out.getChildFile ("Fade_Atlas").getChildFile ("Fade_Atlas.png"), atlas.bytes.data(), 1000, 1000, false);
         writeIndex (out.getChildFile ("Fade_Atlas").getChildFile ("Fade_Atlas_Atlas.xml"), cells);
 
-        struct Weave { const char* name; WeaveRecipe recipe; };
-        const Weave weaves[] = {
-            { "Canvas_Large_t", { 512, 24, 0.3f, 0.10f, 0.14f, false, 21 } },
-            { "Canvas_Medium_t", { 512, 40, 0.35f, 0.12f, 0.16f, false, 22 } },
-            { "Canvas_AI_2_t", { 512, 32, 0.2f, 0.06f, 0.12f, false, 23 } },
-            { "Canvas_AI_3_t", { 512, 48, 0.4f, 0.12f, 0.18f, false, 24 } },
-            { "Canvas_AI_4_t", { 256, 16, 0.25f, 0.08f, 0.12f, false, 25 } },
-            { "Canvas_AI_5_t", { 256, 24, 0.3f, 0.1f, 0.15f, false, 26 } },
-            { "Canvas_AI_6_t", { 512, 64, 0.3f, 0.1f, 0.15f, false, 27 } },
-            { "Synthetic_t_small", { 128, 16, 0.0f, 0.0f, 0.06f, true, 28 } },
-        };
-        for (const auto& weave : weaves)
+        for (const auto& weave : packCanvasWeaves())
         {
             const auto grey = weaveCanvas (weave.recipe);
             writePng (out.getChildFile ("Canvas").getChildFile (juce::String (weave.name) + ".png"), grey.data(),

@@ -170,14 +170,14 @@ TEST_F (BuiltPack, CanvasShadeFollowsTheCanvasLayer)
     EXPECT_EQ (spread (*flat.getCanvasShadeMap()), 0);
 }
 
-// The pack's weaves at the default canvas scale. Where threads are finer than about 2 pixels (small
-// documents) the shade is an even fine texture with no coarser grid beating through it: means of 8 x 8
-// blocks stay level. Where threads are 3 pixels or more the weave shows.
+// The pack's weaves at the default canvas scale. Where threads are finer than 2 pixels (small documents)
+// the shade is an even fine texture with no coarser grid beating through it: means of 8 x 8 blocks stay
+// level (a grid of point samples gave 0.15-0.23 here). From 2 pixels on the weave and its slubs show.
 TEST_F (BuiltPack, CanvasShadeShowsTheWeaveWithoutAGrid)
 {
     struct Case { const char* item; float documentSide; bool shows; };
     const Case cases[] = { { "Canvas_Large_t", 512.0f, false }, { "Canvas_Medium_t", 512.0f, false },
-                           { "Canvas_Medium_t", 1024.0f, false }, { "Canvas_Large_t", 1024.0f, true },
+                           { "Canvas_Medium_t", 1024.0f, true }, { "Canvas_Large_t", 1024.0f, true },
                            { "Canvas_Large_t", 3000.0f, true }, { "Canvas_Medium_t", 3000.0f, true } };
     for (const auto& c : cases)
     {

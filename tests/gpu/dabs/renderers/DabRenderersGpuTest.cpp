@@ -137,7 +137,8 @@ TEST_F (DabRenderersGpuTest, WeaveThreadsFinerThanAPixelAverageOut)
     const double wide = spreadOfAlpha (0.5f);      // threads about 10 pixels apart
     const double fine = spreadOfAlpha (0.078f);    // threads about 1.7 pixels apart
     EXPECT_GT (wide, 4.0);
-    EXPECT_LT (fine, 0.5 * wide);
+    // Slubs and the primer's rise and fall are wider than a pixel and stay (about half the spread).
+    EXPECT_LT (fine, 0.6 * wide);
 }
 
 TEST_F (DabRenderersGpuTest, SpillFactorMatchesTheFormulaOnATinyTarget)
