@@ -1,12 +1,11 @@
 #include "imaging/input/PhotoProperties.h"
 
+#include "imaging/metadata/Exiv2Access.h"
 #include "platform/system/DevLog.h"
 
-#include <exiv2/exiv2.hpp>
 
 #include <cmath>
 #include <cstring>
-#include <mutex>
 
 namespace
 {
@@ -61,10 +60,8 @@ namespace
 
     void readExif (const juce::File& file, PhotoProperties& properties, bool resolutionKnown)
     {
-        static std::once_flag quiet;
-        std::call_once (quiet, [] { Exiv2::LogMsg::setLevel (Exiv2::LogMsg::mute); });
-
-        auto image = Exiv2::ImageFactory::open (file.getFullPathName().toStdString());
+        Exiv2Access::prepare();
+        auto image = Exiv2Access::openFile (file);
         if (image.get() == nullptr)
             return;
         image->readMetadata();

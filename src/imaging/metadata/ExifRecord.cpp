@@ -6,40 +6,15 @@
 #include <cstring>
 #include <limits>
 #include <utility>
-#include <mutex>
+
+#include "imaging/metadata/Exiv2Access.h"
 
 // exiv2 0.27 still hands out std::auto_ptr.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-#include <exiv2/exiv2.hpp>
 
 namespace
 {
-    void logExiv2 (int, const char* message)
-    {
-        DevLog::write ("Exif", juce::String (message).trimEnd());
-    }
-
-    // exiv2 parses XMP in every file it opens; its parser must be set up once before threads use it.
-    void prepareExiv2()
-    {
-        static std::once_flag once;
-        std::call_once (once, []
-        {
-            Exiv2::LogMsg::setLevel (Exiv2::LogMsg::warn);
-            Exiv2::LogMsg::setHandler (logExiv2);
-            Exiv2::XmpParser::initialize();
-        });
-    }
-
-    // Files are opened through FileIo, never by name alone, which exiv2 would read as a URL when it
-    // looks like one.
-    Exiv2::Image::AutoPtr openFile (const juce::File& file)
-    {
-        Exiv2::BasicIo::AutoPtr io (new Exiv2::FileIo (file.getFullPathName().toStdString()));
-        return Exiv2::ImageFactory::open (io);
-    }
-
     juce::MemoryBlock encode (const Exiv2::ExifData& data, Exiv2::ByteOrder order)
     {
         if (data.empty())
@@ -64,13 +39,13 @@ namespace
 
 ExifRecord ExifRecord::readFromFile (const juce::File& file)
 {
-    prepareExiv2();
+    Exiv2Access::prepare();
     ExifRecord record;
     if (! file.existsAsFile())
         return record;
     try
     {
-        auto image = openFile (file);
+        auto image = Exiv2Access::openFile (file);
         if (image.get() == nullptr)
             return record;
         image->readMetadata();
@@ -86,7 +61,7 @@ ExifRecord ExifRecord::readFromFile (const juce::File& file)
 
 ExifRecord ExifRecord::readFromFileData (const void* data, size_t size)
 {
-    prepareExiv2();
+    Exiv2Access::prepare();
     ExifRecord record;
     if (data == nullptr || size == 0 || size > (size_t) std::numeric_limits<long>::max())
         return record;
@@ -108,7 +83,7 @@ ExifRecord ExifRecord::readFromFileData (const void* data, size_t size)
 
 ExifRecord ExifRecord::fromBlock (const void* data, size_t size)
 {
-    prepareExiv2();
+    Exiv2Access::prepare();
     ExifRecord record;
     auto* bytes = static_cast<const Exiv2::byte*> (data);
     if (bytes != nullptr && size >= 6 && std::memcmp (bytes, exifPrefix, 6) == 0)
@@ -136,7 +111,7 @@ juce::String ExifRecord::getTag (const char* key) const
 {
     if (isEmpty())
         return {};
-    prepareExiv2();
+    Exiv2Access::prepare();
     try
     {
         Exiv2::ExifData parsed;
@@ -156,7 +131,7 @@ bool ExifRecord::writeInto (const juce::File& file, float dpiX, float dpiY, int 
 {
     if (isEmpty())
         return true;
-    prepareExiv2();
+    Exiv2Access::prepare();
     try
     {
         Exiv2::ExifData data;
@@ -174,7 +149,7 @@ bool ExifRecord::writeInto (const juce::File& file, float dpiX, float dpiY, int 
                 found->setValue (std::to_string (value));
         }
 
-        auto image = openFile (file);
+        auto image = Exiv2Access::openFile (file);
         if (image.get() == nullptr)
             return false;
         image->readMetadata();
