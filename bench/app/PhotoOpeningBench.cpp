@@ -26,14 +26,6 @@ namespace
 {
     constexpr int benchWidth = 6000, benchHeight = 4000;
 
-    juce::File fixturePhoto (const juce::String& name)
-    {
-        for (auto folder = juce::File (VELIMORA_SOURCE_DIR); ! folder.isRoot(); folder = folder.getParentDirectory())
-            if (folder.getChildFile ("shared/fixtures/photos").isDirectory())
-                return folder.getChildFile ("shared/fixtures/photos").getChildFile (name);
-        return {};
-    }
-
     // A fixture enlarged to 6000 x 4000 and written as JPEG once; the application data folder goes to
     // a temporary folder so the copy does not land in the user's.
     const juce::File& bigJpeg()
@@ -44,7 +36,7 @@ namespace
             folder.getFile().createDirectory();
             setenv ("XDG_CONFIG_HOME", folder.getFile().getFullPathName().toRawUTF8(), 1);
             AppDataFolder::getApplicationDataFolder().createDirectory();
-            auto photo = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (fixturePhoto ("aloeL.jpg").getFullPathName()));
+            auto photo = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (benchFixturePhoto ("aloeL.jpg").getFullPathName()));
             if (! photo || photo->isEmpty())
                 photo = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (64, 48));
             photo->resize (benchWidth, benchHeight, 1);

@@ -13,17 +13,9 @@
 // mask (GPU), tracing, flattening and fill, beside a memcpy of the document-size mask in the same run.
 namespace
 {
-    juce::File fixturePhoto (const juce::String& name)
-    {
-        for (auto folder = juce::File (VELIMORA_SOURCE_DIR); ! folder.isRoot(); folder = folder.getParentDirectory())
-            if (folder.getChildFile ("shared/fixtures/photos").isDirectory())
-                return folder.getChildFile ("shared/fixtures/photos").getChildFile (name);
-        return {};
-    }
-
     SxRef<SxImageRgbaBytes> documentPhoto (int width, int height)
     {
-        auto loaded = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (fixturePhoto ("building.jpg").getFullPathName()));
+        auto loaded = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (benchFixturePhoto ("building.jpg").getFullPathName()));
         if (! loaded || loaded->isEmpty())
             loaded = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (64, 48));
         loaded->resize (width, height, 1);
