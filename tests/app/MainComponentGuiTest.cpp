@@ -548,9 +548,9 @@ TEST (MainComponent, PanelAndOnlineCallbacksReachTheHooks)
 
     LayerControllerDelegate& panel = main;
     panel.layerSelected (nullptr);
-    panel.saveLayersPreset();
-    EXPECT_TRUE (panel.mayChangeLayers());
-    EXPECT_EQ (panel.getPanelComponent(), nullptr);
+    panel.saveSelectedLayersAsPreset();
+    panel.renderNextQuietly();
+    EXPECT_TRUE (main.quietNextRender);
 
     main.newsStateChanged (true, 3);
     main.openNewsAddress ("https://news.example/1");

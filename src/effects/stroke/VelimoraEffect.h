@@ -21,6 +21,7 @@
 class BrushPreview;
 class RandomFloatSource;
 class SelectiveMaskWizard;
+class VelimoraEffectPanel;
 class Sprite;
 class SpriteRenderer2ColorBrush;
 class SpriteSheet;
@@ -75,8 +76,14 @@ public:
     int getTabCount() const override { return 0; }
     bool usesAlternateTabLayout() const override { return true; }
     void refreshCatalogueEntry() override {}
-    /** Forgets every tool and control pointer, then the base's teardown. */
+    /** Forgets every tool and control pointer and the Adjust page, then the base's teardown. */
     void panelsClosed() override;
+    /** The base's page, then the Adjust page's rows on it (VelimoraEffectPanel). */
+    void getMainUI() override;
+    /** The Adjust page's controls show the settings again, then the base's refresh. */
+    void refreshControls() override;
+    /** The Adjust page while the panels are open, else nullptr. */
+    VelimoraEffectPanel* getAdjustPage() const noexcept { return adjustPage.get(); }
 
     /** Opacity 1, no detail ellipses, the table's reset values, then randomizeSettings. initialFill,
         the point masks, the stroke lists and the masks stay. */
@@ -350,6 +357,7 @@ protected:
     };
 
     VelimoraSettings settings;
+    std::unique_ptr<VelimoraEffectPanel> adjustPage;
     std::unique_ptr<SxShading> shading;
     SelectMaskData selectiveMask;
     MaskList densityBands;

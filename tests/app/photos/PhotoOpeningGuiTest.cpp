@@ -10,6 +10,7 @@
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/LayerRegistry.h"
 #include "platform/document/GenericAppDocument.h"
+#include "widgets/popover/SxPopoverComboBox.h"
 
 #include "support/GuiTestSupport.h"
 #include "support/ImageFixtures.h"
@@ -421,11 +422,11 @@ TEST (LayerCatalogue, ProductCatalogueNamesAndRegistryOrder)
     EXPECT_NE (createLayerByClassName ("VelimoraEffect"), nullptr);
 
     // The add-layer menu: one category, so no heading; the sub-categories then the own prototypes.
-    juce::PopupMenu menu;
-    main.fillAddLayerMenu (menu);
+    SxPopoverComboBox menu ("addLayerButtonComboBox", 125, 500, 1);
+    main.fillAddLayerMenu (&menu);
     juce::StringArray texts;
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-        texts.add (it.getItem().text);
+    for (int i = 0; i < menu.getNumItems(); ++i)
+        texts.add (menu.getItemText (i));
     EXPECT_EQ (texts, juce::StringArray ({ "Velimora Pro >", "Impasto >" }));
 
     // Choosing the current category again adds nothing.
@@ -494,10 +495,10 @@ TEST (LayerCatalogue, LayersFromPrototypesAreNewInstances)
     EXPECT_EQ (manager.getSelectedLayer(), manager.getLayer (3));
     EXPECT_NE (manager.getLayer (3), prototype);
 
-    // The add-layer menu adds a chosen prototype by its name; a sub-category entry adds nothing yet.
-    juce::PopupMenu menu;
-    main.fillAddLayerMenu (menu);
-    main.addLayerMenuItemChosen (1);
+    // A sub-category entry adds nothing itself (without a layer panel no second popover opens).
+    SxPopoverComboBox menu ("addLayerButtonComboBox", 125, 500, 1);
+    main.fillAddLayerMenu (&menu);
+    main.addLayerMenuItemChosen (&menu, 0);
     EXPECT_EQ (manager.getNumLayers(), 4);
 }
 
