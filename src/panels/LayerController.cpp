@@ -417,6 +417,12 @@ void LayerController::controlChanged (juce::Component* source)
     popover->showPopover (addLayerButton);
 }
 
+void LayerController::renderNextQuietly()
+{
+    if (delegate != nullptr)
+        delegate->renderNextQuietly();
+}
+
 void LayerController::itemSelected (SxPopoverComboBox* popover, int index)
 {
     if (delegate != nullptr)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "panels/LayerItem.h"
 #include "widgets/animation/EaseComponentAnimator.h"
 #include "widgets/core/SxControlChangedCallback.h"
 #include "widgets/popover/SxPopoverComboBoxCallback.h"
@@ -9,7 +10,6 @@
 
 class Layer;
 class LayerControllerDelegate;
-class LayerItem;
 class LayerManager;
 class SxImageButton;
 class SxScroller;
@@ -23,7 +23,8 @@ class LayerController : public SxColorComponent,
                         public juce::Button::Listener,
                         public SxControlChangedCallback,
                         public juce::MultiTimer,
-                        public SxPopoverComboBoxCallback
+                        public SxPopoverComboBoxCallback,
+                        public LayerItem::Owner
 {
 public:
     LayerController();
@@ -41,7 +42,10 @@ public:
     virtual void selectLayer (Layer* layer, bool extend);
     /** Plain: the row alone selected (nothing when it already is the only one). extend (Command-click):
         toggles the row in the selection. keepScroll: no scrolling to the selection. */
-    virtual void selectRow (LayerItem* row, bool extend, bool keepScroll);
+    void selectRow (LayerItem* row, bool extend, bool keepScroll) override;
+    LayerManager* getRowLayerManager() const override { return layerManager; }
+    /** Passed on to the delegate. */
+    void renderNextQuietly() override;
     virtual void animateRowsIntoPlace();
     virtual LayerItem* findRow (Layer* layer) const;
     /** The add-layer popover's report: the delegate acts on the entry (nothing without a delegate). */

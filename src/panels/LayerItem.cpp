@@ -3,8 +3,6 @@
 #include "framework-adaptations/BoundsExpression.h"
 #include "layers/base/Layer.h"
 #include "layers/stack/LayerManager.h"
-#include "panels/LayerController.h"
-#include "panels/LayerControllerDelegate.h"
 #include "widgets/buttons/SxImageButton.h"
 #include "widgets/core/KitArtwork.h"
 #include "widgets/simple/SxImageComponent.h"
@@ -151,13 +149,13 @@ void LayerItem::controlChanged (juce::Component* source)
     if (name == "layerVisibleCheckbox")
     {
         layer.setVisible (! layer.isVisible());
-        auto* manager = panel != nullptr ? panel->layerManager : nullptr;
+        auto* manager = panel != nullptr ? panel->getRowLayerManager() : nullptr;
         if (manager != nullptr)
         {
             const bool aboveNeedsRender = manager->invalidateLayersAbove (&layer, false);
             // Only compositing is left to do: the next render shows its overlay quietly.
-            if (! aboveNeedsRender && (! layer.isVisible() || ! layer.needsRender()) && panel->delegate != nullptr)
-                panel->delegate->renderNextQuietly();
+            if (! aboveNeedsRender && (! layer.isVisible() || ! layer.needsRender()))
+                panel->renderNextQuietly();
             manager->notifyStackChanged (nullptr);
         }
         update();

@@ -4,7 +4,7 @@
 #include "widgets/core/SxControlChangedCallback.h"
 
 class Layer;
-class LayerController;
+class LayerManager;
 class SxImageButton;
 class SxImageComponent;
 class SxLabel;
@@ -23,6 +23,19 @@ class LayerItem : public SxComponent,
 public:
     /** Height of a row in the layer panel. */
     static constexpr int rowHeight = 41;
+
+    /** The panel that shows the rows (the layer panel): rows ask it to select them and to re-render. */
+    class Owner
+    {
+    public:
+        virtual ~Owner() = default;
+        /** Selects the row (extend: Command held, toggling it); keepScroll: no scrolling. */
+        virtual void selectRow (LayerItem* row, bool extend, bool keepScroll) = 0;
+        /** The stack the rows show, or nullptr. */
+        virtual LayerManager* getRowLayerManager() const = 0;
+        /** A visibility change leaves only compositing to do: the next render is quiet. */
+        virtual void renderNextQuietly() {}
+    };
 
     explicit LayerItem (Layer& layer);
     ~LayerItem() override;
@@ -56,7 +69,7 @@ public:
     void mouseUp (const juce::MouseEvent& e) override;
 
     /** The layer panel; set by the panel after it made the row. Not owned. */
-    LayerController* panel = nullptr;
+    Owner* panel = nullptr;
     /** Set by the panel's drag code; while set, clicks do nothing. */
     bool isDragging = false;
     /** The row's layer is the canvas layer (taken at construction). */

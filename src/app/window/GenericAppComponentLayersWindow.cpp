@@ -9,6 +9,7 @@
 #include "layers/base/Layer.h"
 #include "layers/stack/LayerManager.h"
 #include "panels/LayerController.h"
+#include "panels/PresetManagerCategory.h"
 #include "platform/document/GenericAppDocument.h"
 #include "platform/settings/StoredSettings.h"
 #include "tools/SxPanTool.h"
@@ -271,13 +272,26 @@ void GenericAppComponentLayers::buildStyleBrowserPanel()
     panel->setComponentID ("presetControlComponent");
     addWindowPart (panel, "0, parent.height, left + parent.width, top + " + juce::String (getStyleBrowserHeight()));
     parts.styleBrowserPanel = panel;
+    if (parts.styleBrowser != nullptr)
+        parts.styleBrowser->buildPanel();
 }
 
 juce::Component* GenericAppComponentLayers::makeStyleBrowserPanel()
 {
-    auto* panel = makeColourField (juce::Colour (52, 52, 52));
-    panel->setName ("styleBrowser");
-    return panel;
+    if (! usesPresetCategories())
+    {
+        auto* panel = makeColourField (juce::Colour (52, 52, 52));
+        panel->setName ("styleBrowser");
+        return panel;
+    }
+    auto* browser = new PresetManagerCategory();
+    browser->callback = this;
+    browser->settings = getSettingsFile();
+    browser->effectPresetsFolder = getSupportFolder().getChildFile ("EffectPresets");
+    browser->usesLayerStack = usesLayerStack();
+    browser->hasWorkingImage = [this] { return hasWorkingImage(); };
+    parts.styleBrowser = browser;
+    return browser;
 }
 
 void GenericAppComponentLayers::buildAdjustColumn()
@@ -499,6 +513,11 @@ void GenericAppComponentLayers::appHasStarted()
 
 void GenericAppComponentLayers::slideStyleBrowserOpen()
 {
+    if (parts.styleBrowser != nullptr)
+    {
+        parts.styleBrowser->slideOpen();
+        return;
+    }
     auto* browser = parts.styleBrowserPanel;
     if (browser == nullptr)
         return;

@@ -8,6 +8,7 @@
 
 class GenericAppComponentStretchableLayoutResizerBar;
 class LayerController;
+class PresetManagerCategory;
 class SxColorComponent;
 class SxComponent;
 class SxGlobalRandomizeHintGlow;
@@ -42,8 +43,10 @@ struct MainWindowParts
     SxNotifyButton* newsButton = nullptr;
     juce::Button* randomizeButton = nullptr;
 
-    // The style browser's panel along the bottom ("presetControlComponent").
+    // The style browser's panel along the bottom ("presetControlComponent"), and the browser itself when
+    // the frame uses preset categories (then both are the same component).
     juce::Component* styleBrowserPanel = nullptr;
+    PresetManagerCategory* styleBrowser = nullptr;
 
     // The ADJUST column on the right: the layer panel over the controls area, with the splitter.
     SxColorComponent* adjustColumn = nullptr;

@@ -11,6 +11,7 @@
 #include "widgets/buttons/SxRoundRectangleButton.h"
 #include "widgets/popover/SxPopoverComboBox.h"
 #include "widgets/simple/SxColorComponent.h"
+#include "widgets/simple/SxLabel.h"
 
 #include "support/GuiTestSupport.h"
 #include "support/PhotoFiles.h"
@@ -131,7 +132,7 @@ TEST (MainWindowLayout, ComponentsSitWhereTheirExpressionsPutThem)
         else
         {
             EXPECT_EQ (built.boundsOf ("savePhotoButton"), juce::Rectangle<int> (15, 5, 115, 19));
-            EXPECT_EQ (save->getTooltip(), c.host == 2 ? "Apply your image back to Host." : "Apply your image back to Lightroom.");
+            EXPECT_EQ (dynamic_cast<juce::SettableTooltipClient*> (save)->getTooltip(), c.host == 2 ? "Apply your image back to Host." : "Apply your image back to Lightroom.");
             ASSERT_NE (dynamic_cast<SxRoundRectangleButton*> (save), nullptr);
             EXPECT_EQ (dynamic_cast<SxRoundRectangleButton*> (save)->text, "Apply to Photo");
         }

@@ -1,0 +1,186 @@
+#include "panels/PresetManagerCategory.h"
+
+#include "framework-adaptations/BoundsExpression.h"
+#include "panels/PresetImageListCategory.h"
+#include "panels/PresetManagerCallback.h"
+#include "widgets/buttons/SxImageButton.h"
+#include "widgets/core/KitArtwork.h"
+#include "widgets/core/PackedColor.h"
+#include "widgets/simple/SxColorComponent.h"
+#include "widgets/simple/SxLabel.h"
+
+namespace
+{
+    constexpr int closedTimer = 200, openedTimer = 201;
+
+    juce::String heightOf (const juce::Component& c) { return juce::String (c.getHeight()); }
+}
+
+PresetManagerCategory::PresetManagerCategory()
+{
+    setName ("styleBrowser");
+}
+
+PresetManagerCategory::~PresetManagerCategory()
+{
+    stopTimer (closedTimer);
+    stopTimer (openedTimer);
+    deleteAllChildren();
+}
+
+juce::Array<juce::File> PresetManagerCategory::getCategoryFolders() const
+{
+    juce::Array<juce::File> folders;
+    if (! effectPresetsFolder.isDirectory())
+        return folders;
+    for (const auto& entry : juce::RangedDirectoryIterator (effectPresetsFolder, false, "*", juce::File::findDirectories))
+        if (! entry.isHidden() && ! entry.getFile().getFileName().startsWithChar ('.'))
+            folders.add (entry.getFile());
+    std::sort (folders.begin(), folders.end(), [] (const juce::File& a, const juce::File& b)
+    {
+        return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0;
+    });
+    return folders;
+}
+
+juce::File PresetManagerCategory::getCurrentPresetFolder() const
+{
+    const auto folders = getCategoryFolders();
+    if (folders.isEmpty())
+        return effectPresetsFolder;
+    int index = 0;
+    if (settings != nullptr)
+    {
+        const auto stored = settings->getValue ("LastPresetCategory").getLargeIntValue();
+        if (stored >= 0 && stored < folders.size())
+            index = (int) stored;
+    }
+    return folders[index];
+}
+
+void PresetManagerCategory::buildPanel()
+{
+    if (built)
+    {
+        if (presetList != nullptr)
+            presetList->setFolder (getCurrentPresetFolder());
+        return;
+    }
+    built = true;
+
+    auto* background = new SxColorComponent();
+    background->setColor (packedFromColour (juce::Colour (77, 77, 77)));
+    background->setOpaque (true);
+    addAndMakeVisible (background);
+    setBoundsExpression (*background, "0, 0, left + parent.width, top + parent.height");
+
+    auto* tabBar = new SxColorComponent();
+    tabBar->setComponentID ("presetTabBarBackground");
+    tabBar->setColor (packedFromColour (juce::Colour (58, 58, 58)));
+    addAndMakeVisible (tabBar);
+    setBoundsExpression (*tabBar, "0, 0, left + parent.width, top + " + juce::String (listTop));
+
+    presetList = new PresetImageListCategory();
+    presetList->callback = this;
+    presetList->setOpaque (true);
+    addAndMakeVisible (presetList);
+    setBoundsExpression (*presetList, "0, " + juce::String (listTop) + ", left + parent.width, top + " + juce::String (listHeight));
+
+    if (usesLayerStack)
+    {
+        auto* title = new SxLabel ({}, "PRESETS");
+        title->setFont (juce::Font (15.0f));
+        title->setJustificationType (juce::Justification::centred);
+        title->setColour (juce::Label::textColourId, juce::Colour (160, 160, 160));
+        title->setInterceptsMouseClicks (false, false);
+        addAndMakeVisible (title);
+        setBoundsExpression (*title, "parent.width / 2 - 40, 0, left + 80, 30");
+    }
+
+    struct Spec { const char* name; const char* bounds; const char* tooltip; };
+    const Spec buttons[] = {
+        { "addPresetButton", "parent.width - 103, -8, left + 44, top + 44",
+          "Save Preset. This saves the current settings to a file located in the 'Style Browser' and allows you to apply the settings to future projects." },
+        { "removePresetButton", "parent.width - 55, -8, left + 44, top + 44",
+          "Blue delete icons will appear on the preset thumbnails in the 'Style Browser'- use them to delete. If you delete a default preset (one that came with the app), go to the File menu in Preferences and choose 'Rebuild Default Presets'." },
+    };
+    for (auto& spec : buttons)
+    {
+        auto* button = new SxImageButton (spec.name);
+        const bool add = juce::String (spec.name) == "addPresetButton";
+        const auto normal = KitArtwork::load (add ? "layer_add_normal_png" : "layer_remove_normal_png");
+        const auto pressed = KitArtwork::load (add ? "layer_add_pressed_png" : "layer_remove_pressed_png");
+        button->setImages (false, true, true, normal, 1.0f, juce::Colours::transparentBlack, normal, 1.0f,
+                           juce::Colours::transparentBlack, pressed, 1.0f, juce::Colours::transparentBlack, 0.0f);
+        button->setTooltip (spec.tooltip);
+        button->addListener (this);
+        addAndMakeVisible (button);
+        setBoundsExpression (*button, spec.bounds);
+    }
+
+    presetList->setFolder (getCurrentPresetFolder());
+}
+
+void PresetManagerCategory::setEnabled (bool enabled)
+{
+    juce::Component::setEnabled (enabled);
+}
+
+void PresetManagerCategory::presetChosen (const juce::File& preset)
+{
+    if (callback != nullptr && hasWorkingImage && hasWorkingImage())
+        callback->loadPresetFile (preset);
+}
+
+void PresetManagerCategory::presetDeleted (const juce::File&)
+{
+    if (callback != nullptr)
+        callback->presetListChanged();
+}
+
+void PresetManagerCategory::buttonClicked (juce::Button* button)
+{
+    // Saving and deleting presets come with the preset files.
+    juce::ignoreUnused (button);
+}
+
+void PresetManagerCategory::slideOpen()
+{
+    if (isAnimating())
+        return;
+    setPositioner (nullptr);
+    animator.animateComponent (this, getBounds().translated (0, -(getHeight() + 1)), 1.0f, 150, false, 1, 0.5, 0.5);
+    startTimer (openedTimer, 150);
+}
+
+void PresetManagerCategory::slideClose()
+{
+    if (isAnimating())
+        return;
+    setPositioner (nullptr);
+    animator.animateComponent (this, getBounds().translated (0, getHeight() + 1), 1.0f, 150, false, 0, 0.5, 0.5);
+    startTimer (closedTimer, 150);
+}
+
+void PresetManagerCategory::storeOpened (bool opened)
+{
+    if (settings == nullptr)
+        return;
+    settings->setValue ("PresetManagerOpened", opened);
+    settings->saveIfNeeded();
+}
+
+void PresetManagerCategory::timerCallback (int timerId)
+{
+    stopTimer (timerId);
+    if (timerId == openedTimer)
+    {
+        setBoundsExpression (*this, "0, parent.height - " + heightOf (*this) + ", left + parent.width, top + " + heightOf (*this));
+        storeOpened (true);
+    }
+    else if (timerId == closedTimer)
+    {
+        setBoundsExpression (*this, "0, parent.height, left + parent.width, top + " + heightOf (*this));
+        storeOpened (false);
+    }
+}
