@@ -134,18 +134,18 @@ public:
     void pushUndoState() override { pushUndo(); }
     void setCurrentTool (SxTool* tool) override { setActiveTool (tool); }
 
-    // PresetManagerCallback (the style browser)
+    // PresetManagerCallback (the style browser): its applications are the layer categories.
     bool isBusy() override { return renderInProgress(); }
     void loadPresetFile (const juce::File& file) override { GenericAppComponent::loadPresetFile (file); }
     void presetListChanged() override { restartPresetPreviews(); }
     void randomizeEffect() override { randomizeSelectedLayer(); }
-    void categorySegmentChosen (int index) override { addLayerFromStyleBrowser (index); }
-    juce::Array<juce::Image> getCategoryIcons() override { return getLayerCategoryIcons(); }
-    /** For the style browser: the layer categories. Through GenericAppComponent the same name answers
-        the style categories of the built-in presets. */
-    juce::StringArray getCategoryNames() override { return getLayerCategoryNames(); }
-    using GenericAppComponent::getCategoryNames;
-    void presetFolderChanged() override { GenericAppComponent::presetFolderChanged(); }
+    void effectChosen (int index) override { addLayerFromStyleBrowser (index); }
+    juce::Array<juce::Image> getAppImages() override { return getLayerCategoryIcons(); }
+    juce::StringArray getAppNames() override { return getLayerCategoryNames(); }
+    void appChosenByName (const juce::String& name, int, bool) override { selectCategoryByName (name); }
+    void appChosenByIndex (int index, int, bool) override { selectCategory (index); }
+    void presetFolderChanged (int, int, bool) override { GenericAppComponent::presetFolderChanged(); }
+    using GenericAppComponent::presetFolderChanged;
 
     // LayerControllerDelegate (the layer panel); createLayerFromPrototype, fillAddLayerMenu and
     // addLayerMenuItemChosen answer both it and the frame.

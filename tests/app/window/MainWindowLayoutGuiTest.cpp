@@ -54,10 +54,15 @@ namespace
             main->buildUserInterface();
             window->addAndMakeVisible (*main);
             main->setBounds (0, 0, width, height);
-            // The ADJUST column opens as after start-up, its animation finished.
-            main->openAdjustColumn();
-            main->timerCallback (101);
-            main->resized();
+            // As after start-up: the style browser slides up and the ADJUST column opens.
+            main->appHasStarted();
+            const auto end = juce::Time::getMillisecondCounter() + 3000;
+            while (juce::Time::getMillisecondCounter() < end
+                   && (main->getWindowParts().adjustColumn->getX() != width - 256
+                       || main->getWindowParts().styleBrowserPanel->getBottom() != height
+                       || main->isTimerRunning (101)))
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
         }
 
         // Ends the component and starts a new one in the same home (the settings stay).
