@@ -147,8 +147,10 @@ TEST (MainWindowBinary, APersonPaintsAPhotoAdjustsItUndoesAndSaves)
     for (auto* name : { "Save Photo...", "Print", "Undo", "Redo", "Select All", "Zoom In", "Zoom Out", "Get Photo..." })
         EXPECT_TRUE (map.commandEnabled (name)) << name;
     for (auto* name : { "savePhotoButton", "undoButton", "redoButton", "zoomInButton", "zoomOutButton" })
-        if (auto* b = map.find (name))
-            EXPECT_TRUE (b->enabled) << name;
+    {
+        const auto* b = map.find (name);
+        EXPECT_TRUE (b != nullptr && b->enabled) << name;
+    }
     x.pause (500);
     const auto photoShot = s.shot ("window-steps-1-photo.png");
 
