@@ -3,6 +3,8 @@
 #include "framework-adaptations/BoundsExpression.h"
 #include "panels/PresetImageListCategory.h"
 #include "panels/PresetManagerCallback.h"
+#include "panels/PresetSegmentController.h"
+#include "widgets/core/SxComponent.h"
 #include "widgets/buttons/SxImageButton.h"
 #include "widgets/core/KitArtwork.h"
 #include "widgets/core/PackedColor.h"
@@ -80,6 +82,26 @@ void PresetManagerCategory::buildPanel()
     addAndMakeVisible (tabBar);
     setBoundsExpression (*tabBar, "0, 0, left + parent.width, top + " + juce::String (listTop));
 
+    // The bar of preset folders; with a layer stack a "PRESETS" caption takes its place.
+    auto* barParent = new SxComponent ({});
+    barParent->setComponentID ("scrollerParent");
+    addAndMakeVisible (barParent);
+    setBoundsExpression (*barParent, "60, 0, left + parent.width-60-110, top + " + juce::String (listTop));
+    categoryBar = new PresetSegmentController (true);
+    categoryBar->setName ("presetSegmentController");
+    categoryBar->callback = this;
+    barParent->addAndMakeVisible (categoryBar);
+    setBoundsExpression (*categoryBar, "0, 0, left + parent.width, top + parent.height");
+    const auto tile = KitArtwork::load ("preset_tile_png");
+    const auto pressedTile = KitArtwork::load ("preset_tile_pressed_png");
+    for (auto& folder : getCategoryFolders())
+        categoryBar->addSegment (tile, tile, pressedTile, folder.getFileName());
+    categoryBar->layoutSegments();
+    const auto current = getCategoryFolders().indexOf (getCurrentPresetFolder());
+    if (current >= 0)
+        categoryBar->setSelectedIndex (current);
+    barParent->setVisible (! usesLayerStack);
+
     presetList = new PresetImageListCategory();
     presetList->callback = this;
     presetList->setOpaque (true);
@@ -124,6 +146,20 @@ void PresetManagerCategory::buildPanel()
 void PresetManagerCategory::setEnabled (bool enabled)
 {
     juce::Component::setEnabled (enabled);
+    if (categoryBar != nullptr)
+        categoryBar->setEnabled (enabled);
+}
+
+void PresetManagerCategory::segmentChanged (int index, PresetSegmentController*, juce::Button*)
+{
+    const auto folders = getCategoryFolders();
+    if (index < 0 || index >= folders.size() || presetList == nullptr)
+        return;
+    if (settings != nullptr)
+        settings->setValue ("LastPresetCategory", index);
+    presetList->setFolder (folders[index]);
+    if (callback != nullptr)
+        callback->presetFolderChanged (index, 0, true);
 }
 
 void PresetManagerCategory::presetChosen (const juce::File& preset)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panels/PresetImageListCallback.h"
+#include "panels/PresetSegmentControllerCallback.h"
 #include "widgets/animation/EaseComponentAnimator.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -9,6 +10,7 @@
 
 class PresetImageListCategory;
 class PresetManagerCallback;
+class PresetSegmentController;
 
 /** The style browser along the bottom of the main window: a "PRESETS" strip over a row of preset
     thumbnails of one folder of the effect presets (the first preset folder, or the one stored as
@@ -18,7 +20,8 @@ class PresetManagerCallback;
 class PresetManagerCategory : public juce::Component,
                               public PresetImageListCallback,
                               public juce::Button::Listener,
-                              public juce::MultiTimer
+                              public juce::MultiTimer,
+                              public PresetSegmentControllerCallback
 {
 public:
     PresetManagerCategory();
@@ -41,7 +44,11 @@ public:
     void timerCallback (int timerId) override;
     void setEnabled (bool enabled);
 
+    /** A folder of the category bar was chosen: the list shows it and it is remembered. */
+    void segmentChanged (int index, PresetSegmentController* bar, juce::Button* entry) override;
+
     PresetImageListCategory* getPresetList() const noexcept { return presetList; }
+    PresetSegmentController* getCategoryBar() const noexcept { return categoryBar; }
 
     /** Set by the main component right after construction; none of them owned. */
     PresetManagerCallback* callback = nullptr;
@@ -58,6 +65,7 @@ private:
 
     EaseComponentAnimator animator;
     PresetImageListCategory* presetList = nullptr;
+    PresetSegmentController* categoryBar = nullptr;
     bool built = false;
 
     JUCE_DECLARE_NON_COPYABLE (PresetManagerCategory)

@@ -2,6 +2,7 @@
 #include "panels/PresetImageListCategory.h"
 #include "panels/PresetManagerCallback.h"
 #include "panels/PresetManagerCategory.h"
+#include "panels/PresetSegmentController.h"
 #include "widgets/buttons/SxImageButton.h"
 
 #include "support/GuiTestSupport.h"
@@ -65,6 +66,34 @@ TEST (PresetBrowser, ListsPresetsInNaturalOrderWithTheirPictures)
     photo = true;
     window.click (at);
     EXPECT_EQ (loads.loaded, juce::StringArray ({ "preset 2.pre" }));
+}
+
+TEST (PresetBrowser, TheCategoryBarSwitchesFolders)
+{
+    ScratchFolder scratch;
+    const auto presets = scratch.getFolder().getChildFile ("EffectPresets");
+    for (auto* folder : { "Impasto", "alla prima", ".hidden" })
+        presets.getChildFile (folder).createDirectory();
+    presets.getChildFile ("Impasto/Thick.pre").replaceWithText ("x");
+
+    GuiTestSupport::TestWindow window (800, 200);
+    PresetManagerCategory browser;
+    browser.usesLayerStack = false;
+    browser.effectPresetsFolder = presets;
+    window.addAndMakeVisible (browser);
+    browser.setBounds (0, 0, 800, 185);
+    browser.buildPanel();
+    // Folders by path ignoring case, hidden ones left out.
+    ASSERT_EQ (browser.getCategoryFolders().size(), 2);
+    EXPECT_EQ (browser.getCategoryFolders()[0].getFileName(), "alla prima");
+    auto* bar = browser.getCategoryBar();
+    ASSERT_NE (bar, nullptr);
+    ASSERT_EQ (bar->getNumSegments(), 2);
+    EXPECT_TRUE (browser.getPresetList()->getPresets().isEmpty());
+    auto* entry = bar->getSegment (1);
+    window.click (window.getLocalPoint (entry, entry->getLocalBounds().getCentre()));
+    ASSERT_EQ (browser.getPresetList()->getPresets().size(), 1);
+    EXPECT_EQ (browser.getPresetList()->getPresets()[0].getFileName(), "Thick.pre");
 }
 
 TEST (PresetBrowser, SlidesOpenAndClosed)

@@ -341,7 +341,21 @@ namespace
         g.strokePath (shackle, juce::PathStrokeType (w * 0.08f));
     }
 
+    // A style-browser tile: a dark band with a lighter top edge; the pressed one turquoise.
+    KitPicture::Draw presetTile (juce::Colour band)
+    {
+        return [band] (juce::Graphics& g, float w, float h)
+        {
+            g.setColour (band);
+            g.fillRoundedRectangle (2.0f, 4.0f, w - 4.0f, h - 8.0f, 6.0f);
+            g.setColour (band.brighter (0.3f));
+            g.drawRoundedRectangle (2.0f, 4.0f, w - 4.0f, h - 8.0f, 6.0f, 2.0f);
+        };
+    }
+
     const KitPictureGroup mainWindowPictures {
+        { "preset_tile_png", 214, 56, presetTile (juce::Colour (92, 92, 92)) },
+        { "preset_tile_pressed_png", 214, 56, presetTile (juce::Colour (79, 195, 212)) },
         { "topbar_getphoto_png", 44, 44, drawGetPhoto },
         { "topbar_save_png", 44, 44, icon (saveShape) },
         { "topbar_crop_png", 44, 44, icon (cropShape) },
