@@ -25,6 +25,13 @@ namespace
     struct Product : VelimoraAppComponent
     {
         bool caption = true;
+        bool secondCategory = false;
+        void registerLayerPrototypes() override
+        {
+            VelimoraAppComponent::registerLayerPrototypes();
+            if (secondCategory)
+                addCategory ("Second", {});
+        }
         juce::String getRandomizeButtonText() const override { return caption ? VelimoraAppComponent::getRandomizeButtonText() : juce::String(); }
         void rebuildBuiltInPresets (bool) override {}
         PhotoSubjectResult detectSubject (const SxImageRgbaBytes&) override { return {}; }
@@ -37,17 +44,18 @@ namespace
         std::unique_ptr<GuiTestSupport::TestWindow> window;
         std::unique_ptr<Product> main;
 
-        explicit Built (int hostKind, int width = 1024, int height = 768, bool caption = true)
+        explicit Built (int hostKind, int width = 1024, int height = 768, bool caption = true, bool secondCategory = false)
         {
             clearLayerPrototypes();
-            start (hostKind, width, height, caption);
+            start (hostKind, width, height, caption, secondCategory);
         }
 
-        void start (int hostKind, int width, int height, bool caption)
+        void start (int hostKind, int width, int height, bool caption, bool secondCategory = false)
         {
             window = std::make_unique<GuiTestSupport::TestWindow> (width, height);
             main = std::make_unique<Product>();
             main->caption = caption;
+            main->secondCategory = secondCategory;
             main->hostKind = hostKind;
             main->startUpSupport();
             main->previewRendersSuppressed = true;
@@ -101,21 +109,25 @@ namespace
 
 TEST (MainWindowLayout, ComponentsSitWhereTheirExpressionsPutThem)
 {
-    struct Case { int host; int w, h; bool caption; };
-    const Case cases[] = { { 0, 1024, 768, true }, { 0, 1600, 1000, true }, { 2, 1024, 768, true }, { 2, 1600, 1000, true },
-                           { 4, 1024, 768, true }, { 4, 1600, 1000, true }, { 0, 1024, 768, false } };
+    struct Case { int host; int w, h; bool caption; bool twoCategories; int browserHeight; };
+    const Case cases[] = { { 0, 1024, 768, true, false, 155 }, { 0, 1600, 1000, true, false, 155 },
+                           { 2, 1024, 768, true, false, 155 }, { 2, 1600, 1000, true, false, 155 },
+                           { 4, 1024, 768, true, false, 155 }, { 4, 1600, 1000, true, false, 155 },
+                           { 0, 1024, 768, false, false, 155 }, { 0, 1024, 768, true, true, 185 }, { 2, 1024, 768, true, true, 155 } };
     for (auto& c : cases)
     {
         SCOPED_TRACE (juce::String::formatted ("host %d, %d x %d, caption %d", c.host, c.w, c.h, (int) c.caption).toStdString());
-        Built built (c.host, c.w, c.h, c.caption);
+        Built built (c.host, c.w, c.h, c.caption, c.twoCategories);
         auto& main = *built.main;
         const int W = c.w, H = c.h;
 
         EXPECT_EQ (built.boundsOf ("topBar"), juce::Rectangle<int> (0, 0, W, 33));
-        // The browser has come up along the bottom: 155 high with one layer category.
+        // The browser has come up along the bottom: 155 high with one layer category or in an exchange
+        // host, else 185.
         auto* browser = main.getWindowParts().styleBrowserPanel;
         ASSERT_NE (browser, nullptr);
-        EXPECT_EQ (browser->getHeight(), 155);
+        EXPECT_EQ (browser->getHeight(), c.browserHeight);
+        EXPECT_EQ (browser->getBottom(), H);
         EXPECT_EQ (built.boundsOf ("effectControlComponent"), juce::Rectangle<int> (W - 256, 33, 256, browser->getY() - 33));
         // The document view fills what is left under the tool bar.
         const auto view = main.getDocumentView()->getBounds();
@@ -163,8 +175,8 @@ TEST (MainWindowLayout, ComponentsSitWhereTheirExpressionsPutThem)
         EXPECT_EQ (main.getWindowParts().resizerBar->getHeight(), 8);
 
         const auto picture = main.createComponentSnapshot (main.getLocalBounds());
-        EXPECT_TRUE (writeReviewPng (picture, juce::String::formatted ("window-layout-host%d-%dx%d%s.png", c.host, W, H,
-                                                                       c.caption ? "" : "-nocaption")));
+        EXPECT_TRUE (writeReviewPng (picture, juce::String::formatted ("window-layout-host%d-%dx%d%s%s.png", c.host, W, H,
+                                                                       c.caption ? "" : "-nocaption", c.twoCategories ? "-2cat" : "")));
     }
 }
 
