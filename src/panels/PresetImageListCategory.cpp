@@ -3,6 +3,7 @@
 #include "imaging/buffers/ImageBridges.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/input/PhotoInput.h"
+#include "panels/PresetFolders.h"
 #include "panels/PresetImageListCallback.h"
 #include "panels/PresetNaturalOrder.h"
 #include "widgets/buttons/SxImageButton.h"
@@ -34,12 +35,7 @@ PresetImageListCategory::~PresetImageListCategory()
 
 juce::Array<juce::File> PresetImageListCategory::listPresets (const juce::File& dir)
 {
-    juce::Array<juce::File> found;
-    if (! dir.isDirectory())
-        return found;
-    for (const auto& entry : juce::RangedDirectoryIterator (dir, false, "*.pre*", juce::File::findFiles))
-        if (! entry.isHidden() && ! entry.getFile().getFileName().startsWithChar ('.'))
-            found.add (entry.getFile());
+    auto found = PresetFolders::visibleEntries (dir, "*.pre*", juce::File::findFiles);
     std::sort (found.begin(), found.end(), [] (const juce::File& a, const juce::File& b)
     {
         return PresetNaturalOrder::less (a.getFileNameWithoutExtension(), b.getFileNameWithoutExtension());

@@ -1,6 +1,7 @@
 #include "panels/PresetManagerCategory.h"
 
 #include "framework-adaptations/BoundsExpression.h"
+#include "panels/PresetFolders.h"
 #include "panels/PresetImageListCategory.h"
 #include "panels/PresetManagerCallback.h"
 #include "panels/PresetSegmentController.h"
@@ -32,12 +33,7 @@ PresetManagerCategory::~PresetManagerCategory()
 
 juce::Array<juce::File> PresetManagerCategory::getCategoryFolders() const
 {
-    juce::Array<juce::File> folders;
-    if (! effectPresetsFolder.isDirectory())
-        return folders;
-    for (const auto& entry : juce::RangedDirectoryIterator (effectPresetsFolder, false, "*", juce::File::findDirectories))
-        if (! entry.isHidden() && ! entry.getFile().getFileName().startsWithChar ('.'))
-            folders.add (entry.getFile());
+    auto folders = PresetFolders::visibleEntries (effectPresetsFolder, "*", juce::File::findDirectories);
     std::sort (folders.begin(), folders.end(), [] (const juce::File& a, const juce::File& b)
     {
         return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0;
