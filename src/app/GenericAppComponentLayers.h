@@ -270,6 +270,9 @@ public:
     void stopRandomizeHints() override;
     void layoutRandomizeHints() override;
 
+    /** The layer panel's rows made again from the stack and the selection scrolled into view: after
+        every change of the whole stack (a new photo, undo, redo), before anything reads the rows. */
+    void refreshLayerPanel();
     /** 155, or 185 with two or more layer categories outside the exchange host kinds. */
     int getStyleBrowserHeight() const;
     const MainWindowParts& getWindowParts() const noexcept { return parts; }

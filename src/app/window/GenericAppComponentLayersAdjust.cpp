@@ -123,6 +123,14 @@ void GenericAppComponentLayers::showLayerControls (Layer* layer)
     layer->panelsDidOpen();
 }
 
+void GenericAppComponentLayers::refreshLayerPanel()
+{
+    if (parts.layerPanel == nullptr)
+        return;
+    parts.layerPanel->update();
+    parts.layerPanel->scrollToSelectedRow();
+}
+
 //==============================================================================================
 // The add-layer popovers
 
