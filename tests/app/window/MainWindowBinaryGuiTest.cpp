@@ -159,8 +159,11 @@ TEST (MainWindowBinary, APersonPaintsAPhotoAdjustsItUndoesAndSaves)
     x.key (XK_o, { XK_Control_L });
     map = s.waitFor ([] (const ComponentMap& m) { return m.modal.isNotEmpty(); }, 20000);
     EXPECT_TRUE (map.modal.isNotEmpty()) << "Ctrl+O opened nothing";
-    x.key (XK_Escape);
+    x.pause (500);
+    if (const auto* cancel = ComponentMap (s.map).findText ("Cancel"))
+        x.click (cancel->centre());
     map = s.waitFor ([] (const ComponentMap& m) { return m.modal.isEmpty(); }, 20000);
+    EXPECT_TRUE (map.modal.isEmpty()) << "the open panel did not close";
 
     // Add layer, "Velimora Pro >", "Alla Prima".
     map = s.waitFor ([] (const ComponentMap& m) { auto* b = m.find ("addLayerButton"); return b != nullptr && b->enabled; });
@@ -187,8 +190,11 @@ TEST (MainWindowBinary, APersonPaintsAPhotoAdjustsItUndoesAndSaves)
     // A drag on "Color Enhance" re-renders.
     const auto* enhance = innerSlider (map, "colorEnhanceSlider");
     ASSERT_NE (enhance, nullptr) << "no Color Enhance slider";
+    // Toward whichever end is farther from the layer's random setting.
     const auto track = enhance->bounds;
-    x.drag ({ track.getX() + track.getWidth() / 2, track.getCentreY() }, { track.getRight() - 2, track.getCentreY() });
+    const bool high = enhance->text.getDoubleValue() > 0.5;
+    x.drag ({ track.getX() + track.getWidth() / 2, track.getCentreY() },
+            { high ? track.getX() + 1 : track.getRight() - 2, track.getCentreY() });
     x.pause (500);
     map = s.waitForIdle (120000);
     x.pause (800);
