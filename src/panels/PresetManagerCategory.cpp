@@ -16,7 +16,6 @@ namespace
 {
     constexpr int closedTimer = 200, openedTimer = 201;
 
-    juce::String heightOf (const juce::Component& c) { return juce::String (c.getHeight()); }
 }
 
 PresetManagerCategory::PresetManagerCategory()
@@ -181,6 +180,7 @@ void PresetManagerCategory::slideOpen()
     if (isAnimating())
         return;
     setPositioner (nullptr);
+    slideHeight = getHeight();
     animator.animateComponent (this, getBounds().translated (0, -(getHeight() + 1)), 1.0f, 150, false, 1, 0.5, 0.5);
     startTimer (openedTimer, 150);
 }
@@ -190,6 +190,7 @@ void PresetManagerCategory::slideClose()
     if (isAnimating())
         return;
     setPositioner (nullptr);
+    slideHeight = getHeight();
     animator.animateComponent (this, getBounds().translated (0, getHeight() + 1), 1.0f, 150, false, 0, 0.5, 0.5);
     startTimer (closedTimer, 150);
 }
@@ -205,14 +206,18 @@ void PresetManagerCategory::storeOpened (bool opened)
 void PresetManagerCategory::timerCallback (int timerId)
 {
     stopTimer (timerId);
+    // The height before the slide: the animation's last step may not have landed yet.
+    const auto h = juce::String (slideHeight);
+    if (timerId == openedTimer || timerId == closedTimer)
+        animator.cancelAnimation (this, false);
     if (timerId == openedTimer)
     {
-        setBoundsExpression (*this, "0, parent.height - " + heightOf (*this) + ", left + parent.width, top + " + heightOf (*this));
+        setBoundsExpression (*this, "0, parent.height - " + h + ", left + parent.width, top + " + h);
         storeOpened (true);
     }
     else if (timerId == closedTimer)
     {
-        setBoundsExpression (*this, "0, parent.height, left + parent.width, top + " + heightOf (*this));
+        setBoundsExpression (*this, "0, parent.height, left + parent.width, top + " + h);
         storeOpened (false);
     }
 }

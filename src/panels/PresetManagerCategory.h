@@ -67,6 +67,7 @@ private:
     PresetImageListCategory* presetList = nullptr;
     PresetSegmentController* categoryBar = nullptr;
     bool built = false;
+    int slideHeight = 0;
 
     JUCE_DECLARE_NON_COPYABLE (PresetManagerCategory)
 };

@@ -36,6 +36,8 @@ namespace
             window.addAndMakeVisible (panel);
             panel.setBounds (0, 0, 256, 400);
             panel.update();
+            // Painted once, as a person sees it before clicking.
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
         }
 
         Layer* append (const juce::String& name)

@@ -91,6 +91,7 @@ TEST (PresetBrowser, TheCategoryBarSwitchesFolders)
     ASSERT_EQ (bar->getNumSegments(), 2);
     EXPECT_TRUE (browser.getPresetList()->getPresets().isEmpty());
     auto* entry = bar->getSegment (1);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
     window.click (window.getLocalPoint (entry, entry->getLocalBounds().getCentre()));
     ASSERT_EQ (browser.getPresetList()->getPresets().size(), 1);
     EXPECT_EQ (browser.getPresetList()->getPresets()[0].getFileName(), "Thick.pre");

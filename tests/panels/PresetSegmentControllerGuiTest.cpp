@@ -57,6 +57,8 @@ TEST (PresetSegmentController, ClicksSelectAndReportOnce)
         bar.addSegment (tile (juce::Colours::grey, true), tile (juce::Colours::grey, true), tile (juce::Colours::white, true), text);
     bar.layoutSegments();
     EXPECT_EQ (bar.getSelectedIndex(), 0);
+    // Painted once: image buttons test clicks against the pictures they drew.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
 
     auto click = [&] (int index, int x)
     {

@@ -143,12 +143,12 @@ TEST (MainWindowLayout, ComponentsSitWhereTheirExpressionsPutThem)
         ASSERT_NE (save, nullptr);
         if (standalone)
         {
-            EXPECT_EQ (built.boundsOf ("getPhotoButton"), juce::Rectangle<int> (16, 1, 50, 29));
-            EXPECT_EQ (built.boundsOf ("savePhotoButton"), juce::Rectangle<int> (82, 1, 50, 29));
+            EXPECT_EQ (built.boundsOf ("getPhotoButton"), juce::Rectangle<int> (16, 1, 50, 30));
+            EXPECT_EQ (built.boundsOf ("savePhotoButton"), juce::Rectangle<int> (82, 1, 50, 30));
         }
         else
         {
-            EXPECT_EQ (built.boundsOf ("savePhotoButton"), juce::Rectangle<int> (15, 5, 115, 19));
+            EXPECT_EQ (built.boundsOf ("savePhotoButton"), juce::Rectangle<int> (15, 5, 130, 24));
             EXPECT_EQ (dynamic_cast<juce::SettableTooltipClient*> (save)->getTooltip(), c.host == 2 ? "Apply your image back to Host." : "Apply your image back to Lightroom.");
             ASSERT_NE (dynamic_cast<SxRoundRectangleButton*> (save), nullptr);
             EXPECT_EQ (dynamic_cast<SxRoundRectangleButton*> (save)->text, "Apply to Photo");
@@ -164,8 +164,8 @@ TEST (MainWindowLayout, ComponentsSitWhereTheirExpressionsPutThem)
         EXPECT_EQ (built.boundsOf ("productsButton").getX(), c.caption ? W - 68 : W - 126);
         EXPECT_EQ (built.boundsOf ("newsButton").getX(), c.caption ? W - 366 : W - 234);
         EXPECT_FALSE (built.find ("newsButton")->isVisible());
-        EXPECT_EQ (built.boundsOf ("randomizeButton"), c.caption ? juce::Rectangle<int> (W - 310, 5, 170, 19)
-                                                                 : juce::Rectangle<int> (W - 68, 1, 50, 29));
+        EXPECT_EQ (built.boundsOf ("randomizeButton"), c.caption ? juce::Rectangle<int> (W - 310, 5, 170, 24)
+                                                                 : juce::Rectangle<int> (W - 68, 1, 50, 30));
 
         // The column: layer panel over the controls, the splitter at a quarter.
         auto* layers = main.getWindowParts().layerPanel;
