@@ -113,6 +113,8 @@ TEST (PresetBrowser, SlidesOpenAndClosed)
     while (juce::Time::getMillisecondCounter() < end && browser.getY() != 400 - 155)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_EQ (browser.getY(), 400 - 155);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);   // the slide's end settles
+    EXPECT_EQ (browser.getBounds(), juce::Rectangle<int> (0, 400 - 155, 800, 155));
     browser.slideClose();
     const auto end2 = juce::Time::getMillisecondCounter() + 2000;
     while (juce::Time::getMillisecondCounter() < end2 && browser.getY() != 400)

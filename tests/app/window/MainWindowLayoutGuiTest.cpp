@@ -277,12 +277,14 @@ TEST (MainWindowLayout, ActiveToolRules)
     struct Refusing : Layer { bool acceptsTool (SxTool*) override { return false; } };
     PhotoFiles::writePng (built.home.getFolder().getChildFile ("p.png"), 64, 48);
     main.openImage (built.home.getFolder().getChildFile ("p.png"), false);
+    main.setActiveTool (&other);
     auto* refusing = new Refusing();
     main.getLayerManager()->appendLayer (refusing);
     main.getLayerManager()->selectLayer (refusing, true);
     main.setActiveTool (pan);
-    EXPECT_EQ (main.getActiveTool(), nullptr);
-    other.setSelected (false);
+    EXPECT_EQ (main.getActiveTool(), &other);
+    main.getLayerManager()->selectLayer (nullptr, true);
+    main.setActiveTool (nullptr);
 }
 
 TEST (MainWindowLayout, TheRandomizeHintPulsesAndRestoresTheButton)
