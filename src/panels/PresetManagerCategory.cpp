@@ -99,7 +99,6 @@ void PresetManagerCategory::buildPanel()
 
     presetList = new PresetImageListCategory();
     presetList->callback = this;
-    presetList->setOpaque (true);
     addAndMakeVisible (presetList);
     setBoundsExpression (*presetList, "0, " + juce::String (listTop) + ", left + parent.width, top + " + juce::String (listHeight));
 
