@@ -11,7 +11,8 @@ public:
 
     juce::String getAppFolderName() const override { return "Tolv Velimora Studio"; }
     juce::String getResourcePackName() const override { return "VelimoraStudio"; }
-    juce::String getBundleIdentifier() const override { return "com.tolvane.velimorastudio"; }
+    /** The compiled-in application id, which a plug-in job's "targetBundle" must equal. */
+    juce::String getBundleIdentifier() const override;
     juce::String getProjectExtension() const override { return "tvpp"; }
     juce::String getRandomizeButtonText() const override { return "Randomize Painting"; }
     juce::StringArray getCategoryNames() const override;
