@@ -3,7 +3,6 @@
 #include <plist/plist.h>
 
 #include <cmath>
-#include <cstdlib>
 
 namespace VelimoraPluginBridge
 {
@@ -98,13 +97,12 @@ namespace VelimoraPluginBridge
         auto* item = node (root, key);
         if (item == nullptr || plist_get_node_type (item) != PLIST_STRING)
             return std::nullopt;
-        char* text = nullptr;
-        plist_get_string_val (item, &text);
+        // By pointer and length: libplist's copying getter aborts on a string holding a NUL.
+        uint64_t length = 0;
+        const char* text = plist_get_string_ptr (item, &length);
         if (text == nullptr)
             return std::nullopt;
-        std::string result (text);
-        std::free (text);
-        return result;
+        return std::string (text, (size_t) length);
     }
 
     std::optional<int64_t> PropertyList::getInteger (const char* key) const
