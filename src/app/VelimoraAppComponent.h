@@ -36,6 +36,20 @@ public:
     void showProductTips() override { scheduleFirstRunTour (true); }
 
     //==========================================================================================
+    // The plug-in job (pluginjob/VelimoraAppComponentPluginJob.cpp).
+
+    /** The process claimed a plug-in job. */
+    bool isPluginJobActive() const override;
+    /** With a job: host kind 2 and the job's files as the exchange paths. */
+    bool usePluginJobFiles() override;
+    /** With a job, the watch (timer 91004, every 500 ms) starts instead of the first-run tour. */
+    void appHasStarted() override;
+    /** Timer 91004: the job watch; every other id goes to the generic handler. */
+    void timerCallback (int timerId) override;
+
+    static constexpr int jobWatchTimer = 91004;
+
+    //==========================================================================================
     // Layer kinds and the catalogue (catalogue/VelimoraAppComponentCatalogue.cpp).
 
     /** Registers the prototypes of the layer kinds in table order and builds the catalogue "Auto Paint"

@@ -179,7 +179,13 @@ namespace VelimoraPluginBridge
 
     void Session::removeOwnedDirectory()
     {
-        if (folderPath.empty() || reachedThroughBookmark)
+        if (! reachedThroughBookmark)
+            removeFolder();
+    }
+
+    void Session::removeFolder()
+    {
+        if (folderPath.empty())
             return;
         const auto slash = folderPath.find_last_of ('/');
         const auto parentPath = slash == 0 ? std::string ("/") : folderPath.substr (0, slash);

@@ -63,6 +63,9 @@ namespace VelimoraPluginBridge
         void requestCancel();
         /** Removes the job folder with its content unless it was reached through the bookmark. */
         void removeOwnedDirectory();
+        /** Removes the job folder with its content, by name in its parent and never through a link,
+            however it was reached. Errors are not reported. */
+        void removeFolder();
         /** Writes "access.bookmark"; false without an error when the bookmark would exceed 49,152 bytes. */
         bool prepareDocument (PluginError* error);
 
@@ -93,6 +96,8 @@ namespace VelimoraPluginBridge
 
         /** "cancel.plist" carries this job's id. */
         bool cancelRequested() const;
+        /** "host-finished.plist" carries this job's id. */
+        bool hostFinished() const;
 
         /** Commits "output.partial": a cancel request first reports "cancelled" and commits nothing;
             otherwise the file must be a whole result for the input layout; it is renamed to

@@ -163,6 +163,11 @@ namespace VelimoraPluginBridge
         return carriesJobId ("cancel.plist");
     }
 
+    bool Session::hostFinished() const
+    {
+        return carriesJobId ("host-finished.plist");
+    }
+
     void Session::reportCancelledIfUnfinished()
     {
         if (! claimed || finished)
