@@ -8,16 +8,6 @@
 
 #include <vector>
 
-namespace
-{
-    const std::string& scratchPath()
-    {
-        static const juce::TemporaryFile file;
-        static const std::string path = file.getFile().getFullPathName().toStdString();
-        return path;
-    }
-}
-
 VELIMORA_FUZZ_SEEDS (result_payload)
 {
     FuzzSupport::Seeds seeds;
@@ -29,9 +19,9 @@ VELIMORA_FUZZ_SEEDS (result_payload)
 VELIMORA_FUZZ_TARGET (result_payload)
 {
     using namespace VelimoraPluginBridge;
-    JobFixtures::writeFile (scratchPath(), std::string (reinterpret_cast<const char*> (data), size));
+    const auto& path = JobFixtures::scratchFileWith (data, size);
     const auto& layout = DamagedPayloads::resultLayout;
-    PayloadReader reader (scratchPath());
+    PayloadReader reader (path);
     ResultPayloadReader result (reader, layout);
     std::string settings;
     if (result.readHead (&settings))

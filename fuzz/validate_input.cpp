@@ -5,16 +5,6 @@
 #include "bridge/ValidateInput.h"
 #include "support/DamagedPayloads.h"
 
-namespace
-{
-    const std::string& scratchPath()
-    {
-        static const juce::TemporaryFile file;
-        static const std::string path = file.getFile().getFullPathName().toStdString();
-        return path;
-    }
-}
-
 VELIMORA_FUZZ_SEEDS (validate_input)
 {
     FuzzSupport::Seeds seeds;
@@ -26,9 +16,9 @@ VELIMORA_FUZZ_SEEDS (validate_input)
 VELIMORA_FUZZ_TARGET (validate_input)
 {
     using namespace VelimoraPluginBridge;
-    JobFixtures::writeFile (scratchPath(), std::string (reinterpret_cast<const char*> (data), size));
+    const auto& path = JobFixtures::scratchFileWith (data, size);
     ImageLayout layout;
-    if (validateInput (scratchPath(), layout))
+    if (validateInput (path, layout))
     {
         FuzzSupport::require (layout.width >= 1 && layout.height >= 1 && layout.bytesPerPixel >= 1, "a valid image has pixels");
         FuzzSupport::require ((int64_t) layout.rowBytes >= (int64_t) layout.width * layout.bytesPerPixel, "rows hold their pixels");

@@ -14,15 +14,6 @@ using namespace VelimoraPluginBridge;
 
 namespace
 {
-    // The id of a process that has ended and was reaped.
-    int32_t goneProcess()
-    {
-        const pid_t child = ::fork();
-        if (child == 0)
-            ::_exit (0);
-        ::waitpid (child, nullptr, 0);
-        return (int32_t) child;
-    }
 
     struct Leftover
     {
@@ -47,7 +38,7 @@ namespace
         manifest.setInteger ("protocol", 1);
         manifest.setString ("id", id);
         manifest.setString ("targetBundle", "com.test.app");
-        manifest.setInteger ("hostPID", l.liveHost ? ::getpid() : goneProcess());
+        manifest.setInteger ("hostPID", l.liveHost ? ::getpid() : JobFixtures::goneProcess());
         manifest.setString ("hostBundle", l.foreignHost ? "other-host" : Session::hostBundleIdentifier());
         manifest.setDate ("created", now - l.age);
         job.manifest = manifest;
@@ -57,7 +48,7 @@ namespace
             PropertyList status;
             status.setString ("id", id);
             status.setString ("state", "editing");
-            status.setInteger ("editorPID", l.liveEditor ? ::getpid() : goneProcess());
+            status.setInteger ("editorPID", l.liveEditor ? ::getpid() : JobFixtures::goneProcess());
             EXPECT_TRUE (job.write (status, "status.plist", nullptr));
         }
         JobFixtures::writeFile (folder + "/input.dat", "pixels");

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -96,6 +97,25 @@ namespace JobFixtures
     {
         struct stat info {};
         return ::lstat (path.c_str(), &info) == 0 ? (int64_t) info.st_size : -1;
+    }
+
+    /** The id of a process that has ended and was reaped. */
+    inline int32_t goneProcess()
+    {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit (0);
+        ::waitpid (child, nullptr, 0);
+        return (int32_t) child;
+    }
+
+    /** A file kept for the whole process, holding bytes; answers its path (fuzz bodies read it back). */
+    inline const std::string& scratchFileWith (const void* bytes, size_t size)
+    {
+        static const juce::TemporaryFile file;
+        static const std::string path = file.getFile().getFullPathName().toStdString();
+        writeFile (path, std::string (static_cast<const char*> (bytes), size));
+        return path;
     }
 
     /** A scratch folder with mode 0700 and the path of a jobs folder inside it (not created). */

@@ -31,14 +31,6 @@ namespace
         }
     };
 
-    int32_t goneProcess()
-    {
-        const pid_t child = ::fork();
-        if (child == 0)
-            ::_exit (0);
-        ::waitpid (child, nullptr, 0);
-        return (int32_t) child;
-    }
 }
 
 TEST (PluginJob, HandedOverDocuments)
@@ -96,7 +88,7 @@ TEST (PluginJob, TheWatchEndsTheEditOnceWhenTheHostCancelsOrGoes)
         if (hostGone)
         {
             auto manifest = *job.plugin.manifest;
-            manifest.setInteger ("hostPID", goneProcess());
+            manifest.setInteger ("hostPID", JobFixtures::goneProcess());
             job.app.session.manifest = manifest;
         }
         else
