@@ -151,3 +151,16 @@ TEST (SessionFiles, ProcessLiveness)
     ASSERT_EQ (::waitpid (child, nullptr, 0), child);
     EXPECT_FALSE (Session::processIsAlive ((int32_t) child));
 }
+
+TEST (SessionFiles, MarkerFiles)
+{
+    CreatedJob job;
+    ASSERT_EQ (JobMarkers::writeReady (job.session.folder), 0);
+    const int32_t ready = 32;
+    EXPECT_EQ (JobFixtures::readFile (job.session.path ("ready.dat")), std::string (reinterpret_cast<const char*> (&ready), 4));
+
+    ASSERT_EQ (JobMarkers::writeAction (job.session.folder, ""), 0);
+    EXPECT_EQ (JobFixtures::fileSize (job.session.path ("action.dat")), -1);
+    ASSERT_EQ (JobMarkers::writeAction (job.session.folder, "<actionData EffectName=\"Tache\"/>"), 0);
+    EXPECT_EQ (JobFixtures::readFile (job.session.path ("action.dat")), "<actionData EffectName=\"Tache\"/>");
+}
