@@ -10,6 +10,8 @@ namespace VelimoraPluginBridge
     namespace
     {
         constexpr size_t bufferCapacity = 1 << 16;
+        // Rows and other large pieces go straight to the file rather than through the buffer.
+        constexpr size_t directWriteSize = 1 << 12;
     }
 
     PayloadWriter::PayloadWriter (const std::string& path)
@@ -75,16 +77,15 @@ namespace VelimoraPluginBridge
         if (! good)
             return;
         const auto* source = static_cast<const char*> (data);
-        if (buffer.size() + count <= bufferCapacity)
+        if (count >= directWriteSize)
         {
-            buffer.insert (buffer.end(), source, source + count);
+            flush();
+            writeAll (source, count);
             return;
         }
-        flush();
-        if (count < bufferCapacity)
-            buffer.insert (buffer.end(), source, source + count);
-        else
-            writeAll (source, count);
+        if (buffer.size() + count > bufferCapacity)
+            flush();
+        buffer.insert (buffer.end(), source, source + count);
     }
 
     void PayloadWriter::flush()
