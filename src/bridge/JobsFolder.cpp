@@ -1,6 +1,6 @@
 #include "bridge/JobsFolder.h"
 
-#include "platform/system/PrivateRuntimeFolder.h"
+#include "core/system/PrivateRuntimeFolder.h"
 
 #include <cerrno>
 #include <sys/stat.h>

@@ -1,8 +1,8 @@
 #include "framework-adaptations/PluginSession.h"
 
 #include "bridge/BundleIdentity.h"
-#include "platform/system/AppDataFolder.h"
-#include "platform/system/PrivateRuntimeFolder.h"
+#include "core/system/AppDataFolder.h"
+#include "core/system/PrivateRuntimeFolder.h"
 
 #include <cstdlib>
 #include <unistd.h>
