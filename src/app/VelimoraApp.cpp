@@ -95,7 +95,8 @@ void VelimoraApp::shutdown()
     job.session.reportCancelledIfUnfinished();
     if (launched)
         GenericApplication::shutdown();
-    job.shutdown (PluginSession::getTemporaryFolder());
+    if (job.isActive())
+        job.shutdown (PluginSession::getTemporaryFolder());
 }
 
 void VelimoraApp::systemRequestedQuit()
