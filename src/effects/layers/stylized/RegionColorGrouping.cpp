@@ -2,6 +2,7 @@
 
 #include "imaging/pixels/ParallelRows.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -28,6 +29,19 @@ namespace
     Point representativeOf (const RegionColorGrouping::RegionStatistic& s) noexcept
     {
         return { s.representativeL, s.representativeA, s.representativeB };
+    }
+
+    // alpha / 255 for every alpha, so pixel loops need no division.
+    const std::array<double, 256>& alphaWeights()
+    {
+        static const auto table = []
+        {
+            std::array<double, 256> t {};
+            for (int a = 0; a < 256; ++a)
+                t[(size_t) a] = a / 255.0;
+            return t;
+        }();
+        return table;
     }
 
     // Nearest, centre-aligned index of a smaller axis: floor((2i + 1) * small / (2 * large)).
@@ -118,6 +132,7 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
     // Pass 1: each label pixel sums the source pixels that read it; the cells are then added to their
     // regions in row-major order, so the sums do not depend on how the rows were shared out.
     std::vector<CellSum> sums (cells);
+    const auto& weights = alphaWeights();
     parallelForRows (labels.rows, rowsForPixels (source.cols * 4, 1 << 17), [&] (int firstBand, int endBand)
     {
         std::vector<uint8_t> lab ((size_t) source.cols * 3);
@@ -127,7 +142,7 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
             visitBand (source, labels.ptr<int> (j), columnTable, bands[(size_t) j], bands[(size_t) j + 1], lab,
                        [&] (int, int, int lc, uint8_t alpha, const uint8_t* lab8)
             {
-                const double w = alpha / 255.0;
+                const double w = weights[alpha];
                 CellSum& s = cellRow[lc];
                 s.weight += w;
                 s.l += w * (lab8[0] * StylizedLab::lScaleExact);

@@ -4,6 +4,7 @@
 #include "imaging/pixels/PixelMath.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -139,6 +140,8 @@ namespace
             out[k] = clampRoundToByte (((float) colour[(size_t) k] - (float) source[k]) * f + (float) source[k]);
     }
 
+    // Both painters fill every row of image (already made at the source's size): unpainted pixels keep
+    // the source's bytes.
     void paintRegions (cv::Mat& image, const cv::Mat& source, const cv::Mat& mask, const StylizedRenderer::Analysis& analysis,
                        const RegionColorGrouping::Result& grouping, int regionCount, const StylizedRenderer::Settings& settings)
     {
@@ -163,6 +166,7 @@ namespace
         {
             const uint8_t* in = source.ptr<uint8_t> (y);
             uint8_t* out = image.ptr<uint8_t> (y);
+            std::memcpy (out, in, (size_t) cols * 4);
             const Sample& row = workRows[(size_t) y];
             for (int x = 0; x < cols; ++x)
             {
@@ -233,6 +237,7 @@ namespace
         {
             const uint8_t* in = source.ptr<uint8_t> (y);
             uint8_t* out = image.ptr<uint8_t> (y);
+            std::memcpy (out, in, (size_t) cols * 4);
             for (int x = 0; x < cols; ++x)
             {
                 const uint8_t* pixel = in + x * 4;
@@ -332,14 +337,16 @@ int StylizedRenderer::findPixelRegion (const RegionSimplification& simplificatio
 void StylizedRenderer::run (Result& result, const cv::Mat& source, const cv::Mat& subjectMask, const Settings& settings,
                             const Result* previous)
 {
+    // Taken before result is cleared: the caller may pass its cached result as both.
+    const auto priorAnalysis = previous != nullptr ? previous->analysis : nullptr;
+    const auto priorGrouping = previous != nullptr ? previous->grouping : nullptr;
     result = Result();
     if (! isValidSource (source) || ! isValidMask (subjectMask))
         return;
-    result.image = source.clone();
     const int colorCount = std::clamp<int> (settings.colorCount, minColorCount, maxColorCount);
 
-    if (previous != nullptr && previous->analysis != nullptr && previous->analysis->hasRegions == settings.simplificationEnabled)
-        result.analysis = previous->analysis;
+    if (priorAnalysis != nullptr && priorAnalysis->hasRegions == settings.simplificationEnabled)
+        result.analysis = priorAnalysis;
     else if (settings.simplificationEnabled)
     {
         auto analysis = std::make_shared<Analysis>();
@@ -348,7 +355,6 @@ void StylizedRenderer::run (Result& result, const cv::Mat& source, const cv::Mat
         if (! analysis->simplification.error.empty())
         {
             result.error = analysis->simplification.error;
-            result.image = cv::Mat();
             return;
         }
         analysis->statistics = RegionColorGrouping::computeStatistics (source, analysis->simplification.labels,
@@ -360,9 +366,8 @@ void StylizedRenderer::run (Result& result, const cv::Mat& source, const cv::Mat
     const Analysis& analysis = *result.analysis;
     result.regionCount = analysis.hasRegions ? (int) analysis.simplification.regions.size() : 0;
 
-    if (previous != nullptr && previous->grouping != nullptr && previous->analysis == result.analysis
-        && previous->grouping->requestedColorCount == (uint32_t) colorCount)
-        result.grouping = previous->grouping;
+    if (priorGrouping != nullptr && priorAnalysis == result.analysis && priorGrouping->requestedColorCount == (uint32_t) colorCount)
+        result.grouping = priorGrouping;
     else
         result.grouping = std::make_shared<const RegionColorGrouping::Result> (
             RegionColorGrouping::group (analysis.statistics, (unsigned) colorCount));
@@ -370,15 +375,15 @@ void StylizedRenderer::run (Result& result, const cv::Mat& source, const cv::Mat
     if (! grouping.error.empty())
     {
         result.error = grouping.error;
-        result.image = cv::Mat();
         return;
     }
 
-    if (analysis.hasRegions)
-    {
-        if (result.regionCount > 0)
-            paintRegions (result.image, source, subjectMask, analysis, grouping, result.regionCount, settings);
-    }
-    else if (! grouping.palette.empty())
+    // Filled by the painting, or copied from the source where nothing is painted.
+    result.image.create (source.size(), CV_8UC4);
+    if (analysis.hasRegions && result.regionCount > 0)
+        paintRegions (result.image, source, subjectMask, analysis, grouping, result.regionCount, settings);
+    else if (! analysis.hasRegions && ! grouping.palette.empty())
         paintBins (result.image, source, subjectMask, analysis, grouping, settings);
+    else
+        source.copyTo (result.image);
 }

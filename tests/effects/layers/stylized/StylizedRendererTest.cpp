@@ -150,6 +150,13 @@ TEST (StylizedRendererRun, AnalysisAndGroupingAreReusedByTheRules)
         EXPECT_EQ (third.grouping->requestedColorCount, 65u);
         EXPECT_LE (third.grouping->palette.size(), 65u);
 
+        // The cached result may be passed as the one to fill.
+        SR::Result cache = third;
+        SR::run (cache, source, {}, s, &cache);
+        EXPECT_EQ (cache.analysis, third.analysis);
+        EXPECT_EQ (cache.grouping, third.grouping);
+        EXPECT_TRUE (sameBytes (cache.image, third.image));
+
         // Another analysis kind makes a new analysis and so a new grouping.
         s.simplificationEnabled = ! regions;
         const auto other = render (source, s, {}, &third);
