@@ -6,8 +6,6 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include <fstream>
-#include <string>
 
 // The flat-colour renderer on a 12-megapixel photo (a fixture upscaled to 4000 x 3000), each figure
 // beside the OpenCV work it compares with, in the same run:
@@ -45,22 +43,12 @@ namespace
         return s;
     }
 
-    long statusKb (const char* field)
-    {
-        std::ifstream status ("/proc/self/status");
-        std::string line;
-        while (std::getline (status, line))
-            if (line.rfind (field, 0) == 0)
-                return std::stol (line.substr (std::strlen (field)));
-        return -1;
-    }
-
     // Peak resident memory added since the last reset, in photo-sized buffers.
     struct PeakMemory
     {
         long base;
-        PeakMemory() { std::ofstream ("/proc/self/clear_refs") << "5"; base = statusKb ("VmRSS:"); }
-        double addedBuffers() const { return (double) (statusKb ("VmHWM:") - base) * 1024.0 / photoBytes; }
+        PeakMemory() { resetPeakMemory(); base = procStatusKb ("VmRSS:"); }
+        double addedBuffers() const { return (double) (procStatusKb ("VmHWM:") - base) * 1024.0 / photoBytes; }
     };
 
     void BM_StylizedPaintCached12MP (benchmark::State& state)

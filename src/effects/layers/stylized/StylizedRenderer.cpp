@@ -314,7 +314,7 @@ int StylizedRenderer::findPixelRegion (const RegionSimplification& simplificatio
                                        const SamplePosition& column, const SamplePosition& row, bool sizesDiffer, int side)
 {
     const cv::Mat& labels = simplification.labels;
-    if (labels.empty() || side > 1 || rgba[3] == 0)
+    if (labels.empty() || side > 1 || side < 0 || rgba[3] == 0)
         return -1;
     const auto& regions = simplification.regions;
     const auto candidate = [&] (int x, int y)

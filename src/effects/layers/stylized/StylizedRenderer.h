@@ -126,8 +126,8 @@ public:
     /** The sample of output index i on a grid of n for an output of N (n, N > 0). */
     static SamplePosition samplePosition (int i, int n, int N) noexcept;
 
-    /** The region a source pixel takes: -1 without a label map, for a side above 1 or a pixel with alpha
-        0. With equal sizes, the label under the pixel when it is of the requested side; otherwise the
+    /** The region a source pixel takes: -1 without a label map, for a side other than 0 and 1 or a pixel
+        with alpha 0. With equal sizes, the label under the pixel when it is of the requested side; otherwise the
         lowest cost of the 3 x 3 working window around the nearest sample among regions of that side
         (((dx^2 + dy^2) * 700 + squared RGB distance to the working pixel), and without one, the side
         map of that side (or -1 when it is empty). */

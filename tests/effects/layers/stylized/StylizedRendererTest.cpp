@@ -291,6 +291,7 @@ TEST (StylizedRendererSamples, FindPixelRegionEdgeCases)
     EXPECT_EQ (SR::findPixelRegion (simplification, visible, c, r, false, 1), 0);
     EXPECT_EQ (SR::findPixelRegion (simplification, hidden, c, r, false, 1), -1);
     EXPECT_EQ (SR::findPixelRegion (simplification, visible, c, r, false, 2), -1);
+    EXPECT_EQ (SR::findPixelRegion (simplification, visible, c, r, true, -1), -1);
     // No background region and no background map: nothing for side 0.
     EXPECT_EQ (SR::findPixelRegion (simplification, visible, c, r, false, 0), -1);
     EXPECT_EQ (SR::findPixelRegion (SR::RegionSimplification(), visible, c, r, false, 1), -1);
