@@ -1,5 +1,6 @@
 #include "imaging/buffers/MatBridges.h"
 
+#include "imaging/buffers/HugePageMatAllocator.h"
 #include "imaging/buffers/ImageBridges.h"
 #include "imaging/pixels/ParallelRows.h"
 
@@ -8,7 +9,9 @@ cv::Mat rgbaMatFromImage (const SxImageRgbaBytes& image)
     const int w = image.getWidth(), h = image.getHeight();
     if (w <= 0 || h <= 0)
         return {};
-    cv::Mat rgba (h, w, CV_8UC4);
+    cv::Mat rgba;
+    rgba.allocator = HugePageMatAllocator::get();
+    rgba.create (h, w, CV_8UC4);
     forRows (wholeSpan (w, h), [&] (int y) { convertRowToRgba (image.getRow (y), w, rgba.ptr<uint8_t> (y)); });
     return rgba;
 }

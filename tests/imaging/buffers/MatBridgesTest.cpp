@@ -1,3 +1,4 @@
+#include "imaging/buffers/HugePageMatAllocator.h"
 #include "imaging/buffers/MatBridges.h"
 
 #include <gtest/gtest.h>
@@ -34,4 +35,23 @@ TEST (MatBridges, EmptyAndWrongMatrices)
     EXPECT_TRUE (empty->isEmpty());
     EXPECT_EQ (imageFromRgbaMat (cv::Mat (2, 2, CV_8UC3)).get(), nullptr);
     EXPECT_EQ (imageFromRgbaMat (cv::Mat (2, 2, CV_32FC4)).get(), nullptr);
+}
+
+TEST (HugePageMatAllocator, LargeMatricesAreAlignedAndZeroedAndCopiesShareThem)
+{
+    for (const cv::Size size : { cv::Size (3, 2), cv::Size (1024, 1024) })
+    {
+        cv::Mat m;
+        m.allocator = HugePageMatAllocator::get();
+        m.create (size, CV_8UC4);
+        ASSERT_EQ (m.size(), size);
+        EXPECT_TRUE (m.isContinuous());
+        EXPECT_EQ (cv::countNonZero (m.reshape (1)), 0);
+        if (m.total() * 4 >= SxSmartPtr::hugePageSize)
+            EXPECT_EQ (reinterpret_cast<uintptr_t> (m.data) % SxSmartPtr::hugePageSize, 0u);
+        cv::Mat shared = m;
+        m.release();
+        shared.setTo (cv::Scalar::all (9));
+        EXPECT_EQ (shared.at<cv::Vec4b> (size.height - 1, size.width - 1), cv::Vec4b (9, 9, 9, 9));
+    }
 }

@@ -1,5 +1,6 @@
 #include "effects/layers/stylized/StylizedRenderer.h"
 
+#include "imaging/buffers/HugePageMatAllocator.h"
 #include "imaging/pixels/ParallelRows.h"
 #include "imaging/pixels/PixelMath.h"
 
@@ -379,6 +380,7 @@ void StylizedRenderer::run (Result& result, const cv::Mat& source, const cv::Mat
     }
 
     // Filled by the painting, or copied from the source where nothing is painted.
+    result.image.allocator = HugePageMatAllocator::get();
     result.image.create (source.size(), CV_8UC4);
     if (analysis.hasRegions && result.regionCount > 0)
         paintRegions (result.image, source, subjectMask, analysis, grouping, result.regionCount, settings);
