@@ -4,7 +4,7 @@
 #include "layers/base/Layer.h"
 #include "layers/stack/LayerManager.h"
 #include "panels/LayerControllerDelegate.h"
-#include "panels/LayerItem.h"
+#include "layers/base/LayerItem.h"
 #include "widgets/buttons/SxImageButton.h"
 #include "widgets/core/KitArtwork.h"
 #include "widgets/core/PackedColor.h"

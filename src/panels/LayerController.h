@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panels/LayerItem.h"
+#include "layers/base/LayerItem.h"
 #include "widgets/animation/EaseComponentAnimator.h"
 #include "widgets/core/SxControlChangedCallback.h"
 #include "widgets/popover/SxPopoverComboBoxCallback.h"

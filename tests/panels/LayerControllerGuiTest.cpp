@@ -1,7 +1,7 @@
 #include "layers/stack/LayerManager.h"
 #include "panels/LayerController.h"
 #include "panels/LayerControllerDelegate.h"
-#include "panels/LayerItem.h"
+#include "layers/base/LayerItem.h"
 #include "widgets/buttons/SxImageButton.h"
 #include "widgets/layout/SxScroller.h"
 

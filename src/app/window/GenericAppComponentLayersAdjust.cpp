@@ -14,7 +14,7 @@
 #include "widgets/simple/SxLabel.h"
 #include "widgets/tabs/SxMainTabComponent.h"
 #include "widgets/tabs/SxMainTabController.h"
-#include "widgets/tabs/SxToolTabController.h"
+#include "panels/SxToolTabController.h"
 
 namespace
 {

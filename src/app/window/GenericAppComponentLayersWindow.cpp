@@ -11,7 +11,7 @@
 #include "panels/LayerController.h"
 #include "panels/PresetManagerCategory.h"
 #include "platform/document/GenericAppDocument.h"
-#include "platform/settings/StoredSettings.h"
+#include "core/settings/StoredSettings.h"
 #include "tools/SxPanTool.h"
 #include "widgets/buttons/SxGlobalRandomizeHintGlow.h"
 #include "widgets/buttons/SxMainMenuButton.h"
@@ -23,7 +23,7 @@
 #include "widgets/simple/SxLabel.h"
 #include "widgets/tabs/SxMainTabController.h"
 #include "widgets/tabs/SxTabSegmentController.h"
-#include "widgets/tabs/SxToolTabController.h"
+#include "panels/SxToolTabController.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/LayerRegistry.h"
 #include "panels/LayerController.h"
-#include "panels/LayerItem.h"
+#include "layers/base/LayerItem.h"
 #include "platform/document/GenericAppDocument.h"
 #include "tools/SxPanTool.h"
 #include "widgets/buttons/SxGlobalRandomizeHintGlow.h"
