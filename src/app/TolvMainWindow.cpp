@@ -91,7 +91,7 @@ TolvMainWindow::~TolvMainWindow()
         removeKeyListener (main->getCommandManager()->getKeyMappings());
     setMenuBar (nullptr);
     clearContentComponent();
-    mainWindowGLContext().detach();
+    detachMainWindowGLContext();
     setLookAndFeel (nullptr);
 }
 

@@ -54,11 +54,8 @@ void SxPanTool::mouseDown (const juce::MouseEvent& e)
         return;
     const auto pointers = documentView->getActiveMouseEvents();
     if (pointers.size() == 2)
-    {
-        anchor = midpoint (pointers[0].getPosition(), pointers[1].getPosition());
-        const auto d = pointers[0].getMouseDownPosition() - pointers[1].getMouseDownPosition();
-        pinchDistance = std::sqrt ((float) (d.x * d.x + d.y * d.y));
-    }
+        startPinch (pointers[0].getPosition(), pointers[1].getPosition(),
+                    pointers[0].getMouseDownPosition(), pointers[1].getMouseDownPosition());
     else if (pointers.size() <= 1 && dragPans)
         anchor = e.getPosition();
 }
@@ -79,26 +76,41 @@ void SxPanTool::mouseDrag (const juce::MouseEvent& e)
     }
 
     if (pointers.size() == 2 && e.source.getIndex() == 0)
-    {
-        const auto a = pointers[0].getPosition(), b = pointers[1].getPosition();
-        const auto diff = a - b;
-        const float d = std::sqrt ((float) (diff.x * diff.x + diff.y * diff.y));
-        const float previous = pinchDistance;
-        float z = documentView->getZoom();
-        if (previous > 0.0f)
-            z = d / previous * z;
-        pinchDistance = d;
-        // The pinch's zoom as it is (not a zoom step), the view's centre kept.
-        z = juce::jlimit (minimumZoom, maximumZoom, z);
-        const auto offset = documentView->getOffsetForZoom (z);
-        documentView->setZoom (z);
-        documentView->setViewOffset ({ offset.x, offset.y });
-        documentView->repaint();
-        const auto m = midpoint (a, b);
-        SxVertex delta { (float) (m.x - anchor->x), (float) (m.y - anchor->y) };
-        documentView->panBy (delta);
-        anchor = m;
-    }
+        pinchTo (pointers[0].getPosition(), pointers[1].getPosition());
+}
+
+float SxPanTool::distance (juce::Point<int> a, juce::Point<int> b) noexcept
+{
+    const auto d = a - b;
+    return std::sqrt ((float) (d.x * d.x + d.y * d.y));
+}
+
+void SxPanTool::startPinch (juce::Point<int> a, juce::Point<int> b, juce::Point<int> aPressed, juce::Point<int> bPressed)
+{
+    anchor = midpoint (a, b);
+    pinchDistance = distance (aPressed, bPressed);
+}
+
+void SxPanTool::pinchTo (juce::Point<int> a, juce::Point<int> b)
+{
+    if (! anchor.has_value() || documentView == nullptr)
+        return;
+    const float d = distance (a, b);
+    const float previous = pinchDistance;
+    float z = documentView->getZoom();
+    if (previous > 0.0f)
+        z = d / previous * z;
+    pinchDistance = d;
+    // The pinch's zoom as it is (not a zoom step), the view's centre kept.
+    z = juce::jlimit (minimumZoom, maximumZoom, z);
+    const auto offset = documentView->getOffsetForZoom (z);
+    documentView->setZoom (z);
+    documentView->setViewOffset ({ offset.x, offset.y });
+    documentView->repaint();
+    const auto m = midpoint (a, b);
+    SxVertex delta { (float) (m.x - anchor->x), (float) (m.y - anchor->y) };
+    documentView->panBy (delta);
+    anchor = m;
 }
 
 void SxPanTool::mouseUp (const juce::MouseEvent& e)

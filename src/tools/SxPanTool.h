@@ -24,6 +24,13 @@ public:
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
 
+    /** Two pointers down (the view's mouseDown): the anchor is the midpoint of their current positions
+        a and b, the pinch's distance that of their press positions. */
+    void startPinch (juce::Point<int> a, juce::Point<int> b, juce::Point<int> aPressed, juce::Point<int> bPressed);
+    /** A pinch step with the pointers at a and b (the drags of input source 0): the zoom follows the
+        change of their distance, held to 0.125 ... 3, and the view pans by their midpoint's move. */
+    void pinchTo (juce::Point<int> a, juce::Point<int> b);
+
     /** A one-pointer press pans; true at construction. */
     bool dragPans = true;
 
@@ -38,6 +45,7 @@ private:
         an image. */
     float fitZoom() const;
     static juce::Point<int> midpoint (juce::Point<int> a, juce::Point<int> b) noexcept;
+    static float distance (juce::Point<int> a, juce::Point<int> b) noexcept;
     void applyPictures (bool selected);
 
     juce::Image normalImage, overImage, downImage;

@@ -55,10 +55,7 @@ namespace
         // A click on the row's background, right of its name.
         void clickRow (LayerItem& row, juce::ModifierKeys mods = {})
         {
-            const auto at = inWindow (row, { 240, 35 });
-            window.press (at, mods.withFlags (juce::ModifierKeys::leftButtonModifier));
-            window.release (at);
-            juce::ModifierKeys::currentModifiers = {};
+            window.click (inWindow (row, { 240, 35 }), mods);
         }
     };
 }
@@ -75,10 +72,7 @@ TEST (LayerController, RowsStackTopLayerFirst)
     EXPECT_EQ (rows[2]->getLayer().getLayerName(), "L2");
 }
 
-// Disabled: clicks sent through the peer onto a row inside the panel's scroller do not reach the row
-// yet (the dot and the buttons on the same rows do); the selection rules themselves run through
-// selectRow in the window tests.
-TEST (LayerController, DISABLED_ClicksSelectAndCommandClickToggles)
+TEST (LayerController, ClicksSelectAndCommandClickToggles)
 {
     Panel p (3);
     auto rows = p.panel.getRows();

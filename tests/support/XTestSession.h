@@ -377,13 +377,16 @@ namespace XTestSession
                     return &e;
             return nullptr;
         }
-        /** The first showing component whose text is exactly that. */
+        /** The smallest showing component whose text is exactly that: the button, not the window of
+            the same title around it. */
         const Entry* findText (const juce::String& text) const
         {
+            const Entry* found = nullptr;
             for (auto& e : entries)
-                if (e.visible && e.text == text)
-                    return &e;
-            return nullptr;
+                if (e.visible && e.text == text
+                    && (found == nullptr || e.bounds.getWidth() * e.bounds.getHeight() < found->bounds.getWidth() * found->bounds.getHeight()))
+                    found = &e;
+            return found;
         }
         /** Whether the named command is enabled (false when it is not listed). */
         bool commandEnabled (const juce::String& name) const

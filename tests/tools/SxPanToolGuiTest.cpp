@@ -4,8 +4,8 @@
 
 #include "support/GuiTestSupport.h"
 
-// The pan tool on a document view that shows a picture, with events through the window's peer: mouse
-// drags and double clicks, and touches for the two-finger pinch.
+// The pan tool on a document view that shows a picture: mouse drags and double clicks through the
+// window's peer, and the two-finger pinch.
 namespace
 {
     struct View
@@ -27,15 +27,6 @@ namespace
             pan.setSelected (true);
         }
 
-        void touch (int index, juce::Point<int> at, bool down, int gapMs = 40)
-        {
-            time += gapMs;
-            const auto mods = down ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys();
-            juce::ModifierKeys::currentModifiers = mods;
-            window.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::touch, at.toFloat(), mods,
-                                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                                time, {}, index);
-        }
         void mouse (juce::Point<int> at, bool down, int gapMs = 1000)
         {
             time += gapMs;
@@ -96,25 +87,26 @@ TEST (SxPanTool, DoubleClickTogglesFitAndTwiceFit)
     EXPECT_LT (v.view.getZoom(), 2.0f * fit - 0.1f);
 }
 
-// Disabled: two touch sources sent through the peer do not reach the view as two pointers yet.
-TEST (SxPanTool, DISABLED_APinchZoomsWithinItsLimits)
+// The framework's Linux peer has no touch input sources (a touch event sent to it is dropped), so a
+// second pointer cannot reach the view: the pinch steps the view would hand on are given to the tool
+// directly, after a real press of the first pointer through the peer.
+TEST (SxPanTool, APinchZoomsWithinItsLimits)
 {
-    // Fingers moving apart far: held at 3; moving together far: held at 0.125.
+    // Fingers moving apart far: held at 3; together far: held at 0.125; twice the distance: twice the zoom.
     struct Case { int from, to; float expected; };
-    for (auto c : { Case { 20, 400, 3.0f }, Case { 400, 2, 0.125f } })
+    for (auto c : { Case { 20, 400, 3.0f }, Case { 400, 2, 0.125f }, Case { 100, 200, 2.0f } })
     {
         View v;
-        v.view.zoomTo (false, 1.0f);
-        v.touch (0, { 300 - c.from / 2, 200 }, true);
-        v.touch (1, { 300 + c.from / 2, 200 }, true);
+        v.view.setZoom (1.0f);
+        const juce::Point<int> a { 300 - c.from / 2, 200 }, b { 300 + c.from / 2, 200 };
+        v.mouse (a, true);
+        v.pan.startPinch (a, b, a, b);
         for (int step = 1; step <= 6; ++step)
         {
             const int d = c.from + (c.to - c.from) * step / 6;
-            v.touch (0, { 300 - d / 2, 200 }, true);
-            v.touch (1, { 300 + d / 2, 200 }, true);
+            v.pan.pinchTo ({ 300 - d / 2, 200 }, { 300 + d / 2, 200 });
         }
         EXPECT_NEAR (v.view.getZoom(), c.expected, 1e-4f) << c.from << " -> " << c.to;
-        v.touch (1, { 300 + c.to / 2, 200 }, false);
-        v.touch (0, { 300 - c.to / 2, 200 }, false);
+        v.mouse (a, false, 30);
     }
 }

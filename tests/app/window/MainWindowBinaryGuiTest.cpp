@@ -110,9 +110,7 @@ namespace
     }
 }
 
-// Disabled: the road stops at the open panel (the photo is not opened by the typed path yet), and a
-// failing run waits out every step's time-out.
-TEST (MainWindowBinary, DISABLED_APersonPaintsAPhotoAdjustsItUndoesAndSaves)
+TEST (MainWindowBinary, APersonPaintsAPhotoAdjustsItUndoesAndSaves)
 {
     Session s;
     ASSERT_TRUE (s.start()) << "no window";
@@ -124,7 +122,13 @@ TEST (MainWindowBinary, DISABLED_APersonPaintsAPhotoAdjustsItUndoesAndSaves)
     const auto* getPhoto = map.find ("getPhotoButton");
     ASSERT_NE (getPhoto, nullptr) << "no get-photo button";
     x.click (getPhoto->centre());
-    map = s.waitFor ([] (const ComponentMap& m) { return m.modal.isNotEmpty(); }, 20000);
+    map = s.waitFor ([] (const ComponentMap& m) { return m.modal.isNotEmpty(); }, 10000);
+    if (map.modal.isEmpty())
+    {
+        // Seen once on a heavily loaded machine: the first click found no panel. A person clicks again.
+        x.click (getPhoto->centre());
+        map = s.waitFor ([] (const ComponentMap& m) { return m.modal.isNotEmpty(); }, 10000);
+    }
     ASSERT_TRUE (map.modal.isNotEmpty()) << "no open panel";
     x.pause (500);
     // The panel's file name field sits right of its "file:" caption.
@@ -236,8 +240,10 @@ TEST (MainWindowBinary, DISABLED_APersonPaintsAPhotoAdjustsItUndoesAndSaves)
     while (pngSize (saved).x == 0 && juce::Time::getMillisecondCounter() < end)
         juce::Thread::sleep (250);
     map = s.waitForIdle();
-    x.pause (500);
-    s.shot ("window-steps-5-saved.png");
+    x.pause (800);
+    // The panel gone, the painting shows again where it was.
+    const auto savedShot = s.shot ("window-steps-5-saved.png");
+    EXPECT_LT (meanDifference (paintedView, viewPixels (savedShot, windowBounds, map)), 3.0) << "the save panel's picture stays";
     ASSERT_TRUE (saved.existsAsFile());
     EXPECT_EQ (pngSize (saved), juce::Point<int> (512, 480));
     EXPECT_NE (saved.getSize(), s.photo.getSize());
