@@ -1,8 +1,9 @@
 #include "tools/SxTool.h"
 
 #include "framework-adaptations/BoundsExpression.h"
-#include "platform/GenericAppComponent.h"
+#include "platform/document/GenericAppDocument.h"
 #include "tools/SxToolCallback.h"
+#include "tools/ToolAppCalls.h"
 #include "widgets/buttons/SxImageButton.h"
 #include "widgets/core/SxComponent.h"
 
@@ -32,11 +33,7 @@ SxImageButton& SxTool::getButton()
     if (button == nullptr)
     {
         button = std::make_unique<SxImageButton> (name);
-        button->onClick = [this]
-        {
-            if (auto* app = getMainAppComponent())
-                app->setActiveTool (this);
-        };
+        button->onClick = [this] { ToolAppCalls::setActiveTool (this); };
     }
     return *button;
 }
@@ -53,7 +50,21 @@ SxComponent& SxTool::getOptionPanel()
 
 void SxTool::updateCursor() {}
 
-void SxTool::paintUnderImage (juce::Graphics&) {}
+void SxTool::repaintDocument()
+{
+    if (documentView != nullptr)
+        documentView->repaint();
+}
+
+void SxTool::repaintDocumentArea (juce::Rectangle<int> area)
+{
+    if (documentView != nullptr)
+        documentView->repaint (area);
+}
+
+void SxTool::timerCallback (int) {}
+
+void SxTool::paintUnderlay (juce::Graphics&) {}
 
 void SxTool::paintOverlay (juce::Graphics&, const SxBox&) {}
 
@@ -70,3 +81,30 @@ bool SxTool::keyPressed (const juce::KeyPress&)
 }
 
 void SxTool::keyStateChanged (bool) {}
+
+int SxTool::pointersDown() const
+{
+    return documentView != nullptr ? (int) documentView->getActiveMouseEvents().size() : 0;
+}
+
+bool SxTool::beginPress()
+{
+    const int down = pointersDown();
+    if (down == 2)
+        gestureActive = true;
+    return down <= 1 && ! gestureActive;
+}
+
+bool SxTool::isSingleDrag() const
+{
+    return pointersDown() == 1 && ! gestureActive;
+}
+
+bool SxTool::endPress()
+{
+    if (pointersDown() != 0)
+        return false;
+    const bool single = ! gestureActive;
+    gestureActive = false;
+    return single;
+}
