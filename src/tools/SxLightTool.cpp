@@ -10,6 +10,7 @@
 #include "widgets/buttons/SxImageButton.h"
 #include "widgets/callouts/SxCallOutBox.h"
 #include "widgets/colour/SxColorChipSelectionSlider.h"
+#include "widgets/colour/SxColorPicker.h"
 #include "widgets/core/KitArtwork.h"
 #include "widgets/core/SxUpdateComponent.h"
 #include "widgets/layout/SxLayoutComponent.h"

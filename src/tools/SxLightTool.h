@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/geometry/SxGeometry.h"
 #include "tools/SxTool.h"
 #include "widgets/core/SxControlChangedCallback.h"
 

@@ -4,6 +4,7 @@
 #include "imaging/input/PhotoInput.h"
 #include "imaging/lighting/SxLight.h"
 #include "imaging/lighting/SxShading.h"
+#include "platform/document/GenericAppDocument.h"
 #include "support/GuiTestSupport.h"
 #include "support/PlacementOwner.h"
 #include "support/ReviewPng.h"

@@ -4,6 +4,7 @@
 #include "support/ToolTestSupport.h"
 #include "tools/SxLightTool.h"
 #include "tools/SxLightToolCallback.h"
+#include "widgets/layout/SxLayoutComponent.h"
 #include "widgets/callouts/SxCallOutBox.h"
 
 #include <gtest/gtest.h>
@@ -92,8 +93,10 @@ TEST (SxLightToolGeometry, HandlePositionAndItsInverse)
         back.azimuth = c.azimuth;
         f.tool.setLightFromViewPoint (back, h);
         EXPECT_NEAR (back.elevation, c.elevation, 1.0e-4f);
-        if (c.elevation < 1.0f && c.elevation > 0.001f)
+        if (c.elevation < 1.0f)
+        {
             EXPECT_NEAR (std::remainder (back.azimuth - c.azimuth, 1.0f), 0.0f, 1.0e-5f);
+        }
     }
 }
 
