@@ -85,6 +85,11 @@ SxLightTool::~SxLightTool()
     dropEditor();
 }
 
+SxCallOutBox* SxLightTool::getCallOutBox() const noexcept
+{
+    return calloutBox.getComponent();
+}
+
 //==================================================================================================
 // Geometry.
 
@@ -288,9 +293,13 @@ void SxLightTool::setEditorContainer (SxLayoutComponent* container)
 void SxLightTool::dropEditor()
 {
     editorControls.clear();
-    if (calloutBox != nullptr && calloutBox->closing == 0)
-        ToolAppCalls::dismissModalPanel (calloutBox.get());
-    calloutBox.reset();
+    if (auto* box = calloutBox.getComponent())
+    {
+        calloutBox = nullptr;
+        if (box->closing == 0)
+            ToolAppCalls::dismissModalPanel (box);
+        delete box;
+    }
     if (ownsEditorContainer)
     {
         delete editorContainer;
@@ -429,11 +438,12 @@ void SxLightTool::openLightEditor (SxLight* light)
     buildLightEditor (light);
 
     const int y = anchor.y + 10 + height < main->getHeight() ? anchor.y + 10 : anchor.y - 60;
-    calloutBox = std::make_unique<SxCallOutBox> (*editorContainer, juce::Rectangle<int> (anchor.x, y, 5, 5), main);
-    calloutBox->backgroundAlpha = 0.75f;
-    calloutBox->ownerCallback = this;
-    calloutBox->setName ("LightEditCalloutBox");
-    ToolAppCalls::showModalPanel (calloutBox.get(), 0);
+    auto* box = new SxCallOutBox (*editorContainer, juce::Rectangle<int> (anchor.x, y, 5, 5), main);
+    box->backgroundAlpha = 0.75f;
+    box->ownerCallback = this;
+    box->setName ("LightEditCalloutBox");
+    calloutBox = box;
+    ToolAppCalls::showModalPanel (box, 0);
 }
 
 //==================================================================================================

@@ -94,7 +94,7 @@ public:
     void mouseUp (const juce::MouseEvent& e) override;
 
     LightDragMode getDragMode() const noexcept { return dragMode; }
-    SxCallOutBox* getCallOutBox() const noexcept { return calloutBox.get(); }
+    SxCallOutBox* getCallOutBox() const noexcept;
     SxLayoutComponent* getEditorContainer() const noexcept { return editorContainer; }
     SxLight* getEditedLight() const noexcept { return editedLight; }
     const std::vector<juce::Component*>& getEditorControls() const noexcept { return editorControls; }
@@ -115,7 +115,8 @@ private:
     SxLight* editedLight = nullptr;
     SxLayoutComponent* editorContainer = nullptr;
     bool ownsEditorContainer = false;
-    std::unique_ptr<SxCallOutBox> calloutBox;
+    // The box sits in a parent that may delete its children first.
+    juce::Component::SafePointer<SxCallOutBox> calloutBox;
     std::vector<juce::Component*> editorControls;
     std::unique_ptr<juce::Component> resetButton;
 

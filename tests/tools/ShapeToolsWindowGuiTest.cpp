@@ -130,7 +130,7 @@ TEST (ShapeToolsWindow, TurnAnEllipseDragALightRotateAPlacement)
     // The selected light's handle dropped half way to the horizon on the right: azimuth 0, elevation 2/3.
     layer.shading.lights.push_back (std::make_unique<SxLight>());
     layer.shading.lights.back()->azimuth = 0.3f;
-    layer.shading.lights.back()->elevation = 0.35f;
+    layer.shading.lights.back()->elevation = 0.6f;
     layer.shading.lights.back()->selected = false;
     w.activate (layer.lightTool);
     auto& light = *layer.shading.lights.front();

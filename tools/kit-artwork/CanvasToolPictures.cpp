@@ -11,12 +11,14 @@ namespace
 {
     const juce::Colour rim (24, 24, 24);
 
-    // A sun centred in the picture: a disc with twelve rays, each with a dark rim.
-    void drawSun (juce::Graphics& g, float w, float h, juce::Colour core, juce::Colour rays, bool ring)
+    // A sun centred in the picture: a disc with twelve rays, each with a dark rim. It stays within 15 view
+    // pixels of the handle so the buttons beside a selected handle (from 14 pixels out) never cover it;
+    // the selected sun is brighter with a white rim round its disc.
+    void drawSun (juce::Graphics& g, float w, float h, juce::Colour core, juce::Colour rays, bool selected)
     {
         const juce::Point<float> c (w * 0.5f, h * 0.5f);
         const float unit = w / 220.0f;
-        const float inner = 30.0f * unit, outer = 50.0f * unit, disc = 20.0f * unit;
+        const float inner = 18.0f * unit, outer = 28.0f * unit, disc = 12.0f * unit;
 
         juce::Path spokes;
         for (int i = 0; i < 12; ++i)
@@ -24,25 +26,24 @@ namespace
             const float a = juce::MathConstants<float>::twoPi * (float) i / 12.0f;
             const juce::Point<float> dir (std::sin (a), -std::cos (a));
             spokes.startNewSubPath (c + dir * inner);
-            spokes.lineTo (c + dir * (i % 2 == 0 ? outer : outer - 8.0f * unit));
+            spokes.lineTo (c + dir * (i % 2 == 0 ? outer : outer - 5.0f * unit));
         }
-        g.setColour (rim.withAlpha (0.75f));
-        g.strokePath (spokes, juce::PathStrokeType (9.0f * unit, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-        g.setColour (rays);
-        g.strokePath (spokes, juce::PathStrokeType (5.0f * unit, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-
         g.setColour (rim.withAlpha (0.8f));
-        g.fillEllipse (c.x - disc - 3.0f * unit, c.y - disc - 3.0f * unit, 2.0f * (disc + 3.0f * unit), 2.0f * (disc + 3.0f * unit));
+        g.strokePath (spokes, juce::PathStrokeType (7.0f * unit, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.setColour (rays);
+        g.strokePath (spokes, juce::PathStrokeType (3.5f * unit, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+
+        const float edge = (selected ? 4.5f : 2.5f) * unit;
+        g.setColour (rim.withAlpha (0.85f));
+        g.fillEllipse (c.x - disc - edge - 1.5f * unit, c.y - disc - edge - 1.5f * unit,
+                       2.0f * (disc + edge + 1.5f * unit), 2.0f * (disc + edge + 1.5f * unit));
+        if (selected)
+        {
+            g.setColour (juce::Colours::white);
+            g.fillEllipse (c.x - disc - edge, c.y - disc - edge, 2.0f * (disc + edge), 2.0f * (disc + edge));
+        }
         g.setColour (core);
         g.fillEllipse (c.x - disc, c.y - disc, 2.0f * disc, 2.0f * disc);
-        if (ring)
-        {
-            const float r = outer + 8.0f * unit;
-            g.setColour (rim.withAlpha (0.6f));
-            g.drawEllipse (c.x - r, c.y - r, 2.0f * r, 2.0f * r, 7.0f * unit);
-            g.setColour (juce::Colours::white);
-            g.drawEllipse (c.x - r, c.y - r, 2.0f * r, 2.0f * r, 3.5f * unit);
-        }
     }
 
     enum class Glyph { cross, sheets, pencil, reset };
@@ -105,9 +106,9 @@ namespace
         return [glyph, shade] (juce::Graphics& g, float w, float h) { drawRoundButton (g, w, h, glyph, shade); };
     }
 
-    KitPicture::Draw sun (juce::Colour core, juce::Colour rays, bool ring)
+    KitPicture::Draw sun (juce::Colour core, juce::Colour rays, bool selected)
     {
-        return [core, rays, ring] (juce::Graphics& g, float w, float h) { drawSun (g, w, h, core, rays, ring); };
+        return [core, rays, selected] (juce::Graphics& g, float w, float h) { drawSun (g, w, h, core, rays, selected); };
     }
 
     const KitPictureGroup canvasToolPictures {
