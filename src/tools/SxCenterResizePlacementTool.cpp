@@ -149,7 +149,7 @@ void SxCenterResizePlacementTool::stepDone (const SxBox& before)
         callback->placementChanged (this, &p, previousStep, false);
         previousStep = p;
     }
-    renderOrRepaint (grown (united (before, p.getBoundingBox()), 25.0f / zoom()));
+    renderOrRepaint (grown (united (before, p.getBoundingBox()), 25.0f / viewZoom()));
 }
 
 void SxCenterResizePlacementTool::mouseUp (const juce::MouseEvent& e)
@@ -175,18 +175,13 @@ bool SxCenterResizePlacementTool::keyPressed (const juce::KeyPress& key)
 {
     if (callback == nullptr || currentPlacement == nullptr || offered().empty())
         return false;
-    const bool plain = ! key.getModifiers().isAnyModifierKeyDown();
-    if (plain && (key.isKeyCode (juce::KeyPress::deleteKey) || key.isKeyCode (juce::KeyPress::backspaceKey)))
+    if (isPlainDelete (key))
     {
         callback->deleteKeyPressed (this);
         return false;
     }
     float dx = 0.0f, dy = 0.0f;
-    if (key.isKeyCode (juce::KeyPress::rightKey)) dx = 1.0f;
-    else if (key.isKeyCode (juce::KeyPress::leftKey)) dx = -1.0f;
-    else if (key.isKeyCode (juce::KeyPress::upKey)) dy = -1.0f;
-    else if (key.isKeyCode (juce::KeyPress::downKey)) dy = 1.0f;
-    if ((dx == 0.0f && dy == 0.0f) || ! plain)
+    if (! arrowDirection (key, dx, dy))
         return false;
 
     const float step = repeats >= 20 ? 5.0f : 1.0f;

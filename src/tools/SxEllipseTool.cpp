@@ -8,21 +8,6 @@
 
 SxEllipseTool::SxEllipseTool (const juce::String& name) : SxTool (name) {}
 
-SxVertex SxEllipseTool::toView (const SxVertex& imagePoint) const
-{
-    return documentView != nullptr ? documentView->imageToView (imagePoint) : imagePoint;
-}
-
-SxVertex SxEllipseTool::toImage (const SxVertex& viewPoint) const
-{
-    return documentView != nullptr ? documentView->viewToImage (viewPoint) : viewPoint;
-}
-
-float SxEllipseTool::zoom() const
-{
-    return documentView != nullptr ? documentView->getZoom() : 1.0f;
-}
-
 void SxEllipseTool::addEllipse (const SxEllipse& ellipse)
 {
     if (ellipseCallback == nullptr)
@@ -79,7 +64,7 @@ void SxEllipseTool::paintOverlay (juce::Graphics& g, const SxBox&)
     if (ellipsesHidden || ellipseCallback == nullptr)
         return;
     auto& list = ellipseCallback->getEllipses();
-    const float z = zoom();
+    const float z = viewZoom();
 
     for (auto& e : list)
     {
@@ -201,42 +186,23 @@ void SxEllipseTool::mouseDrag (const juce::MouseEvent& e)
     const auto qImage = toImage (q);
     const float d = pointDistance (qImage, ellipse->centre);
     const bool shift = e.mods.isShiftDown();
-    const double pi = juce::MathConstants<double>::pi;
 
-    switch (dragMode)
+    if (dragMode == moveEllipse)
+        ellipse->centre = { qImage.x + grabOffset.x, qImage.y + grabOffset.y };
+    else
     {
-        case handle0:
-        case handle2:
+        // Handle k sits a quarter turn on from handle k - 1; handles 0 and 2 set ry, 1 and 3 set rx.
+        ellipse->angle = (double) dragMode * juce::MathConstants<double>::halfPi - (double) a;
+        const bool alongY = dragMode == handle0 || dragMode == handle2;
+        float& edited = alongY ? ellipse->radii.y : ellipse->radii.x;
+        float& other = alongY ? ellipse->radii.x : ellipse->radii.y;
+        if (d > minimumDraggedRadius)
         {
-            ellipse->angle = dragMode == handle0 ? -(double) a : pi - (double) a;
-            if (d > minimumDraggedRadius)
-            {
-                const float old = ellipse->radii.y;
-                ellipse->radii.y = d;
-                if (shift && old != 0.0f)
-                    ellipse->radii.x *= d / old;
-            }
-            break;
+            const float old = edited;
+            edited = d;
+            if (shift && old != 0.0f)
+                other *= d / old;
         }
-        case handle1:
-        case handle3:
-        {
-            ellipse->angle = pi / 2.0 - (double) a + (dragMode == handle3 ? pi : 0.0);
-            if (d > minimumDraggedRadius)
-            {
-                const float old = ellipse->radii.x;
-                ellipse->radii.x = d;
-                if (shift && old != 0.0f)
-                    ellipse->radii.y *= d / old;
-            }
-            break;
-        }
-        case moveEllipse:
-            ellipse->centre = { qImage.x + grabOffset.x, qImage.y + grabOffset.y };
-            break;
-        case none:
-        case selectionChanged:
-            break;
     }
     ellipse->updateRotation();
     repaintDocument();

@@ -54,9 +54,6 @@ public:
     void mouseUp (const juce::MouseEvent& e) override;
 
 private:
-    SxVertex toView (const SxVertex& imagePoint) const;
-    SxVertex toImage (const SxVertex& viewPoint) const;
-    float zoom() const;
     EllipseDragMode pickHandle (SxEllipse& ellipse, const SxVertex& viewPoint, const SxVertex& imagePoint);
     void selectUnder (std::vector<SxEllipse>& list, const SxVertex& imagePoint);
     static SxEllipse* target (std::vector<SxEllipse>& list);

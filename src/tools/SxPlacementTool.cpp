@@ -61,19 +61,26 @@ std::vector<SxPlacement*> SxPlacementTool::offered()
     return callback != nullptr ? callback->getPlacements (this) : std::vector<SxPlacement*>();
 }
 
-SxVertex SxPlacementTool::toView (const SxVertex& imagePoint) const
+bool SxPlacementTool::isPlainDelete (const juce::KeyPress& key)
 {
-    return documentView != nullptr ? documentView->imageToView (imagePoint) : imagePoint;
+    return (key.isKeyCode (juce::KeyPress::deleteKey) || key.isKeyCode (juce::KeyPress::backspaceKey)) && noModifiers (key);
 }
 
-SxVertex SxPlacementTool::toImage (const SxVertex& viewPoint) const
+bool SxPlacementTool::arrowDirection (const juce::KeyPress& key, float& dx, float& dy)
 {
-    return documentView != nullptr ? documentView->viewToImage (viewPoint) : viewPoint;
-}
-
-float SxPlacementTool::zoom() const
-{
-    return documentView != nullptr ? documentView->getZoom() : 1.0f;
+    static const struct { int code; float dx, dy; } arrows[] = {
+        { juce::KeyPress::rightKey, 1.0f, 0.0f }, { juce::KeyPress::leftKey, -1.0f, 0.0f },
+        { juce::KeyPress::upKey, 0.0f, -1.0f }, { juce::KeyPress::downKey, 0.0f, 1.0f } };
+    if (! noModifiers (key))
+        return false;
+    for (const auto& arrow : arrows)
+        if (key.isKeyCode (arrow.code))
+        {
+            dx = arrow.dx;
+            dy = arrow.dy;
+            return true;
+        }
+    return false;
 }
 
 SxBox SxPlacementTool::grown (SxBox box, float margin)
@@ -122,7 +129,7 @@ double SxPlacementTool::cornerStepScale (float distance, const SxVertex& size)
     // A pointer on the centre gives no previous distance to scale against: the step keeps the size.
     double s = previousDistance > minimumPointerDistance ? (double) distance / previousDistance : 1.0;
     previousDistance = distance;
-    const double smallest = 3.0 * (double) (int) (15.0f / zoom());
+    const double smallest = 3.0 * (double) (int) (15.0f / viewZoom());
     if (smallest > (double) std::max (size.x, size.y) * s && s < 1.0)
         s = 1.0;
     return s;
@@ -575,7 +582,7 @@ void SxPlacementTool::mouseMove (const juce::MouseEvent& e)
         if (p != nullptr && indexOf (list, p) >= 0)
             area = united (area, p->getBoundingBox());
     hovered = under;
-    repaintImageBox (grown (area, 5.0f * zoom()));
+    repaintImageBox (grown (area, 5.0f * viewZoom()));
 }
 
 //==================================================================================================
@@ -585,7 +592,7 @@ bool SxPlacementTool::keyPressed (const juce::KeyPress& key)
 {
     if (callback == nullptr)
         return false;
-    if ((key.isKeyCode (juce::KeyPress::deleteKey) || key.isKeyCode (juce::KeyPress::backspaceKey)) && noModifiers (key))
+    if (isPlainDelete (key))
     {
         callback->deleteKeyPressed (this);
         return false;
@@ -610,12 +617,7 @@ bool SxPlacementTool::keyPressed (const juce::KeyPress& key)
 bool SxPlacementTool::nudge (const juce::KeyPress& key)
 {
     float dx = 0.0f, dy = 0.0f;
-    if (key.isKeyCode (juce::KeyPress::rightKey)) dx = 1.0f;
-    else if (key.isKeyCode (juce::KeyPress::leftKey)) dx = -1.0f;
-    else if (key.isKeyCode (juce::KeyPress::upKey)) dy = -1.0f;
-    else if (key.isKeyCode (juce::KeyPress::downKey)) dy = 1.0f;
-    else return false;
-    if (! noModifiers (key))
+    if (! arrowDirection (key, dx, dy))
         return false;
 
     const auto selected = getSelectedPlacements();
@@ -639,13 +641,11 @@ bool SxPlacementTool::nudge (const juce::KeyPress& key)
         p->centre.x += dx * step;
         p->centre.y += dy * step;
         p->updateGeometry();
-        for (auto* v : validators)
-            if (v->validateMove (*p, before))
-                break;
+        consultValidators ([&] (SxPlacementValidator& v) { return v.validateMove (*p, before); });
         p->updateGeometry();
         area = united (area, p->getBoundingBox());
     }
-    area = grown (area, 95.0f / zoom());
+    area = grown (area, 95.0f / viewZoom());
     ToolAppCalls::renderPreviewNow (area, true);
     repaintImageBox (area);
     callback->placementChanged (this, nudged.front(), nudgedCopies.front(), false);

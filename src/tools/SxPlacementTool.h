@@ -86,9 +86,18 @@ public:
 
 protected:
     std::vector<SxPlacement*> offered();
-    SxVertex toView (const SxVertex& imagePoint) const;
-    SxVertex toImage (const SxVertex& viewPoint) const;
-    float zoom() const;
+    /** Asks the validators in registration order until one answers true; ask (validator) asks one. */
+    template <typename Ask>
+    void consultValidators (Ask ask)
+    {
+        for (auto* v : validators)
+            if (ask (*v))
+                return;
+    }
+    /** A Delete or Backspace key without modifiers. */
+    static bool isPlainDelete (const juce::KeyPress& key);
+    /** An arrow key without modifiers: its direction (right +x, left -x, up -y, down +y); false otherwise. */
+    static bool arrowDirection (const juce::KeyPress& key, float& dx, float& dy);
     /** The box grown by margin on every side; the unset and all-zero boxes stay as they are. */
     static SxBox grown (SxBox box, float margin);
     static SxBox united (const SxBox& a, const SxBox& b);

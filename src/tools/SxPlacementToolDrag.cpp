@@ -69,29 +69,23 @@ void SxPlacementTool::dragSingle (std::vector<SxPlacement*>& list, const SxVerte
         if (! shift)
             p.size = { (float) ((double) p.size.x * s), (float) ((double) p.size.y * s) };
         p.orientation = orientationAtPress + (angle - angleAtPress);
-        for (auto* v : validators)
-            if (v->validateTransform (p, copy))
-                break;
+        consultValidators ([&] (SxPlacementValidator& v) { return v.validateTransform (p, copy); });
     }
     else if (dragMode == moveMode)
     {
         p.centre = { current.x + centreOffset.x, current.y + centreOffset.y };
-        for (auto* v : validators)
-            if (v->validateMove (p, copy))
-                break;
+        consultValidators ([&] (SxPlacementValidator& v) { return v.validateMove (p, copy); });
     }
     else if (isEdge (dragMode))
     {
         p.dragHandle (edgeKind (dragMode), current, shift, false, callback->getMinimumEdgeDragSize());
-        for (auto* v : validators)
-            if (v->validateTransform (p, copy))
-                break;
+        consultValidators ([&] (SxPlacementValidator& v) { return v.validateTransform (p, copy); });
     }
     else
         return;
 
     p.updateGeometry();
-    const SxBox area = grown (united (before, p.getBoundingBox()), 50.0f / zoom());
+    const SxBox area = grown (united (before, p.getBoundingBox()), 50.0f / viewZoom());
     callback->placementChanged (this, &p, placementPrevious, false);
     placementPrevious = p;
     if (callback->rendersWhileDragging (this))
@@ -134,9 +128,7 @@ void SxPlacementTool::dragGroup (std::vector<SxPlacement*>& selected, const SxVe
             q->centre = { x, y };
             q->updateGeometry();
         }
-        for (auto* v : validators)
-            if (v->validateGroupTransform (selected, copies, g, groupCopy))
-                break;
+        consultValidators ([&] (SxPlacementValidator& v) { return v.validateGroupTransform (selected, copies, g, groupCopy); });
     }
     else if (dragMode == moveMode)
     {
@@ -147,9 +139,7 @@ void SxPlacementTool::dragGroup (std::vector<SxPlacement*>& selected, const SxVe
             q->updateGeometry();
         }
         g.centre = { g.centre.x + dx, g.centre.y + dy };
-        for (auto* v : validators)
-            if (v->validateGroupMove (selected, copies, g, groupCopy))
-                break;
+        consultValidators ([&] (SxPlacementValidator& v) { return v.validateGroupMove (selected, copies, g, groupCopy); });
         g.updateGeometry();
         previousPointer = current;
     }
@@ -169,9 +159,7 @@ void SxPlacementTool::dragGroup (std::vector<SxPlacement*>& selected, const SxVe
             selected[i]->orientation = copy.orientation;
             selected[i]->updateGeometry();
         }
-        for (auto* v : validators)
-            if (v->validateGroupTransform (selected, copies, g, groupCopy))
-                break;
+        consultValidators ([&] (SxPlacementValidator& v) { return v.validateGroupTransform (selected, copies, g, groupCopy); });
     }
     else
         return;
@@ -183,7 +171,7 @@ void SxPlacementTool::dragGroup (std::vector<SxPlacement*>& selected, const SxVe
         q->updateGeometry();
         after = united (after, q->getBoundingBox());
     }
-    renderOrRepaint (grown (united (before, after), 95.0f / zoom()));
+    renderOrRepaint (grown (united (before, after), 95.0f / viewZoom()));
     groupBoxPrevious = g;
 }
 
@@ -193,7 +181,7 @@ void SxPlacementTool::dragMarquee (const SxVertex& current)
     {
         return grown ({ std::min (marqueeAnchor.x, corner.x), std::min (marqueeAnchor.y, corner.y),
                         std::max (marqueeAnchor.x, corner.x), std::max (marqueeAnchor.y, corner.y) },
-                      50.0f / zoom());
+                      50.0f / viewZoom());
     };
     const SxBox before = rectangle (marqueeCorner);
     marqueeCorner = current;

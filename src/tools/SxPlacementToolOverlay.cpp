@@ -88,7 +88,7 @@ void SxPlacementTool::drawEdgeHandles (juce::Graphics& g, const SxBox&, SxPlacem
 void SxPlacementTool::drawRotationKnob (juce::Graphics& g, const SxBox&, SxPlacement& p)
 {
     const auto c = toView (p.centre);
-    const float reach = zoom() * p.size.y / 2.0f + 25.0f;
+    const float reach = viewZoom() * p.size.y / 2.0f + 25.0f;
     const auto dir = unit ({ 0.0f, 0.0f }, { (float) std::sin (p.orientation), (float) std::cos (p.orientation) });
     const SxVertex knob (c.x + dir.x * reach, c.y + dir.y * reach);
     g.setColour (juce::Colours::white);

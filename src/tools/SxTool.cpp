@@ -82,6 +82,21 @@ bool SxTool::keyPressed (const juce::KeyPress&)
 
 void SxTool::keyStateChanged (bool) {}
 
+SxVertex SxTool::toView (const SxVertex& imagePoint) const
+{
+    return documentView != nullptr ? documentView->imageToView (imagePoint) : imagePoint;
+}
+
+SxVertex SxTool::toImage (const SxVertex& viewPoint) const
+{
+    return documentView != nullptr ? documentView->viewToImage (viewPoint) : viewPoint;
+}
+
+float SxTool::viewZoom() const
+{
+    return documentView != nullptr ? documentView->getZoom() : 1.0f;
+}
+
 int SxTool::pointersDown() const
 {
     return documentView != nullptr ? (int) documentView->getActiveMouseEvents().size() : 0;

@@ -9,6 +9,7 @@ class SxComponent;
 class SxImageButton;
 class SxToolCallback;
 struct SxBox;
+struct SxVertex;
 
 // A canvas tool. A layer owns the tools of its tool list; the main component makes one of them the
 // active tool, which alone receives the document view's mouse events and paints over the picture
@@ -79,6 +80,12 @@ public:
     int pointersDown() const;
 
 protected:
+    /** Image pixels to view pixels and back through documentView (unchanged without one), and its zoom
+        (1 without one). */
+    SxVertex toView (const SxVertex& imagePoint) const;
+    SxVertex toImage (const SxVertex& viewPoint) const;
+    float viewZoom() const;
+
     /** The start of a press: true when the tool goes on with it (exactly one pointer down and no gesture
         running). Two pointers down start a gesture (gestureActive). */
     bool beginPress();
