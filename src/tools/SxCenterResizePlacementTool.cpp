@@ -1,8 +1,8 @@
 #include "tools/SxCenterResizePlacementTool.h"
 
+#include "core/services/AppServices.h"
 #include "platform/document/GenericAppDocument.h"
 #include "tools/SxPlacementToolCallback.h"
-#include "tools/ToolAppCalls.h"
 
 SxCenterResizePlacementTool::SxCenterResizePlacementTool (const juce::String& name) : SxPlacementTool (name)
 {
@@ -166,7 +166,7 @@ void SxCenterResizePlacementTool::mouseUp (const juce::MouseEvent& e)
     {
         callback->placementChanged (this, currentPlacement, placementAtPress, true);
         if (documentView != nullptr)
-            ToolAppCalls::renderPreviewNow (documentView->getImageBox(), false);
+            AppServices::get().renderPreviewNow (documentView->getImageBox(), false);
     }
     mode = Mode::none;
 }

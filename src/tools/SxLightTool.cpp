@@ -1,12 +1,12 @@
 #include "tools/SxLightTool.h"
 
+#include "core/services/AppServices.h"
 #include "framework-adaptations/BoundsExpression.h"
 #include "imaging/lighting/SxLight.h"
 #include "imaging/lighting/SxShading.h"
 #include "imaging/random/ImageRandom.h"
 #include "platform/document/GenericAppDocument.h"
 #include "tools/SxLightToolCallback.h"
-#include "tools/ToolAppCalls.h"
 #include "widgets/buttons/SxImageButton.h"
 #include "widgets/callouts/SxCallOutBox.h"
 #include "widgets/colour/SxColorChipSelectionSlider.h"
@@ -297,7 +297,7 @@ void SxLightTool::dropEditor()
     {
         calloutBox = nullptr;
         if (box->closing == 0)
-            ToolAppCalls::dismissModalPanel (box);
+            AppServices::get().dismissModalPanel (box);
         delete box;
     }
     if (ownsEditorContainer)
@@ -328,7 +328,7 @@ void SxLightTool::buildLightEditor (SxLight* light)
     if (light == nullptr)
         return;
 
-    auto* popupParent = ToolAppCalls::getMainComponent();
+    auto* popupParent = AppServices::get().getMainComponent();
     const bool tall = editorEmbedded && editorContainer->getHeight() >= 400;
     const auto& texts = tall ? tallTexts : shortTexts;
 
@@ -414,7 +414,7 @@ void SxLightTool::openLightEditor (SxLight* light)
         editorContainer = nullptr;
     editorEmbedded = false;
 
-    auto* main = ToolAppCalls::getMainComponent();
+    auto* main = AppServices::get().getMainComponent();
     if (main == nullptr && documentView != nullptr)
         main = documentView->getTopLevelComponent();
     if (main == nullptr)
@@ -443,7 +443,7 @@ void SxLightTool::openLightEditor (SxLight* light)
     box->ownerCallback = this;
     box->setName ("LightEditCalloutBox");
     calloutBox = box;
-    ToolAppCalls::showModalPanel (box, 0);
+    AppServices::get().showModalPanel (box, 0);
 }
 
 //==================================================================================================

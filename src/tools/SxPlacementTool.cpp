@@ -1,9 +1,9 @@
 #include "tools/SxPlacementTool.h"
 
+#include "core/services/AppServices.h"
 #include "platform/document/GenericAppDocument.h"
 #include "tools/SxPlacementToolCallback.h"
 #include "tools/SxPlacementValidator.h"
-#include "tools/ToolAppCalls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,7 +119,7 @@ void SxPlacementTool::repaintImageBox (const SxBox& box)
 void SxPlacementTool::renderOrRepaint (const SxBox& box)
 {
     if (callback == nullptr || callback->rendersWhileDragging (this))
-        ToolAppCalls::renderPreviewNow (box, true);
+        AppServices::get().renderPreviewNow (box, true);
     else
         repaintImageBox (box);
 }
@@ -170,7 +170,7 @@ void SxPlacementTool::refreshGroupBox()
 {
     rebuildGroupBox (false);
     if (documentView != nullptr)
-        ToolAppCalls::renderPreviewNow (documentView->getImageBox(), false);
+        AppServices::get().renderPreviewNow (documentView->getImageBox(), false);
 }
 
 std::vector<SxPlacement*> SxPlacementTool::getSelectedPlacements()
@@ -529,7 +529,7 @@ void SxPlacementTool::mouseUp (const juce::MouseEvent& e)
         if (! sameTransform (*p, placementAtPress))
             callback->placementChanged (this, p, placementAtPress, true);
         p->updateGeometry();
-        ToolAppCalls::renderPreviewNow (p->getBoundingBox(), false);
+        AppServices::get().renderPreviewNow (p->getBoundingBox(), false);
         return;
     }
 
@@ -540,7 +540,7 @@ void SxPlacementTool::mouseUp (const juce::MouseEvent& e)
         return;
     if (! sameTransform (groupBox, groupBoxAtPress))
         callback->placementChanged (this, &groupBox, groupBoxAtPress, true);
-    ToolAppCalls::renderPreviewNow (groupBox.getBoundingBox(), false);
+    AppServices::get().renderPreviewNow (groupBox.getBoundingBox(), false);
 }
 
 void SxPlacementTool::releaseMarquee (const std::vector<SxPlacement*>& list, bool command)
@@ -646,7 +646,7 @@ bool SxPlacementTool::nudge (const juce::KeyPress& key)
         area = united (area, p->getBoundingBox());
     }
     area = grown (area, 95.0f / viewZoom());
-    ToolAppCalls::renderPreviewNow (area, true);
+    AppServices::get().renderPreviewNow (area, true);
     repaintImageBox (area);
     callback->placementChanged (this, nudged.front(), nudgedCopies.front(), false);
     stopTimer (nudgeTimerId);
@@ -672,5 +672,5 @@ void SxPlacementTool::timerCallback (int timerId)
     if (callback == nullptr || nudged.empty())
         return;
     callback->placementChanged (this, nudged.front(), nudgedCopies.front(), true);
-    ToolAppCalls::renderPreviewNow (getPlacementsBounds (nudged), false);
+    AppServices::get().renderPreviewNow (getPlacementsBounds (nudged), false);
 }

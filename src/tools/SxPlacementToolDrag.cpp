@@ -2,9 +2,9 @@
 
 #include "tools/SxPlacementTool.h"
 
+#include "core/services/AppServices.h"
 #include "tools/SxPlacementToolCallback.h"
 #include "tools/SxPlacementValidator.h"
-#include "tools/ToolAppCalls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,7 +89,7 @@ void SxPlacementTool::dragSingle (std::vector<SxPlacement*>& list, const SxVerte
     callback->placementChanged (this, &p, placementPrevious, false);
     placementPrevious = p;
     if (callback->rendersWhileDragging (this))
-        ToolAppCalls::renderPreviewNow (area, true);
+        AppServices::get().renderPreviewNow (area, true);
     repaintImageBox (area);
 }
 

@@ -1,9 +1,9 @@
 #include "tools/SxTool.h"
 
+#include "core/services/AppServices.h"
 #include "framework-adaptations/BoundsExpression.h"
 #include "platform/document/GenericAppDocument.h"
 #include "tools/SxToolCallback.h"
-#include "tools/ToolAppCalls.h"
 #include "widgets/buttons/SxImageButton.h"
 #include "widgets/core/SxComponent.h"
 
@@ -33,7 +33,7 @@ SxImageButton& SxTool::getButton()
     if (button == nullptr)
     {
         button = std::make_unique<SxImageButton> (name);
-        button->onClick = [this] { ToolAppCalls::setActiveTool (this); };
+        button->onClick = [this] { AppServices::get().setActiveTool (this); };
     }
     return *button;
 }
