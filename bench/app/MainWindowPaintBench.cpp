@@ -97,7 +97,8 @@ namespace
         const auto dirty = w.areaOf (*panel).getUnion (w.areaOf (*controls));
         for (auto _ : state)
             w.paint (dirty);
-        if (dirty.getWidth() > 256 || dirty.intersects (w.areaOf (*w.main->getDocumentView())))
+        // The view runs one pixel under the column's edge; more than that would repaint the painting.
+        if (dirty.getWidth() > 256 || dirty.getIntersection (w.areaOf (*w.main->getDocumentView())).getWidth() > 1)
             state.SkipWithError ("the selection's dirty area reaches the document view");
     }
 
