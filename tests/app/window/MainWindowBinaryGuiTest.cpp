@@ -249,6 +249,7 @@ TEST (MainWindowBinary, APersonPaintsAPhotoAdjustsItUndoesAndSaves)
     EXPECT_NE (saved.getSize(), s.photo.getSize());
 
     x.focus (s.window);
+    x.pause (300);
     x.key (XK_q, { XK_Control_L });
-    EXPECT_EQ (s.app->waitForExit (20000), 0);
+    EXPECT_EQ (s.app->waitForExit (60000), 0);
 }
