@@ -4,6 +4,8 @@
 #include <juce_core/juce_core.h>
 
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 // The reference every speed figure is divided by: a memcpy of the same number of destination bytes,
@@ -28,4 +30,21 @@ inline juce::File benchFixturePhoto (const juce::String& name)
         if (folder.getChildFile ("shared/fixtures/photos").isDirectory())
             return folder.getChildFile ("shared/fixtures/photos").getChildFile (name);
     return {};
+}
+
+// A field of /proc/self/status in kB ("VmHWM:" is the peak resident memory); -1 when it is missing.
+inline long processStatusKb (const char* field)
+{
+    std::ifstream status ("/proc/self/status");
+    std::string line;
+    while (std::getline (status, line))
+        if (line.rfind (field, 0) == 0)
+            return std::stol (line.substr (std::strlen (field)));
+    return -1;
+}
+
+// Starts a new peak of resident memory (VmHWM) from the current use.
+inline void resetPeakMemory()
+{
+    std::ofstream ("/proc/self/clear_refs") << "5";
 }

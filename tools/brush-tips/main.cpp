@@ -99,6 +99,7 @@ namespace
         float maxBend;
         bool hasSmallCopy;
         bool depth;                     // colour holds the normal (relief atlases)
+        bool normalsInGroup = false;    // the normal map beside the atlas as "<image>_n"
     };
 
     // Paints the tips and packs them into rows of the atlas, in order; usedHeight receives the rows'
@@ -194,6 +195,8 @@ namespace
             { "Brushes_02", "Brushes_Depth", "Brushes_Depth_Atlas", 511, { S::flat, S::round, S::filbert }, 16, 220, 330, 2.4f, 3.6f, 0.3f, 0.7f, 0.25f, true, true },
             { "Brushes_Abstract", "Abstract_01", "Abstract_01_atlas", 512, { S::knife, S::fan, S::knife, S::flat }, 12, 260, 420, 1.6f, 2.8f, 0.4f, 1.0f, 0.5f, false, false },
             { "Velimora_2_Brush_1", "Velimo_2_Brush_1", "Velimora_2_Brush_1_Atlas", 513, { S::round, S::flat, S::filbert }, 24, 130, 220, 1.8f, 2.8f, 0.3f, 0.7f, 0.3f, false, true },
+            // Loaded dabs of the dab painter: short, rounded, streaked along the stroke.
+            { "Velimora_2_Brushes", "MultiColor-1", "MultiColor-1_Atlas", 514, { S::dab }, 24, 150, 230, 1.35f, 2.0f, 0.35f, 0.8f, 0.15f, false, false, true },
         };
         return specs;
     }
@@ -372,8 +375,12 @@ int main (int argc, char** argv)
         const auto group = out.getChildFile (spec.group);
         writePng (group.getChildFile (juce::String (spec.image) + ".png"), atlas.bytes.data(), atlas.width, atlas.height, false);
         writeIndex (group.getChildFile (juce::String (spec.index) + ".xml"), tips);
-        writePng (out.getChildFile ("Brushes_Normals").getChildFile (juce::String (spec.image) + "_Normal.png"),
-                  normals.bytes.data(), normals.width, normals.height, false);
+        if (spec.normalsInGroup)
+            writePng (group.getChildFile (juce::String (spec.image) + "_n.png"), normals.bytes.data(), normals.width,
+                      normals.height, false);
+        else
+            writePng (out.getChildFile ("Brushes_Normals").getChildFile (juce::String (spec.image) + "_Normal.png"),
+                      normals.bytes.data(), normals.width, normals.height, false);
         if (spec.hasSmallCopy)
         {
             auto small = quarter (atlas);

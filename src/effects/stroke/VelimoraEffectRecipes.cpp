@@ -47,9 +47,13 @@ float VelimoraEffect::getStrokeSize()
     if (loadFullSizeAtlas (sizeFactor, index).get() == nullptr)
         return 0.0f;
     const Factors f = getRecipeStrokeScale();
+    return std::max (f.a, f.b) * mainImageScaleFactor() * getScaledStrokeSize (sizeFactor);
+}
+
+float VelimoraEffect::mainImageScaleFactor() const
+{
     const auto* main = getMainAppComponent();
-    const float scale = main != nullptr ? main->getImageScaleFactor() : 1.0f;
-    return std::max (f.a, f.b) * scale * getScaledStrokeSize (sizeFactor);
+    return main != nullptr ? main->getImageScaleFactor() : 1.0f;
 }
 
 bool VelimoraEffect::addRecipeStrokes (const std::vector<RecipeStroke>& strokes, float a)
