@@ -57,7 +57,7 @@ namespace
             case TipShape::flat:    count = 95; break;
             case TipShape::fan:     count = 26; sigmaScale = 0.7f; break;
             case TipShape::knife:   break;
-            case TipShape::dab:     count = 80; break;
+            case TipShape::dab:     count = 70; sigmaScale = 1.35f; break;
         }
         count = std::max (8, (int) ((float) count * std::sqrt (halfSpan / 42.0f)));
         const int clumps = std::max (3, count / 7);

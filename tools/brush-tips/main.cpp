@@ -99,8 +99,16 @@ namespace
         float maxBend;
         bool hasSmallCopy;
         bool depth;                     // colour holds the normal (relief atlases)
-        bool normalsInGroup = false;    // the normal map beside the atlas as "<image>_n"
+        bool normalsInGroup = false;    // the normal map beside the atlas as "<image>_n"; the grey of the
+                                        // colour atlas streaks along the stroke (how the dab mixes its colours)
     };
+
+    // The colour mix of a loaded dab: broad streaks along the stroke that share the bristles' relief.
+    float streakedMix (int x, int y, float relief, uint32_t seed)
+    {
+        const float streaks = TipNoise::fractal ((float) x * 0.006f, (float) y * 0.085f, seed, 3) - 0.5f;
+        return TipNoise::clamp01 (0.5f + 1.9f * streaks + 0.6f * (relief - 0.55f));
+    }
 
     // Paints the tips and packs them into rows of the atlas, in order; usedHeight receives the rows'
     // extent rounded up to a multiple of 16 (so the quarter copy has whole pixels).
@@ -196,7 +204,7 @@ namespace
             { "Brushes_Abstract", "Abstract_01", "Abstract_01_atlas", 512, { S::knife, S::fan, S::knife, S::flat }, 12, 260, 420, 1.6f, 2.8f, 0.4f, 1.0f, 0.5f, false, false },
             { "Velimora_2_Brush_1", "Velimo_2_Brush_1", "Velimora_2_Brush_1_Atlas", 513, { S::round, S::flat, S::filbert }, 24, 130, 220, 1.8f, 2.8f, 0.3f, 0.7f, 0.3f, false, true },
             // Loaded dabs of the dab painter: short, rounded, streaked along the stroke.
-            { "Velimora_2_Brushes", "MultiColor-1", "MultiColor-1_Atlas", 514, { S::dab }, 24, 150, 230, 1.35f, 2.0f, 0.35f, 0.8f, 0.15f, false, false, true },
+            { "Velimora_2_Brushes", "MultiColor-1", "MultiColor-1_Atlas", 514, { S::dab }, 24, 150, 230, 1.35f, 2.0f, 0.2f, 0.55f, 0.15f, false, false, true },
         };
         return specs;
     }
@@ -205,9 +213,11 @@ namespace
     // upper left through their relief.
     void drawContact (Rgba& sheet, int ox, int oy, const std::vector<PlacedTip>& tips, const float* paint)
     {
-        for (const auto& tip : tips)
+        for (size_t k = 0; k < tips.size(); ++k)
         {
+            const auto& tip = tips[k];
             const auto& p = tip.planes;
+            const uint32_t mixSeed = spec.seed * 131u + (uint32_t) k;
             for (int y = 0; y < p.height; y += 2)
                 for (int x = 0; x < p.width; x += 2)
                 {
@@ -344,9 +354,11 @@ int main (int argc, char** argv)
         int usedHeight = atlasSide;
         const auto tips = paintAtlasTips (spec, usedHeight);
         Rgba atlas (atlasSide, usedHeight), normals (atlasSide, usedHeight);
-        for (const auto& tip : tips)
+        for (size_t k = 0; k < tips.size(); ++k)
         {
+            const auto& tip = tips[k];
             const auto& p = tip.planes;
+            const uint32_t mixSeed = spec.seed * 131u + (uint32_t) k;
             for (int y = 0; y < p.height; ++y)
                 for (int x = 0; x < p.width; ++x)
                 {
@@ -367,6 +379,8 @@ int main (int argc, char** argv)
                         q[1] = m[1];
                         q[2] = grey;
                     }
+                    else if (spec.normalsInGroup)
+                        q[0] = q[1] = q[2] = (uint8_t) std::lround (255.0f * streakedMix (x, y, p.relief[i], mixSeed));
                     else
                         q[0] = q[1] = q[2] = grey;
                     q[3] = alpha;
