@@ -213,11 +213,9 @@ namespace
     // upper left through their relief.
     void drawContact (Rgba& sheet, int ox, int oy, const std::vector<PlacedTip>& tips, const float* paint)
     {
-        for (size_t k = 0; k < tips.size(); ++k)
+        for (const auto& tip : tips)
         {
-            const auto& tip = tips[k];
             const auto& p = tip.planes;
-            const uint32_t mixSeed = spec.seed * 131u + (uint32_t) k;
             for (int y = 0; y < p.height; y += 2)
                 for (int x = 0; x < p.width; x += 2)
                 {

@@ -179,7 +179,9 @@ TEST_F (MacchiaRender, PassesFollowFoundationAndPaintDetail)
         EXPECT_FLOAT_EQ (layer.passes[0].amount, reference * c.firstAmountRatio);
         EXPECT_FLOAT_EQ (layer.passes[0].size, 0.65f * 0.94f * 3.0f);
         if (c.passes == 2)
+        {
             EXPECT_FLOAT_EQ (layer.passes[1].size, 0.6f * layer.passes[0].size);
+        }
     }
 }
 
@@ -204,7 +206,9 @@ TEST_F (MacchiaRender, RendererFollowsTheGates)
         auto* wet = dynamic_cast<SpriteRendererWetOilBrush*> (relief);
         EXPECT_EQ (wet != nullptr, c.wetOil);
         if (wet != nullptr)
+        {
             EXPECT_FLOAT_EQ (wet->wetness, c.wetness);
+        }
         EXPECT_FLOAT_EQ (relief->specularStrength, 0.3f);
         EXPECT_FLOAT_EQ (relief->shininess, c.wet ? 18.0f : 10.0f);
         EXPECT_FLOAT_EQ (relief->castShadowStrength, 0.4f);

@@ -3,6 +3,7 @@
 #include "layers/base/SaveOptions.h"
 #include "widgets/sliders/SxLabelSlider.h"
 #include "widgets/sliders/SxSliderBase.h"
+#include "widgets/layout/SxLayoutController.h"
 #include "widgets/tabs/SxMainTabComponent.h"
 
 #include "effects/stroke/support/StrokeSettingsTest.h"
@@ -52,7 +53,7 @@ namespace
     }
 
     // The keys written after Impressionism's last own key.
-    juce::StringArray ownKeys (const SxPropertySet& set)
+    juce::StringArray ownKeys (SxPropertySet set)
     {
         const auto& keys = set.getAllProperties().getAllKeys();
         juce::StringArray after;
@@ -61,7 +62,7 @@ namespace
         return after;
     }
 
-    juce::String text (const SxPropertySet& set)
+    juce::String text (SxPropertySet set)
     {
         juce::String all;
         const auto& p = set.getAllProperties();
@@ -71,9 +72,34 @@ namespace
     }
 
     const Kind kinds[] = { Kind::wet, Kind::following, Kind::plain };
+
+    SxSlider* sliderIn (juce::Component& parent, const juce::String& name)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* slider = dynamic_cast<SxSlider*> (child); slider != nullptr && child->getName() == name)
+                return slider;
+            if (auto* found = sliderIn (*child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    // The kit slider of that name in the page's rows (a pair sits inside a row component).
+    SxSlider* sliderNamed (SxMainTabComponent& page, const juce::String& name)
+    {
+        for (auto* row : page.getLayoutController()->getControls())
+        {
+            if (auto* slider = dynamic_cast<SxSlider*> (row); slider != nullptr && row->getName() == name)
+                return slider;
+            if (auto* found = sliderIn (*row, name))
+                return found;
+        }
+        return nullptr;
+    }
 }
 
-class MacchiaSettings : public StrokeSettingsTest
+class MacchiaKeys : public StrokeSettingsTest
 {
 protected:
     void SetUp() override
@@ -83,7 +109,7 @@ protected:
     }
 };
 
-TEST_F (MacchiaSettings, OwnKeysFollowImpressionismsInOrderPerGate)
+TEST_F (MacchiaKeys, OwnKeysFollowImpressionismsInOrderPerGate)
 {
     const juce::StringArray shading { "randomizedFoundationDensity", "paintGloss", "castShadowStrength",
                                       "castShadowSoftness", "castShadowRelief", "castShadowAO", "castShadowCrown" };
@@ -100,7 +126,7 @@ TEST_F (MacchiaSettings, OwnKeysFollowImpressionismsInOrderPerGate)
     EXPECT_EQ (ownKeys (saved (PlainMacchia())), shading);
 }
 
-TEST_F (MacchiaSettings, FoundationDensityLoadsWithinOneToThree)
+TEST_F (MacchiaKeys, FoundationDensityLoadsWithinOneToThree)
 {
     struct Case { const char* stored; float expected; };
     for (const auto& c : { Case { "0.5", 1.0f }, Case { "7", 3.0f }, Case { "2.5", 2.5f }, Case { "nan", 1.0f },
@@ -122,7 +148,7 @@ TEST_F (MacchiaSettings, FoundationDensityLoadsWithinOneToThree)
     }
 }
 
-TEST_F (MacchiaSettings, WetnessIsClampedAndOnlyWetKindsKeepIt)
+TEST_F (MacchiaKeys, WetnessIsClampedAndOnlyWetKindsKeepIt)
 {
     struct Case { Kind kind; const char* stored; float expected; };
     for (const auto& c : { Case { Kind::wet, "0.4", 0.4f }, Case { Kind::wet, "-1", 0.0f }, Case { Kind::wet, "2", 1.0f },
@@ -141,7 +167,7 @@ TEST_F (MacchiaSettings, WetnessIsClampedAndOnlyWetKindsKeepIt)
 
 // The seven write-only chain keys always hold their fixed values; wet kinds pin the shadow tuning to
 // 1, 1, 0, 0 whatever the file holds, the others keep it.
-TEST_F (MacchiaSettings, FixedChainKeysAndPinnedShadowTuning)
+TEST_F (MacchiaKeys, FixedChainKeysAndPinnedShadowTuning)
 {
     FollowingMacchia following;
     auto& m = following.getMacchiaSettings();
@@ -179,7 +205,7 @@ TEST_F (MacchiaSettings, FixedChainKeysAndPinnedShadowTuning)
     }
 }
 
-TEST_F (MacchiaSettings, SaveLoadSaveIsIdentical)
+TEST_F (MacchiaKeys, SaveLoadSaveIsIdentical)
 {
     for (Kind kind : kinds)
     {
@@ -199,7 +225,7 @@ TEST_F (MacchiaSettings, SaveLoadSaveIsIdentical)
 }
 
 // Damaged values of every own key (not a number, out of range, text, missing) load as finite values.
-TEST_F (MacchiaSettings, DamagedRowsLoadFiniteValues)
+TEST_F (MacchiaKeys, DamagedRowsLoadFiniteValues)
 {
     for (Kind kind : kinds)
         for (const char* damage : { "nan", "1e30", "-1e30", "inf", "glossy", "" })
@@ -227,7 +253,7 @@ TEST_F (MacchiaSettings, DamagedRowsLoadFiniteValues)
         }
 }
 
-TEST_F (MacchiaSettings, ResetStartsDryWithoutGlossOrShadow)
+TEST_F (MacchiaKeys, ResetStartsDryWithoutGlossOrShadow)
 {
     for (Kind kind : kinds)
     {
@@ -247,7 +273,7 @@ TEST_F (MacchiaSettings, ResetStartsDryWithoutGlossOrShadow)
 
 // Over many draws: the inherited values in Macchia's ranges, gloss and shadow always set, wetness 0 or
 // in 0.3..0.65 (and sometimes each), Brush Style never past 3.
-TEST_F (MacchiaSettings, RandomisationStaysInRanges)
+TEST_F (MacchiaKeys, RandomisationStaysInRanges)
 {
     Macchia layer;
     int wetCount = 0, dryCount = 0;
@@ -281,7 +307,7 @@ TEST_F (MacchiaSettings, RandomisationStaysInRanges)
     EXPECT_GT (dryCount, 100);
 }
 
-TEST_F (MacchiaSettings, SizesAndPassAmountsFromTheSettings)
+TEST_F (MacchiaKeys, SizesAndPassAmountsFromTheSettings)
 {
     Macchia layer;
     Impressionism plain;
@@ -314,7 +340,7 @@ TEST_F (MacchiaSettings, SizesAndPassAmountsFromTheSettings)
     EXPECT_FLOAT_EQ (chain.edgeNormalizer, 0.02f);
 }
 
-TEST_F (MacchiaSettings, AdjustRowsFollowTheGates)
+TEST_F (MacchiaKeys, AdjustRowsFollowTheGates)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
     struct Case { Kind kind; bool wetness, glossAndShadow; };
@@ -324,11 +350,11 @@ TEST_F (MacchiaSettings, AdjustRowsFollowTheGates)
         auto layer = make (c.kind);
         SxMainTabComponent page (0, true);
         layer->buildExtraPanel (&page);
-        EXPECT_EQ (page.findSlider ("wetnessSlider") != nullptr, c.wetness);
-        EXPECT_EQ (page.findSlider ("glossSlider") != nullptr, c.glossAndShadow);
-        EXPECT_EQ (page.findSlider ("shadowSlider") != nullptr, c.glossAndShadow);
-        EXPECT_EQ (page.findSlider ("castShadowSoftnessSlider"), nullptr);
-        if (auto* gloss = page.findSlider ("glossSlider"))
+        EXPECT_EQ (sliderNamed (page, "wetnessSlider") != nullptr, c.wetness);
+        EXPECT_EQ (sliderNamed (page, "glossSlider") != nullptr, c.glossAndShadow);
+        EXPECT_EQ (sliderNamed (page, "shadowSlider") != nullptr, c.glossAndShadow);
+        EXPECT_EQ (sliderNamed (page, "castShadowSoftnessSlider"), nullptr);
+        if (auto* gloss = sliderNamed (page, "glossSlider"))
         {
             // The row writes the field it is bound to.
             gloss->slider->setValue (0.62, juce::sendNotificationSync);
