@@ -1,7 +1,8 @@
 # Runs the paint tool twice per style with one seed and fails unless both runs of a style wrote the same
 # PNG byte for byte, and unless every style painted a picture of its own.
 #   cmake -DTOOL=<velimora_paint> -DSOURCE=<project root> -DPHOTO=<fixture photo name> -DWORK=<scratch>
-#         [-DSTYLES=Impressionism;Macchia] -P SameTwice.cmake
+#         [-DSTYLES=Impressionism,Macchia] -P SameTwice.cmake
+cmake_policy(SET CMP0057 NEW)
 set(folder ${SOURCE})
 set(photo "")
 while(NOT photo AND NOT folder STREQUAL "/")
@@ -16,6 +17,7 @@ endif()
 if(NOT STYLES)
   set(STYLES Impressionism)
 endif()
+string(REPLACE "," ";" STYLES "${STYLES}")
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(seen "")
