@@ -32,8 +32,8 @@ inline juce::File benchFixturePhoto (const juce::String& name)
     return {};
 }
 
-// A field of /proc/self/status in kB ("VmHWM:" is the peak resident memory); -1 when it is missing.
-inline long processStatusKb (const char* field)
+// A field of /proc/self/status in kB ("VmHWM:" the peak resident memory, "VmRSS:" the current), or -1.
+inline long procStatusKb (const char* field)
 {
     std::ifstream status ("/proc/self/status");
     std::string line;
@@ -43,7 +43,7 @@ inline long processStatusKb (const char* field)
     return -1;
 }
 
-// Starts a new peak of resident memory (VmHWM) from the current use.
+// Starts the peak resident memory (VmHWM) again from the current size.
 inline void resetPeakMemory()
 {
     std::ofstream ("/proc/self/clear_refs") << "5";

@@ -7,6 +7,7 @@
 #include "imaging/random/ImageRandom.h"
 
 #include <cstdio>
+#include <string>
 
 // The end-to-end measure: a 12-megapixel photo (a fixture upscaled to 4000 x 3000) painted with one
 // Impressionism layer over the photo layer and a stand-in canvas layer, as the application paints it, at full
@@ -66,13 +67,13 @@ namespace
             state.counters["composite_s"] = t.composite;
             state.counters["canvas_s"] = t.canvas;
             state.counters["dabs"] = (double) p.dabs;
-            state.counters["peak_MB"] = (double) processStatusKb ("VmHWM:") / 1024.0;
+            state.counters["peak_MB"] = (double) procStatusKb ("VmHWM:") / 1024.0;
             std::printf ("%s %d x %d: %.2f s (colour source %.2f, detail mask %.2f, dabs %.2f, drawing %.2f, relief %.2f, "
                          "composite %.2f, canvas %.2f; %zu dabs), peak %.0f MB; photo load and upscale %.2f s, "
                          "working copy and fields %.2f s\n",
                          full ? "full resolution" : "working size", result != nullptr ? result->getWidth() : 0,
                          result != nullptr ? result->getHeight() : 0, t.total, p.colourSource, p.detailMask, p.generation,
-                         p.drawing, p.relief, t.composite, t.canvas, p.dabs, (double) processStatusKb ("VmHWM:") / 1024.0,
+                         p.drawing, p.relief, t.composite, t.canvas, p.dabs, (double) procStatusKb ("VmHWM:") / 1024.0,
                          (loaded - started) / 1000.0, (prepared - loaded) / 1000.0);
         }
     }

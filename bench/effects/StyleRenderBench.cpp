@@ -79,7 +79,7 @@ namespace
                 if (reference == 0.0)
                     reference = t.total;
                 const double ratio = t.total / reference;
-                const double peak = (double) processStatusKb ("VmHWM:") / 1024.0;
+                const double peak = (double) procStatusKb ("VmHWM:") / 1024.0;
                 const juce::String key = juce::String (row.name).replace (" ", "_");
                 state.counters[(key + "_s").toStdString()] = t.total;
                 state.counters[(key + "_ratio").toStdString()] = ratio;

@@ -13,7 +13,7 @@
 #include "imaging/input/PhotoInput.h"
 #include "imaging/random/ImageRandom.h"
 #include "layers/base/SaveOptions.h"
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 
 #include <juce_graphics/juce_graphics.h>
 
