@@ -4,7 +4,7 @@
 #include "effects/stroke/ColourSourceFit.h"
 #include "imaging/fields/PhotoFields.h"
 #include "imaging/sampling/Resampling.h"
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 #include "layers/base/SaveOptions.h"
 
 namespace

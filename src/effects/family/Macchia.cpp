@@ -2,7 +2,7 @@
 
 #include "imaging/random/RandomFloatSource.h"
 #include "imaging/resources/ResourcePack.h"
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 #include "widgets/sliders/SxLabelSlider.h"
 #include "widgets/sliders/SxSliderBase.h"
 #include "widgets/tabs/SxMainTabComponent.h"

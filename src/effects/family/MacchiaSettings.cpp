@@ -1,6 +1,6 @@
 #include "effects/family/MacchiaSettings.h"
 
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "gpu/gl/GPUImageOpenGLESContext.h"
 #include "gpu/gl/RenderLock.h"
 #include "imaging/brushes/SxBrush.h"
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 
 #include "effects/stroke/support/StrokeRenderSupport.h"
 #include "support/InMemoryResourcePack.h"

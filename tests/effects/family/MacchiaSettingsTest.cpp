@@ -1,5 +1,5 @@
 #include "effects/family/Macchia.h"
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 #include "layers/base/SaveOptions.h"
 #include "widgets/sliders/SxLabelSlider.h"
 #include "widgets/sliders/SxSliderBase.h"
