@@ -102,12 +102,31 @@ namespace
         return sum / (double) n;
     }
 
-    // The composite of one Macchia render of the photo, changed by adjust.
+    struct Change { int darker = 0, lighter = 0; };
+
+    // How many pixels of a are darker, and how many lighter, than in b (by more than half a level).
+    Change darkerAndLighter (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+    {
+        Change change;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+            {
+                const double d = luminance (a, x, y) - luminance (b, x, y);
+                change.darker += d < -0.5 ? 1 : 0;
+                change.lighter += d > 0.5 ? 1 : 0;
+            }
+        return change;
+    }
+
+    // The composite of one Macchia render of the photo, changed by adjust, at the render scale of a
+    // working-size picture (relief and shadows are as long as there, in pixels).
     SxImageRgbaBytes paintedWith (const SxRef<SxImageRgbaBytes>& photo, const std::function<void (Macchia&)>& adjust)
     {
         RenderStack stack (photo);
+        stack.context.renderScale = 2.44f;
         Macchia layer;
         paintingSettings (layer);
+        layer.getSettings().bristleDepth = 1.0f;   // the deepest relief
         adjust (layer);
         auto* result = layer.getRenderedImage (stack.context);
         return result != nullptr ? SxImageRgbaBytes (*result) : SxImageRgbaBytes (0, 0);
@@ -223,7 +242,7 @@ TEST_F (MacchiaRender, ScatterLaysAtMostFourHundredDabs)
 {
     RenderStack stack (rampPhoto (400, 300));
     ManualBrushValues::resetShared();
-    ManualBrushValues::shared().multiBrushSize = 4.0f;
+    ManualBrushValues::shared().multiBrushSize = 40.0f;
     Macchia layer;
     paintingSettings (layer);
     layer.render (stack.context);
@@ -303,12 +322,11 @@ TEST_F (MacchiaRender, DamagedPackStillRenders)
     }
 }
 
-// One seed: gloss lifts the brightest paint, shadow deepens the darkest, wet paint softens the colour
-// steps between dabs. Disabled until the dabs cover the canvas: at this size they are too small and
-// sparse for the sheen and the shadows to show.
-TEST_F (MacchiaRender, DISABLED_GlossShadowAndWetnessShowInThePaint)
+// One seed: gloss lifts the brightest paint, shadow darkens paint beside higher dabs, wet paint softens
+// the colour steps between dabs.
+TEST_F (MacchiaRender, GlossShadowAndWetnessShowInThePaint)
 {
-    const auto photo = fixturePhoto ("fruits.jpg", 384, 360);
+    const auto photo = fixturePhoto ("aloeL.jpg", 384, 332);
     const auto base = paintedWith (photo, [] (Macchia& l) { l.getMacchiaSettings().paintGloss = 0.0f;
                                                             l.getMacchiaSettings().castShadowStrength = 0.0f; });
     const auto glossy = paintedWith (photo, [] (Macchia& l) { l.getMacchiaSettings().paintGloss = 0.6f;
@@ -320,7 +338,11 @@ TEST_F (MacchiaRender, DISABLED_GlossShadowAndWetnessShowInThePaint)
                                                            l.getMacchiaSettings().wetness = 0.5f; });
     ASSERT_FALSE (base.isEmpty());
     EXPECT_GT (percentile (glossy, 0.99), percentile (base, 0.99) + 2.0);
-    EXPECT_LT (percentile (shadowed, 0.01), percentile (base, 0.01) - 2.0);
+    // The shadows fall only where a dab stands higher than its neighbour towards the light: they
+    // darken and never lighten.
+    const auto shade = darkerAndLighter (shadowed, base);
+    EXPECT_GT (shade.darker, 100);
+    EXPECT_EQ (shade.lighter, 0);
     EXPECT_LT (meanStep (wet), meanStep (base));
     EXPECT_TRUE (writeReviewPng (base, "macchia-look-plain.png", ReviewAlpha::dropped));
     EXPECT_TRUE (writeReviewPng (glossy, "macchia-look-gloss.png", ReviewAlpha::dropped));

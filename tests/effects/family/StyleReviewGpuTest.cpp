@@ -69,9 +69,8 @@ protected:
     void TearDown() override { getResourcePackIndex().clear(); }
 };
 
-// Each painting keeps the photo's size and its colours on the whole, and is not the photo. Disabled
-// until Macchia's dabs cover the canvas (on these photos too much bare canvas lightens the colours).
-TEST_F (StyleReview, DISABLED_StylesOnThreePhotos)
+// Each painting keeps the photo's size and its colours on the whole, and is not the photo.
+TEST_F (StyleReview, StylesOnThreePhotos)
 {
     for (const auto& row : rows())
         for (const char* name : photos)
