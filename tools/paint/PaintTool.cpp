@@ -1,8 +1,11 @@
-// velimora_paint <photo> <seed> <out.png> [--full]
-// Paints the photo with one Impressionism layer over the photo and canvas layers, at working size (the
-// photo fitted into 2500 x 2500) or, with --full, at the photo's own size. The layer's settings are
-// randomised from the seed (the system generator is seeded before the layer exists), so one seed gives
-// the same PNG every time. Prints the settings and the seconds each step took.
+// velimora_paint <photo> <seed> <out.png> [--full] [--style <kind>] [--under <kind>] [--set <key>=<value>]...
+// Paints the photo with one painting layer over the photo and canvas layers, at working size (the photo
+// fitted into 2500 x 2500) or, with --full, at the photo's own size. The layer is an Impressionism
+// layer unless --style names another registered kind; --under paints a layer of that kind below it (an
+// FX kind attaches to the --under painting, Impressionism by default; "CanvasEffectV2" styles the canvas
+// under an Impressionism painting). The layers' settings are randomised from the seed (the system
+// generator is seeded before the layers exist), then --set overrides stored keys of the styled layer,
+// so one seed gives the same PNG every time. Prints the settings and the seconds each step took.
 
 #include "PaintScene.h"
 
@@ -20,8 +23,36 @@ namespace
 {
     int usage (const char* program)
     {
-        std::fprintf (stderr, "usage: %s <photo> <seed> <out.png> [--full]\n", program);
+        std::fprintf (stderr, "usage: %s <photo> <seed> <out.png> [--full] [--style <kind>] [--under <kind>] "
+                              "[--set <key>=<value>]...\n", program);
         return 2;
+    }
+
+    // The options after the three positional words; false on a word it does not know.
+    bool parseOptions (int argc, char** argv, bool& full, PaintScene::Style& style)
+    {
+        for (int i = 4; i < argc; ++i)
+        {
+            const juce::String word (juce::CharPointer_UTF8 (argv[i]));
+            const bool hasValue = i + 1 < argc;
+            if (word == "--full")
+                full = true;
+            else if (word == "--style" && hasValue)
+                style.kind = juce::String::fromUTF8 (argv[++i]);
+            else if (word == "--under" && hasValue)
+                style.under = juce::String::fromUTF8 (argv[++i]);
+            else if (word == "--set" && hasValue)
+            {
+                const auto pair = juce::String::fromUTF8 (argv[++i]);
+                const int equals = pair.indexOfChar ('=');
+                if (equals <= 0)
+                    return false;
+                style.keys.emplace_back (pair.substring (0, equals), pair.substring (equals + 1));
+            }
+            else
+                return false;
+        }
+        return true;
     }
 
     bool writePng (const SxImageRgbaBytes& image, const juce::File& file)
@@ -45,7 +76,7 @@ namespace
         return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (picture, stream);
     }
 
-    void printSettings (const Impressionism& layer)
+    void printSettings (const Layer& layer)
     {
         SxPropertySet set;
         layer.saveSettings (set, SaveOptions());
@@ -61,10 +92,11 @@ namespace
 
 int main (int argc, char** argv)
 {
-    if (argc != 4 && argc != 5)
+    if (argc < 4)
         return usage (argv[0]);
-    const bool full = argc == 5 && juce::String (argv[4]) == "--full";
-    if (argc == 5 && ! full)
+    bool full = false;
+    PaintScene::Style style;
+    if (! parseOptions (argc, argv, full, style))
         return usage (argv[0]);
     const juce::String seedText (argv[2]);
     if (! seedText.trim().containsOnly ("-0123456789") || seedText.trim().isEmpty())
@@ -83,11 +115,16 @@ int main (int argc, char** argv)
 
     maxTextureSize = getMaxTextureSize();
     seedSystemRandom (seed);
-    PaintScene scene (photo);
-    auto& painting = scene.getPainting();
+    PaintScene scene (photo, style);
+    if (scene.getError().isNotEmpty())
+    {
+        std::fprintf (stderr, "%s\n", scene.getError().toRawUTF8());
+        return 2;
+    }
+    auto& painting = scene.getStyledLayer();
     std::printf ("%s: %d x %d, painted at %s\n", input.getFileName().toRawUTF8(), photo->getWidth(), photo->getHeight(),
                  full ? "full resolution" : "working size");
-    std::printf ("seed %lld settings:\n", (long long) seed);
+    std::printf ("seed %lld settings of %s:\n", (long long) seed, painting.getClassName().toRawUTF8());
     printSettings (painting);
 
     PaintScene::Timings t;

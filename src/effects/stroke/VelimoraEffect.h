@@ -323,6 +323,8 @@ protected:
     SxVertex getLayerImageSize() const;
     /** The layer callback's source image size (0 x 0 without one). */
     SxVertex getSourceImageSize() const;
+    /** The main component's image scale factor; 1 without a main component. */
+    float mainImageScaleFactor() const;
     /** Maps every stored coordinate from a document of fromSize to one of toSize (stretch). */
     void rescaleStoredGeometry (const SxVertex& toSize, const SxVertex& fromSize);
     /** Deletes every dab of every stroke list and the lists. */

@@ -414,7 +414,8 @@ TEST (LayerCatalogue, ProductCatalogueNamesAndRegistryOrder)
     juce::StringArray listed;
     for (auto* layer : autoPaint.subCategories[0].layers)
         listed.add (layer->getClassName());
-    EXPECT_EQ (listed, juce::StringArray ({ "VelimoraEffect", "Impressionism", "GardenVelimoraEffect", "ImpressionEffect" }));
+    EXPECT_EQ (listed, juce::StringArray ({ "VelimoraEffect", "Impressionism", "GardenVelimoraEffect", "ImpressionEffect",
+                                           "Macchia" }));
     EXPECT_TRUE (autoPaint.subCategories[1].layers.empty());
     EXPECT_TRUE (autoPaint.layers.empty());
     // The canvas can still be made from stored data.
