@@ -87,7 +87,7 @@ TolvMainWindow::TolvMainWindow()
 
 TolvMainWindow::~TolvMainWindow()
 {
-    // The content goes first: the resizes of tearing down must not reach it any more.
+    // Nothing is recorded from here on: the resizes of tearing down would reach a content already gone.
     windowStateRestored = false;
     stopTimer();
     if (auto* main = dynamic_cast<GenericAppComponent*> (getContentComponent()))
