@@ -5,24 +5,14 @@
 #include "widgets/buttons/SxImageButton.h"
 
 SxPanTool::SxPanTool (const juce::String& name, const juce::Image& normal, const juce::Image& over, const juce::Image& down)
-    : SxTool (name), normalImage (normal), overImage (over), downImage (down)
+    : SxTool (name)
 {
-    applyPictures (false);
-}
-
-void SxPanTool::applyPictures (bool selected)
-{
-    auto& button = getButton();
-    const auto& n = selected ? downImage : normalImage;
-    const auto& o = selected ? downImage : overImage;
-    button.setImages (false, true, true, n, 1.0f, juce::Colours::transparentBlack, o, 1.0f,
-                      juce::Colours::transparentBlack, downImage, 1.0f, juce::Colours::transparentBlack, 0.0f);
+    setButtonPictures (normal, over, down);
 }
 
 void SxPanTool::setSelected (bool shouldBeSelected)
 {
     SxTool::setSelected (shouldBeSelected);
-    applyPictures (shouldBeSelected);
     if (! shouldBeSelected && documentView != nullptr && documentView->getActiveTool() == this)
     {
         documentView->setActiveTool (nullptr);

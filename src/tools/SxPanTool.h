@@ -46,9 +46,6 @@ private:
     float fitZoom() const;
     static juce::Point<int> midpoint (juce::Point<int> a, juce::Point<int> b) noexcept;
     static float distance (juce::Point<int> a, juce::Point<int> b) noexcept;
-    void applyPictures (bool selected);
-
-    juce::Image normalImage, overImage, downImage;
     std::optional<juce::Point<int>> anchor;
     bool panStarted = false;
     float pinchDistance = 0.0f;

@@ -24,6 +24,7 @@ SxTool::~SxTool()
 void SxTool::setSelected (bool shouldBeSelected)
 {
     selected = shouldBeSelected;
+    applyPictures();
     if (toolRowCallback != nullptr)
         toolRowCallback->toolSelectionChanged (this, selected);
 }
@@ -36,6 +37,24 @@ SxImageButton& SxTool::getButton()
         button->onClick = [this] { AppServices::get().setActiveTool (this); };
     }
     return *button;
+}
+
+void SxTool::setButtonPictures (const juce::Image& normal, const juce::Image& over, const juce::Image& down)
+{
+    normalImage = normal;
+    overImage = over;
+    downImage = down;
+    applyPictures();
+}
+
+void SxTool::applyPictures()
+{
+    if (downImage.isNull() && normalImage.isNull())
+        return;
+    const auto& n = selected ? downImage : normalImage;
+    const auto& o = selected ? downImage : overImage;
+    getButton().setImages (false, true, true, n, 1.0f, juce::Colours::transparentBlack, o, 1.0f,
+                           juce::Colours::transparentBlack, downImage, 1.0f, juce::Colours::transparentBlack, 0.0f);
 }
 
 SxComponent& SxTool::getOptionPanel()

@@ -39,6 +39,8 @@ public:
     /** The tool's options, an SxComponent "toolUIComponent" that fills whatever holds it; owned by the
         tool (a holder removes it rather than deleting it). */
     SxComponent& getOptionPanel();
+    /** The button's three pictures; a selected tool shows its pressed picture in every state. */
+    void setButtonPictures (const juce::Image& normal, const juce::Image& over, const juce::Image& down);
     /** The tool row showing this tool, told of selection changes; not owned, nullptr after construction. */
     SxToolCallback* toolRowCallback = nullptr;
 
@@ -99,8 +101,11 @@ protected:
     bool gestureActive = false;
 
 private:
+    void applyPictures();
+
     bool selected = false;
     juce::String name;
+    juce::Image normalImage, overImage, downImage;
     std::unique_ptr<SxImageButton> button;
     std::unique_ptr<SxComponent> optionPanel;
 

@@ -1,0 +1,113 @@
+// The brush-stroke layer's tool icons (100 x 54, shown at 50 x 27 in the tool row): the brush-on brush
+// (a round brush laying a stroke, with a plus), the brush-off brush (the same with a minus), the light
+// tool (a small sun) and the detail-ellipse tool with its add and remove buttons; each in the normal
+// ink, white when hovered and turquoise when pressed or active.
+
+#include "KitPicture.h"
+
+#include <cmath>
+
+namespace
+{
+    const juce::Colour ink (218, 220, 222);
+    const juce::Colour accent (79, 195, 212);
+
+    juce::PathStrokeType line (float width)
+    {
+        return juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    }
+
+    // A round brush leaning right, its tip on a short painted swoosh; the sign right of it.
+    void drawBrush (juce::Graphics& g, float w, float h, juce::Colour colour, bool plus)
+    {
+        const float cx = w * 0.42f, s = h;
+        juce::Path handle;
+        handle.startNewSubPath (cx + s * 0.30f, s * 0.10f);
+        handle.lineTo (cx + s * 0.06f, s * 0.50f);
+        g.setColour (colour);
+        g.strokePath (handle, line (s * 0.09f));
+        juce::Path ferrule;
+        ferrule.addRoundedRectangle (-s * 0.07f, -s * 0.06f, s * 0.14f, s * 0.12f, s * 0.03f);
+        g.fillPath (ferrule, juce::AffineTransform::rotation (0.98f).translated (cx + s * 0.02f, s * 0.56f));
+        juce::Path tip;
+        tip.startNewSubPath (cx - s * 0.05f, s * 0.58f);
+        tip.quadraticTo (cx - s * 0.16f, s * 0.74f, cx - s * 0.22f, s * 0.82f);
+        tip.quadraticTo (cx - s * 0.06f, s * 0.78f, cx + s * 0.04f, s * 0.64f);
+        tip.closeSubPath();
+        g.fillPath (tip);
+        juce::Path swoosh;
+        swoosh.startNewSubPath (cx - s * 0.62f, s * 0.86f);
+        swoosh.cubicTo (cx - s * 0.48f, s * 0.70f, cx - s * 0.36f, s * 0.94f, cx - s * 0.22f, s * 0.84f);
+        g.setColour (colour.withMultipliedAlpha (plus ? 0.85f : 0.4f));
+        g.strokePath (swoosh, line (s * 0.08f));
+        g.setColour (colour);
+        const float sx = w * 0.80f, sy = h * 0.42f, arm = h * 0.14f;
+        g.drawLine (sx - arm, sy, sx + arm, sy, h * 0.08f);
+        if (plus)
+            g.drawLine (sx, sy - arm, sx, sy + arm, h * 0.08f);
+    }
+
+    void drawSun (juce::Graphics& g, float w, float h, juce::Colour colour)
+    {
+        const float cx = w * 0.5f, cy = h * 0.5f, r = h * 0.17f;
+        g.setColour (colour);
+        g.fillEllipse (cx - r, cy - r, 2 * r, 2 * r);
+        for (int i = 0; i < 8; ++i)
+        {
+            const float a = juce::MathConstants<float>::twoPi * (float) i / 8.0f;
+            const float c = std::cos (a), sn = std::sin (a);
+            g.drawLine (cx + c * r * 1.5f, cy + sn * r * 1.5f, cx + c * r * 2.3f, cy + sn * r * 2.3f, h * 0.06f);
+        }
+    }
+
+    // A tilted ellipse with its four handles; sign 1 adds a plus, -1 a minus, 0 nothing.
+    void drawEllipse (juce::Graphics& g, float w, float h, juce::Colour colour, int sign)
+    {
+        const float cx = sign == 0 ? w * 0.5f : w * 0.42f, cy = h * 0.5f, rx = h * 0.42f, ry = h * 0.26f;
+        const auto turn = juce::AffineTransform::rotation (-0.35f, cx, cy);
+        juce::Path ring;
+        ring.addEllipse (cx - rx, cy - ry, 2 * rx, 2 * ry);
+        g.setColour (colour);
+        g.strokePath (ring, line (h * 0.06f), turn);
+        for (auto p : { juce::Point<float> (cx - rx, cy), juce::Point<float> (cx + rx, cy), juce::Point<float> (cx, cy - ry),
+                        juce::Point<float> (cx, cy + ry) })
+        {
+            p.applyTransform (turn);
+            g.fillEllipse (p.x - h * 0.06f, p.y - h * 0.06f, h * 0.12f, h * 0.12f);
+        }
+        if (sign == 0)
+            return;
+        const float sx = w * 0.84f, sy = h * 0.5f, arm = h * 0.13f;
+        g.drawLine (sx - arm, sy, sx + arm, sy, h * 0.08f);
+        if (sign > 0)
+            g.drawLine (sx, sy - arm, sx, sy + arm, h * 0.08f);
+    }
+
+    using Draw = KitPicture::Draw;
+    Draw brush (juce::Colour c, bool plus) { return [c, plus] (juce::Graphics& g, float w, float h) { drawBrush (g, w, h, c, plus); }; }
+    Draw sun (juce::Colour c) { return [c] (juce::Graphics& g, float w, float h) { drawSun (g, w, h, c); }; }
+    Draw ellipse (juce::Colour c, int sign) { return [c, sign] (juce::Graphics& g, float w, float h) { drawEllipse (g, w, h, c, sign); }; }
+
+    const juce::Colour white = juce::Colours::white;
+
+    const KitPictureGroup brushToolPictures {
+        { "brush_on_tool_normal_png", 100, 54, brush (ink, true) },
+        { "brush_on_tool_over_png", 100, 54, brush (white, true) },
+        { "brush_on_tool_down_png", 100, 54, brush (accent, true) },
+        { "brush_off_tool_normal_png", 100, 54, brush (ink, false) },
+        { "brush_off_tool_over_png", 100, 54, brush (white, false) },
+        { "brush_off_tool_down_png", 100, 54, brush (accent, false) },
+        { "light_tool_normal_png", 100, 54, sun (ink) },
+        { "light_tool_over_png", 100, 54, sun (white) },
+        { "light_tool_down_png", 100, 54, sun (accent) },
+        { "ellipse_tool_normal_png", 100, 54, ellipse (ink, 0) },
+        { "ellipse_tool_over_png", 100, 54, ellipse (white, 0) },
+        { "ellipse_tool_down_png", 100, 54, ellipse (accent, 0) },
+        { "ellipse_add_normal_png", 104, 54, ellipse (ink, 1) },
+        { "ellipse_add_over_png", 104, 54, ellipse (white, 1) },
+        { "ellipse_add_down_png", 104, 54, ellipse (accent, 1) },
+        { "ellipse_remove_normal_png", 100, 54, ellipse (ink, -1) },
+        { "ellipse_remove_over_png", 100, 54, ellipse (white, -1) },
+        { "ellipse_remove_down_png", 100, 54, ellipse (accent, -1) },
+    };
+}
