@@ -99,7 +99,7 @@ void SxBrushLineTool::step (SxVertex p, bool fromEvent)
         }
         else
         {
-            const float n = std::trunc (d / spacing);
+            const float n = spacing > 0.0f ? std::trunc (d / spacing) : 0.0f;
             if (n >= 1.0f)
             {
                 const float ux = (p.x - from.x) / d, uy = (p.y - from.y) / d;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace
 {
@@ -27,12 +28,12 @@ namespace
         std::vector<SxVertexList> finished;
         std::vector<juce::String> calls;
         bool allow = true;
-        float spacing = -1.0f;   // below 0: the default (dab width / 5)
+        std::optional<float> spacing;   // none: the default (dab width / 5)
 
         float getDabSpacing (float dabWidth) override
         {
             calls.push_back ("spacing");
-            return spacing < 0.0f ? SxBrushLineToolCallback::getDabSpacing (dabWidth) : spacing;
+            return spacing.has_value() ? *spacing : SxBrushLineToolCallback::getDabSpacing (dabWidth);
         }
         void paintSegment (SxTool*, const SxVertex& to, const SxVertex& from, SxBrush* brush, bool erase) override
         {
@@ -249,8 +250,9 @@ TEST (SxBrushLineToolCursor, RingSitsInsideTheDabEdgeAndNeverBelowEightPixels)
     EXPECT_TRUE (writeReviewPng (ring, "brush-tool-cursor.png"));
     const int mid = ring.getWidth() / 2;
     EXPECT_EQ (ring.getPixelAt (mid, mid).getAlpha(), 0) << "the ring is hollow";
-    EXPECT_GT (ring.getPixelAt (mid, 4).getBrightness(), 0.8f) << "white ring near the edge";
-    EXPECT_GT (ring.getPixelAt (mid, 2).getAlpha(), 0) << "dark outline outside the white";
+    EXPECT_GT (ring.getPixelAt (mid, 2).getBrightness(), 0.8f) << "white ring near the edge";
+    EXPECT_GT (ring.getPixelAt (mid, 0).getAlpha(), 0) << "dark outline outside the white";
+    EXPECT_LT (ring.getPixelAt (mid, 0).getBrightness(), 0.3f);
 }
 
 TEST (SxBrushLineToolCursor, ThePictureIsRebuiltOnlyWhenItsSizeChanges)

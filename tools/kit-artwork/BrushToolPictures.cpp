@@ -1,7 +1,8 @@
-// The brush-stroke layer's tool icons (100 x 54, shown at 50 x 27 in the tool row): the brush-on brush
+// The brush-stroke layer's tool icons (48 x 48, shown at 24 x 24 in the tool row): the brush-on brush
 // (a round brush laying a stroke, with a plus), the brush-off brush (the same with a minus), the light
-// tool (a small sun) and the detail-ellipse tool with its add and remove buttons; each in the normal
-// ink, white when hovered and turquoise when pressed or active.
+// tool (a small sun) and the detail-ellipse tool; the ellipse tool's add and remove buttons (104 x 54
+// and 100 x 54, shown at half size in its options). Each in the normal ink, white when hovered and
+// turquoise when pressed or active.
 
 #include "KitPicture.h"
 
@@ -20,7 +21,7 @@ namespace
     // A round brush leaning right, its tip on a short painted swoosh; the sign right of it.
     void drawBrush (juce::Graphics& g, float w, float h, juce::Colour colour, bool plus)
     {
-        const float cx = w * 0.42f, s = h;
+        const float cx = w * 0.6f, s = h;
         juce::Path handle;
         handle.startNewSubPath (cx + s * 0.30f, s * 0.10f);
         handle.lineTo (cx + s * 0.06f, s * 0.50f);
@@ -36,12 +37,12 @@ namespace
         tip.closeSubPath();
         g.fillPath (tip);
         juce::Path swoosh;
-        swoosh.startNewSubPath (cx - s * 0.62f, s * 0.86f);
-        swoosh.cubicTo (cx - s * 0.48f, s * 0.70f, cx - s * 0.36f, s * 0.94f, cx - s * 0.22f, s * 0.84f);
+        swoosh.startNewSubPath (cx - s * 0.52f, s * 0.88f);
+        swoosh.cubicTo (cx - s * 0.42f, s * 0.72f, cx - s * 0.34f, s * 0.96f, cx - s * 0.22f, s * 0.84f);
         g.setColour (colour.withMultipliedAlpha (plus ? 0.85f : 0.4f));
         g.strokePath (swoosh, line (s * 0.08f));
         g.setColour (colour);
-        const float sx = w * 0.80f, sy = h * 0.42f, arm = h * 0.14f;
+        const float sx = w * 0.24f, sy = h * 0.26f, arm = h * 0.14f;
         g.drawLine (sx - arm, sy, sx + arm, sy, h * 0.08f);
         if (plus)
             g.drawLine (sx, sy - arm, sx, sy + arm, h * 0.08f);
@@ -49,7 +50,7 @@ namespace
 
     void drawSun (juce::Graphics& g, float w, float h, juce::Colour colour)
     {
-        const float cx = w * 0.5f, cy = h * 0.5f, r = h * 0.17f;
+        const float cx = w * 0.5f, cy = h * 0.5f, r = h * 0.15f;
         g.setColour (colour);
         g.fillEllipse (cx - r, cy - r, 2 * r, 2 * r);
         for (int i = 0; i < 8; ++i)
@@ -63,7 +64,7 @@ namespace
     // A tilted ellipse with its four handles; sign 1 adds a plus, -1 a minus, 0 nothing.
     void drawEllipse (juce::Graphics& g, float w, float h, juce::Colour colour, int sign)
     {
-        const float cx = sign == 0 ? w * 0.5f : w * 0.42f, cy = h * 0.5f, rx = h * 0.42f, ry = h * 0.26f;
+        const float cx = sign == 0 ? w * 0.5f : w * 0.42f, cy = h * 0.5f, rx = h * 0.40f, ry = h * 0.24f;
         const auto turn = juce::AffineTransform::rotation (-0.35f, cx, cy);
         juce::Path ring;
         ring.addEllipse (cx - rx, cy - ry, 2 * rx, 2 * ry);
@@ -91,18 +92,18 @@ namespace
     const juce::Colour white = juce::Colours::white;
 
     const KitPictureGroup brushToolPictures {
-        { "brush_on_tool_normal_png", 100, 54, brush (ink, true) },
-        { "brush_on_tool_over_png", 100, 54, brush (white, true) },
-        { "brush_on_tool_down_png", 100, 54, brush (accent, true) },
-        { "brush_off_tool_normal_png", 100, 54, brush (ink, false) },
-        { "brush_off_tool_over_png", 100, 54, brush (white, false) },
-        { "brush_off_tool_down_png", 100, 54, brush (accent, false) },
-        { "light_tool_normal_png", 100, 54, sun (ink) },
-        { "light_tool_over_png", 100, 54, sun (white) },
-        { "light_tool_down_png", 100, 54, sun (accent) },
-        { "ellipse_tool_normal_png", 100, 54, ellipse (ink, 0) },
-        { "ellipse_tool_over_png", 100, 54, ellipse (white, 0) },
-        { "ellipse_tool_down_png", 100, 54, ellipse (accent, 0) },
+        { "brush_on_tool_normal_png", 48, 48, brush (ink, true) },
+        { "brush_on_tool_over_png", 48, 48, brush (white, true) },
+        { "brush_on_tool_down_png", 48, 48, brush (accent, true) },
+        { "brush_off_tool_normal_png", 48, 48, brush (ink, false) },
+        { "brush_off_tool_over_png", 48, 48, brush (white, false) },
+        { "brush_off_tool_down_png", 48, 48, brush (accent, false) },
+        { "light_tool_normal_png", 48, 48, sun (ink) },
+        { "light_tool_over_png", 48, 48, sun (white) },
+        { "light_tool_down_png", 48, 48, sun (accent) },
+        { "ellipse_tool_normal_png", 48, 48, ellipse (ink, 0) },
+        { "ellipse_tool_over_png", 48, 48, ellipse (white, 0) },
+        { "ellipse_tool_down_png", 48, 48, ellipse (accent, 0) },
         { "ellipse_add_normal_png", 104, 54, ellipse (ink, 1) },
         { "ellipse_add_over_png", 104, 54, ellipse (white, 1) },
         { "ellipse_add_down_png", 104, 54, ellipse (accent, 1) },

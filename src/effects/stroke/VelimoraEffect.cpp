@@ -1,5 +1,6 @@
 #include "effects/stroke/VelimoraEffect.h"
-#include "effects/stroke/VelimoraEffectPanel.h"
+#include "effects/stroke/panel/VelimoraEffectPanel.h"
+#include "effects/stroke/panel/VelimoraToolPanel.h"
 
 #include "effects/stroke/painting/BrushPreview.h"
 #include "effects/stroke/FadeSheet.h"
@@ -104,14 +105,6 @@ std::unique_ptr<Layer> VelimoraEffect::createInstance() const { return std::make
 juce::String VelimoraEffect::getDisplayName() const { return displayName; }
 juce::String VelimoraEffect::getTypeName() const { return displayName; }
 
-void VelimoraEffect::panelsClosed()
-{
-    brushOnTool = brushOffTool = lightTool = ellipseTool = nullptr;
-    maskWizard = nullptr;
-    adjustPage.reset();
-    SubLayer::panelsClosed();
-}
-
 void VelimoraEffect::getMainUI()
 {
     SubLayer::getMainUI();
@@ -132,27 +125,6 @@ void VelimoraEffect::updateControlVisibility (bool immediate)
 {
     if (adjustPage != nullptr)
         adjustPage->updateControlVisibility (immediate);
-}
-
-void VelimoraEffect::controlChanged (juce::Component* source)
-{
-    if (source == nullptr)
-        return;
-    const auto name = source->getName();
-    if (name == "layerOpacitySlider")
-    {
-        renderAllNow (false);
-        pushUndoState();
-        return;
-    }
-    // The selective-mask wizard opens from here once it exists.
-    if (name == "selectiveMaskButton")
-        return;
-    if (adjustPage != nullptr)
-        adjustPage->controlChanged (source);
-    refreshControls();
-    pushUndoState();
-    invalidate();
 }
 
 //==============================================================================================

@@ -22,6 +22,7 @@ class BrushPreview;
 class RandomFloatSource;
 class SelectiveMaskWizard;
 class VelimoraEffectPanel;
+class VelimoraToolPanel;
 class Sprite;
 class SpriteRenderer2ColorBrush;
 class SpriteSheet;
@@ -76,8 +77,26 @@ public:
     int getTabCount() const override { return 0; }
     bool usesAlternateTabLayout() const override { return true; }
     void refreshCatalogueEntry() override {}
-    /** Forgets every tool and control pointer and the Adjust page, then the base's teardown. */
+    /** Remembers which tool was active (process-wide), deactivates it, drops the tools, the tool panel's
+        controls and the Adjust page, then the base's teardown. */
     void panelsClosed() override;
+    /** The brush-on, brush-off, light and (with detail ellipses) ellipse tools with their option panels;
+        the tool active when panels last closed becomes active again. */
+    SxComponent* createToolPanel() override;
+    /** B, E, D switch tools (not handled); ']' and '[' step the brush size by a twentieth of the size
+        slider's maximum within its range. Nothing during a stroke. */
+    bool keyPressed (const juce::KeyPress& key) override;
+    /** The overlay or brush-style choice of the Adjust page's lists; a notification that repeats the
+        current choice is ignored. One undo step, no immediate render. */
+    void imageListItemChosen (GenericImageList* list, int index) override;
+    /** The tool panel's controls while the panels are open, else nullptr. */
+    VelimoraToolPanel* getToolControls() const noexcept { return toolControls.get(); }
+    /** The Adjust page's overlay and brush-style lists (not owned; nullptr clears). */
+    void setImageLists (GenericImageList* overlay, GenericImageList* brushStyle) noexcept
+    {
+        overlayChooser = overlay;
+        brushStyleList = brushStyle;
+    }
     /** The base's page, then the Adjust page's rows on it (VelimoraEffectPanel). */
     void getMainUI() override;
     /** The Adjust page's controls show the settings again, then the base's refresh. */
@@ -329,6 +348,12 @@ protected:
     void rescaleStoredGeometry (const SxVertex& toSize, const SxVertex& fromSize);
     /** Deletes every dab of every stroke list and the lists. */
     void deleteStrokeLists();
+    /** Every dab of the stroke lists gets a new bristle texture strength from the shared image
+        generator (under renderLock). */
+    void redrawHandDabTextures();
+    /** The default detail ellipse (centre and a fifth of the source image) when the list has room. */
+    void addDefaultEllipse();
+    void removeSelectedEllipses();
     /** Every light deleted; one default light, selected, becomes the only one. */
     void selectOneDefaultLight();
     /** Sets the dab renderer up for a batch of hand dabs (regionChanged): the layer's spill, 0 for
@@ -360,6 +385,9 @@ protected:
 
     VelimoraSettings settings;
     std::unique_ptr<VelimoraEffectPanel> adjustPage;
+    std::unique_ptr<VelimoraToolPanel> toolControls;
+    GenericImageList* overlayChooser = nullptr;
+    GenericImageList* brushStyleList = nullptr;
     std::unique_ptr<SxShading> shading;
     SelectMaskData selectiveMask;
     MaskList densityBands;

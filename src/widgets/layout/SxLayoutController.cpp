@@ -157,6 +157,12 @@ juce::Component* SxLayoutController::findControlByName (const juce::String& name
     for (auto* c : controls)
         if (c->getName() == name)
             return c;
+    // The halves of pair and triple rows are controls of their own for showing and hiding.
+    for (auto* c : controls)
+        if (dynamic_cast<SxLayoutControllerCombinedComponent*> (c) != nullptr)
+            for (auto* half : c->getChildren())
+                if (half->getName() == name)
+                    return half;
     return nullptr;
 }
 

@@ -5,6 +5,8 @@
 
 #include <png.h>
 
+#include <cmath>
+
 // What a person does in the window, with the real binary on a display of the test's own: the
 // components are found through the application's component map and driven by XTest input only.
 using namespace XTestSession;
@@ -21,7 +23,8 @@ namespace
         juce::File map, photo;
         Window window = 0;
 
-        bool start()
+        /** Starts the application; with openPhoto it opens the photo from its command line. */
+        bool start (bool openPhoto = false)
         {
             if (server.name.isEmpty())
                 return false;
@@ -37,7 +40,10 @@ namespace
             juce::StringPairArray environment;
             environment.set ("VELIMORA_COMPONENT_MAP", map.getFullPathName());
             environment.set ("PATH", bin.getFullPathName());
-            app = std::make_unique<Running> (VELIMORA_STUDIO_BINARY, server.name, juce::StringArray(), environment);
+            juce::StringArray arguments;
+            if (openPhoto)
+                arguments.add (photo.getFullPathName());
+            app = std::make_unique<Running> (VELIMORA_STUDIO_BINARY, server.name, arguments, environment);
             window = display->waitForWindow ("Tolv Velimora Studio", 60000);
             return window != 0;
         }
@@ -248,6 +254,123 @@ TEST (MainWindowBinary, DISABLED_APersonPaintsAPhotoAdjustsItUndoesAndSaves)
     ASSERT_TRUE (saved.existsAsFile());
     EXPECT_EQ (pngSize (saved), juce::Point<int> (512, 480));
     EXPECT_NE (saved.getSize(), s.photo.getSize());
+
+    x.focus (s.window);
+    x.pause (300);
+    x.key (XK_q, { XK_Control_L });
+    EXPECT_EQ (s.app->waitForExit (60000), 0);
+}
+
+namespace
+{
+    // Mean difference of two captures of the view inside a rectangle of view pixels.
+    double bandDifference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+    {
+        return meanDifference (a.getClippedImage (area), b.getClippedImage (area));
+    }
+
+    // Adds a layer through the add-layer menu: the group entry, then the layer's entry; waits for its render.
+    ComponentMap addLayer (Session& s, const char* group, const char* entry)
+    {
+        auto& x = *s.display;
+        auto map = s.waitFor ([] (const ComponentMap& m) { auto* b = m.find ("addLayerButton"); return b != nullptr && b->enabled; });
+        const auto* add = map.find ("addLayerButton");
+        EXPECT_NE (add, nullptr) << "no add-layer button";
+        if (add == nullptr)
+            return map;
+        x.click (add->centre());
+        map = s.waitFor ([group] (const ComponentMap& m) { return m.findText (group) != nullptr; }, 20000);
+        if (const auto* g = map.findText (group))
+            x.click (g->centre());
+        map = s.waitFor ([entry] (const ComponentMap& m) { return m.findText (entry) != nullptr; }, 20000);
+        if (const auto* e = map.findText (entry))
+            x.click (e->centre());
+        const auto title = juce::String ("ADJUST : ") + entry;
+        return s.waitFor ([title] (const ComponentMap& m) { return m.findText (title) != nullptr && m.modal.isEmpty()
+                                                                    && m.commandEnabled ("Save Photo..."); }, 120000);
+    }
+}
+
+// Hand painting on an Impressionism layer: the brush-on tool lays dabs along the pointer's path on an
+// empty ("Blank") painting, the brush-off tool takes them off its own path, Ctrl+Z brings them back.
+TEST (MainWindowBinary, APersonPaintsAndErasesByHandAndUndoes)
+{
+    Session s;
+    ASSERT_TRUE (s.start (true)) << "no window";
+    auto& x = *s.display;
+    const auto windowBounds = x.boundsOf (s.window);
+    auto map = s.waitForIdle();
+    map = addLayer (s, "Velimora Pro >", "Impressionism");
+    ASSERT_NE (map.findText ("ADJUST : Impressionism"), nullptr) << "no Impressionism layer";
+    ASSERT_NE (map.find ("brushOnTool"), nullptr) << "no brush-on tool in the tool bar";
+    ASSERT_NE (map.find ("brushOffTool"), nullptr) << "no brush-off tool in the tool bar";
+
+    // An empty painting: the second fill style.
+    const auto* blank = map.findText ("Blank");
+    if (blank == nullptr)
+        blank = map.findText ("Brush");
+    ASSERT_NE (blank, nullptr) << "no fill style segment";
+    x.click (blank->centre());
+    x.pause (500);
+    map = s.waitForIdle (120000);
+    x.pause (800);
+    const auto empty = viewPixels (s.shot ("hand-painting-window-1-empty.png"), windowBounds, map);
+    const auto* view = map.find ("GenericAppDocument");
+    ASSERT_NE (view, nullptr);
+    const auto v = view->bounds;
+
+    // The brush-on tool (active when the panels open): a long stroke across the middle, with a bend.
+    const auto at = [&v] (float fx, float fy) { return juce::Point<int> (v.getX() + (int) (fx * v.getWidth()), v.getY() + (int) (fy * v.getHeight())); };
+    x.click (map.find ("brushOnTool")->centre());
+    x.press (at (0.2f, 0.5f));
+    x.pause (80);
+    for (int i = 1; i <= 40; ++i)
+    {
+        const float t = (float) i / 40.0f;
+        x.moveTo (at (0.2f + 0.6f * t, 0.5f - 0.12f * std::sin (t * 3.1416f)));
+        x.pause (40);
+    }
+    x.pause (100);
+    x.release (at (0.8f, 0.5f));
+    x.pause (500);
+    map = s.waitForIdle (120000);
+    x.pause (800);
+    const auto painted = viewPixels (s.shot ("hand-painting-window-2-painted.png"), windowBounds, map);
+    const auto band = [&v] (float fx0, float fx1, float fy) {
+        return juce::Rectangle<int> ((int) (fx0 * v.getWidth()), (int) (fy * v.getHeight()) - 6, (int) ((fx1 - fx0) * v.getWidth()), 12);
+    };
+    const auto onPath = band (0.22f, 0.28f, 0.5f - 0.12f * std::sin (0.05f * 3.1416f) - 0.01f);
+    const auto middle = band (0.47f, 0.53f, 0.38f);
+    const auto farAway = band (0.3f, 0.7f, 0.88f);
+    EXPECT_GT (bandDifference (empty, painted, middle), 8.0) << "no paint on the stroke's path";
+    EXPECT_GT (bandDifference (empty, painted, onPath), 4.0) << "no paint near the stroke's start";
+    EXPECT_LT (bandDifference (empty, painted, farAway), 1.5) << "paint far from the stroke";
+
+    // The brush-off tool across the stroke's middle, up and down.
+    x.click (map.find ("brushOffTool")->centre());
+    x.drag (at (0.5f, 0.2f), at (0.5f, 0.8f), 30);
+    x.pause (500);
+    map = s.waitForIdle (120000);
+    x.pause (800);
+    const auto erased = viewPixels (s.shot ("hand-painting-window-3-erased.png"), windowBounds, map);
+    const auto crossing = juce::Rectangle<int> ((int) (0.5f * v.getWidth()) - 5, (int) (0.36f * v.getHeight()), 10, 12);
+    EXPECT_LT (bandDifference (empty, erased, crossing), bandDifference (empty, painted, crossing) * 0.5)
+        << "the brush-off drag left the paint on its path";
+    EXPECT_LT (bandDifference (painted, erased, band (0.22f, 0.3f, 0.5f)), 2.0) << "the erasing went beyond its path";
+
+    // Ctrl+Z brings the erased paint back.
+    x.focus (s.window);
+    x.key (XK_z, { XK_Control_L });
+    x.pause (500);
+    map = s.waitForIdle (120000);
+    x.pause (800);
+    // The brush-on tool shown active again for the picture of both brushes.
+    x.click (map.find ("brushOnTool")->centre());
+    x.moveTo (at (0.5f, 0.7f));
+    x.pause (500);
+    const auto undone = viewPixels (s.shot ("hand-painting-window.png"), windowBounds, map);
+    EXPECT_LT (bandDifference (painted, undone, crossing), bandDifference (empty, painted, crossing) * 0.35)
+        << "Ctrl+Z did not bring the paint back";
 
     x.focus (s.window);
     x.pause (300);

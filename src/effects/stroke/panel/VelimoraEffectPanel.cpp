@@ -1,4 +1,4 @@
-#include "effects/stroke/VelimoraEffectPanel.h"
+#include "effects/stroke/panel/VelimoraEffectPanel.h"
 
 #include "effects/stroke/VelimoraEffect.h"
 #include "framework-adaptations/BoundsExpression.h"
@@ -88,6 +88,7 @@ void VelimoraEffectPanel::build (SxMainTabComponent& firstPage)
     auto* maskButton = new SxRoundRectangleButton ("selectiveMaskButton", "Selective Mask", {}, 3, packed (69, 69, 69),
                                                    packed (129, 129, 129), packed (79, 195, 212), packed (59, 59, 59));
     maskButton->addListener (&effect);
+    maskButton->setEnabled (false);   // until the selective-mask wizard exists
     maskHolder->addAndMakeVisible (maskButton);
     setBoundsExpression (*maskButton, "(parent.width - 150) / 2, 5, left + 150, top + 30");
     if (effect.showsConformToMask() && ! effect.usesPointMasks())

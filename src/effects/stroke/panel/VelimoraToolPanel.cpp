@@ -1,0 +1,296 @@
+#include "effects/stroke/panel/VelimoraToolPanel.h"
+
+#include "effects/stroke/ManualBrushValues.h"
+#include "effects/stroke/VelimoraEffect.h"
+#include "framework-adaptations/BoundsExpression.h"
+#include "platform/document/GenericAppDocument.h"
+#include "core/services/AppServices.h"
+#include "tools/SxBrushLineTool.h"
+#include "tools/SxEllipseTool.h"
+#include "tools/SxLightTool.h"
+#include "widgets/brushes/SxBrushSizeLabelSlider.h"
+#include "widgets/brushes/SxBrushSizeSlider.h"
+#include "widgets/buttons/SxImageButton.h"
+#include "widgets/buttons/SxRoundRectangleButton.h"
+#include "widgets/core/KitArtwork.h"
+#include "widgets/core/PackedColor.h"
+#include "widgets/core/SxComponent.h"
+#include "widgets/sliders/SxLabelSlider.h"
+#include "widgets/sliders/SxSlider.h"
+
+#include <algorithm>
+
+namespace
+{
+    uint32_t packed (int r, int g, int b) { return packedFromColour (juce::Colour ((juce::uint8) r, (juce::uint8) g, (juce::uint8) b)); }
+
+    const char* const sizeTooltip = "Changes the diameter of the brush";
+
+    juce::Image icon (const juce::String& stem, const char* state)
+    {
+        return KitArtwork::load ((stem + "_" + state + "_png").toRawUTF8());
+    }
+
+    void setIcons (SxTool& tool, const juce::String& stem)
+    {
+        tool.setButtonPictures (icon (stem, "normal"), icon (stem, "over"), icon (stem, "down"));
+    }
+
+    // A caption of an option panel: framework label, font 12, near-white, left-justified.
+    juce::Label* caption (SxComponent& panel, const char* name, const char* text, const char* id, const char* bounds)
+    {
+        auto* label = new juce::Label (name, text);
+        label->setFont (juce::Font (12.0f));
+        label->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
+        label->setJustificationType (juce::Justification::centredLeft);
+        label->setComponentID (id);
+        panel.addAndMakeVisible (label);
+        setBoundsExpression (*label, bounds);
+        return label;
+    }
+
+    // A grey "Clear" or "Reset" button of the brushes' option panels.
+    juce::Button* greyButton (SxComponent& panel, const char* name, const char* text, const char* tooltip, const char* bounds,
+                              juce::Button::Listener* listener)
+    {
+        auto* button = new SxRoundRectangleButton (name, text, tooltip, 3, packed (119, 119, 119), packed (99, 99, 99),
+                                                   packed (119, 119, 119), packed (99, 99, 99));
+        button->addListener (listener);
+        panel.addAndMakeVisible (button);
+        setBoundsExpression (*button, bounds);
+        return button;
+    }
+
+    template <typename Slider>
+    Slider* sizeSlider (Slider* slider, SxComponent& panel, float minimum, float maximum, const char* bounds, VelimoraEffect& effect,
+                        bool manualPreview, bool offPreview)
+    {
+        slider->setComponentID (slider->getName());
+        slider->slider->setRange (minimum, maximum, 1.0);
+        slider->slider->setTooltip (sizeTooltip);
+        slider->addSliderListener (&effect);
+        slider->preview.previewProvider = &effect;
+        slider->preview.manualBrushPreview = manualPreview;
+        slider->preview.paintOffPreview = offPreview;
+        panel.addAndMakeVisible (slider);
+        setBoundsExpression (*slider, bounds);
+        return slider;
+    }
+}
+
+VelimoraToolPanel::VelimoraToolPanel (VelimoraEffect& owner) : effect (owner) {}
+
+VelimoraToolPanel::~VelimoraToolPanel()
+{
+    for (auto& tool : owned)
+        effect.removeTool (tool.get());
+}
+
+SxBrushLineTool* VelimoraToolPanel::makeBrush (const char* name, bool erase, const char* iconStem, const char* bounds,
+                                               const char* tooltip)
+{
+    auto tool = std::make_unique<SxBrushLineTool> (name, erase);
+    auto* brush = tool.get();
+    owned.push_back (std::move (tool));
+    effect.addTool (brush, true);
+    setIcons (*brush, iconStem);
+    brush->setBrushHardness (0.2f);
+    setBoundsExpression (brush->getButton(), bounds);
+    brush->getButton().setTooltip (tooltip);
+    brush->lineCallback = &effect;
+    return brush;
+}
+
+void VelimoraToolPanel::build()
+{
+    brushOn = makeBrush ("brushOnTool", false, "brush_on_tool", "0, 0, left + 50, top + 27",
+                         "Add back in the effect that was removed (B)");
+    brushOff = makeBrush ("brushOffTool", true, "brush_off_tool", "48, 0, left + 50, top + 27",
+                          "Remove the effect on specific parts of the image (E)");
+    if (effect.usesPointMasks())
+        buildMaskModeControls();
+    else
+        buildDabModeControls();
+
+    auto lightTool = std::make_unique<SxLightTool> ("lightTool", &effect, &effect.getShading());
+    light = lightTool.get();
+    owned.push_back (std::move (lightTool));
+    setIcons (*light, "light_tool");
+    light->lightsHidden = true;
+    light->documentView = dynamic_cast<GenericAppDocument*> (AppServices::get().getDocumentViewComponent());
+    light->getButton().setTooltip ("Drag light around to move light and shadow direction. Use sub-menus to edit, delete and "
+                                   "clone a selected light. Click anywhere on the desktop area to hide and show lights.");
+    effect.addTool (light, true);
+
+    if (effect.usesDetailEllipses())
+    {
+        auto ellipseTool = std::make_unique<SxEllipseTool> ("ellipseTool");
+        ellipse = ellipseTool.get();
+        owned.push_back (std::move (ellipseTool));
+        effect.addTool (ellipse, true);
+        setIcons (*ellipse, "ellipse_tool");
+        ellipse->getButton().setBounds (115, 0, 50, 27);
+        ellipse->ellipseCallback = &effect;
+        ellipse->getButton().setTooltip ("Show or hide the detail tool ellipse. Move and resize the ellipse to an area where "
+                                         "fine detail or focus is needed (D)");
+        buildEllipseControls();
+    }
+    applyBrushValues();
+}
+
+void VelimoraToolPanel::buildMaskModeControls()
+{
+    auto& values = ManualBrushValues::shared();
+    struct Side
+    {
+        SxBrushLineTool* tool;
+        SxBrushSizeSlider*& size;
+        SxSlider*& opacity;
+        juce::Button*& clear;
+        const char *opacityName, *labelId, *clearName;
+        float* opacityValue;
+    };
+    const Side sides[] = {
+        { brushOn, brushOnSize, brushOnOpacity, clearOn, "manualBrushOpacitySliderPaintOn", "brushOpacityLabel1", "clearButton1",
+          &values.manualBrushOpacity },
+        { brushOff, brushOffSize, brushOffOpacity, clearOff, "manualBrushOpacitySliderPaintOff", "brushOpacityLabel2", "clearButton2",
+          &values.manualBrushOffOpacity },
+    };
+    for (const auto& side : sides)
+    {
+        auto& panel = side.tool->getOptionPanel();
+        caption (panel, "brushSize", "Brush Size:", "brushSize", "0, 4, left + 190, top + 23");
+        side.size = sizeSlider (new SxBrushSizeSlider ("manualBrushSizeSlider"), panel, 10.0f, 400.0f,
+                                "65, 6, left + 150, top + 21", effect, false, false);
+        side.size->preview.previewProvider = nullptr;   // the plain disc in mask mode
+        side.size->setValuePointer (&values.manualBrushSize);
+        caption (panel, "brushOpacity", "Opacity:", side.labelId, "220, 3, left + 50, top + 23");
+        side.opacity = new SxSlider (side.opacityName, &panel);
+        side.opacity->setComponentID (side.opacityName);
+        side.opacity->setValuePointer (side.opacityValue);
+        side.opacity->slider->setRange (0.0, 1.0, 0.01);
+        side.opacity->slider->setTooltip ("Changes the opacity of the brush");
+        side.opacity->addSliderListener (&effect);
+        panel.addAndMakeVisible (side.opacity);
+        setBoundsExpression (*side.opacity, juce::String (side.labelId) + ".right + 5, 6, left + 150, top + 21");
+        side.clear = greyButton (panel, side.clearName, "Clear", "Clears entire image",
+                                 (juce::String (side.opacityName) + ".right + 5, 3, left + 55, top + 23").toRawUTF8(), &effect);
+    }
+}
+
+void VelimoraToolPanel::buildDabModeControls()
+{
+    auto& values = ManualBrushValues::shared();
+    auto& on = brushOn->getOptionPanel();
+    caption (on, "brushAreaLabel", "Brush Dabs:", "brushAreaLabel", "5, 4, left + 70, top + 24");
+    brushOnSize = sizeSlider (new SxBrushSizeSlider ("manualBrushSizeSliderPaintOn"), on, 10.0f, 175.0f,
+                              "brushAreaLabel.right + 5, 6, left + 110, top + 21", effect, true, false);
+    brushOnSize->setValuePointer (&values.manualBrushSize);
+    multiSize = sizeSlider (new SxBrushSizeLabelSlider ("multiBrushSizeSliderPaintOn", "Brush Size:", 1), on,
+                            effect.getMultiBrushSizeMin(), effect.getMultiBrushSizeMax(),
+                            "manualBrushSizeSliderPaintOn.right + 5, -1, left + 160, top + 50", effect, false, false);
+    multiSize->setValuePointer (&values.multiBrushSize);
+    clearOn = greyButton (on, "clearButton1", "Reset", "Resets and removes all the manual strokes",
+                          "multiBrushSizeSliderPaintOn.right + 7, 5, left + 55, top+20", &effect);
+    clearOn->setComponentID ("clearButton1");
+
+    auto& off = brushOff->getOptionPanel();
+    caption (off, "brushOffAreaLabel", "Brush Dabs:", "brushOffAreaLabel", "5, 4, left + 70, top + 24");
+    brushOffSize = sizeSlider (new SxBrushSizeSlider ("manualBrushSizeSliderPaintOff"), off, 10.0f, 250.0f,
+                               "brushOffAreaLabel.right + 5, 6, left + 110, top + 21", effect, true, true);
+    brushOffSize->setValuePointer (&values.manualBrushSize);
+    clearOff = greyButton (off, "clearButton2", "Reset", "Resets and removes all the manual strokes",
+                           "manualBrushSizeSliderPaintOff.right + 7, 5, left + 55, top+20", &effect);
+    clearOff->setComponentID ("clearButton2");
+}
+
+void VelimoraToolPanel::buildEllipseControls()
+{
+    auto& panel = ellipse->getOptionPanel();
+    auto fixedCaption = [&panel] (const char* name, const char* text, int x, int width)
+    {
+        auto* label = new juce::Label (name, text);
+        label->setFont (juce::Font (12.0f));
+        label->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
+        label->setJustificationType (juce::Justification::centredLeft);
+        panel.addAndMakeVisible (label);
+        label->setBounds (x, 4, width, 23);
+    };
+    auto imageButton = [&] (const char* name, const juce::String& stem, juce::Rectangle<int> bounds, const char* tooltip)
+    {
+        auto* button = new SxImageButton (name);
+        button->setImages (false, true, true, icon (stem, "normal"), 1.0f, {}, icon (stem, "over"), 1.0f, {},
+                           icon (stem, "down"), 1.0f, {}, 0.0f);
+        button->setTooltip (tooltip);
+        button->addListener (&effect);
+        panel.addAndMakeVisible (button);
+        button->setBounds (bounds);
+        return button;
+    };
+    fixedCaption ("Add Detail", "Add Detail:", 0, 90);
+    addEllipse = imageButton ("addEllipseTool", "ellipse_add", { 52, 2, 52, 27 },
+                              "Add a detail tool ellipse or several. Move and resize each ellipse to the area where fine "
+                              "detail or focus is needed.");
+    fixedCaption ("Delete Detail", "Delete Detail:", 103, 99);
+    removeEllipse = imageButton ("removeEllipseTool", "ellipse_remove", { 167, 2, 50, 27 },
+                                 "Use this to delete the detail tool ellipse(s)");
+    detailSize = new SxLabelSlider ("detailBrushSizeSlider", nullptr, "Detail Size:", 1);
+    detailSize->setValuePointer (&effect.getSettings().detailBrushSize);
+    detailSize->slider->setTooltip ("Change the brush size on the area inside the ellipse");
+    detailSize->addSliderListener (&effect);
+    panel.addAndMakeVisible (detailSize);
+    detailSize->setBounds (212, -1, 190, 50);
+    auto* apply = new SxRoundRectangleButton ("applyEllipseButton", "Apply",
+                                              "Apply your ellipse changes to the image. You can also see the changes by "
+                                              "changing any other control in the adjust area.",
+                                              3, packed (79, 195, 212), packed (79, 195, 212), packed (81, 196, 212),
+                                              packed (61, 176, 192));
+    apply->addListener (&effect);
+    panel.addAndMakeVisible (apply);
+    apply->setBounds (412, 6, 75, 18);
+    updateEllipseButtons();
+}
+
+void VelimoraToolPanel::applyBrushValues()
+{
+    const auto& values = ManualBrushValues::shared();
+    for (auto* tool : { brushOn, brushOff })
+        if (tool != nullptr)
+        {
+            tool->setBrushSize (values.manualBrushSize);
+            tool->setBrushOpacity (tool == brushOn ? values.manualBrushOpacity : values.manualBrushOffOpacity);
+        }
+}
+
+void VelimoraToolPanel::showBrushSize()
+{
+    for (auto* slider : { brushOnSize, brushOffSize })
+        if (slider != nullptr)
+            slider->update();
+}
+
+void VelimoraToolPanel::updateEllipseButtons()
+{
+    if (ellipse == nullptr)
+        return;
+    const auto count = (int) effect.getEllipses().size();
+    if (addEllipse != nullptr)
+        addEllipse->setEnabled (count < ellipse->maxEllipses);
+    if (removeEllipse != nullptr)
+        removeEllipse->setEnabled (count > 0);
+    if (detailSize != nullptr)
+        detailSize->setEnabled (count > 0);
+}
+
+bool VelimoraToolPanel::isBrushSizeSlider (const juce::Component* source) const
+{
+    for (auto* slider : { brushOnSize, brushOffSize })
+        if (slider != nullptr && (source == slider || source == slider->slider))
+            return true;
+    return false;
+}
+
+bool VelimoraToolPanel::isMultiSizeSlider (const juce::Component* source) const
+{
+    return multiSize != nullptr && (source == multiSize || source == multiSize->slider);
+}
