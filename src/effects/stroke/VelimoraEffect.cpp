@@ -118,6 +118,8 @@ void VelimoraEffect::refreshControls()
 {
     if (adjustPage != nullptr)
         adjustPage->refreshControls();
+    if (toolControls != nullptr)
+        toolControls->refreshControls();
     SubLayer::refreshControls();
 }
 

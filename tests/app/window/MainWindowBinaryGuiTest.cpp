@@ -44,7 +44,16 @@ namespace
             if (openPhoto)
                 arguments.add (photo.getFullPathName());
             app = std::make_unique<Running> (VELIMORA_STUDIO_BINARY, server.name, arguments, environment);
-            window = display->waitForWindow ("Tolv Velimora Studio", 60000);
+            // An opened photo names the window after itself.
+            const auto end = juce::Time::getMillisecondCounter() + 60000;
+            while (window == 0 && juce::Time::getMillisecondCounter() < end)
+            {
+                window = display->findWindow ("Tolv Velimora Studio");
+                if (window == 0 && openPhoto)
+                    window = display->findWindow (photo.getFileName());
+                if (window == 0)
+                    juce::Thread::sleep (100);
+            }
             return window != 0;
         }
 

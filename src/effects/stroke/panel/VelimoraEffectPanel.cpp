@@ -55,6 +55,21 @@ SxLabelSlider* VelimoraEffectPanel::makeSlider (const SliderRow& row)
     return slider;
 }
 
+SxLabelSegmentController* VelimoraEffectPanel::makeSegment (const char* name, const char* caption, int& field,
+                                                           const juce::StringArray& texts)
+{
+    auto* segment = new SxLabelSegmentController (name, caption, &field, 0, false);
+    segment->listener = &effect;
+    segment->setDefaultSegmentTooltip ({});
+    for (auto& text : texts)
+        segment->addSegments (text, 1);
+    // The buttons take their widths when built: the row is as wide as the page's column.
+    const auto* layout = page != nullptr ? page->getLayoutController() : nullptr;
+    segment->setSize (juce::jmax (253, layout != nullptr ? layout->getWidth() : 0), 53);
+    segment->buildSegments();
+    return segment;
+}
+
 SxLabelSlider* VelimoraEffectPanel::findSlider (const juce::String& name) const
 {
     for (auto* slider : sliders)
@@ -73,12 +88,7 @@ void VelimoraEffectPanel::build (SxMainTabComponent& firstPage)
     page->buildScroller (-2, 3);
 
     auto& settings = effect.getSettings();
-    fillStyle = new SxLabelSegmentController ("strokeFillStyleSegment", "Fill Style", &settings.strokeFillStyle, 0, false);
-    fillStyle->listener = &effect;
-    fillStyle->setDefaultSegmentTooltip ({});
-    for (auto* text : { "Full", "Brush", "Selective Mask" })
-        fillStyle->addSegments (text, 1);
-    fillStyle->buildSegments();
+    fillStyle = makeSegment ("strokeFillStyleSegment", "Fill Style", settings.strokeFillStyle, { "Full", "Brush", "Selective Mask" });
     page->addControl (fillStyle, false);
     page->setSpaceBefore (fillStyle, -4);
     page->setSpaceAfter (fillStyle, 6);

@@ -50,6 +50,8 @@ public:
 
     SxComponent* getMaskHolder() const noexcept { return maskHolder; }
     SxLabelSlider* findSlider (const juce::String& name) const;
+    /** A bound segment row reporting to the layer, one segment per text, no segment tooltips. */
+    SxLabelSegmentController* makeSegment (const char* name, const char* caption, int& field, const juce::StringArray& texts);
 
 private:
     SxLabelSlider* makeSlider (const SliderRow& row);

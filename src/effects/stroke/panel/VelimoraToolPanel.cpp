@@ -262,6 +262,17 @@ void VelimoraToolPanel::applyBrushValues()
         }
 }
 
+void VelimoraToolPanel::refreshControls()
+{
+    showBrushSize();
+    for (auto* slider : { static_cast<SxSlider*> (multiSize), brushOnOpacity, brushOffOpacity })
+        if (slider != nullptr)
+            slider->update();
+    if (detailSize != nullptr)
+        detailSize->update();
+    updateEllipseButtons();
+}
+
 void VelimoraToolPanel::showBrushSize()
 {
     for (auto* slider : { brushOnSize, brushOffSize })

@@ -34,6 +34,8 @@ public:
     /** Both brushes take the shared size; the brush-on tool the shared opacity, the brush-off tool the
         shared erase opacity. */
     void applyBrushValues();
+    /** Every control of the option panels shows its value again (no notification). */
+    void refreshControls();
     /** Both size sliders show the shared size (no notification). */
     void showBrushSize();
     /** After the ellipse list changed: add only with room, remove and the size slider only with
