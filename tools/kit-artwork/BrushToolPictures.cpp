@@ -2,7 +2,7 @@
 // (a round brush laying a stroke, with a plus), the brush-off brush (the same with a minus), the light
 // tool (a small sun) and the detail-ellipse tool; the ellipse tool's add and remove buttons (104 x 54
 // and 100 x 54, shown at half size in its options). Each in the normal ink, white when hovered and
-// turquoise when pressed or active.
+// turquoise when pressed or active. Also the Adjust page's tab icon and its "Clip to Mask" checkbox.
 
 #include "KitPicture.h"
 
@@ -84,6 +84,38 @@ namespace
             g.drawLine (sx, sy - arm, sx, sy + arm, h * 0.08f);
     }
 
+    // The Adjust tab: three rows, each a round dot and a bar.
+    void drawAdjustIcon (juce::Graphics& g, float w, float h, juce::Colour colour)
+    {
+        g.setColour (colour);
+        for (int row = 0; row < 3; ++row)
+        {
+            const float y = h * (0.25f + 0.25f * (float) row);
+            g.fillEllipse (w * 0.14f, y - h * 0.065f, h * 0.13f, h * 0.13f);
+            g.fillRoundedRectangle (w * 0.34f, y - h * 0.04f, w * 0.52f, h * 0.08f, h * 0.04f);
+        }
+    }
+
+    // The "Clip to Mask" checkbox (32 x 32): a rounded square, white rim, a dark tick when on; drawn
+    // at 0.8 scale moved by (3.2, 3.2).
+    void drawClipCheckbox (juce::Graphics& g, bool on)
+    {
+        g.addTransform (juce::AffineTransform::scale (0.8f).translated (3.2f, 3.2f));
+        const juce::Rectangle<float> box (2.0f, 2.0f, 28.0f, 28.0f);
+        g.setColour (on ? juce::Colour (65, 210, 220) : juce::Colour (28, 28, 28));
+        g.fillRoundedRectangle (box, 4.0f);
+        g.setColour (juce::Colours::white);
+        g.drawRoundedRectangle (box, 4.0f, 2.0f);
+        if (! on)
+            return;
+        juce::Path tick;
+        tick.startNewSubPath (8.0f, 16.0f);
+        tick.lineTo (14.0f, 22.0f);
+        tick.lineTo (24.0f, 10.0f);
+        g.setColour (juce::Colour (20, 30, 32));
+        g.strokePath (tick, juce::PathStrokeType (3.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    }
+
     using Draw = KitPicture::Draw;
     Draw brush (juce::Colour c, bool plus) { return [c, plus] (juce::Graphics& g, float w, float h) { drawBrush (g, w, h, c, plus); }; }
     Draw sun (juce::Colour c) { return [c] (juce::Graphics& g, float w, float h) { drawSun (g, w, h, c); }; }
@@ -110,5 +142,9 @@ namespace
         { "ellipse_remove_normal_png", 100, 54, ellipse (ink, -1) },
         { "ellipse_remove_over_png", 100, 54, ellipse (white, -1) },
         { "ellipse_remove_down_png", 100, 54, ellipse (accent, -1) },
+        { "tab_adjust_normal_png", 48, 48, [] (juce::Graphics& g, float w, float h) { drawAdjustIcon (g, w, h, juce::Colour (206, 212, 214)); } },
+        { "tab_adjust_selected_png", 48, 48, [] (juce::Graphics& g, float w, float h) { drawAdjustIcon (g, w, h, accent); } },
+        { "clip_checkbox_off_png", 32, 32, [] (juce::Graphics& g, float, float) { drawClipCheckbox (g, false); } },
+        { "clip_checkbox_on_png", 32, 32, [] (juce::Graphics& g, float, float) { drawClipCheckbox (g, true); } },
     };
 }

@@ -105,10 +105,15 @@ std::unique_ptr<Layer> VelimoraEffect::createInstance() const { return std::make
 juce::String VelimoraEffect::getDisplayName() const { return displayName; }
 juce::String VelimoraEffect::getTypeName() const { return displayName; }
 
+std::unique_ptr<VelimoraEffectPanel> VelimoraEffect::createAdjustPage()
+{
+    return std::make_unique<VelimoraEffectPanel> (*this);
+}
+
 void VelimoraEffect::getMainUI()
 {
     SubLayer::getMainUI();
-    adjustPage = std::make_unique<VelimoraEffectPanel> (*this);
+    adjustPage = createAdjustPage();
     const auto pages = getTabs();
     if (! pages.empty() && pages.front() != nullptr)
         adjustPage->build (*pages.front());

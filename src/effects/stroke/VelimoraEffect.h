@@ -101,6 +101,8 @@ public:
     void getMainUI() override;
     /** The Adjust page's controls show the settings again, then the base's refresh. */
     void refreshControls() override;
+    /** The Adjust page's rows for this kind (built by getMainUI). */
+    virtual std::unique_ptr<VelimoraEffectPanel> createAdjustPage();
     /** The Adjust page while the panels are open, else nullptr. */
     VelimoraEffectPanel* getAdjustPage() const noexcept { return adjustPage.get(); }
 

@@ -28,6 +28,29 @@ int SegmentController::segmentWidth() const
     return style == 1 ? getWidth() / n : (getWidth() - 10) / n;
 }
 
+void SegmentController::placeSegments()
+{
+    const int n = segmentButtons.size();
+    const int w = segmentWidth();
+    for (int i = 0; i < n; ++i)
+    {
+        auto* button = segmentButtons[i];
+        const int x = i * w;
+        const int width = n >= 2 && i == n - 1 && x + w < getWidth() ? getWidth() - x : w;
+        button->setBounds (x, 0, width, getHeight());
+        for (auto* label : button->getChildren())
+        {
+            label->setSize (juce::jmax (0, w - 5), label->getHeight());
+            label->setCentreRelative (0.5f, 0.5f);
+        }
+    }
+}
+
+void SegmentController::resized()
+{
+    placeSegments();
+}
+
 void SegmentController::buildSegments()
 {
     segmentButtons.clear();
@@ -46,13 +69,11 @@ void SegmentController::buildSegments()
         button->setTooltip (segmentTooltips.isEmpty() ? defaultTooltip : segmentTooltips[i]);
         background->addAndMakeVisible (button);
 
-        const int x = i * w;
-        const int width = n >= 2 && i == n - 1 && x + w < getWidth() ? getWidth() - x : w;
-        button->setBounds (x, 0, width, getHeight());
         button->addListener (this);
         button->toFront (false);
         button->addCentredLabel (segmentTexts[i], w, (float) labelFontHeight);
     }
+    placeSegments();
     setSelectedIndex (0);
 }
 

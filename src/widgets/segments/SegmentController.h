@@ -32,8 +32,8 @@ public:
     void setEnabled (bool shouldBeEnabled) noexcept { enabled = shouldBeEnabled; }
     bool isSegmentsEnabled() const noexcept { return enabled; }
 
-    /** The segments are placed once, by buildSegments. */
-    void resized() override {}
+    /** The built segments follow the control's width. */
+    void resized() override;
     void buttonClicked (juce::Button*) override;
 
     const juce::OwnedArray<SxSegmentButton>& getSegmentButtons() const noexcept { return segmentButtons; }
@@ -46,6 +46,8 @@ public:
 
 private:
     int segmentWidth() const;
+    /** Lays the built segment buttons side by side over the width. */
+    void placeSegments();
 
     std::unique_ptr<juce::Component> background;
     int style;

@@ -3,6 +3,7 @@
 
 #include "effects/stroke/ManualBrushValues.h"
 #include "effects/stroke/VelimoraEffect.h"
+#include "effects/stroke/impressionism/Impressionism.h"
 #include "effects/stroke/panel/VelimoraEffectPanel.h"
 #include "effects/stroke/panel/VelimoraToolPanel.h"
 #include "gpu/dabs/sprites/Sprite3Color.h"
@@ -17,6 +18,10 @@
 #include "widgets/buttons/SxImageButton.h"
 #include "widgets/core/SxComponent.h"
 #include "widgets/layout/SxLayoutController.h"
+#include "widgets/layout/SxLayoutControllerCombinedComponent.h"
+#include "widgets/segments/SegmentController.h"
+#include "widgets/segments/SxLabelSegmentController.h"
+#include "widgets/simple/SxLabel.h"
 #include "widgets/sliders/SxLabelSlider.h"
 #include "widgets/tabs/SxMainTabComponent.h"
 
@@ -375,4 +380,44 @@ TEST (VelimoraShortcuts, ReopenedPanelsBringBackTheBrushOffTool)
     EXPECT_EQ (layer.getCurrentTool(), off);
     layer.panelsClosed();
     ManualBrushValues::resetShared();
+}
+
+TEST (ImpressionismAdjustPage, RowsOfThePageAndTheirVisibility)
+{
+    OpenLayer<Impressionism> open;
+    auto& settings = open.layer.getSettings();
+    // A full-width variation slider, no conform slider.
+    auto* variation = open.find ("seedSlider");
+    ASSERT_NE (variation, nullptr);
+    EXPECT_EQ (dynamic_cast<SxLayoutControllerCombinedComponent*> (variation->getParentComponent()), nullptr);
+    EXPECT_EQ (open.find ("strokeConformSlider"), nullptr);
+    EXPECT_EQ (settings.spill, 0.0f);
+    // Eight brush styles; the page's texts.
+    auto* brushes = dynamic_cast<SxLabelSegmentController*> (open.find ("brushStyleSegment"));
+    ASSERT_NE (brushes, nullptr);
+    EXPECT_EQ (brushes->segmentController->getSegmentButtons().size(), 8);
+    EXPECT_EQ (dynamic_cast<SxLabelSlider*> (open.find ("brushThicknessSlider"))->label->getText(), "Stoke Volume");
+
+    struct Case
+    {
+        int fill;
+        float bristle;
+        bool mask, strokeRows, textureStyle;
+    };
+    const Case cases[] = {
+        { 0, 0.5f, false, true, true },
+        { 1, 0.001f, false, false, false },
+        { 2, 0.0011f, true, true, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.fill);
+        settings.strokeFillStyle = c.fill;
+        settings.bristleStrength = c.bristle;
+        open.layer.updateControlVisibility (true);
+        EXPECT_EQ (shown (open.find ("maskHolder")), c.mask);
+        for (auto* name : { "brushSizeSlider", "brushThicknessSlider", "paintDetailSlider", "extraPaintDetailSlider" })
+            EXPECT_EQ (shown (open.find (name)), c.strokeRows) << name;
+        EXPECT_EQ (shown (open.find ("canvasStyleSegment")), c.textureStyle);
+    }
 }

@@ -1,4 +1,5 @@
 #include "effects/stroke/impressionism/Impressionism.h"
+#include "effects/stroke/impressionism/ImpressionismPanel.h"
 
 #include "effects/stroke/impressionism/DetailMask.h"
 #include "effects/stroke/impressionism/ImpressionismGrid.h"
@@ -81,6 +82,7 @@ Impressionism::~Impressionism() = default;
 juce::String Impressionism::getClassName() const { return className; }
 std::unique_ptr<Layer> Impressionism::createInstance() const { return std::make_unique<Impressionism>(); }
 juce::String Impressionism::getDisplayName() const { return displayName; }
+std::unique_ptr<VelimoraEffectPanel> Impressionism::createAdjustPage() { return std::make_unique<ImpressionismPanel> (*this); }
 juce::String Impressionism::getTypeName() const { return displayName; }
 
 //==============================================================================================

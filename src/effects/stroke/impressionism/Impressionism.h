@@ -99,6 +99,9 @@ public:
     //==========================================================================================
     // Own hooks, in slot order.
 
+    /** ImpressionismPanel. */
+    std::unique_ptr<VelimoraEffectPanel> createAdjustPage() override;
+
     virtual bool usesPaintDetail() const { return true; }
     /** Called by the Adjust page after the bristle sliders; nothing here. */
     virtual void buildExtraPanel (SxComponent* page);

@@ -46,11 +46,18 @@ VelimoraEffectPanel::VelimoraEffectPanel (VelimoraEffect& owner) : effect (owner
 
 SxLabelSlider* VelimoraEffectPanel::makeSlider (const SliderRow& row)
 {
-    auto* slider = new SxLabelSlider (row.name, nullptr, row.caption, 0);
-    slider->setValuePointer (&(effect.getSettings().*row.field));
-    slider->addSliderListener (&effect);
+    auto* slider = makeSlider (row.name, row.caption, row.tooltip, effect.getSettings().*row.field);
     slider->slider->setRange (row.minimum, row.maximum, row.interval);
-    slider->slider->setTooltip (row.tooltip);
+    return slider;
+}
+
+SxLabelSlider* VelimoraEffectPanel::makeSlider (const char* name, const char* caption, const char* tooltip, float& field)
+{
+    auto* slider = new SxLabelSlider (name, nullptr, caption, 0);
+    slider->setValuePointer (&field);
+    slider->addSliderListener (&effect);
+    slider->slider->setRange (0.0, 1.0, 0.01);
+    slider->slider->setTooltip (tooltip);
     sliders.push_back (slider);
     return slider;
 }
@@ -67,6 +74,7 @@ SxLabelSegmentController* VelimoraEffectPanel::makeSegment (const char* name, co
     const auto* layout = page != nullptr ? page->getLayoutController() : nullptr;
     segment->setSize (juce::jmax (253, layout != nullptr ? layout->getWidth() : 0), 53);
     segment->buildSegments();
+    segments.push_back (segment);
     return segment;
 }
 
@@ -78,17 +86,20 @@ SxLabelSlider* VelimoraEffectPanel::findSlider (const juce::String& name) const
     return nullptr;
 }
 
-void VelimoraEffectPanel::build (SxMainTabComponent& firstPage)
+void VelimoraEffectPanel::preparePage (SxMainTabComponent& firstPage)
 {
     page = &firstPage;
     page->buildScroller (5, 3);
     page->setName ("Adjust");
-    page->setTabImages (KitArtwork::load ("tab_house_normal_png"), KitArtwork::load ("tab_house_selected_png"),
-                        KitArtwork::load ("tab_house_selected_png"));
+    page->setTabImages (KitArtwork::load ("tab_adjust_normal_png"), KitArtwork::load ("tab_adjust_selected_png"),
+                        KitArtwork::load ("tab_adjust_selected_png"));
     page->buildScroller (-2, 3);
+}
 
+void VelimoraEffectPanel::addFillStyleAndMaskRows (const juce::StringArray& fillTexts)
+{
     auto& settings = effect.getSettings();
-    fillStyle = makeSegment ("strokeFillStyleSegment", "Fill Style", settings.strokeFillStyle, { "Full", "Brush", "Selective Mask" });
+    fillStyle = makeSegment ("strokeFillStyleSegment", "Fill Style", settings.strokeFillStyle, fillTexts);
     page->addControl (fillStyle, false);
     page->setSpaceBefore (fillStyle, -4);
     page->setSpaceAfter (fillStyle, 6);
@@ -105,7 +116,15 @@ void VelimoraEffectPanel::build (SxMainTabComponent& firstPage)
     {
         setBoundsExpression (*maskHolder, "0, 0, parent.width, 76");
         conformCheckbox = new SxCheckbox ("conformToMaskCheckbox", "Clip to Mask", &effect);
+        conformCheckbox->offImage = KitArtwork::load ("clip_checkbox_off_png");
+        conformCheckbox->onImage = KitArtwork::load ("clip_checkbox_on_png");
+        conformCheckbox->setChecked (! settings.conformToMask);   // shows the new pictures
         conformCheckbox->setChecked (settings.conformToMask);
+        if (conformCheckbox->label != nullptr)
+        {
+            conformCheckbox->label->setFont (juce::Font (13.0f));
+            setBoundsExpression (*conformCheckbox->label, "30, 0, parent.width, parent.height");
+        }
         if (conformCheckbox->imageButton != nullptr)
             conformCheckbox->imageButton->setTooltip ("Clip painted strokes to the Selective Mask boundary. Turn off to let whole strokes extend beyond it.");
         maskHolder->addAndMakeVisible (conformCheckbox);
@@ -114,6 +133,12 @@ void VelimoraEffectPanel::build (SxMainTabComponent& firstPage)
     else
         setBoundsExpression (*maskHolder, "0, 0, parent.width, 40");
     page->addControl (maskHolder, false);
+}
+
+void VelimoraEffectPanel::build (SxMainTabComponent& firstPage)
+{
+    preparePage (firstPage);
+    addFillStyleAndMaskRows ({ "Full", "Brush", "Selective Mask" });
 
     const auto& rows = sliderRows();
     auto pair = [&] (int first) { page->addControlPair (makeSlider (rows[(size_t) first]), makeSlider (rows[(size_t) first + 1]), false); };
@@ -143,8 +168,8 @@ void VelimoraEffectPanel::refreshControls()
         return;
     if (conformCheckbox != nullptr)
         conformCheckbox->setChecked (effect.getSettings().conformToMask);
-    if (fillStyle != nullptr)
-        fillStyle->update();
+    for (auto* segment : segments)
+        segment->update();
     for (auto* slider : sliders)
         slider->update();
     updateControlVisibility (false);
@@ -152,9 +177,12 @@ void VelimoraEffectPanel::refreshControls()
 
 void VelimoraEffectPanel::updateControlVisibility (bool immediate)
 {
-    if (page == nullptr)
-        return;
-    auto* layout = page->getLayoutController();
+    applyVisibility (immediate, {});
+}
+
+void VelimoraEffectPanel::applyVisibility (bool immediate, const std::function<void (SxLayoutController&)>& extraRules)
+{
+    auto* layout = page != nullptr ? page->getLayoutController() : nullptr;
     if (layout == nullptr)
         return;
     layout->clearVisibilityChanges();
@@ -164,6 +192,8 @@ void VelimoraEffectPanel::updateControlVisibility (bool immediate)
     for (auto* name : brushStyleHidden)
         if (auto* control = layout->findControlByName (name))
             layout->setControlVisible (control, fill != 1);
+    if (extraRules)
+        extraRules (*layout);
     page->relayout (immediate ? 0 : 400, immediate ? 1 : 0);
     if (immediate)
         layout->finishAnimations();

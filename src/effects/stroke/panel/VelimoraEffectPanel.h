@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <vector>
 
 class SxCheckbox;
@@ -11,6 +12,7 @@ class SxComponent;
 class SxLabelSegmentController;
 class SxLabelSlider;
 class SxLayoutComponent;
+class SxLayoutController;
 class SxMainTabComponent;
 class VelimoraEffect;
 
@@ -36,14 +38,15 @@ public:
     static const std::vector<SliderRow>& sliderRows();
 
     explicit VelimoraEffectPanel (VelimoraEffect& effect);
+    virtual ~VelimoraEffectPanel() = default;
 
     /** Builds the rows on the layer's first page (which the layer has just made). */
-    void build (SxMainTabComponent& page);
+    virtual void build (SxMainTabComponent& page);
     /** Every control shows its setting again (no notifications), then the visibility rules. */
     void refreshControls();
-    /** The mask row shows only in the Selective Mask fill style; the size and volume sliders hide in
-        the Brush style. Animated unless immediate. */
-    void updateControlVisibility (bool immediate);
+    /** The mask row shows only in the Selective Mask fill style; the size and volume sliders (and a
+        derived page's detail sliders) hide in the Brush style. Animated unless immediate. */
+    virtual void updateControlVisibility (bool immediate);
     /** The page's part of the control handling: "conformToMaskCheckbox" stores its state. Every named
         control of the page then refreshes, records an undo step and re-renders (the caller does that). */
     void controlChanged (juce::Component* source);
@@ -53,8 +56,17 @@ public:
     /** A bound segment row reporting to the layer, one segment per text, no segment tooltips. */
     SxLabelSegmentController* makeSegment (const char* name, const char* caption, int& field, const juce::StringArray& texts);
 
-private:
+protected:
+    /** "Adjust", its tab pictures and the control column: the page's first steps. */
+    void preparePage (SxMainTabComponent& firstPage);
+    /** The fill style row with its three texts, then the mask row ("Selective Mask" button, disabled
+        until the wizard exists, and in dab mode the "Clip to Mask" checkbox). */
+    void addFillStyleAndMaskRows (const juce::StringArray& fillTexts);
     SxLabelSlider* makeSlider (const SliderRow& row);
+    /** A bound slider listened to by the layer, range 0 to 1 in steps of 0.01. */
+    SxLabelSlider* makeSlider (const char* name, const char* caption, const char* tooltip, float& field);
+    /** Clears the queued changes, applies the fill-style rules, then lets extra rules queue theirs. */
+    void applyVisibility (bool immediate, const std::function<void (SxLayoutController&)>& extraRules);
 
     VelimoraEffect& effect;
     SxMainTabComponent* page = nullptr;
@@ -62,6 +74,7 @@ private:
     SxComponent* maskHolder = nullptr;
     SxCheckbox* conformCheckbox = nullptr;
     std::vector<SxLabelSlider*> sliders;
+    std::vector<SxLabelSegmentController*> segments;
 
     JUCE_DECLARE_NON_COPYABLE (VelimoraEffectPanel)
 };
