@@ -163,10 +163,12 @@ namespace
         }
         auto& s = scene();
         double ms = 0.0;
+        size_t dabs = 0;
         for (auto _ : state)
-            ms += millisecondsOf ([&s] { s.engineStroke(); });
+            ms += millisecondsOf ([&] { dabs += s.engineStroke(); });
         s.engineMsPerCallback = ms / ((double) state.iterations() * events);
         state.counters["ms/callback"] = s.engineMsPerCallback;
+        state.counters["dabs/callback"] = (double) dabs / ((double) state.iterations() * events);
     }
 
     void BM_HandPaintingWindowEvents (benchmark::State& state)

@@ -2,6 +2,8 @@
 
 #include "effects/stroke/VelimoraEffect.h"
 #include "framework-adaptations/BoundsExpression.h"
+#include "panels/imagelist/GenericImageList.h"
+#include "panels/imagelist/SxLabelImageList.h"
 #include "widgets/buttons/SxRoundRectangleButton.h"
 #include "widgets/controls/SxCheckbox.h"
 #include "widgets/buttons/SxCheckboxImageButton.h"
@@ -78,6 +80,20 @@ SxLabelSegmentController* VelimoraEffectPanel::makeSegment (const char* name, co
     return segment;
 }
 
+void VelimoraEffectPanel::setUpList (GenericImageList& list, const char* group, const char* title, const char* tooltip)
+{
+    list.callback = &effect;
+    list.setSource (group, {});
+    list.columns = 3;
+    list.cellSize = 65;
+    list.usesClosedButton = list.showSelectionMark = list.showNumbers = true;
+    list.title = title;
+    list.setSize (50, 50);
+    list.refresh();
+    if (auto* button = list.getClosedButton())
+        button->setTooltip (tooltip);
+}
+
 SxLabelSlider* VelimoraEffectPanel::findSlider (const juce::String& name) const
 {
     for (auto* slider : sliders)
@@ -145,6 +161,12 @@ void VelimoraEffectPanel::build (SxMainTabComponent& firstPage)
     pair (0);
     pair (2);
 
+    brushStyles = new SxLabelImageList ("brushStyleImageList", "Brush Style");
+    setUpList (*brushStyles->imageList, "Thumbnail_BrushStrokes", "Brush Style", "Click to view brush library");
+    brushStyles->selectIndex (effect.getSettings().brushStyle);
+    page->addControl (brushStyles, false);
+    page->setSpaceBefore (brushStyles, -10);
+
     auto* canvasHolder = new SxComponent ("canvasStrengthHolder");
     setBoundsExpression (*canvasHolder, "0, 0, parent.width, 48");
     auto* canvas = makeSlider (rows[4]);
@@ -156,6 +178,24 @@ void VelimoraEffectPanel::build (SxMainTabComponent& firstPage)
     page->addControlPair (colour, makeSlider (rows[6]), false);
     page->setSpaceBefore (colour, 10);
     pair (7);
+
+    if (effect.usesArtisticOverlay())
+    {
+        auto* finishHolder = new SxComponent ("canvasStrengthHolder");
+        setBoundsExpression (*finishHolder, "0, 0, parent.width, 52");
+        auto* finish = makeSlider ("artisticFinishStrengthSlider", "Artistic Finish", "Adds mottled light and color to the painting",
+                                   effect.getSettings().overlayStrength);
+        finishHolder->addAndMakeVisible (finish);
+        setBoundsExpression (*finish, "0, 4, left + parent.width - 62, top + 40");
+        overlays = new GenericImageList (false, false, {}, false);
+        setUpList (*overlays, "Thumbnail_Artistic_Overlay", "Artistic Finish", "Change Finish");
+        overlays->selectByName (effect.getSettings().overlayTextureFileName);
+        finishHolder->addAndMakeVisible (overlays);
+        setBoundsExpression (*overlays, "parent.width - 56, 2, left + 50, top + 50");
+        page->addControl (finishHolder, false);
+        page->setSpaceBefore (finishHolder, 10);
+    }
+    effect.setImageLists (overlays, brushStyles->imageList);
 
     page->refreshLayout();
     updateControlVisibility (true);
@@ -170,6 +210,10 @@ void VelimoraEffectPanel::refreshControls()
         conformCheckbox->setChecked (effect.getSettings().conformToMask);
     for (auto* segment : segments)
         segment->update();
+    if (overlays != nullptr)
+        overlays->selectByName (effect.getSettings().overlayTextureFileName);
+    if (brushStyles != nullptr)
+        brushStyles->selectIndex (effect.getSettings().brushStyle);
     for (auto* slider : sliders)
         slider->update();
     updateControlVisibility (false);

@@ -7,7 +7,9 @@
 #include <functional>
 #include <vector>
 
+class GenericImageList;
 class SxCheckbox;
+class SxLabelImageList;
 class SxComponent;
 class SxLabelSegmentController;
 class SxLabelSlider;
@@ -65,6 +67,8 @@ protected:
     SxLabelSlider* makeSlider (const SliderRow& row);
     /** A bound slider listened to by the layer, range 0 to 1 in steps of 0.01. */
     SxLabelSlider* makeSlider (const char* name, const char* caption, const char* tooltip, float& field);
+    /** An owner's settings of an image list: the layer as callback, the pack group, 3 columns, title. */
+    void setUpList (GenericImageList& list, const char* group, const char* title, const char* tooltip);
     /** Clears the queued changes, applies the fill-style rules, then lets extra rules queue theirs. */
     void applyVisibility (bool immediate, const std::function<void (SxLayoutController&)>& extraRules);
 
@@ -75,6 +79,8 @@ protected:
     SxCheckbox* conformCheckbox = nullptr;
     std::vector<SxLabelSlider*> sliders;
     std::vector<SxLabelSegmentController*> segments;
+    SxLabelImageList* brushStyles = nullptr;
+    GenericImageList* overlays = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (VelimoraEffectPanel)
 };
