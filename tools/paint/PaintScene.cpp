@@ -4,8 +4,8 @@
 #include "imaging/fields/PhotoFields.h"
 #include "imaging/sampling/Resampling.h"
 
-PaintScene::PaintScene (SxRef<SxImageRgbaBytes> photo)
-    : full (std::move (photo))
+PaintScene::PaintScene (SxRef<SxImageRgbaBytes> photo, SxRef<SxImageRgbaBytes> workingPhoto)
+    : full (std::move (photo)), working (std::move (workingPhoto))
 {
     // The layers first: the painting's settings are the first draws of the system generator.
     stack.setCallback (this);
@@ -17,8 +17,13 @@ PaintScene::PaintScene (SxRef<SxImageRgbaBytes> photo)
         layer->setLayerCallback (this);
         stack.appendLayer (layer);
     }
-    working = workingSizeOf (*full);
-    analysePhotoFields (*working);
+}
+
+void PaintScene::useResetSettings (juce::int64 seed)
+{
+    painting->setOpacity (1.0f);
+    ImpressionismSettingsTable::reset (painting->getSettings(), painting->getOwnSettings());
+    painting->getSettings().seed = (float) (seed % 101 + (seed % 101 < 0 ? 101 : 0));
 }
 
 PaintScene::~PaintScene()

@@ -14,12 +14,17 @@
 class PaintScene : public LayerManagerCallback, public LayerCallback
 {
 public:
-    /** Takes the full-resolution photo and makes its working-size copy and the photo's fields. The
-        painting layer is created here: its settings are randomised from the system generator. */
-    explicit PaintScene (SxRef<SxImageRgbaBytes> photo);
+    /** Takes the full-resolution photo and its working-size copy (workingSizeOf); the photo's fields
+        are the caller's (analysePhotoFields). The painting layer is created here: its settings are
+        randomised from the system generator. */
+    PaintScene (SxRef<SxImageRgbaBytes> photo, SxRef<SxImageRgbaBytes> workingPhoto);
     ~PaintScene() override;
 
     Impressionism& getPainting() noexcept { return *painting; }
+
+    /** The painting layer's reset settings in place of the random ones, with its "seed" setting drawn
+        from seed (0 to 100), so the seed still changes the strokes. */
+    void useResetSettings (juce::int64 seed);
     const SxImageRgbaBytes& getWorkingPhoto() const noexcept { return *working; }
 
     struct Timings
