@@ -1,6 +1,6 @@
 #include "FuzzSupport.h"
 
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 #include "widgets/colour/ColorHistory.h"
 
 #include <cstdlib>

@@ -3,8 +3,8 @@
 
 #include "FuzzSupport.h"
 
-#include "layers/SxBezierCurve.h"
-#include "layers/SxPropertySet.h"
+#include "imaging/geometry/SxBezierCurve.h"
+#include "imaging/storage/SxPropertySet.h"
 
 VELIMORA_FUZZ_SEEDS (curve_records)
 {

@@ -6,8 +6,8 @@
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/storage/ImageStoredForms.h"
-#include "imaging/storage/OutsideText.h"
-#include "layers/SxPropertySet.h"
+#include "core/storage/OutsideText.h"
+#include "imaging/storage/SxPropertySet.h"
 
 namespace
 {

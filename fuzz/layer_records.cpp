@@ -7,7 +7,7 @@
 #include "imaging/geometry/SxSegment.h"
 #include "imaging/lighting/SxLight.h"
 #include "imaging/lighting/SxShading.h"
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 
 VELIMORA_FUZZ_SEEDS (layer_records)
 {

@@ -4,7 +4,7 @@
 
 #include "FuzzSupport.h"
 
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/LayerRegistry.h"
 #include "layers/stack/LayerStackRecord.h"

@@ -4,7 +4,7 @@
 
 #include "FuzzSupport.h"
 
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 #include "layers/masks/DetailEllipseKeys.h"
 #include "layers/masks/MaskList.h"
 #include "layers/masks/PointMaskStroke.h"

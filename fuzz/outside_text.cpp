@@ -3,8 +3,8 @@
 
 #include "FuzzSupport.h"
 
-#include "imaging/storage/OutsideNumbers.h"
-#include "imaging/storage/OutsideText.h"
+#include "core/storage/OutsideNumbers.h"
+#include "core/storage/OutsideText.h"
 
 #include <cmath>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "FuzzSupport.h"
 
 #include "app/PictureStore.h"
-#include "platform/system/SystemInfo.h"
+#include "core/system/SystemInfo.h"
 #include "support/ImageFixtures.h"
 
 #include <sqlite3.h>

@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 
 VELIMORA_FUZZ_SEEDS (property_set_stream)
 {

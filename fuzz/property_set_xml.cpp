@@ -5,8 +5,8 @@
 
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
-#include "imaging/storage/OutsideXml.h"
-#include "layers/SxPropertySet.h"
+#include "core/storage/OutsideXml.h"
+#include "imaging/storage/SxPropertySet.h"
 
 VELIMORA_FUZZ_SEEDS (property_set_xml)
 {

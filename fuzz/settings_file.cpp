@@ -5,8 +5,8 @@
 
 #include "FuzzSupport.h"
 
-#include "platform/settings/SettingsFileGuard.h"
-#include "platform/settings/StoredSettings.h"
+#include "core/settings/SettingsFileGuard.h"
+#include "core/settings/StoredSettings.h"
 #include "support/ImageFixtures.h"
 
 namespace

@@ -11,7 +11,7 @@
 #include "gpu/dabs/sprites/Sprite3Color.h"
 #include "gpu/dabs/sprites/SpriteList.h"
 #include "gpu/dabs/sprites/SpriteSheet.h"
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 
 #include <memory>
 

@@ -4,8 +4,8 @@
 
 #include "FuzzSupport.h"
 
-#include "platform/settings/PropertiesFileXml.h"
-#include "platform/settings/UserDefaults.h"
+#include "core/settings/PropertiesFileXml.h"
+#include "core/settings/UserDefaults.h"
 #include "support/ImageFixtures.h"
 
 #include <cmath>

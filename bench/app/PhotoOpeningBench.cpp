@@ -12,7 +12,7 @@
 #include "imaging/sampling/Resampling.h"
 #include "imaging/storage/ImageStoredForms.h"
 #include "layers/stack/LayerManager.h"
-#include "platform/system/AppDataFolder.h"
+#include "core/system/AppDataFolder.h"
 
 #include <chrono>
 #include <cstdlib>

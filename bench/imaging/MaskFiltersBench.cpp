@@ -3,7 +3,7 @@
 #include "imaging/filters/AlphaMaskBlurs.h"
 #include "imaging/filters/RecursiveGaussian.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
-#include "layers/MaskPlaneFilters.h"
+#include "imaging/filters/MaskPlaneFilters.h"
 
 #include <opencv2/imgproc.hpp>
 

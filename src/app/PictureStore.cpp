@@ -2,8 +2,8 @@
 
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/input/PhotoInput.h"
-#include "imaging/storage/OutsideText.h"
-#include "platform/system/SystemInfo.h"
+#include "core/storage/OutsideText.h"
+#include "core/system/SystemInfo.h"
 
 #include <sqlite3.h>
 

@@ -1,7 +1,7 @@
 #include "framework-adaptations/PluginSession.h"
 
-#include "platform/system/AppDataFolder.h"
-#include "platform/system/PrivateRuntimeFolder.h"
+#include "core/system/AppDataFolder.h"
+#include "core/system/PrivateRuntimeFolder.h"
 
 #include <cstdlib>
 #include <unistd.h>

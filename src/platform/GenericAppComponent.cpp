@@ -1,14 +1,19 @@
 #include "platform/GenericAppComponent.h"
 
 #include "platform/AppCommands.h"
-#include "platform/system/AppDataFolder.h"
+#include "core/system/AppDataFolder.h"
 #include "platform/document/GenericAppDocument.h"
 #include "platform/host/HostDetection.h"
 #include "platform/host/ParentProcess.h"
-#include "platform/settings/SettingsFileGuard.h"
-#include "platform/settings/StoredSettings.h"
+#include "core/settings/SettingsFileGuard.h"
+#include "core/settings/StoredSettings.h"
 #include "platform/host/UpdateChecker.h"
+#include "layers/base/Layer.h"
+#include "layers/stack/LayerManager.h"
+#include "platform/system/AlertSound.h"
 #include "tools/SxTool.h"
+#include "widgets/simple/SxColorComponent.h"
+#include "widgets/tabs/SxMainTabController.h"
 
 #include <atomic>
 
@@ -27,7 +32,8 @@ GenericAppComponent::~GenericAppComponent()
         setApplicationCommandManagerToWatch (nullptr);
     }
     GenericAppComponent* self = this;
-    mainAppComponent.compare_exchange_strong (self, nullptr);
+    if (mainAppComponent.compare_exchange_strong (self, nullptr))
+        AppServices::uninstall (this);
 }
 
 juce::String GenericAppComponent::getAppFolderName() const
@@ -230,6 +236,69 @@ GenericAppComponent* getMainAppComponent() noexcept
 void setMainAppComponent (GenericAppComponent* component) noexcept
 {
     mainAppComponent.store (component);
+    AppServices::install (component);
+}
+
+//==============================================================================================
+// AppServices
+
+juce::Component* GenericAppComponent::getSidePanelComponent() const
+{
+    return getSidePanel();
+}
+
+juce::Component* GenericAppComponent::getPageControllerComponent() const
+{
+    return getPageController();
+}
+
+void GenericAppComponent::playAlertSound()
+{
+    if (alertSoundAllowed)
+        AlertSound::play();
+}
+
+juce::Component* GenericAppComponent::getDocumentViewComponent() const
+{
+    return documentView;
+}
+
+void GenericAppComponent::setDocumentMouseIntercept (GenericAppDocumentMouseInterceptCallback* hook)
+{
+    if (documentView != nullptr)
+        documentView->setMouseIntercept (hook);
+}
+
+bool GenericAppComponent::isOnDocumentPicture (juce::Point<float> viewPoint) const
+{
+    if (documentView == nullptr)
+        return false;
+    const auto p = documentView->viewToImage (viewPoint);
+    const auto* image = documentView->getDisplayImage();
+    return image != nullptr && p.x >= 0.0f && p.y >= 0.0f && p.x < (float) image->getWidth()
+           && p.y < (float) image->getHeight();
+}
+
+uint32_t GenericAppComponent::getDocumentPixelColourAt (float x, float y) const
+{
+    return documentView != nullptr ? documentView->getPixelColourAt (x, y) : 0;
+}
+
+float GenericAppComponent::getDocumentZoom() const
+{
+    return documentView != nullptr ? documentView->getZoom() : 1.0f;
+}
+
+void GenericAppComponent::paintLayerOverlay (juce::Graphics& g, juce::Component& view, const SxBox& imageBoxInView)
+{
+    auto* stack = getLayerManager();
+    auto* document = dynamic_cast<GenericAppDocument*> (&view);
+    if (stack == nullptr || document == nullptr)
+        return;
+    const auto selected = stack->getSelectedLayers();
+    if (selected.size() == 1 && selected.front() != nullptr)
+        selected.front()->paintDocumentOverlay (g, document, imageBoxInView,
+                                                { 0.0f, 0.0f, (float) (view.getWidth() - 1), (float) (view.getHeight() - 1) });
 }
 
 //==============================================================================================

@@ -3,6 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+#include "core/services/AppServices.h"
+
 #include <memory>
 #include <vector>
 
@@ -17,46 +19,47 @@ class SxTool;
 class UpdateChecker;
 struct SxBox;
 
-// The application's main component as the lower subsystems and the widget kit see it: a component
-// with a few hooks that the product's main component answers. It starts as this small base class;
-// the application frame derives from it. Tests subclass it to inject what they need (for example a
-// resource pack stream) or to count hook calls.
+// The application's main component: a component with hooks that the product's main component answers.
+// It starts as this small base class; the application frame derives from it. The floors below reach it
+// only through AppServices, which it implements and installs with setMainAppComponent. Tests subclass it
+// to inject what they need (for example a resource pack stream) or to count hook calls.
 class GenericAppComponent : public juce::Component,
                             public juce::MultiTimer,
                             public juce::Button::Listener,
                             public juce::FileDragAndDropTarget,
                             public juce::MenuBarModel,
-                            public juce::ApplicationCommandTarget
+                            public juce::ApplicationCommandTarget,
+                            public AppServices
 {
 public:
     GenericAppComponent();
     ~GenericAppComponent() override;
 
     // The application's folder and settings name; the generic frame answers "Lumendrix".
-    virtual juce::String getAppFolderName() const;
+    juce::String getAppFolderName() const override;
 
     // Base name of the resource pack file ("<name>.bin"); the generic frame answers getAppFolderName().
-    virtual juce::String getResourcePackName() const;
+    juce::String getResourcePackName() const override;
 
     // A stream to read the resource pack from instead of the installed file, owned by the caller, or
     // nullptr (the application's own components always answer nullptr).
-    virtual std::unique_ptr<juce::InputStream> createResourcePackStream() const;
+    std::unique_ptr<juce::InputStream> createResourcePackStream() const override;
 
     /** Puts a kit panel into the modal state without taking the keyboard focus (it is not deleted when
         dismissed). Kind 1 (entry dialogs, alerts) lets the alert sound play while the panel is up,
         kind 0 (call-outs, popovers) keeps it silent. Then the frame's modalPanelShown hook runs. */
-    virtual void showModalPanel (juce::Component* panel, int kind);
+    void showModalPanel (juce::Component* panel, int kind) override;
 
     /** Takes a panel (or nothing, for nullptr) out of the modal state. While another component is still
         modal the kind becomes 0 and the alert sound stays off; otherwise the alert sound is allowed again
         and the frame's lastModalPanelDismissed hook restores the normal view. */
-    virtual void dismissModalPanel (juce::Component* panel);
+    void dismissModalPanel (juce::Component* panel) override;
 
     /** The main component's button hook, called directly by kit controls with the control. */
     void buttonClicked (juce::Button* button) override;
 
     /** The kind given to the latest showModalPanel while a panel is up, 0 otherwise. */
-    int getModalPanelKind() const noexcept { return modalPanelKind; }
+    int getModalPanelKind() const noexcept override { return modalPanelKind; }
 
     /** The document view the kit's panels compare modal event targets with; none until the frame (or a
         test) installs one. Not owned. */
@@ -74,25 +77,25 @@ public:
 
     /** Makes the tool the document view's active tool (nullptr clears it). The generic frame only
         records it; the application frame also deactivates the previous tool and activates this one. */
-    virtual void setActiveTool (SxTool* tool);
-    SxTool* getActiveTool() const noexcept { return activeTool; }
+    void setActiveTool (SxTool* tool) override;
+    SxTool* getActiveTool() const noexcept override { return activeTool; }
     /** The tool the view returns to after mask editing (Layer::getDefaultTool). */
-    SxTool* getDefaultTool() const noexcept { return defaultTool; }
+    SxTool* getDefaultTool() const noexcept override { return defaultTool; }
     void setDefaultTool (SxTool* tool) noexcept { defaultTool = tool; }
     /** The document view's own tool pointer. */
-    SxTool* getDocumentViewTool() const noexcept { return viewTool; }
+    SxTool* getDocumentViewTool() const noexcept override { return viewTool; }
     /** Forgets the active tool and the view's tool without calling anything on them (the tool is
         about to be deleted). */
-    void clearActiveTool() noexcept;
+    void clearActiveTool() noexcept override;
 
     /** Whether closing a layer's panels deactivates that layer's active tool; false here. */
-    virtual bool clearsActiveToolWithLayerUI() const;
+    bool clearsActiveToolWithLayerUI() const override;
     /** Renders the stack at once for the rectangle and shows it; nothing in the generic frame. */
-    virtual void renderPreviewNow (const SxBox& rectangle, bool flag);
+    void renderPreviewNow (const SxBox& rectangle, bool flag) override;
     /** Most layers above the photo layer; -1 means no limit. 10 here. */
-    virtual int getMaxLayerCount() const;
+    int getMaxLayerCount() const override;
     /** The flag handed to stackNeedsRender after an undo snapshot reloaded one layer; true. */
-    virtual bool layerStackLoadedFlag() const;
+    bool layerStackLoadedFlag() const override;
 
     //==========================================================================================
     // The application frame: start-up, settings, host kind, controls, overlay, deferred actions,
@@ -111,7 +114,7 @@ public:
     /** The main settings file ("<folder>.plist", XML) and the default-layer-settings file
         ("<folder>_DefaultLayerSettings.plist", binary), both in the application data folder; nullptr
         before startUpSupport. */
-    juce::PropertiesFile* getSettingsFile() const noexcept { return settingsFile.get(); }
+    juce::PropertiesFile* getSettingsFile() const noexcept override { return settingsFile.get(); }
     /** Installs a settings file in place of the start-up one (tests). */
     void setSettingsFile (std::unique_ptr<juce::PropertiesFile> file) { settingsFile = std::move (file); }
     juce::PropertiesFile* getDefaultLayerSettingsFile() const noexcept { return defaultLayerSettingsFile.get(); }
@@ -124,7 +127,7 @@ public:
     // Host kind: 0 standalone, 2 Photoshop family or plug-in job, 4 Lightroom, 8 Photos, 10 and 11 Affinity.
     int hostKind = 0;
     /** Kind 1: any host; kind 7: the reserved group 5 to 7; otherwise the stored kind equals it. */
-    virtual bool isHostMode (int kind) const;
+    bool isHostMode (int kind) const override;
     bool isAnyHostMode() const { return isHostMode (1); }
 
     bool updatesEnabled = false;
@@ -149,7 +152,7 @@ public:
     virtual juce::StringArray getCategoryNames() const { return {}; }
     virtual juce::String getCompanyName() const { return "Tolvane"; }
     /** The bounds photos are fitted into for editing, inclusive: (0, 0) to (1300, 1300). */
-    virtual juce::Rectangle<int> getWorkingImageBounds() const { return { 0, 0, 1300, 1300 }; }
+    juce::Rectangle<int> getWorkingImageBounds() const override { return { 0, 0, 1300, 1300 }; }
 
     // Feature switches.
     virtual bool adjustPanelUsesFullHeight() const { return false; }
@@ -201,7 +204,7 @@ public:
 
     // The activity overlay over the document view; the application's main component draws it.
     virtual void showActivityOverlay (const juce::String& message, bool busy, bool show);
-    virtual void hideActivityOverlay() {}
+    void hideActivityOverlay() override {}
 
     // Document controls and documents.
     virtual void enableDocumentControls();
@@ -301,7 +304,7 @@ public:
     virtual void quitApplication();
 
     // Rendering and the document view; the render and view Parts answer.
-    virtual float getImageScaleFactor() const { return 1.0f; }
+    float getImageScaleFactor() const override { return 1.0f; }
     virtual void requestRender() {}
     virtual void renderFinished() {}
     virtual void renderComplete() {}
@@ -370,6 +373,25 @@ public:
     virtual LayerManager* getLayerManager() const noexcept { return nullptr; }
 
     //==========================================================================================
+    // AppServices answers that the hooks above do not already give.
+    juce::Component* getMainComponent() const override { return const_cast<GenericAppComponent*> (this); }
+    void mainComponentButtonClicked (juce::Button* button) override { buttonClicked (button); }
+    juce::Component* getSidePanelComponent() const override;
+    juce::Component* getPageControllerComponent() const override;
+    bool isQuitInProgress() const override { return quitInProgress != 0; }
+    void showTooltips (bool show) override { show ? createTooltipWindow() : deleteTooltipWindow(); }
+    void setUseImageLocation (bool useIt) override { useImageLocation = useIt; }
+    /** The alert sound, while alertSoundAllowed. */
+    void playAlertSound() override;
+    juce::Component* getDocumentViewComponent() const override;
+    void setDocumentMouseIntercept (GenericAppDocumentMouseInterceptCallback* hook) override;
+    bool isOnDocumentPicture (juce::Point<float> viewPoint) const override;
+    uint32_t getDocumentPixelColourAt (float x, float y) const override;
+    float getDocumentZoom() const override;
+    /** The selected layer's overlay over the document view (one selected layer only). */
+    void paintLayerOverlay (juce::Graphics& g, juce::Component& view, const SxBox& imageBoxInView) override;
+
+    //==========================================================================================
     // Side panel, tool row and preferences hooks. The generic frame answers none; the application
     // frame builds the side panel and the tools. The kit reads and writes "showToolTips",
     // "useImageLocation" and "backgroundColor.*" in the settings file, and uses the defaults while
@@ -381,9 +403,9 @@ public:
     virtual SxMainTabController* getPageController() const;
     /** The tools the tool row always shows before the selected layer's, in order (the pan tool among
         them); not owned. None here. */
-    virtual std::vector<SxTool*> getAppTools() const;
+    std::vector<SxTool*> getAppTools() const override;
     /** The application's pan tool, or nullptr. */
-    virtual SxTool* getPanTool() const;
+    SxTool* getPanTool() const override;
     /** When "showToolTips" (default true) is on and no tooltip window exists, creates one (800 ms
         before a tip shows; drawn by the desktop's default look-and-feel). Otherwise nothing. */
     virtual void createTooltipWindow();
@@ -391,7 +413,7 @@ public:
     virtual void deleteTooltipWindow();
     juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltipWindow.get(); }
     /** Rebuilds the built-in presets without overwriting the user's own; nothing here. */
-    virtual void rebuildDefaultPresets();
+    void rebuildDefaultPresets() override;
 
     // Where saved images go: beside the photo (true) or in the last saved folder. Set by the
     // preferences, read by image saving.
@@ -436,6 +458,6 @@ private:
 // The process-wide main component, or nullptr before start-up has made one.
 GenericAppComponent* getMainAppComponent() noexcept;
 
-// Installs (or with nullptr removes) the process-wide main component; it is not owned. A component
-// that is destroyed while installed removes itself.
+// Installs (or with nullptr removes) the process-wide main component, and with it the AppServices of
+// the floors below; it is not owned. A component that is destroyed while installed removes itself.
 void setMainAppComponent (GenericAppComponent* component) noexcept;

@@ -1,7 +1,7 @@
 #include "tools/SxTool.h"
 
 #include "framework-adaptations/BoundsExpression.h"
-#include "platform/GenericAppComponent.h"
+#include "core/services/AppServices.h"
 #include "tools/SxToolCallback.h"
 #include "widgets/buttons/SxImageButton.h"
 #include "widgets/core/SxComponent.h"
@@ -34,8 +34,7 @@ SxImageButton& SxTool::getButton()
         button = std::make_unique<SxImageButton> (name);
         button->onClick = [this]
         {
-            if (auto* app = getMainAppComponent())
-                app->setActiveTool (this);
+            AppServices::get().setActiveTool (this);
         };
     }
     return *button;

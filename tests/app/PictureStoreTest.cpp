@@ -1,5 +1,5 @@
 #include "app/PictureStore.h"
-#include "platform/system/SystemInfo.h"
+#include "core/system/SystemInfo.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>

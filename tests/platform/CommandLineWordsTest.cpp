@@ -1,4 +1,4 @@
-#include "imaging/storage/OutsideText.h"
+#include "core/storage/OutsideText.h"
 #include "platform/system/CommandLineWords.h"
 
 #include <gtest/gtest.h>

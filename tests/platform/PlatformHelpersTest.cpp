@@ -1,8 +1,8 @@
-#include "platform/system/AppDataFolder.h"
-#include "platform/system/DevLog.h"
+#include "core/system/AppDataFolder.h"
+#include "core/system/DevLog.h"
 #include "platform/GenericAppComponent.h"
-#include "platform/system/Stopwatches.h"
-#include "platform/system/SystemInfo.h"
+#include "core/system/Stopwatches.h"
+#include "core/system/SystemInfo.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/system/DevLog.h"
+#include "core/system/DevLog.h"
 #include "platform/system/Workspace.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "gpu/chain/GPUImageRawDataInput.h"
 #include "gpu/gl/RenderLock.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
-#include "platform/system/DevLog.h"
+#include "core/system/DevLog.h"
 
 #include <gtest/gtest.h>
 

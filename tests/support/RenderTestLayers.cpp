@@ -1,6 +1,6 @@
 #include "RenderTestLayers.h"
 
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 
 namespace RenderTestLayers
 {

@@ -1,7 +1,7 @@
 #include "TestLayerKinds.h"
 
 #include "imaging/pixels/PixelCompositing.h"
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 
 namespace TestLayerKinds
 {
@@ -18,6 +18,7 @@ namespace TestLayerKinds
 
     SxImageRgbaBytes* PhotoLayer::getRenderedImage (RenderContext&)
     {
+        ++renderCount;
         needsRenderFlag = false;
         return photo.get();
     }

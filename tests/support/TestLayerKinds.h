@@ -16,6 +16,8 @@ namespace TestLayerKinds
         SxImageRgbaBytes* getRenderedImage (RenderContext& context) override;
         SxImageRgbaBytes* getPhoto() const noexcept { return photo.get(); }
 
+        int renderCount = 0;
+
     private:
         SxRef<SxImageRgbaBytes> photo;
     };

@@ -11,7 +11,7 @@
 #include "TipNoise.h"
 #include "TipPainter.h"
 
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 
 #include <png.h>
 

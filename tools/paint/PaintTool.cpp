@@ -9,7 +9,7 @@
 #include "PaintToolOptions.h"
 
 #include "layers/base/SaveOptions.h"
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 
 #include <cstdio>
 

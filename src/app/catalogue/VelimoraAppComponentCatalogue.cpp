@@ -3,7 +3,7 @@
 #include "app/catalogue/LayerPrototypeTable.h"
 #include "layers/base/SubLayer.h"
 #include "layers/stack/LayerRegistry.h"
-#include "platform/system/DevLog.h"
+#include "core/system/DevLog.h"
 
 #include <mutex>
 

@@ -12,12 +12,12 @@
 #include "imaging/input/PhotoInput.h"
 #include "imaging/input/PhotoProperties.h"
 #include "imaging/sampling/Resampling.h"
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 #include "layers/stack/LayerManager.h"
 #include "platform/document/GenericAppDocument.h"
 #include "platform/PhotoDropFilter.h"
-#include "platform/settings/PropertiesFileXml.h"
-#include "platform/settings/StoredSettings.h"
+#include "core/settings/PropertiesFileXml.h"
+#include "core/settings/StoredSettings.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include "imaging/pixels/PixelCompositing.h"
 #include "layers/stack/LayerManager.h"
 #include "platform/document/GenericAppDocument.h"
-#include "platform/system/Stopwatches.h"
+#include "core/system/Stopwatches.h"
 #include "widgets/activity/SxActivityContainer.h"
 
 namespace

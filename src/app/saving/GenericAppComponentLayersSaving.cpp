@@ -1,7 +1,7 @@
 #include "app/GenericAppComponentLayers.h"
 
 #include "app/saving/ImagePrinting.h"
-#include "platform/system/DevLog.h"
+#include "core/system/DevLog.h"
 
 void GenericAppComponentLayers::saveOrApplyImage()
 {

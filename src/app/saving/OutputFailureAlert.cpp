@@ -1,6 +1,6 @@
 #include "app/saving/OutputFailureAlert.h"
 
-#include "platform/system/DevLog.h"
+#include "core/system/DevLog.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -4,9 +4,9 @@
 #include "app/GenericAppComponentLayers.h"
 
 #include "app/undo/SxUndo.h"
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 #include "layers/stack/LayerManager.h"
-#include "platform/settings/StoredSettings.h"
+#include "core/settings/StoredSettings.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 
 #include <vector>
 

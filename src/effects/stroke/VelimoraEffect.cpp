@@ -18,8 +18,8 @@
 #include "imaging/lighting/SxShading.h"
 #include "imaging/random/RandomFloatSource.h"
 #include "imaging/resources/ResourcePack.h"
-#include "layers/StoredCount.h"
-#include "layers/SxPropertySet.h"
+#include "core/storage/StoredCount.h"
+#include "imaging/storage/SxPropertySet.h"
 #include "layers/base/LayerCallback.h"
 #include "layers/masks/DetailEllipseKeys.h"
 

@@ -18,7 +18,7 @@
 #include "imaging/fields/PhotoFields.h"
 #include "layers/base/LayerCallback.h"
 #include "layers/masks/DabStamping.h"
-#include "platform/GenericAppComponent.h"
+#include "core/services/AppServices.h"
 #include "tools/SxTool.h"
 
 #include <cmath>
@@ -39,8 +39,7 @@ namespace
 
     void askForRecomposite (const SxBox& box)
     {
-        if (auto* main = getMainAppComponent())
-            main->renderPreviewNow (box, false);
+        AppServices::get().renderPreviewNow (box, false);
     }
 
     SxBox wholeBox (int width, int height)
@@ -404,10 +403,10 @@ void VelimoraEffect::reorientStrokeLists()
 
 void VelimoraEffect::activateBrushOnTool()
 {
-    if (auto* main = getMainAppComponent())
+    if (auto* services = AppServices::installed())
     {
-        main->setActiveTool (nullptr);
-        main->setActiveTool (brushOnTool);
+        services->setActiveTool (nullptr);
+        services->setActiveTool (brushOnTool);
     }
     else if (layerCallback != nullptr && brushOnTool != nullptr)
         layerCallback->setCurrentTool (brushOnTool);

@@ -11,8 +11,7 @@
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/random/RandomFloatSource.h"
 #include "layers/base/LayerCallback.h"
-#include "platform/GenericAppComponent.h"
-#include "platform/document/GenericAppDocument.h"
+#include "core/services/AppServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,8 +46,7 @@ float VelimoraEffect::getStrokeSize()
     if (loadFullSizeAtlas (sizeFactor, index).get() == nullptr)
         return 0.0f;
     const Factors f = getRecipeStrokeScale();
-    const auto* main = getMainAppComponent();
-    const float scale = main != nullptr ? main->getImageScaleFactor() : 1.0f;
+    const float scale = AppServices::get().getImageScaleFactor();
     return std::max (f.a, f.b) * scale * getScaledStrokeSize (sizeFactor);
 }
 
@@ -71,8 +69,8 @@ bool VelimoraEffect::addRecipeStrokes (const std::vector<RecipeStroke>& strokes,
     if (tipCount == 0)
         return false;
 
-    const auto* main = getMainAppComponent();
-    const auto bounds = main != nullptr ? main->getWorkingImageBounds()
+    const auto* services = AppServices::installed();
+    const auto bounds = services != nullptr ? services->getWorkingImageBounds()
                                         : juce::Rectangle<int> (0, 0, ColourSourceFit::workingBoundsExtent,
                                                                 ColourSourceFit::workingBoundsExtent);
     const float boundsSide = (float) std::max (bounds.getWidth() + 1, bounds.getHeight() + 1);
@@ -181,9 +179,7 @@ bool VelimoraEffect::renderBrushPreview (juce::Image& image, int width, int heig
         return true;
     }
 
-    const auto* main = getMainAppComponent();
-    const auto* view = main != nullptr ? main->getDocumentView() : nullptr;
-    const float zoom = view != nullptr ? view->getZoom() : 1.0f;
+    const float zoom = AppServices::get().getDocumentZoom();
     SxVertex size (getPreviewScale() * zoom * fitted.x, getPreviewScale() * zoom * fitted.y);
     const float larger = std::max (size.x, size.y);
     if (larger > 0.95f * w)

@@ -20,8 +20,8 @@
 #include "imaging/resources/ResourcePack.h"
 #include "imaging/sampling/Resampling.h"
 #include "layers/stack/LayerManager.h"
-#include "platform/system/DevLog.h"
-#include "platform/system/Stopwatches.h"
+#include "core/system/DevLog.h"
+#include "core/system/Stopwatches.h"
 #include "tools/SxTool.h"
 
 #include <cmath>

@@ -3,8 +3,8 @@
 #include "effects/stroke/ManualBrushValues.h"
 #include "imaging/random/RandomFloatSource.h"
 #include "imaging/resources/ResourcePack.h"
-#include "layers/StoredCount.h"
-#include "layers/SxPropertySet.h"
+#include "core/storage/StoredCount.h"
+#include "imaging/storage/SxPropertySet.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,8 +8,8 @@
 #include "imaging/random/RandomFloatSource.h"
 #include "imaging/resources/ResourcePack.h"
 #include "imaging/sampling/ScaledTile.h"
-#include "layers/SxPropertySet.h"
-#include "layers/StoredCount.h"
+#include "imaging/storage/SxPropertySet.h"
+#include "core/storage/StoredCount.h"
 #include "layers/base/LayerCallback.h"
 #include "layers/stack/LayerManager.h"
 

@@ -7,7 +7,7 @@
 #include "gpu/gl/GPUImageOpenGLESContext.h"
 #include "gpu/gl/ProgramCache.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
-#include "platform/system/DevLog.h"
+#include "core/system/DevLog.h"
 
 #include <cstdlib>
 #include <cstring>

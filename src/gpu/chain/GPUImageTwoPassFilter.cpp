@@ -6,7 +6,7 @@
 #include "gpu/gl/GLProgram.h"
 #include "gpu/gl/GPUImageOpenGLESContext.h"
 #include "gpu/gl/ProgramCache.h"
-#include "platform/system/DevLog.h"
+#include "core/system/DevLog.h"
 
 void GPUImageTwoPassFilter::cleanup()
 {

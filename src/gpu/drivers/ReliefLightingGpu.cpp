@@ -10,7 +10,7 @@
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/pixels/AlphaRectOps.h"
 #include "imaging/pixels/PixelFillAndCopy.h"
-#include "platform/system/DevLog.h"
+#include "core/system/DevLog.h"
 
 #include <algorithm>
 #include <cmath>

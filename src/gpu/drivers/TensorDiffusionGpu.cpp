@@ -11,8 +11,8 @@
 #include "imaging/pixels/AlphaRectOps.h"
 #include "imaging/pixels/PixelFillAndCopy.h"
 #include "imaging/pixels/TruncateToInt.h"
-#include "platform/system/DevLog.h"
-#include "platform/system/SystemInfo.h"
+#include "core/system/DevLog.h"
+#include "core/system/SystemInfo.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "gpu/gl/GLProgram.h"
 
 #include "gpu/gl/GLFunctions.h"
-#include "platform/system/DevLog.h"
+#include "core/system/DevLog.h"
 
 #include <vector>
 

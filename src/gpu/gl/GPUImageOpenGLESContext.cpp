@@ -2,7 +2,7 @@
 
 #include "gpu/gl/GLFunctions.h"
 #include "gpu/gl/RenderLock.h"
-#include "platform/system/DevLog.h"
+#include "core/system/DevLog.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>

@@ -7,7 +7,7 @@
 #include "imaging/pixels/PixelMath.h"
 #include "imaging/sampling/Resampling.h"
 #include "imaging/storage/ImageStoredForms.h"
-#include "platform/system/AppDataFolder.h"
+#include "core/system/AppDataFolder.h"
 
 #include <atomic>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include "imaging/filters/AlphaMaskBlurs.h"
 #include "imaging/pixels/AlphaRectOps.h"
 #include "imaging/pixels/TruncateToInt.h"
-#include "layers/MaskPlaneFilters.h"
+#include "imaging/filters/MaskPlaneFilters.h"
 
 #include <algorithm>
 

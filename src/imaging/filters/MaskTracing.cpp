@@ -1,7 +1,7 @@
 #include "imaging/filters/MaskTracing.h"
 
 #include "imaging/buffers/SxImageAlphaByte.h"
-#include "layers/SxBezierCurve.h"
+#include "imaging/geometry/SxBezierCurve.h"
 
 #include <potracelib.h>
 

@@ -1,6 +1,6 @@
 #include "imaging/geometry/SxSegment.h"
 
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,8 +6,8 @@
 #include "imaging/input/decoders/PsdDecoder.h"
 #include "imaging/input/decoders/RawDecoder.h"
 #include "imaging/input/decoders/TiffDecoder.h"
-#include "platform/system/OpenPanel.h"
-#include "platform/settings/UserDefaults.h"
+#include "core/system/OpenPanel.h"
+#include "core/settings/UserDefaults.h"
 
 #include <new>
 

@@ -1,7 +1,7 @@
 #include "imaging/input/PhotoProperties.h"
 
 #include "imaging/metadata/Exiv2Access.h"
-#include "platform/system/DevLog.h"
+#include "core/system/DevLog.h"
 
 
 #include <cmath>

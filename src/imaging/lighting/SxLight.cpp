@@ -1,7 +1,7 @@
 #include "imaging/lighting/SxLight.h"
 
 #include "imaging/geometry/SxGeometry.h"
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 
 #include <variant>
 

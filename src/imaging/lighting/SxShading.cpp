@@ -3,7 +3,7 @@
 #include "imaging/pixels/ParallelRows.h"
 #include "imaging/pixels/PixelMath.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "imaging/metadata/ExifRecord.h"
 
-#include "platform/system/DevLog.h"
+#include "core/system/DevLog.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "imaging/metadata/Exiv2Access.h"
 
-#include "platform/system/DevLog.h"
+#include "core/system/DevLog.h"
 
 #include <mutex>
 

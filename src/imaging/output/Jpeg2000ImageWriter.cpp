@@ -1,7 +1,7 @@
 #include "imaging/output/Jpeg2000ImageWriter.h"
 
 #include "imaging/output/ResolutionProperties.h"
-#include "platform/system/DevLog.h"
+#include "core/system/DevLog.h"
 
 #include <openjpeg.h>
 

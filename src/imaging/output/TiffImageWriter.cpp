@@ -1,7 +1,7 @@
 #include "imaging/output/TiffImageWriter.h"
 
 #include "imaging/output/ResolutionProperties.h"
-#include "platform/system/DevLog.h"
+#include "core/system/DevLog.h"
 
 #include <tiffio.h>
 

@@ -3,11 +3,11 @@
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/input/PhotoInput.h"
-#include "imaging/storage/OutsideText.h"
-#include "imaging/storage/OutsideXml.h"
-#include "layers/SxPropertySet.h"
-#include "platform/system/DevLog.h"
-#include "platform/GenericAppComponent.h"
+#include "core/storage/OutsideText.h"
+#include "core/storage/OutsideXml.h"
+#include "imaging/storage/SxPropertySet.h"
+#include "core/system/DevLog.h"
+#include "core/services/AppServices.h"
 
 #include <algorithm>
 #include <atomic>
@@ -212,11 +212,11 @@ juce::File findResourcePackFile (const juce::String& packName)
 std::unique_ptr<juce::InputStream> openResourcePackStream()
 {
     juce::String name (ResourcePackFormat::defaultPackName);
-    if (auto* app = getMainAppComponent())
+    if (auto* services = AppServices::installed())
     {
-        if (auto stream = app->createResourcePackStream())
+        if (auto stream = services->createResourcePackStream())
             return stream;
-        name = app->getResourcePackName();
+        name = services->getResourcePackName();
     }
     // A name from the main component is a plain file name, never a path.
     if (name.isEmpty() || name.containsAnyOf ("/\\") || name == "." || name == "..")

@@ -1,7 +1,7 @@
 #include "imaging/resources/ResourcePackWriter.h"
 
 #include "imaging/resources/ResourcePack.h"
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,12 +1,12 @@
 #include "imaging/storage/ImageStoredForms.h"
 
 #include "imaging/storage/Base64Block.h"
-#include "imaging/storage/OutsideNumbers.h"
+#include "core/storage/OutsideNumbers.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
-#include "layers/SxPropertySet.h"
-#include "platform/system/AppDataFolder.h"
-#include "platform/system/DevLog.h"
+#include "imaging/storage/SxPropertySet.h"
+#include "core/system/AppDataFolder.h"
+#include "core/system/DevLog.h"
 
 #include <cstring>
 #include <limits>

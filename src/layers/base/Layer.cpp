@@ -2,14 +2,14 @@
 
 #include "imaging/pixels/ParallelRows.h"
 #include "imaging/pixels/TruncateToInt.h"
-#include "layers/StoredCount.h"
-#include "layers/SxPropertySet.h"
+#include "core/storage/StoredCount.h"
+#include "imaging/storage/SxPropertySet.h"
 #include "layers/base/LayerCallback.h"
 #include "layers/base/SubLayer.h"
 #include "layers/stack/LayerManager.h"
-#include "panels/LayerItem.h"
-#include "platform/system/AppDataFolder.h"
-#include "platform/GenericAppComponent.h"
+#include "layers/base/LayerItem.h"
+#include "core/services/AppServices.h"
+#include "core/system/AppDataFolder.h"
 #include "tools/SxTool.h"
 #include "widgets/core/SxComponent.h"
 #include "widgets/tabs/SxMainTabComponent.h"
@@ -76,11 +76,11 @@ void Layer::imageListItemChosen (GenericImageList*, int) {}
 
 void Layer::deleteTools()
 {
-    auto* app = getMainAppComponent();
+    auto& app = AppServices::get();
     for (auto* tool : tools)
     {
-        if (app != nullptr && (app->getActiveTool() == tool || app->getDocumentViewTool() == tool))
-            app->clearActiveTool();
+        if (app.getActiveTool() == tool || app.getDocumentViewTool() == tool)
+            app.clearActiveTool();
         if (currentTool == tool)
             currentTool = nullptr;
         delete tool;
@@ -135,11 +135,11 @@ void Layer::panelsClosed()
     for (auto& fx : subLayers)
         fx->panelsClosed();
 
-    auto* app = getMainAppComponent();
-    if (app != nullptr && app->clearsActiveToolWithLayerUI() && ! tools.empty())
+    auto& app = AppServices::get();
+    if (app.clearsActiveToolWithLayerUI() && ! tools.empty())
         for (auto* tool : tools)
-            if (app->getActiveTool() == tool)
-                app->setActiveTool (nullptr);
+            if (app.getActiveTool() == tool)
+                app.setActiveTool (nullptr);
 
     for (auto* page : tabs)
     {
@@ -192,8 +192,7 @@ bool Layer::acceptsTool (SxTool*) { return true; }
 void Layer::selectTool (SxTool* tool)
 {
     if (tool == nullptr || ! tool->isSelected())
-        if (auto* app = getMainAppComponent())
-            app->setActiveTool (tool);
+        AppServices::get().setActiveTool (tool);
     currentTool = tool;
 }
 
@@ -247,8 +246,7 @@ std::vector<SxMainTabComponent*> Layer::getTabs() const { return tabs; }
 
 SxTool* Layer::getDefaultTool() const
 {
-    auto* app = getMainAppComponent();
-    return app != nullptr ? app->getDefaultTool() : nullptr;
+    return AppServices::get().getDefaultTool();
 }
 
 bool Layer::hasUserPresets() const
@@ -402,8 +400,7 @@ const RenderContext& Layer::getRenderTransform() const { return renderContext; }
 
 void Layer::renderRectNow (const SxBox& rectangle, bool flag)
 {
-    if (auto* app = getMainAppComponent())
-        app->renderPreviewNow (rectangle, flag);
+    AppServices::get().renderPreviewNow (rectangle, flag);
 }
 
 void Layer::renderAllNow (bool flag)

@@ -5,12 +5,13 @@
 #include "imaging/geometry/SxPlacement.h"
 #include "layers/base/RenderContext.h"
 #include "layers/base/SaveOptions.h"
-#include "panels/GenericImageListCallback.h"
+#include "layers/base/GenericImageListCallback.h"
 #include "widgets/controls/SegmentControllerCallback.h"
 #include "widgets/controls/SxComboBoxCallback.h"
 #include "widgets/core/SxControlChangedCallback.h"
 #include "widgets/core/SxComponent.h"
 #include "widgets/tabs/SxMainTabComponentCallback.h"
+#include "widgets/tabs/SxMainTabController.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -56,7 +57,8 @@ class Layer : public GenericImageListCallback,
               public juce::Slider::Listener,
               public juce::MultiTimer,
               public SxMainTabComponentCallback,
-              public SxComboBoxCallback
+              public SxComboBoxCallback,
+              public SxMainTabController::PageOwner
 {
 public:
     Layer();
@@ -252,7 +254,7 @@ public:
     void setSubLayersShown (bool shown) noexcept { subLayersShown = shown; }
     bool dependsOnLayersBelow() const noexcept { return dependsOnBelow; }
     bool isSavedInLayerPresets() const noexcept { return savedInLayerPresets; }
-    void setSelectedTabIndex (int index) noexcept { selectedTabIndex = index; }
+    void setSelectedTabIndex (int index) noexcept override { selectedTabIndex = index; }
 
     Layer* getParent() const noexcept { return parent; }
     /** The topmost ancestor (this layer when it is not attached as an FX). */

@@ -2,9 +2,9 @@
 
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/pixels/PolygonFill.h"
-#include "layers/BezierFlattening.h"
-#include "layers/StoredCount.h"
-#include "layers/SxPropertySet.h"
+#include "imaging/geometry/BezierFlattening.h"
+#include "core/storage/StoredCount.h"
+#include "imaging/storage/SxPropertySet.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "layers/masks/PointMaskStroke.h"
 
-#include "layers/StoredCount.h"
-#include "layers/SxBezierCurve.h"
-#include "layers/SxPropertySet.h"
+#include "core/storage/StoredCount.h"
+#include "imaging/geometry/SxBezierCurve.h"
+#include "imaging/storage/SxPropertySet.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "layers/masks/SelectMaskData.h"
 
-#include "layers/StoredCount.h"
-#include "layers/SxPropertySet.h"
+#include "core/storage/StoredCount.h"
+#include "imaging/storage/SxPropertySet.h"
 
 namespace
 {

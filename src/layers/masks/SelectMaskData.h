@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layers/SxBezierCurve.h"
+#include "imaging/geometry/SxBezierCurve.h"
 #include "layers/masks/SxStroke.h"
 
 #include <vector>

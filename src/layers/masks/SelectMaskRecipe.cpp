@@ -1,8 +1,8 @@
 #include "layers/masks/SelectMaskRecipe.h"
 
 #include "imaging/buffers/SxImageRgbaBytes.h"
-#include "layers/StoredCount.h"
-#include "layers/SxPropertySet.h"
+#include "core/storage/StoredCount.h"
+#include "imaging/storage/SxPropertySet.h"
 
 #include <cmath>
 

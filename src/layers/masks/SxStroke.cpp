@@ -1,7 +1,7 @@
 #include "layers/masks/SxStroke.h"
 
-#include "layers/SxBezierCurve.h"
-#include "layers/SxPropertySet.h"
+#include "imaging/geometry/SxBezierCurve.h"
+#include "imaging/storage/SxPropertySet.h"
 
 namespace
 {

@@ -297,24 +297,24 @@ SxImageRgbaBytes* LayerManager::renderStack (const SxBox* rectangle, bool passTh
     if (count == 0)
         return nullptr;
 
+    // The photo renders once; a full render then covers the photo's bounds.
     auto& photo = *layers.front();
     if (rectangle != nullptr)
-    {
         context.renderRect = *rectangle;
-    }
-    else if (auto* photoImage = photo.getRenderedImage (context))
+    photo.setRenderTransform (context);
+    auto* photoImage = photo.getRenderedImage (context);
+    if (rectangle == nullptr && photoImage != nullptr)
     {
         const SxBox bounds (0.0f, 0.0f, (float) (photoImage->getWidth() - 1), (float) (photoImage->getHeight() - 1));
         context.renderRect = bounds;
         clipRectToBounds (context.renderRect, bounds);
+        photo.setRenderTransform (context);
     }
 
     bool finalPass = false;
     for (int i = 1; i < count; ++i)
         finalPass = finalPass || layers[(size_t) i]->hasFinalPass();
 
-    photo.setRenderTransform (context);
-    auto* photoImage = photo.getRenderedImage (context);
     context.currentImage = photoImage;
     context.sourceImage = photoImage;
 

@@ -2,7 +2,7 @@
 
 #include "layers/base/Layer.h"
 #include "layers/base/LayerManagerCallback.h"
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 
 #include <memory>
 #include <vector>

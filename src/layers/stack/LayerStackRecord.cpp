@@ -1,13 +1,13 @@
 #include "layers/stack/LayerStackRecord.h"
 
-#include "imaging/storage/OutsideXml.h"
-#include "layers/StoredCount.h"
-#include "layers/SxPropertySet.h"
+#include "core/storage/OutsideXml.h"
+#include "core/storage/StoredCount.h"
+#include "imaging/storage/SxPropertySet.h"
 #include "layers/base/LayerCallback.h"
 #include "layers/base/SubLayer.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/LayerRegistry.h"
-#include "platform/GenericAppComponent.h"
+#include "core/services/AppServices.h"
 
 #include <algorithm>
 
@@ -36,8 +36,7 @@ namespace
     // Layers above the photo layer the application allows; -1 for no limit.
     int maxLayerCount()
     {
-        auto* app = getMainAppComponent();
-        return app != nullptr ? app->getMaxLayerCount() : -1;
+        return AppServices::get().getMaxLayerCount();
     }
 
     void writeLayer (const Layer& layer, SxPropertySet& record, int index, const SaveOptions& options, bool nested)
@@ -95,8 +94,7 @@ namespace
         stack.getLayer (active)->loadSettings (record.getSubSet (indexed (keyEffectDictionary, active)), options);
         if (auto* callback = stack.getCallback())
         {
-            auto* app = getMainAppComponent();
-            callback->stackNeedsRender (app != nullptr ? app->layerStackLoadedFlag() : true, nullptr);
+            callback->stackNeedsRender (AppServices::get().layerStackLoadedFlag(), nullptr);
         }
         return true;
     }

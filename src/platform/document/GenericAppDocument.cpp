@@ -6,11 +6,9 @@
 #include "imaging/geometry/SxPlacement.h"
 #include "imaging/pixels/ParallelRows.h"
 #include "imaging/pixels/PixelCompositing.h"
-#include "layers/base/Layer.h"
-#include "layers/stack/LayerManager.h"
 #include "platform/document/DocumentZoomSteps.h"
-#include "platform/GenericAppComponent.h"
-#include "platform/settings/StoredSettings.h"
+#include "core/services/AppServices.h"
+#include "core/settings/StoredSettings.h"
 #include "tools/SxTool.h"
 #include "widgets/animation/Easing.h"
 #include "widgets/core/KitArtwork.h"
@@ -115,8 +113,7 @@ GenericAppDocument::GenericAppDocument (bool registerAsCurrent)
     if (registerAsCurrent)
     {
         currentView.store (this);
-        auto* main = getMainAppComponent();
-        if (main == nullptr || main->isHostMode (0))
+        if (AppServices::get().isHostMode (0))
             createPlaceholder();
     }
 }
@@ -666,8 +663,7 @@ void GenericAppDocument::paintShadow (juce::Graphics& g, const SxBox& box) const
 void GenericAppDocument::paintBackdrop (juce::Graphics& g, const juce::Rectangle<int>& area) const
 {
     int red = 255, green = 255, blue = 255, alpha = 0;
-    if (auto* main = getMainAppComponent())
-        if (auto* settings = main->getSettingsFile())
+    if (auto* settings = AppServices::get().getSettingsFile())
         {
             red = StoredSettings::getInt (*settings, "backgroundColor.red", 255);
             green = StoredSettings::getInt (*settings, "backgroundColor.green", 255);
@@ -689,14 +685,7 @@ void GenericAppDocument::paintBackdrop (juce::Graphics& g, const juce::Rectangle
 
 void GenericAppDocument::paintLayerOverlay (juce::Graphics& g, const SxBox& box)
 {
-    auto* main = getMainAppComponent();
-    auto* stack = main != nullptr ? main->getLayerManager() : nullptr;
-    if (stack == nullptr)
-        return;
-    const auto selected = stack->getSelectedLayers();
-    if (selected.size() == 1 && selected.front() != nullptr)
-        selected.front()->paintDocumentOverlay (g, this, box,
-                                                { 0.0f, 0.0f, (float) (getWidth() - 1), (float) (getHeight() - 1) });
+    AppServices::get().paintLayerOverlay (g, *this, box);
 }
 
 //==================================================================================================

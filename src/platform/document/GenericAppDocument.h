@@ -2,7 +2,7 @@
 
 #include "imaging/buffers/SxSmartPtr.h"
 #include "imaging/geometry/SxGeometry.h"
-#include "platform/document/GenericAppDocumentMouseInterceptCallback.h"
+#include "core/services/GenericAppDocumentMouseInterceptCallback.h"
 #include "platform/document/GenericAppDocumentPaintCallback.h"
 #include "platform/document/ZoomedOutCopy.h"
 

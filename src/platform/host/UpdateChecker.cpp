@@ -1,7 +1,7 @@
 #include "platform/host/UpdateChecker.h"
 
-#include "platform/system/DevLog.h"
-#include "platform/settings/UserDefaults.h"
+#include "core/system/DevLog.h"
+#include "core/settings/UserDefaults.h"
 
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>

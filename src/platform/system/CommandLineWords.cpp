@@ -1,6 +1,6 @@
 #include "platform/system/CommandLineWords.h"
 
-#include "imaging/storage/OutsideText.h"
+#include "core/storage/OutsideText.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "platform/system/Workspace.h"
 
-#include "platform/system/DevLog.h"
+#include "core/system/DevLog.h"
 
 #include <memory>
 #include <mutex>

@@ -1,7 +1,6 @@
 #include "widgets/activity/ThreadedActivityWindow.h"
 
-#include "platform/GenericAppComponent.h"
-#include "platform/document/GenericAppDocument.h"
+#include "core/services/AppServices.h"
 #include "widgets/activity/SxActivityContainer.h"
 
 ThreadedActivityWindow::ThreadedActivityWindow (const juce::String& title, int stopTimeOutMs)
@@ -9,11 +8,11 @@ ThreadedActivityWindow::ThreadedActivityWindow (const juce::String& title, int s
 {
     activityPanel = std::make_unique<SxActivityContainer>();
 
-    auto* main = getMainAppComponent();
-    if (main != nullptr)
+    auto* services = AppServices::installed();
+    if (services != nullptr)
     {
-        main->hideActivityOverlay();
-        if (auto* view = main->getDocumentView())
+        services->hideActivityOverlay();
+        if (auto* view = services->getDocumentViewComponent())
         {
             view->addAndMakeVisible (*activityPanel, -1);
             activityPanel->setCentreRelative (0.5f, 0.5f);
@@ -23,8 +22,8 @@ ThreadedActivityWindow::ThreadedActivityWindow (const juce::String& title, int s
     statusText = title;
     activityPanel->setTitle (title);
 
-    if (main != nullptr)
-        main->showModalPanel (activityPanel.get(), 1);
+    if (services != nullptr)
+        services->showModalPanel (activityPanel.get(), 1);
     else
         activityPanel->enterModalState (false, nullptr, false);
 }
@@ -104,8 +103,8 @@ void ThreadedActivityWindow::copyStatusToPanel()
 
 void ThreadedActivityWindow::dismissPanel()
 {
-    if (auto* main = getMainAppComponent())
-        main->dismissModalPanel (activityPanel.get());
+    if (auto* services = AppServices::installed())
+        services->dismissModalPanel (activityPanel.get());
     else
         activityPanel->exitModalState (1);
 }

@@ -1,7 +1,7 @@
 #include "widgets/alerts/AlertParts.h"
 
 #include "framework-adaptations/BoundsExpression.h"
-#include "platform/GenericAppComponent.h"
+#include "core/services/AppServices.h"
 #include "widgets/animation/EaseComponentAnimator.h"
 #include "widgets/buttons/SxImageButton.h"
 #include "widgets/core/KitArtwork.h"
@@ -60,7 +60,7 @@ SxImageButton* AlertParts::makeButton (const juce::String& name, const char* pic
 
 void AlertParts::placeAboveWindow (juce::Component& alert)
 {
-    if (auto* main = getMainAppComponent())
+    if (auto* main = AppServices::get().getMainComponent())
         main->addAndMakeVisible (alert);
     alert.setSize (600, 200);
     setBoundsExpression (alert, "(parent.width / 2) - (width / 2), -201, left + 600, top + 200");

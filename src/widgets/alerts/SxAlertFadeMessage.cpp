@@ -1,7 +1,7 @@
 #include "widgets/alerts/SxAlertFadeMessage.h"
 
 #include "framework-adaptations/BoundsExpression.h"
-#include "platform/GenericAppComponent.h"
+#include "core/services/AppServices.h"
 #include "widgets/alerts/AlertParts.h"
 #include "widgets/core/KitArtwork.h"
 #include "widgets/simple/SxImageComponent.h"
@@ -22,7 +22,7 @@ SxAlertFadeMessage::SxAlertFadeMessage (const juce::String& name, const juce::St
     : SxComponent (name), fadeMilliseconds (fadeMs)
 {
     if (parent == nullptr)
-        parent = getMainAppComponent();
+        parent = AppServices::get().getMainComponent();
     if (parent != nullptr)
         parent->addAndMakeVisible (this);
     setBoundsExpression (*this, "0, 0, left + parent.width, top + parent.height");

@@ -1,6 +1,6 @@
 #include "widgets/alerts/SxSlidingAlert.h"
 
-#include "platform/GenericAppComponent.h"
+#include "core/services/AppServices.h"
 #include "widgets/alerts/AlertParts.h"
 
 SxSlidingAlert::SxSlidingAlert (const juce::String& name, SxControlChangedCallback* alertOwner)
@@ -22,14 +22,13 @@ void SxSlidingAlert::present()
 {
     AlertParts::slideIn (*this, animator);
     startTimer (pinTimer, 300);
-    if (auto* main = getMainAppComponent())
-        main->showModalPanel (this, 1);
+    AppServices::get().showModalPanel (this, 1);
 }
 
 void SxSlidingAlert::endModal()
 {
-    if (auto* main = getMainAppComponent())
-        main->dismissModalPanel (this);
+    if (auto* services = AppServices::installed())
+        services->dismissModalPanel (this);
     else
         exitModalState (0);
 }

@@ -1,7 +1,7 @@
 #include "widgets/brushes/BrushSizePreview.h"
 
 #include "framework-adaptations/BoundsExpression.h"
-#include "platform/GenericAppComponent.h"
+#include "core/services/AppServices.h"
 #include "widgets/brushes/SxBrushTexturePreviewBox.h"
 #include "widgets/core/KitCallOuts.h"
 #include "widgets/simple/SxColorComponent.h"
@@ -27,7 +27,7 @@ void BrushSizePreview::valueChanged (double value)
     if (callOut == nullptr)
     {
         auto* factory = KitCallOuts::getFactory();
-        auto* app = getMainAppComponent();
+        auto* app = AppServices::get().getMainComponent();
         if (factory != nullptr && app != nullptr)
         {
             previewContainer = new SxColorComponent();

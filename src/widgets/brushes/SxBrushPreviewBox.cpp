@@ -1,12 +1,12 @@
 #include "widgets/brushes/SxBrushPreviewBox.h"
 
-#include "platform/GenericAppComponent.h"
+#include "core/services/AppServices.h"
 
 SxBrushPreviewBox::SxBrushPreviewBox (int size) : SxComponent (juce::String()), previewSize (size)
 {
     setBounds (0, 0, 0, 0);
     setInterceptsMouseClicks (false, false);
-    if (auto* app = getMainAppComponent())
+    if (auto* app = AppServices::get().getMainComponent())
         app->addAndMakeVisible (this);
 }
 

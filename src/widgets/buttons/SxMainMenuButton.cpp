@@ -1,6 +1,6 @@
 #include "widgets/buttons/SxMainMenuButton.h"
 
-#include "platform/GenericAppComponent.h"
+#include "core/services/AppServices.h"
 #include "widgets/core/KitArtwork.h"
 #include "widgets/simple/SxImageComponent.h"
 
@@ -35,8 +35,7 @@ bool SxMainMenuButton::enabledWithParents() const
 
 void SxMainMenuButton::tellMainComponent()
 {
-    if (auto* main = getMainAppComponent())
-        main->buttonClicked (this);
+    AppServices::get().mainComponentButtonClicked (this);
 }
 
 void SxMainMenuButton::mouseMove (const juce::MouseEvent& e) { SxImageButton::mouseMove (e); }

@@ -1,8 +1,7 @@
 #include "widgets/callouts/SxCallOutBox.h"
 
 #include "framework-adaptations/ModalReleaseHook.h"
-#include "platform/GenericAppComponent.h"
-#include "platform/document/GenericAppDocument.h"
+#include "core/services/AppServices.h"
 #include "widgets/callouts/CallOutPlacement.h"
 
 SxCallOutBox::SxCallOutBox (juce::Component& c, juce::Rectangle<int> area, juce::Component* parent, int option)
@@ -110,13 +109,13 @@ void SxCallOutBox::mouseUpOutsideWhenModal()
 {
     if (closing != 0)
         return;
-    auto* main = getMainAppComponent();
-    if (main != nullptr && main->quitInProgress != 0)
+    auto* services = AppServices::installed();
+    if (services != nullptr && services->isQuitInProgress())
         return;
 
     closing = 1;
-    if (main != nullptr)
-        main->dismissModalPanel (this);
+    if (services != nullptr)
+        services->dismissModalPanel (this);
     else
         exitModalState (0);
     setVisible (false);
@@ -137,9 +136,8 @@ void SxCallOutBox::componentVisibilityChanged()
 
 bool SxCallOutBox::canModalEventBeSentToComponent (const juce::Component* target)
 {
-    auto* main = getMainAppComponent();
-    return passesEventsToDocument == 1 && main != nullptr && target != nullptr
-           && target == main->getDocumentView();
+    return passesEventsToDocument == 1 && target != nullptr
+           && target == AppServices::get().getDocumentViewComponent();
 }
 
 void SxCallOutBox::inputAttemptWhenModal() {}

@@ -1,10 +1,10 @@
 #include "widgets/colour/ColorHistory.h"
 
-#include "layers/StoredCount.h"
-#include "layers/SxPropertySet.h"
-#include "platform/system/AppDataFolder.h"
-#include "platform/system/DevLog.h"
-#include "platform/settings/PropertiesFileXml.h"
+#include "core/storage/StoredCount.h"
+#include "imaging/storage/SxPropertySet.h"
+#include "core/system/AppDataFolder.h"
+#include "core/system/DevLog.h"
+#include "core/settings/PropertiesFileXml.h"
 #include "widgets/colour/ColorHistoryChangedCallback.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/document/GenericAppDocumentMouseInterceptCallback.h"
+#include "core/services/GenericAppDocumentMouseInterceptCallback.h"
 
 /** The document view's mouse hook for a class that is itself a component: the view's release arrives
     as documentMouseUp, apart from the component's own mouseUp. */

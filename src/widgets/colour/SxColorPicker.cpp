@@ -2,8 +2,7 @@
 
 #include "framework-adaptations/BoundsExpression.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
-#include "platform/GenericAppComponent.h"
-#include "platform/document/GenericAppDocument.h"
+#include "core/services/AppServices.h"
 #include "widgets/callouts/SxCallOutBox.h"
 #include "widgets/colour/SxColorSelector.h"
 #include "widgets/core/KitArtwork.h"
@@ -16,9 +15,7 @@ namespace
 
     void setDocumentIntercept (GenericAppDocumentMouseInterceptCallback* hook)
     {
-        if (auto* main = getMainAppComponent())
-            if (auto* view = main->getDocumentView())
-                view->setMouseIntercept (hook);
+        AppServices::get().setDocumentMouseIntercept (hook);
     }
 }
 
@@ -41,8 +38,7 @@ SxColorPicker::~SxColorPicker()
         setDocumentIntercept (nullptr);
         if (callOutBox != nullptr)
         {
-            if (auto* main = getMainAppComponent())
-                main->dismissModalPanel (callOutBox);
+            AppServices::get().dismissModalPanel (callOutBox);
             callOutBox->ownerCallback = nullptr;
         }
         delete callOutBox;
@@ -131,7 +127,8 @@ void SxColorPicker::buttonClicked (juce::Button* button)
 
 void SxColorPicker::open()
 {
-    auto* main = getMainAppComponent();
+    auto& services = AppServices::get();
+    auto* main = services.getMainComponent();
     if (main == nullptr)
         return;
     auto* window = main->getTopLevelComponent();
@@ -150,7 +147,7 @@ void SxColorPicker::open()
         callOutBox->passesEventsToDocument = 1;
         callOutBox->ownerCallback = this;
         setDocumentIntercept (this);
-        main->showModalPanel (callOutBox, 0);
+        services.showModalPanel (callOutBox, 0);
         return;
     }
 
@@ -197,7 +194,7 @@ void SxColorPicker::open()
         callOutBox->backgroundAlpha = 1.0f;
         callOutBox->passesEventsToDocument = 0;
         callOutBox->ownerCallback = this;
-        main->showModalPanel (callOutBox, 0);
+        services.showModalPanel (callOutBox, 0);
     }
     else
     {
@@ -258,21 +255,18 @@ void SxColorPicker::changeListenerCallback (juce::ChangeBroadcaster*)
 
 void SxColorPicker::documentMouseUp (const juce::MouseEvent& e)
 {
-    auto* main = getMainAppComponent();
-    auto* view = main != nullptr ? main->getDocumentView() : nullptr;
+    auto& services = AppServices::get();
+    auto* view = services.getDocumentViewComponent();
     if (view == nullptr)
         return;
     const auto at = e.getEventRelativeTo (view).position;
-    const auto p = view->viewToImage (at);
-    auto* image = view->getDisplayImage();
-    if (image == nullptr || p.x < 0.0f || p.y < 0.0f || p.x >= (float) image->getWidth()
-        || p.y >= (float) image->getHeight())
+    if (! services.isOnDocumentPicture (at))
     {
         if (callOutBox != nullptr)
             callOutBox->mouseUpOutsideWhenModal();
         return;
     }
-    const auto packed = view->getPixelColourAt (at.x, at.y);
+    const auto packed = services.getDocumentPixelColourAt (at.x, at.y);
     if ((packed & 0xFF) != 0)
         selector->setCurrentColour (colourFromPacked (packed), juce::sendNotification);
 }

@@ -3,7 +3,7 @@
 #include "framework-adaptations/BoundsExpression.h"
 #include "imaging/input/PhotoInput.h"
 #include "imaging/sampling/Resampling.h"
-#include "platform/system/OpenPanel.h"
+#include "core/system/OpenPanel.h"
 #include "widgets/buttons/SxImageButton.h"
 #include "widgets/core/KitArtwork.h"
 #include "widgets/simple/SxBorderComponent.h"

@@ -1,7 +1,7 @@
 #include "widgets/dialogs/SxEntryDialog.h"
 
 #include "framework-adaptations/BoundsExpression.h"
-#include "platform/GenericAppComponent.h"
+#include "core/services/AppServices.h"
 #include "widgets/buttons/SxRoundRectangleButton.h"
 #include "widgets/core/PackedColor.h"
 
@@ -17,8 +17,8 @@ SxEntryDialog::SxEntryDialog (const juce::String& name, const Look& look, const 
 {
     setName (name);
     setSize (400, look.height);
-    if (auto* app = getMainAppComponent())
-        app->addAndMakeVisible (this, -1);
+    if (auto* main = AppServices::get().getMainComponent())
+        main->addAndMakeVisible (this, -1);
     setBoundsExpression (*this, look.boundsExpression);
 
     setTitle ({});
@@ -64,8 +64,7 @@ void SxEntryDialog::slideIn()
 {
     setPositioner (nullptr);
     animator.animateComponent (this, getBounds().translated (0, getHeight() - 24), 1.0f, 450, false, 10, 0.0, 0.0);
-    if (auto* app = getMainAppComponent())
-        app->showModalPanel (this, 1);
+    AppServices::get().showModalPanel (this, 1);
 }
 
 bool SxEntryDialog::keyPressed (const juce::KeyPress& key)

@@ -1,7 +1,6 @@
 #include "widgets/dialogs/SxNameDialogPassMessage.h"
 
-#include "platform/GenericAppComponent.h"
-#include "platform/document/GenericAppDocument.h"
+#include "core/services/AppServices.h"
 #include "widgets/dialogs/SxNamingDialog.h"
 #include "widgets/dialogs/SxNamingDialogCallback.h"
 
@@ -15,9 +14,8 @@ void SxNameDialogPassMessage::messageCallback()
     auto* naming = dynamic_cast<SxNamingDialog*> (dialog.getComponent());
     if (naming == nullptr)
         return;
-    if (auto* app = getMainAppComponent())
-        if (auto* view = app->getDocumentView())
-            if (view->isShowing())
+    if (auto* view = AppServices::get().getDocumentViewComponent())
+        if (view->isShowing())
                 view->grabKeyboardFocus();
     if (auto* owner = naming->getCallback())
         owner->namingDialogFinished (juce::String (name), naming);

@@ -1,6 +1,6 @@
 #include "widgets/dialogs/SxNamingDialog.h"
 
-#include "platform/GenericAppComponent.h"
+#include "core/services/AppServices.h"
 #include "widgets/dialogs/SxNameDialogPassMessage.h"
 
 namespace
@@ -33,8 +33,8 @@ void SxNamingDialog::buttonClicked (juce::Button* button)
     juce::Component::unfocusAllComponents();
     clickedButton = button;
     animator.addChangeListener (this);
-    if (auto* app = getMainAppComponent())
-        app->dismissModalPanel (this);
+    if (auto* services = AppServices::installed())
+        services->dismissModalPanel (this);
     else
         exitModalState (0);
 }

@@ -1,6 +1,6 @@
 #include "widgets/dialogs/SxTextEditSimpleDialog.h"
 
-#include "platform/GenericAppComponent.h"
+#include "core/services/AppServices.h"
 #include "widgets/buttons/SxRoundRectangleButton.h"
 #include "widgets/dialogs/SxTextEditSimpleDialogCallback.h"
 
@@ -69,8 +69,8 @@ void SxTextEditSimpleDialog::changeListenerCallback (juce::ChangeBroadcaster*)
         return;
     finished = true;
     animator.removeChangeListener (this);
-    if (auto* app = getMainAppComponent())
-        app->dismissModalPanel (this);
+    if (auto* services = AppServices::installed())
+        services->dismissModalPanel (this);
     else
         exitModalState (0);
     delete this;

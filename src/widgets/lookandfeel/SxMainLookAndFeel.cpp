@@ -1,7 +1,6 @@
 #include "widgets/lookandfeel/SxMainLookAndFeel.h"
 
-#include "platform/system/AlertSound.h"
-#include "platform/GenericAppComponent.h"
+#include "core/services/AppServices.h"
 #include "widgets/lookandfeel/PopupMenuItemDrawing.h"
 #include "widgets/lookandfeel/TooltipLayout.h"
 
@@ -9,9 +8,7 @@ SxMainLookAndFeel::SxMainLookAndFeel() = default;
 
 void SxMainLookAndFeel::playAlertSound()
 {
-    auto* main = getMainAppComponent();
-    if (main != nullptr && main->alertSoundAllowed)
-        AlertSound::play();
+    AppServices::get().playAlertSound();
 }
 
 void SxMainLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)

@@ -1,8 +1,8 @@
 #include "widgets/panels/SxPreferenceComponent.h"
 
 #include "framework-adaptations/BoundsExpression.h"
-#include "platform/GenericAppComponent.h"
-#include "platform/settings/StoredSettings.h"
+#include "core/services/AppServices.h"
+#include "core/settings/StoredSettings.h"
 #include "widgets/buttons/SxThreeImageButton.h"
 #include "widgets/colour/SxColorPicker.h"
 #include "widgets/colour/SxLabelColorPicker.h"
@@ -37,8 +37,7 @@ namespace
 
 SxPreferenceComponent::SxPreferenceComponent() : SxComponent (juce::String())
 {
-    auto* app = getMainAppComponent();
-    auto* settings = app != nullptr ? app->getSettingsFile() : nullptr;
+    auto* settings = AppServices::get().getSettingsFile();
     auto readBool = [settings] (const char* key) { return settings == nullptr || StoredSettings::getBool (*settings, key, true); };
 
     makeField (*this, "0, 0, left + parent.width, top + parent.height", 45);
@@ -116,19 +115,19 @@ SxPreferenceComponent::~SxPreferenceComponent()
 
 void SxPreferenceComponent::buttonClicked (juce::Button* button)
 {
-    auto* app = getMainAppComponent();
-    if (button == nullptr || app == nullptr)
+    auto& services = AppServices::get();
+    if (button == nullptr)
         return;
     if (button->getName() == "savePreferenceDoneButton")
-        app->buttonClicked (button);
+        services.mainComponentButtonClicked (button);
     else if (button->getName() == "rebuildButton")
-        app->rebuildDefaultPresets();
+        services.rebuildDefaultPresets();
 }
 
 void SxPreferenceComponent::controlChanged (juce::Component* source)
 {
-    auto* app = getMainAppComponent();
-    auto* settings = app != nullptr ? app->getSettingsFile() : nullptr;
+    auto& services = AppServices::get();
+    auto* settings = services.getSettingsFile();
     if (source == nullptr)
         return;
 
@@ -138,13 +137,7 @@ void SxPreferenceComponent::controlChanged (juce::Component* source)
             settings->setValue ("showToolTips", showTooltipsCheckbox->isChecked());
         const bool show = settings != nullptr ? StoredSettings::getBool (*settings, "showToolTips", true)
                                               : showTooltipsCheckbox->isChecked();
-        if (app != nullptr)
-        {
-            if (show)
-                app->createTooltipWindow();
-            else
-                app->deleteTooltipWindow();
-        }
+        services.showTooltips (show);
     }
     else if (source == useImageLocationCheckbox || source == useSaveLocationCheckbox)
     {
@@ -152,8 +145,7 @@ void SxPreferenceComponent::controlChanged (juce::Component* source)
         const bool imageLocation = source == useImageLocationCheckbox;
         useImageLocationCheckbox->setChecked (imageLocation);
         useSaveLocationCheckbox->setChecked (! imageLocation);
-        if (app != nullptr)
-            app->useImageLocation = imageLocation;
+        services.setUseImageLocation (imageLocation);
         if (settings != nullptr)
             settings->setValue ("useImageLocation", imageLocation);
     }
@@ -168,6 +160,6 @@ void SxPreferenceComponent::controlChanged (juce::Component* source)
 
     if (settings != nullptr)
         settings->saveIfNeeded();
-    if (app != nullptr)
-        app->repaint();
+    if (auto* main = services.getMainComponent())
+        main->repaint();
 }

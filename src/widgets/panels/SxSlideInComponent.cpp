@@ -1,12 +1,11 @@
 #include "widgets/panels/SxSlideInComponent.h"
 
 #include "framework-adaptations/BoundsExpression.h"
-#include "platform/GenericAppComponent.h"
+#include "core/services/AppServices.h"
 #include "widgets/buttons/SxThreeImageButton.h"
 #include "widgets/panels/SxPanelComponent.h"
 #include "widgets/panels/SxSlideInComponentCallback.h"
 #include "widgets/simple/SxColorComponent.h"
-#include "widgets/tabs/SxMainTabController.h"
 
 SxSlideInComponent::SxSlideInComponent (const juce::String& name, SxSlideInComponentCallback* owner)
     : SxComponent (name), callback (owner)
@@ -25,13 +24,10 @@ SxSlideInComponent::~SxSlideInComponent()
 void SxSlideInComponent::build (const juce::String& title, juce::Component* content, const juce::String& buttonText,
                                 bool inTabArea)
 {
-    auto* app = getMainAppComponent();
-    juce::Component* parent = nullptr;
-    if (app != nullptr)
-        parent = inTabArea ? static_cast<juce::Component*> (app->getPageController())
-                           : static_cast<juce::Component*> (app->getSidePanel());
+    auto& services = AppServices::get();
+    juce::Component* parent = inTabArea ? services.getPageControllerComponent() : services.getSidePanelComponent();
     if (parent == nullptr)
-        parent = app;
+        parent = services.getMainComponent();
     if (parent != nullptr)
         parent->addAndMakeVisible (this);
     setBoundsExpression (*this, "parent.width, 0, left + parent.width, top+parent.height");
@@ -54,14 +50,12 @@ void SxSlideInComponent::build (const juce::String& title, juce::Component* cont
     button->addListener (this);
 
     startTimer (50, 100);
-    if (app != nullptr)
-        app->showModalPanel (this, 0);
+    services.showModalPanel (this, 0);
 }
 
 void SxSlideInComponent::timerCallback (int timerId)
 {
     stopTimer (timerId);
-    auto* app = getMainAppComponent();
     switch (timerId)
     {
         case 50:
@@ -70,7 +64,7 @@ void SxSlideInComponent::timerCallback (int timerId)
             break;
         case 51:
         {
-            auto* side = app != nullptr ? app->getSidePanel() : nullptr;
+            auto* side = AppServices::get().getSidePanelComponent();
             const int width = side != nullptr ? side->getWidth() : getWidth();
             setBoundsExpression (*this, juce::String::formatted ("parent.width - %d, 0, left + parent.width, top+parent.height",
                                                                  width));
@@ -85,8 +79,8 @@ void SxSlideInComponent::timerCallback (int timerId)
                 else
                     callback->slideInClosed (this);
             }
-            if (app != nullptr)
-                app->dismissModalPanel (this);
+            if (auto* services = AppServices::installed())
+                services->dismissModalPanel (this);
             else
                 exitModalState (0);
             delete this;

@@ -1,7 +1,6 @@
 #include "widgets/panels/SxSlideInComponentDocumentActive.h"
 
-#include "platform/GenericAppComponent.h"
-#include "platform/document/GenericAppDocument.h"
+#include "core/services/AppServices.h"
 
 SxSlideInComponentDocumentActive::SxSlideInComponentDocumentActive (const juce::String& name,
                                                                     SxSlideInComponentCallback* callback)
@@ -11,7 +10,5 @@ SxSlideInComponentDocumentActive::SxSlideInComponentDocumentActive (const juce::
 
 bool SxSlideInComponentDocumentActive::canModalEventBeSentToComponent (const juce::Component* target)
 {
-    auto* app = getMainAppComponent();
-    return app != nullptr && target != nullptr
-        && target == static_cast<const juce::Component*> (app->getDocumentView());
+    return target != nullptr && target == AppServices::get().getDocumentViewComponent();
 }

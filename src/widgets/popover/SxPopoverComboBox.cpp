@@ -1,6 +1,6 @@
 #include "widgets/popover/SxPopoverComboBox.h"
 
-#include "platform/GenericAppComponent.h"
+#include "core/services/AppServices.h"
 #include "widgets/buttons/SxImageButton.h"
 #include "widgets/core/KitArtwork.h"
 #include "widgets/core/KitCallOuts.h"
@@ -30,8 +30,7 @@ SxPopoverComboBox::~SxPopoverComboBox()
 {
     if (callOut != nullptr)
     {
-        if (auto* app = getMainAppComponent())
-            app->dismissModalPanel (callOut);
+        AppServices::get().dismissModalPanel (callOut);
         delete callOut;
         callOut = nullptr;
     }
@@ -145,10 +144,10 @@ void SxPopoverComboBox::showPopover (juce::Component* anchor)
     }
 
     auto* factory = KitCallOuts::getFactory();
-    auto* app = getMainAppComponent();
+    auto* main = AppServices::get().getMainComponent();
     if (factory == nullptr || anchor == nullptr)
         return;
-    auto* window = app != nullptr ? app->getTopLevelComponent() : anchor->getTopLevelComponent();
+    auto* window = main != nullptr ? main->getTopLevelComponent() : anchor->getTopLevelComponent();
     KitCallOuts::Request request;
     request.content = scroller.get();
     request.target = window->getLocalArea (anchor, anchor->getLocalBounds());
@@ -156,8 +155,8 @@ void SxPopoverComboBox::showPopover (juce::Component* anchor)
     request.placementOption = restrictPlacement;
     request.owner = this;
     callOut = factory->open (request);
-    if (callOut != nullptr && app != nullptr)
-        app->showModalPanel (callOut, 0);
+    if (callOut != nullptr)
+        AppServices::get().showModalPanel (callOut, 0);
 }
 
 void SxPopoverComboBox::buttonClicked (juce::Button* row)
@@ -185,8 +184,7 @@ void SxPopoverComboBox::finish()
     finished = true;
     if (callOut != nullptr)
     {
-        if (auto* app = getMainAppComponent())
-            app->dismissModalPanel (callOut);
+        AppServices::get().dismissModalPanel (callOut);
         // The call-out gives its content back; the list goes with the popover.
         delete callOut;
         callOut = nullptr;

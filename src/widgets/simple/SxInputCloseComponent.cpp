@@ -1,17 +1,16 @@
 #include "widgets/simple/SxInputCloseComponent.h"
 
-#include "platform/GenericAppComponent.h"
+#include "core/services/AppServices.h"
 
 SxInputCloseComponent::SxInputCloseComponent (const juce::String& name) : SxComponent (name)
 {
-    if (auto* main = getMainAppComponent())
-        main->showModalPanel (this, 0);
+    AppServices::get().showModalPanel (this, 0);
 }
 
 void SxInputCloseComponent::mouseUpOutsideWhenModal()
 {
-    if (auto* main = getMainAppComponent())
-        main->dismissModalPanel (this);
+    if (auto* services = AppServices::installed())
+        services->dismissModalPanel (this);
     else
         exitModalState (0);
     if (modalInputCallback != nullptr)

@@ -1,7 +1,7 @@
 #include "widgets/sliders/SxSlider.h"
 
 #include "framework-adaptations/BoundsExpression.h"
-#include "platform/GenericAppComponent.h"
+#include "core/services/AppServices.h"
 
 SxSlider::SxSlider (const juce::String& name, juce::Component* popupParent)
     : SxComponent (name), slider (new SxSliderBase (name))
@@ -16,7 +16,7 @@ SxSlider::SxSlider (const juce::String& name, juce::Component* popupParent)
     slider->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
 
     slider->setPopupDisplayEnabled (true, false,
-                                    popupParent != nullptr ? popupParent : static_cast<juce::Component*> (getMainAppComponent()));
+                                    popupParent != nullptr ? popupParent : AppServices::get().getMainComponent());
     slider->setChangeNotificationOnlyOnRelease (true);
     SliderEditorListener::add (*slider, this);
 }

@@ -1,7 +1,6 @@
 #include "widgets/tabs/SxMainTabController.h"
 
 #include "framework-adaptations/BoundsExpression.h"
-#include "layers/base/Layer.h"
 #include "widgets/tabs/SxMainTabComponent.h"
 #include "widgets/tabs/SxMainTabComponentCallback.h"
 #include "widgets/tabs/SxTabSegmentController.h"

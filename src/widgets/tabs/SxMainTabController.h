@@ -4,7 +4,6 @@
 
 #include <vector>
 
-class Layer;
 class SxMainTabComponent;
 class SxTabSegmentController;
 
@@ -15,6 +14,16 @@ class SxMainTabController : public SxComponent,
                             public juce::MultiTimer
 {
 public:
+    /** Whose pages are shown (the selected layer): remembers the page the user chose. */
+    class PageOwner
+    {
+    public:
+        virtual void setSelectedTabIndex (int index) = 0;
+
+    protected:
+        ~PageOwner() = default;
+    };
+
     SxMainTabController();
     ~SxMainTabController() override;
 
@@ -40,7 +49,7 @@ public:
     std::vector<SxMainTabComponent*> getPages() const;
 
     /** The layer whose pages are shown; not owned. */
-    Layer* layer = nullptr;
+    PageOwner* layer = nullptr;
     /** The tab strip, linked by the main component; not owned. */
     SxTabSegmentController* tabStrip = nullptr;
 

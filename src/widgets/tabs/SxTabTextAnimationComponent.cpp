@@ -1,6 +1,6 @@
 #include "widgets/tabs/SxTabTextAnimationComponent.h"
 
-#include "platform/GenericAppComponent.h"
+#include "core/services/AppServices.h"
 #include "widgets/core/KitArtwork.h"
 #include "widgets/simple/SxImageComponent.h"
 #include "widgets/simple/SxLabel.h"
@@ -13,7 +13,7 @@ SxTabTextAnimationComponent::SxTabTextAnimationComponent() : SxComponent (juce::
     image->setAlpha (0.0f);
     image->setInterceptsMouseClicks (false, false);
     bubbleImage = image;
-    if (auto* main = getMainAppComponent())
+    if (auto* main = AppServices::get().getMainComponent())
         main->addAndMakeVisible (image);
 
     label = new SxLabel ("SxTabControllerMessageLabel", juce::String());
@@ -87,7 +87,7 @@ void SxTabTextAnimationComponent::hideBubble (int fadeMs)
 void SxTabTextAnimationComponent::positionAbove (juce::Component* tab, int yOffset)
 {
     auto* image = bubbleImage.getComponent();
-    auto* main = getMainAppComponent();
+    auto* main = AppServices::get().getMainComponent();
     if (tab == nullptr || image == nullptr)
         return;
 

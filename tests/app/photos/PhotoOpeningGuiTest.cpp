@@ -7,7 +7,7 @@
 #include "effects/surface/CanvasEffectV2.h"
 #include "imaging/fields/PhotoFields.h"
 #include "imaging/storage/ImageStoredForms.h"
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/LayerRegistry.h"
 #include "platform/document/GenericAppDocument.h"

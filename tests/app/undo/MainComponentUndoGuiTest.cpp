@@ -1,6 +1,6 @@
 #include "support/RenderTestMain.h"
 #include "app/undo/SxUndo.h"
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 #include "layers/stack/LayerRegistry.h"
 
 #include "support/GuiTestSupport.h"

@@ -1,6 +1,6 @@
 #include "effects/stroke/VelimoraEffect.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
-#include "imaging/storage/OutsideText.h"
+#include "core/storage/OutsideText.h"
 
 #include "effects/stroke/support/SheetLoadCase.h"
 #include "support/InMemoryResourcePack.h"

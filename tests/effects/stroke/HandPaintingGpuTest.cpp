@@ -9,7 +9,7 @@
 #include "imaging/fields/PhotoFields.h"
 #include "imaging/random/ImageRandom.h"
 #include "imaging/resources/ResourcePack.h"
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 #include "platform/GenericAppComponent.h"
 #include "tools/SxTool.h"
 

@@ -3,7 +3,7 @@
 #include "effects/stroke/VelimoraEffect.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 #include "layers/base/LayerCallback.h"
 #include "tools/SxTool.h"
 

@@ -3,7 +3,7 @@
 #include "effects/stroke/VelimoraEffect.h"
 #include "gpu/dabs/sprites/Sprite3Color.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 #include "layers/stack/LayerRegistry.h"
 
 #include "support/SourceImageCallback.h"

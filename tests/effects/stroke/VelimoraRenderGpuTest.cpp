@@ -6,7 +6,7 @@
 #include "imaging/lighting/HeightMapShading.h"
 #include "imaging/resources/ResourcePack.h"
 #include "layers/stack/LayerManager.h"
-#include "platform/system/DevLog.h"
+#include "core/system/DevLog.h"
 #include "platform/GenericAppComponent.h"
 
 #include "effects/stroke/support/StrokeRenderSupport.h"

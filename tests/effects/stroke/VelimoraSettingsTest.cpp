@@ -2,7 +2,7 @@
 #include "effects/stroke/VelimoraEffect.h"
 #include "imaging/lighting/SxShading.h"
 #include "imaging/resources/ResourcePack.h"
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 
 #include "effects/stroke/support/StrokeSettingsTest.h"
 #include "support/InMemoryResourcePack.h"

@@ -1,5 +1,5 @@
 #include "effects/surface/CanvasEffectV2.h"
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 #include "layers/stack/LayerManager.h"
 
 #include "support/ScriptedRandom.h"

@@ -1,5 +1,5 @@
 #include "imaging/lighting/SxLight.h"
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "imaging/lighting/SxShading.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 
 #include <gtest/gtest.h>
 

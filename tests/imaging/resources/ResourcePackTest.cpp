@@ -2,7 +2,7 @@
 #include "imaging/resources/ResourcePackWriter.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 #include "platform/GenericAppComponent.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "imaging/storage/Base64Block.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 
 #include "support/TestLayerKinds.h"
 #include "support/TestPaths.h"
-#include "layers/SxPropertySet.h"
-#include "panels/LayerItem.h"
-#include "platform/system/AppDataFolder.h"
+#include "imaging/storage/SxPropertySet.h"
+#include "layers/base/LayerItem.h"
+#include "core/system/AppDataFolder.h"
 #include "platform/GenericAppComponent.h"
 #include "tools/SxTool.h"
 #include "widgets/core/SxComponent.h"

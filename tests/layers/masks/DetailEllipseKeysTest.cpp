@@ -1,6 +1,6 @@
 #include "layers/masks/DetailEllipseKeys.h"
 
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 
 #include "support/PlacedItems.h"
 

@@ -1,6 +1,6 @@
 #include "layers/masks/PointMaskStroke.h"
 
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 
 #include <gtest/gtest.h>
 

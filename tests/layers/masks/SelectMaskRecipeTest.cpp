@@ -3,7 +3,7 @@
 
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 
 #include <gtest/gtest.h>
 

@@ -111,6 +111,23 @@ TEST (LayerManager, RenderWalkSkipsHiddenLayers)
     detached->release();
 }
 
+TEST (LayerManager, RenderStackRendersThePhotoOnce)
+{
+    auto* a = new ColourLayer (red);
+    Stack s ({ a });
+    const SxBox box (2, 1, 4, 3);
+    struct Case { const char* name; const SxBox* rectangle; SxBox expectedRect; };
+    for (const auto& c : { Case { "full", nullptr, SxBox (0, 0, 7, 5) }, Case { "rectangle", &box, box } })
+    {
+        SCOPED_TRACE (c.name);
+        s.photo->renderCount = 0;
+        s.stack.renderStack (c.rectangle, false, false);
+        EXPECT_EQ (s.photo->renderCount, 1);
+        EXPECT_EQ (s.photo->getRenderTransform().renderRect, c.expectedRect);
+        EXPECT_EQ (a->getRenderTransform().renderRect, c.expectedRect);
+    }
+}
+
 TEST (LayerManager, FullResolutionKeepsOnlyThePhotoAndTheTopImage)
 {
     auto* a = new ColourLayer (red);

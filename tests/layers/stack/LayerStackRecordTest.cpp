@@ -1,6 +1,6 @@
 #include "layers/stack/LayerStackRecord.h"
 
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/LayerRegistry.h"
 #include "platform/GenericAppComponent.h"

@@ -1,4 +1,4 @@
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 #include "widgets/colour/ColorHistory.h"
 #include "widgets/colour/ColorHistoryChangedCallback.h"
 

@@ -1,6 +1,6 @@
 #include "imaging/output/PngImageWriter.h"
-#include "platform/system/OpenPanel.h"
-#include "platform/settings/UserDefaults.h"
+#include "core/system/OpenPanel.h"
+#include "core/settings/UserDefaults.h"
 #include "widgets/buttons/SxImageButton.h"
 #include "widgets/controls/SxCustomImageComponent.h"
 #include "widgets/core/KitArtwork.h"

@@ -13,7 +13,7 @@
 #include "widgets/tabs/SxTabSegmentButton.h"
 #include "widgets/tabs/SxTabSegmentController.h"
 #include "widgets/tabs/SxTabTextAnimationComponent.h"
-#include "widgets/tabs/SxToolTabController.h"
+#include "panels/SxToolTabController.h"
 
 #include "support/GuiTestSupport.h"
 #include "support/ReviewPng.h"

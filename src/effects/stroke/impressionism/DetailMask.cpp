@@ -8,8 +8,8 @@
 #include "imaging/pixels/PixelCompositing.h"
 #include "imaging/pixels/PolygonFill.h"
 #include "imaging/sampling/Resampling.h"
-#include "layers/BezierFlattening.h"
-#include "layers/SxBezierCurve.h"
+#include "imaging/geometry/BezierFlattening.h"
+#include "imaging/geometry/SxBezierCurve.h"
 
 #include <juce_core/juce_core.h>
 

@@ -11,7 +11,7 @@
 #include "imaging/random/ImageRandom.h"
 #include "imaging/random/RandomFloatSource.h"
 #include "imaging/resources/ResourcePack.h"
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 #include "layers/base/LayerCallback.h"
 
 #include <algorithm>

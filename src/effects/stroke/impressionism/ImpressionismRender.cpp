@@ -20,7 +20,7 @@
 #include "imaging/random/ImageRandom.h"
 #include "imaging/resources/ResourcePack.h"
 #include "imaging/sampling/Resampling.h"
-#include "platform/system/Stopwatches.h"
+#include "core/system/Stopwatches.h"
 
 #include <cmath>
 #include <cstring>

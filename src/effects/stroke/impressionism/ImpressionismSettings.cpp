@@ -2,8 +2,8 @@
 
 #include "effects/stroke/VelimoraSettings.h"
 #include "imaging/random/RandomFloatSource.h"
-#include "layers/StoredCount.h"
-#include "layers/SxPropertySet.h"
+#include "core/storage/StoredCount.h"
+#include "imaging/storage/SxPropertySet.h"
 
 #include <cmath>
 #include <variant>

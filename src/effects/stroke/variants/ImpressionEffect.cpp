@@ -5,7 +5,7 @@
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/fields/PhotoFields.h"
 #include "imaging/random/RandomFloatSource.h"
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 
 #include <cmath>
 

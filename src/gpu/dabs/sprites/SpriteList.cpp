@@ -2,9 +2,9 @@
 
 #include "gpu/dabs/sprites/Sprite3Color.h"
 #include "imaging/storage/Base64Block.h"
-#include "imaging/storage/OutsideText.h"
-#include "layers/StreamStrings.h"
-#include "layers/SxPropertySet.h"
+#include "core/storage/OutsideText.h"
+#include "core/storage/StreamStrings.h"
+#include "imaging/storage/SxPropertySet.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 
 #include "imaging/colour/ColourUtilities.h"
 #include "imaging/pixels/PixelFillAndCopy.h"
-#include "imaging/storage/OutsideXml.h"
-#include "layers/SxPropertySet.h"
+#include "core/storage/OutsideXml.h"
+#include "imaging/storage/SxPropertySet.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/buffers/SxImageRgbaFloat.h"
 #include "imaging/pixels/TruncateToInt.h"
-#include "platform/system/DevLog.h"
+#include "core/system/DevLog.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "gpu/gl/GLProgram.h"
 #include "gpu/gl/GPUImageOpenGLESContext.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
-#include "platform/system/DevLog.h"
+#include "core/system/DevLog.h"
 
 void GPUImageComposite::initWithShaders (const juce::String& vertexText, const juce::String& fragmentText)
 {

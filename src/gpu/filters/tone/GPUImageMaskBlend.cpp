@@ -9,7 +9,7 @@
 #include "gpu/gl/GPUImageOpenGLESContext.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
-#include "platform/system/DevLog.h"
+#include "core/system/DevLog.h"
 
 void GPUImageMaskBlend::ensureOutputTexture()
 {

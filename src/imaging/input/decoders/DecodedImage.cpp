@@ -1,7 +1,7 @@
 #include "imaging/input/decoders/DecodedImage.h"
 
 #include "imaging/pixels/ParallelRows.h"
-#include "platform/system/DevLog.h"
+#include "core/system/DevLog.h"
 
 bool DecodedImage::isAcceptableSize (const char* format, int64_t width, int64_t height)
 {

@@ -2,7 +2,7 @@
 
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
-#include "layers/SxBezierCurve.h"
+#include "imaging/geometry/SxBezierCurve.h"
 
 #include <gtest/gtest.h>
 

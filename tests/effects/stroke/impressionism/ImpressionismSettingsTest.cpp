@@ -2,7 +2,7 @@
 #include "effects/stroke/StrokeEffectPrototypes.h"
 #include "effects/stroke/impressionism/Impressionism.h"
 #include "imaging/lighting/SxShading.h"
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 #include "layers/stack/LayerRegistry.h"
 
 #include "effects/stroke/support/StrokeSettingsTest.h"

@@ -3,7 +3,7 @@
 #include "effects/stroke/ManualBrushValues.h"
 #include "effects/stroke/variants/SharedColorHistory.h"
 #include "effects/stroke/StrokeEffectPrototypes.h"
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 #include "layers/stack/LayerRegistry.h"
 #include "widgets/colour/ColorHistory.h"
 

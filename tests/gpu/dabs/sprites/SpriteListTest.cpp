@@ -1,7 +1,7 @@
 #include "gpu/dabs/sprites/Sprite3Color.h"
 #include "gpu/dabs/sprites/SpriteList.h"
 #include "imaging/storage/Base64Block.h"
-#include "layers/SxPropertySet.h"
+#include "imaging/storage/SxPropertySet.h"
 
 #include <gtest/gtest.h>
 
