@@ -32,8 +32,8 @@ GenericAppComponent::~GenericAppComponent()
         setApplicationCommandManagerToWatch (nullptr);
     }
     GenericAppComponent* self = this;
-    if (mainAppComponent.compare_exchange_strong (self, nullptr))
-        AppServices::uninstall (this);
+    mainAppComponent.compare_exchange_strong (self, nullptr);
+    AppServices::uninstall (this);
 }
 
 juce::String GenericAppComponent::getAppFolderName() const

@@ -8,8 +8,8 @@
 #include <vector>
 
 // AppServices for tests of the floors below the main component: no application, a plain component as
-// the main component, and a record of every modal-state call. Modal panels enter and leave the modal
-// state as the main component makes them. Installed for its lifetime.
+// the main component, a record of every modal-state call, the active tool and a layer maximum. Modal
+// panels enter and leave the modal state as the main component makes them. Installed for its lifetime.
 class FakeAppServices : public AppServices
 {
 public:
@@ -42,10 +42,20 @@ public:
     }
     int getModalPanelKind() const override { return modalKind; }
 
+    // The tools as the main component records them, and the layer maximum.
+    void setActiveTool (SxTool* tool) override { activeTool = viewTool = tool; }
+    SxTool* getActiveTool() const override { return activeTool; }
+    SxTool* getDocumentViewTool() const override { return viewTool; }
+    void clearActiveTool() override { activeTool = viewTool = nullptr; }
+    int getMaxLayerCount() const override { return maxLayerCount; }
+
     juce::Component* mainComponent = nullptr;
     juce::Component* documentView = nullptr;
     std::vector<ModalCall> calls;
     int modalKind = 0;
+    SxTool* activeTool = nullptr;
+    SxTool* viewTool = nullptr;
+    int maxLayerCount = -1;
 
     JUCE_DECLARE_NON_COPYABLE (FakeAppServices)
 };

@@ -5,7 +5,7 @@
 #include "imaging/storage/SxPropertySet.h"
 #include "layers/base/LayerItem.h"
 #include "core/system/AppDataFolder.h"
-#include "platform/GenericAppComponent.h"
+#include "support/FakeAppServices.h"
 #include "tools/SxTool.h"
 #include "widgets/core/SxComponent.h"
 #include "widgets/tabs/SxMainTabComponent.h"
@@ -59,12 +59,10 @@ namespace
         FxStage getFxStage() const override { return FxStage::after; }
     };
 
-    class ScopedMainComponent
+    // What the application answers the layers, with no main component: the tools and its 10 layers.
+    struct ScopedAppServices : FakeAppServices
     {
-    public:
-        ScopedMainComponent() { setMainAppComponent (&app); }
-        ~ScopedMainComponent() { setMainAppComponent (nullptr); }
-        GenericAppComponent app;
+        ScopedAppServices() { maxLayerCount = 10; }
     };
 }
 
@@ -169,7 +167,7 @@ TEST (LayerBase, ToolRules)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.steps);
-        ScopedMainComponent main;
+        ScopedAppServices main;
         Layer layer;
         int deleted = 0;
         SxTool* tools[3] = { new CountingTool (&deleted), new CountingTool (&deleted), new CountingTool (&deleted) };
@@ -198,22 +196,22 @@ TEST (LayerBase, ToolRules)
 
 TEST (LayerBase, SelectToolActivatesThroughTheApplicationAndDeleteToolsForgetsIt)
 {
-    ScopedMainComponent main;
+    ScopedAppServices main;
     Layer layer;
     auto* tool = new CountingTool();
     layer.addTool (tool, false);
     layer.selectTool (tool);
-    EXPECT_EQ (main.app.getActiveTool(), tool);
-    EXPECT_EQ (main.app.getDocumentViewTool(), tool);
+    EXPECT_EQ (main.getActiveTool(), tool);
+    EXPECT_EQ (main.getDocumentViewTool(), tool);
     EXPECT_EQ (layer.getCurrentTool(), tool);
 
     layer.selectTool (nullptr);
-    EXPECT_EQ (main.app.getActiveTool(), nullptr);
+    EXPECT_EQ (main.getActiveTool(), nullptr);
 
     layer.selectTool (tool);
     layer.deleteTools();
-    EXPECT_EQ (main.app.getActiveTool(), nullptr);
-    EXPECT_EQ (main.app.getDocumentViewTool(), nullptr);
+    EXPECT_EQ (main.getActiveTool(), nullptr);
+    EXPECT_EQ (main.getDocumentViewTool(), nullptr);
 }
 
 TEST (LayerBase, CreateTabsMakesNamedPagesWithOnlyTheFirstVisible)

@@ -3,7 +3,7 @@
 #include "imaging/storage/SxPropertySet.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/LayerRegistry.h"
-#include "platform/GenericAppComponent.h"
+#include "support/FakeAppServices.h"
 #include "support/TestLayerKinds.h"
 
 #include <gtest/gtest.h>
@@ -72,12 +72,10 @@ namespace
         LayerManager stack;
     };
 
-    class ScopedMainComponent
+    // What the application answers the layers, with no main component: the tools and its 10 layers.
+    struct ScopedAppServices : FakeAppServices
     {
-    public:
-        ScopedMainComponent() { setMainAppComponent (&app); }
-        ~ScopedMainComponent() { setMainAppComponent (nullptr); }
-        GenericAppComponent app;
+        ScopedAppServices() { maxLayerCount = 10; }
     };
 }
 
@@ -214,7 +212,7 @@ TEST_F (StackRecordTest, SelectedLayersRecordAppendsWithinTheMaximum)
                                     "SubLayerEffectDictionary1Sub0" }));
     EXPECT_EQ (preset.getValue ("LayerCount"), "2");
 
-    ScopedMainComponent main;
+    ScopedAppServices main;
     LayerManager target;
     target.appendLayer (new PhotoLayer (4, 4, grey));
     EXPECT_TRUE (target.appendLayersFromRecord (preset, nullptr, false));
@@ -307,7 +305,7 @@ TEST_F (StackRecordTest, StoredCountsNeverPassTheMaximumLayerCount)
     stack.loadLayerStack (record, nullptr, {}, false);
     EXPECT_EQ (stack.getNumLayers(), 51);   // no application: no maximum
 
-    ScopedMainComponent main;
+    ScopedAppServices main;
     stack.loadLayerStack (record, nullptr, {}, false);
     EXPECT_EQ (stack.getNumLayers(), 11);
 

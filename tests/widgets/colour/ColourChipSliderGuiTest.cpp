@@ -1,4 +1,3 @@
-#include "platform/GenericAppComponent.h"
 #include "widgets/callouts/SxCallOutBox.h"
 #include "widgets/colour/SxColorChipSelectionSlider.h"
 #include "widgets/colour/SxColorPicker.h"
@@ -8,6 +7,7 @@
 
 #include "support/GuiTestSupport.h"
 #include "support/ReviewPng.h"
+#include "support/FakeMainComponent.h"
 
 namespace
 {
@@ -29,16 +29,16 @@ namespace
         {
             window.addAndMakeVisible (main);
             main.setBounds (window.getLocalBounds());
-            setMainAppComponent (&main);
+            AppServices::install (&main);
         }
         void TearDown() override
         {
-            setMainAppComponent (nullptr);
+            AppServices::install (nullptr);
             juce::ModifierKeys::currentModifiers = {};
         }
 
         GuiTestSupport::TestWindow window { 400, 300 };
-        GenericAppComponent main;
+        FakeMainComponent main;
     };
 }
 

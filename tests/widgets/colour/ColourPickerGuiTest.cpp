@@ -1,5 +1,4 @@
 #include "imaging/buffers/SxImageRgbaBytes.h"
-#include "platform/GenericAppComponent.h"
 #include "platform/document/GenericAppDocument.h"
 #include "widgets/callouts/SxCallOutBox.h"
 #include "widgets/colour/SxColorPicker.h"
@@ -10,6 +9,7 @@
 
 #include "support/GuiTestSupport.h"
 #include "support/ReviewPng.h"
+#include "support/FakeMainComponent.h"
 
 namespace
 {
@@ -40,7 +40,7 @@ namespace
             main.addAndMakeVisible (document);
             document.setBounds (0, 0, 400, 400);
             main.setDocumentView (&document);
-            setMainAppComponent (&main);
+            AppServices::install (&main);
             for (int y = 0; y < 100; ++y)
                 for (int x = 0; x < 50; ++x)
                     photo.setPixel (orange, x, y);
@@ -52,7 +52,7 @@ namespace
         {
             pickers.clear();
             document.setMouseIntercept (nullptr);
-            setMainAppComponent (nullptr);
+            AppServices::install (nullptr);
             juce::ModifierKeys::currentModifiers = {};
         }
         SxColorPicker& addPicker (bool dialogMode)
@@ -67,7 +67,7 @@ namespace
 
         const PackedColor orange = packColor (255, 240, 140, 20);
         GuiTestSupport::TestWindow window { 600, 500 };
-        GenericAppComponent main;
+        FakeMainComponent main;
         GenericAppDocument document;
         SxImageRgbaBytes photo { 100, 100 };
         juce::OwnedArray<SxColorPicker> pickers;

@@ -1,4 +1,3 @@
-#include "platform/GenericAppComponent.h"
 #include "widgets/brushes/BrushPreviewProvider.h"
 #include "widgets/brushes/BrushSizePreview.h"
 #include "widgets/brushes/SxBrushSizeLabelSlider.h"
@@ -10,6 +9,7 @@
 #include "support/FakeCallOuts.h"
 #include "support/GuiTestSupport.h"
 #include "support/ReviewPng.h"
+#include "support/FakeMainComponent.h"
 
 namespace
 {
@@ -59,16 +59,16 @@ namespace
             app.setBounds (0, 0, 600, 400);
             app.addAndMakeVisible (slider);
             slider.setBounds (300, 100, 200, 30);
-            setMainAppComponent (&app);
+            AppServices::install (&app);
         }
         void TearDown() override
         {
             app.removeChildComponent (&slider);
             app.deleteAllChildren();
-            setMainAppComponent (nullptr);
+            AppServices::install (nullptr);
         }
 
-        GenericAppComponent app;
+        FakeMainComponent app;
         juce::Component slider;
         FakeCallOuts::Factory callOuts;
     };

@@ -1,4 +1,3 @@
-#include "platform/GenericAppComponent.h"
 #include "widgets/buttons/SxCheckboxImageButton.h"
 #include "widgets/buttons/SxColorButton.h"
 #include "widgets/buttons/SxMainMenuButton.h"
@@ -9,6 +8,7 @@
 
 #include "support/GuiTestSupport.h"
 #include "support/ReviewPng.h"
+#include "support/FakeMainComponent.h"
 
 namespace
 {
@@ -42,10 +42,10 @@ namespace
         return true;
     }
 
-    struct ClickCountingMain : GenericAppComponent
+    struct ClickCountingMain : FakeMainComponent
     {
         int clicks = 0;
-        void buttonClicked (juce::Button*) override { ++clicks; }
+        void mainComponentButtonClicked (juce::Button*) override { ++clicks; }
     };
 }
 
@@ -268,7 +268,7 @@ namespace
         {
             main.setBounds (window.getLocalBounds());
             window.addAndMakeVisible (main);
-            setMainAppComponent (&main);
+            AppServices::install (&main);
             button = std::make_unique<SxMainMenuButton> ("originalButton", solidImage (40, 40), "Original");
             button->pressAndHold = true;
             button->setTopLeftPosition (100, 100);
@@ -277,7 +277,7 @@ namespace
         void TearDown() override
         {
             button.reset();
-            setMainAppComponent (nullptr);
+            AppServices::install (nullptr);
             juce::ModifierKeys::currentModifiers = {};
         }
 

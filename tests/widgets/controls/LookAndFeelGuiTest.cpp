@@ -1,5 +1,4 @@
 #include "platform/system/AlertSound.h"
-#include "platform/GenericAppComponent.h"
 #include "widgets/lookandfeel/PopupMenuItemDrawing.h"
 #include "widgets/lookandfeel/SxMainLookAndFeel.h"
 #include "widgets/lookandfeel/SxMainWindowLookAndFeel.h"
@@ -8,6 +7,7 @@
 #include "widgets/lookandfeel/TooltipLayout.h"
 
 #include "support/GuiTestSupport.h"
+#include "support/FakeMainComponent.h"
 
 TEST (PopupMenuItemDrawing, TwentyPixelItem)
 {
@@ -46,8 +46,8 @@ TEST (SxMainLookAndFeel, AlertSoundOnlyWithTheFlag)
     AlertSound::setPlayer ([&] { ++sounds; });
     SxMainLookAndFeel lf;
     lf.playAlertSound(); // no main component
-    GenericAppComponent main;
-    setMainAppComponent (&main);
+    FakeMainComponent main;
+    AppServices::install (&main);
     lf.playAlertSound();
     EXPECT_EQ (sounds, 0);
     main.alertSoundAllowed = true;
@@ -70,7 +70,7 @@ TEST (SxMainLookAndFeel, AlertSoundOnlyWithTheFlag)
     }
     EXPECT_EQ (sounds, 2);
     window.setLookAndFeel (nullptr);
-    setMainAppComponent (nullptr);
+    AppServices::install (nullptr);
     AlertSound::setPlayer ({});
     juce::ModifierKeys::currentModifiers = {};
 }

@@ -1,10 +1,10 @@
 #include "framework-adaptations/ModalReleaseHook.h"
-#include "platform/GenericAppComponent.h"
 #include "widgets/core/SxUIComponent.h"
 #include "widgets/core/SxUpdateList.h"
 #include "widgets/simple/SxInputCloseComponent.h"
 
 #include "support/GuiTestSupport.h"
+#include "support/FakeMainComponent.h"
 
 namespace
 {
@@ -89,16 +89,16 @@ namespace
         {
             main.setBounds (window.getLocalBounds());
             window.addAndMakeVisible (main);
-            setMainAppComponent (&main);
+            AppServices::install (&main);
         }
         void TearDown() override
         {
-            setMainAppComponent (nullptr);
+            AppServices::install (nullptr);
             juce::ModifierKeys::currentModifiers = {};
         }
 
         GuiTestSupport::TestWindow window;
-        GenericAppComponent main;
+        FakeMainComponent main;
     };
 }
 

@@ -1,9 +1,9 @@
-#include "platform/GenericAppComponent.h"
 #include "widgets/simple/SxLabel.h"
 #include "widgets/sliders/SxLabelSlider.h"
 #include "widgets/sliders/SxSliderLookAndFeel.h"
 
 #include "support/GuiTestSupport.h"
+#include "support/FakeMainComponent.h"
 
 namespace
 {
@@ -145,10 +145,10 @@ TEST (SxSlider, DragWritesTheFieldOnReleaseBeforeTheListenersHearIt)
 TEST (SxSlider, WithoutAPopupParentTheValuePopupShowsInTheMainComponent)
 {
     GuiTestSupport::TestWindow window (400, 100);
-    GenericAppComponent app;
+    FakeMainComponent app;
     app.setBounds (window.getLocalBounds());
     window.addAndMakeVisible (app);
-    setMainAppComponent (&app);
+    AppServices::install (&app);
     auto slider = std::make_unique<SxSlider> ("s", nullptr);
     slider->setBounds (0, 0, 305, 30);
     app.addAndMakeVisible (*slider);
@@ -159,7 +159,7 @@ TEST (SxSlider, WithoutAPopupParentTheValuePopupShowsInTheMainComponent)
     window.drag (from.translated (30, 0));
     EXPECT_EQ (app.getNumChildComponents(), before + 1); // the value pop-up
     window.release (from.translated (30, 0));
-    setMainAppComponent (nullptr);
+    AppServices::install (nullptr);
     window.removeChildComponent (&app);
 }
 

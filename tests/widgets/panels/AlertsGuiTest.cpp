@@ -1,4 +1,3 @@
-#include "platform/GenericAppComponent.h"
 #include "widgets/alerts/SxAlertComponent.h"
 #include "widgets/alerts/SxAlertFadeMessage.h"
 #include "widgets/alerts/SxPluginAlertComponent.h"
@@ -6,6 +5,7 @@
 
 #include "support/GuiTestSupport.h"
 #include "support/ReviewPng.h"
+#include "support/FakeMainComponent.h"
 
 namespace
 {
@@ -29,15 +29,15 @@ namespace
         void SetUp() override
         {
             main.setBounds (0, 0, 800, 600);
-            setMainAppComponent (&main);
+            AppServices::install (&main);
         }
         void TearDown() override
         {
             main.deleteAllChildren();
-            setMainAppComponent (nullptr);
+            AppServices::install (nullptr);
         }
 
-        GenericAppComponent main;
+        FakeMainComponent main;
         Owner owner;
     };
 }

@@ -1,5 +1,4 @@
 #include "framework-adaptations/ModalReleaseHook.h"
-#include "platform/GenericAppComponent.h"
 #include "platform/document/GenericAppDocument.h"
 #include "widgets/callouts/CallOutPlacement.h"
 #include "widgets/callouts/SxCallOutBox.h"
@@ -7,6 +6,7 @@
 
 #include "support/GuiTestSupport.h"
 #include "support/ReviewPng.h"
+#include "support/FakeMainComponent.h"
 
 namespace
 {
@@ -27,13 +27,13 @@ namespace
             main.addAndMakeVisible (document);
             document.setBounds (0, 200, 200, 200);
             main.setDocumentView (&document);
-            setMainAppComponent (&main);
+            AppServices::install (&main);
             content.setSize (120, 80);
         }
         void TearDown() override
         {
             box.reset();
-            setMainAppComponent (nullptr);
+            AppServices::install (nullptr);
             juce::ModifierKeys::currentModifiers = {};
         }
         SxCallOutBox& open (juce::Rectangle<int> target, int option = 0)
@@ -50,7 +50,7 @@ namespace
         }
 
         GuiTestSupport::TestWindow window { 600, 450 };
-        GenericAppComponent main;
+        FakeMainComponent main;
         GenericAppDocument document;
         juce::Component content;
         std::unique_ptr<SxCallOutBox> box;

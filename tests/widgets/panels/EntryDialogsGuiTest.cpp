@@ -1,4 +1,3 @@
-#include "platform/GenericAppComponent.h"
 #include "platform/document/GenericAppDocument.h"
 #include "widgets/dialogs/SxNamingDialog.h"
 #include "widgets/dialogs/SxNamingDialogCallback.h"
@@ -6,6 +5,7 @@
 #include "widgets/dialogs/SxTextEditSimpleDialogCallback.h"
 
 #include "support/GuiTestSupport.h"
+#include "support/FakeMainComponent.h"
 
 namespace
 {
@@ -40,14 +40,14 @@ namespace
             document.setWantsKeyboardFocus (true);
             app.setDocumentView (&document);
             owner.documentView = &document;
-            setMainAppComponent (&app);
+            AppServices::install (&app);
             window.toFront (true);
         }
         void TearDown() override
         {
             app.removeChildComponent (&document);
             app.deleteAllChildren();
-            setMainAppComponent (nullptr);
+            AppServices::install (nullptr);
         }
 
         // Ends the running slide and tells the dialog, as the animator's change message would.
@@ -64,7 +64,7 @@ namespace
         }
 
         GuiTestSupport::TestWindow window { 800, 500 };
-        GenericAppComponent app;
+        FakeMainComponent app;
         GenericAppDocument document;
         Owner owner;
     };

@@ -1,5 +1,4 @@
 #include "framework-adaptations/ModalReleaseHook.h"
-#include "platform/GenericAppComponent.h"
 #include "widgets/buttons/SxImageButton.h"
 #include "widgets/callouts/SxCallOutBox.h"
 #include "widgets/layout/SxScroller.h"
@@ -8,6 +7,7 @@
 
 #include "support/FakeCallOuts.h"
 #include "support/GuiTestSupport.h"
+#include "support/FakeMainComponent.h"
 
 namespace
 {
@@ -33,13 +33,13 @@ namespace
             app.setBounds (0, 0, 500, 400);
             app.addAndMakeVisible (anchor);
             anchor.setBounds (20, 20, 60, 24);
-            setMainAppComponent (&app);
+            AppServices::install (&app);
         }
         void TearDown() override
         {
             runMessages();
             app.removeChildComponent (&anchor);
-            setMainAppComponent (nullptr);
+            AppServices::install (nullptr);
         }
 
         SxPopoverComboBox* makePopover (int items, int maxHeight)
@@ -54,7 +54,7 @@ namespace
         static void runMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (20); }
 
         GuiTestSupport::TestWindow window { 500, 400 };
-        GenericAppComponent app;
+        FakeMainComponent app;
         juce::Component anchor;
         FakeCallOuts::Factory callOuts;
         Owner owner;

@@ -1,6 +1,5 @@
 #include "layers/base/Layer.h"
 #include "layers/stack/LayerManager.h"
-#include "platform/GenericAppComponent.h"
 #include "tools/SxTool.h"
 #include "widgets/buttons/SxImageButton.h"
 #include "widgets/layout/SxLayoutController.h"
@@ -15,6 +14,7 @@
 #include "widgets/tabs/SxTabTextAnimationComponent.h"
 #include "panels/SxToolTabController.h"
 
+#include "support/FakeMainComponent.h"
 #include "support/GuiTestSupport.h"
 #include "support/ReviewPng.h"
 
@@ -22,7 +22,7 @@ namespace
 {
     // A main component with a side panel made of a tab strip over a page controller, linked both ways,
     // and three application tools, the second of them the pan tool.
-    class SidePanelApp : public GenericAppComponent
+    class SidePanelApp : public FakeMainComponent
     {
     public:
         SidePanelApp()
@@ -32,6 +32,7 @@ namespace
             strip.centred = 0;
             strip.owner = &pages;
             pages.tabStrip = &strip;
+            pageController = &pages;
         }
         std::vector<SxTool*> getAppTools() const override
         {
@@ -41,7 +42,6 @@ namespace
             return tools;
         }
         SxTool* getPanTool() const override { return appTools[1].get(); }
-        SxMainTabController* getPageController() const override { return const_cast<SxMainTabController*> (&pages); }
 
         std::vector<std::unique_ptr<SxTool>> appTools;
         SxTabSegmentController strip;
@@ -66,14 +66,14 @@ namespace
             app.strip.setBounds (244, 10, 256, 40);
             app.addAndMakeVisible (app.pages);
             app.pages.setBounds (244, 90, 256, 300);
-            setMainAppComponent (&app);
+            AppServices::install (&app);
         }
         void TearDown() override
         {
             app.pages.clearPages();
             for (auto* page : pages)
                 delete page;
-            setMainAppComponent (nullptr);
+            AppServices::install (nullptr);
         }
 
         // Makes n pages named after their titles and shows them as the main component would.

@@ -1,4 +1,3 @@
-#include "platform/GenericAppComponent.h"
 #include "platform/document/GenericAppDocument.h"
 #include "widgets/panels/SxSlideInComponentCallback.h"
 #include "widgets/panels/SxSlideInComponentDocumentActive.h"
@@ -7,6 +6,7 @@
 #include "framework-adaptations/ModalReleaseHook.h"
 
 #include "support/GuiTestSupport.h"
+#include "support/FakeMainComponent.h"
 
 namespace
 {
@@ -31,10 +31,10 @@ namespace
     };
 
     // The generic frame with a 256-wide side panel at the right.
-    struct SidePanelApp : GenericAppComponent
+    struct SidePanelApp : FakeMainComponent
     {
+        SidePanelApp() { sidePanel = &side; }
         SxColorComponent side;
-        SxColorComponent* getSidePanel() const override { return const_cast<SxColorComponent*> (&side); }
     };
 
     class SlideInTest : public ::testing::Test
@@ -49,7 +49,7 @@ namespace
             app.addAndMakeVisible (document);
             document.setBounds (0, 0, 300, 400);
             app.setDocumentView (&document);
-            setMainAppComponent (&app);
+            AppServices::install (&app);
         }
         void TearDown() override
         {
@@ -57,7 +57,7 @@ namespace
             app.removeChildComponent (&app.side);
             app.side.deleteAllChildren();
             app.deleteAllChildren();
-            setMainAppComponent (nullptr);
+            AppServices::install (nullptr);
         }
 
         template <typename Panel>

@@ -1,8 +1,8 @@
-#include "platform/GenericAppComponent.h"
 #include "platform/document/GenericAppDocument.h"
 #include "support/GuiTestSupport.h"
 #include "widgets/activity/SxActivityContainer.h"
 #include "widgets/activity/ThreadedActivityWindow.h"
+#include "support/FakeMainComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 namespace
 {
-    struct CountingMain : GenericAppComponent
+    struct CountingMain : FakeMainComponent
     {
         int overlayHides = 0, shown = 0, dismissed = 0;
         void hideActivityOverlay() override
@@ -22,12 +22,12 @@ namespace
         void showModalPanel (juce::Component* panel, int kind) override
         {
             ++shown;
-            GenericAppComponent::showModalPanel (panel, kind);
+            FakeMainComponent::showModalPanel (panel, kind);
         }
         void dismissModalPanel (juce::Component* panel) override
         {
             ++dismissed;
-            GenericAppComponent::dismissModalPanel (panel);
+            FakeMainComponent::dismissModalPanel (panel);
         }
         juce::Component* overlay = nullptr;
     };
@@ -43,9 +43,9 @@ namespace
             button.setBounds (320, 20, 60, 30);
             button.onClick = [this] { ++clicks; };
             main.setDocumentView (&view);
-            setMainAppComponent (&main);
+            AppServices::install (&main);
         }
-        ~Frame() { setMainAppComponent (nullptr); }
+        ~Frame() { AppServices::install (nullptr); }
 
         CountingMain main;
         GuiTestSupport::TestWindow window { 400, 300 };
