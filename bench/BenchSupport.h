@@ -4,6 +4,8 @@
 #include <juce_core/juce_core.h>
 
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 // The reference every speed figure is divided by: a memcpy of the same number of destination bytes,
@@ -28,4 +30,21 @@ inline juce::File benchFixturePhoto (const juce::String& name)
         if (folder.getChildFile ("shared/fixtures/photos").isDirectory())
             return folder.getChildFile ("shared/fixtures/photos").getChildFile (name);
     return {};
+}
+
+// A field of /proc/self/status in kB ("VmHWM:" the peak resident memory, "VmRSS:" the current), or -1.
+inline long procStatusKb (const char* field)
+{
+    std::ifstream status ("/proc/self/status");
+    std::string line;
+    while (std::getline (status, line))
+        if (line.rfind (field, 0) == 0)
+            return std::stol (line.substr (std::strlen (field)));
+    return -1;
+}
+
+// Starts the peak resident memory (VmHWM) again from the current size.
+inline void resetPeakMemory()
+{
+    std::ofstream ("/proc/self/clear_refs") << "5";
 }

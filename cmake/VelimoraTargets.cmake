@@ -75,6 +75,14 @@ endfunction()
 # ctest reserves as many of its -j slots for each test.
 set(VELIMORA_TEST_THREADS 2 CACHE STRING "Worker threads per test process")
 
+# velimora_test_light_support(<folder> <target>)
+# The folder's test executables link <target> (say, the header-only test helpers) instead of the shared
+# test support, which stands on the image core: a ground-floor folder's tests then build without it.
+function(velimora_test_light_support folder target)
+  string(REPLACE "/" "_" stem "${folder}")
+  set_property(GLOBAL PROPERTY VELIMORA_TEST_SUPPORT_${stem} ${target})
+endfunction()
+
 # velimora_test_folder(<folder>)
 # tests/<folder>/*Test.cpp become one executable per folder; files ending in GpuTest.cpp
 # go to a second executable labelled gpu (run with no display), files ending in GuiTest.cpp
@@ -111,15 +119,21 @@ function(velimora_test_folder folder)
       set(exe "tests_${stem}_${kind}")
     endif()
     add_executable(${exe} ${${kind}})
-    target_link_libraries(${exe} PRIVATE ${lib} velimora_test_support GTest::gtest GTest::gmock velimora_warnings)
-    # The first test executable makes the header (executables and libraries differ in -fPIE / -fPIC);
-    # the others share it.
-    get_property(shared GLOBAL PROPERTY VELIMORA_TEST_PCH)
-    if(shared)
-      velimora_precompile(${exe} REUSE ${shared})
+    get_property(support GLOBAL PROPERTY VELIMORA_TEST_SUPPORT_${stem})
+    if(support)
+      # A ground-floor folder: the header-only helpers, without the image core or its precompiled header.
+      target_link_libraries(${exe} PRIVATE ${lib} ${support} GTest::gtest GTest::gmock velimora_warnings)
     else()
-      velimora_precompile(${exe} OPENCV EXTRA gtest/gtest.h)
-      set_property(GLOBAL PROPERTY VELIMORA_TEST_PCH ${exe})
+      target_link_libraries(${exe} PRIVATE ${lib} velimora_test_support GTest::gtest GTest::gmock velimora_warnings)
+      # The first test executable makes the header (executables and libraries differ in -fPIE / -fPIC);
+      # the others share it.
+      get_property(shared GLOBAL PROPERTY VELIMORA_TEST_PCH)
+      if(shared)
+        velimora_precompile(${exe} REUSE ${shared})
+      else()
+        velimora_precompile(${exe} OPENCV EXTRA gtest/gtest.h)
+        set_property(GLOBAL PROPERTY VELIMORA_TEST_PCH ${exe})
+      endif()
     endif()
     if(kind STREQUAL "cpu")
       add_dependencies(velimora_cpu_tests ${exe})

@@ -25,8 +25,11 @@ VELIMORA_FUZZ_SEEDS (image_stored_forms)
     image.saveToPropertySet (compressed, "k", false);
     image.saveToPropertySet (raw, "k", true);
     const auto block = compressed.getValue ("k_data");
+    SxPropertySet wide; // 32-bit sizes after zero 16-bit ones
+    SxImageAlphaByte (40000, 1).saveToPropertySet (wide, "k", false);
     return {
         withForm ('c', block),
+        withForm ('c', wide.getValue ("k_data")),
         withForm ('r', raw.getValue ("k_width") + "\n" + raw.getValue ("k_height") + "\n" + raw.getValue ("k_data")),
         withForm ('s', "IMAG"),
     };

@@ -15,10 +15,17 @@ VELIMORA_FUZZ_SEEDS (property_set_stream)
     SxPropertySet inner;
     inner.setFloat ("lightStrength", 0.5f);
     set.setValue ("light", inner.createXml().get());
-    juce::MemoryOutputStream plain, compressed;
+    juce::MemoryOutputStream plain, compressed, twice;
     set.writeToStreamUncompressed (plain);
     set.writeToStream (compressed);
-    return { FuzzSupport::bytesOf (plain), FuzzSupport::bytesOf (compressed) };
+    // Compressed content that is itself the compressed form.
+    twice.writeInt (SxPropertySet::compressedMagic);
+    {
+        juce::GZIPCompressorOutputStream zipped (twice, 6);
+        zipped.write (compressed.getData(), compressed.getDataSize());
+        zipped.flush();
+    }
+    return { FuzzSupport::bytesOf (plain), FuzzSupport::bytesOf (compressed), FuzzSupport::bytesOf (twice) };
 }
 
 VELIMORA_FUZZ_TARGET (property_set_stream)

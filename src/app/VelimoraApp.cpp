@@ -2,7 +2,10 @@
 
 #include "app/TolvMainWindow.h"
 #include "app/VelimoraAppComponent.h"
+#include "app/pluginjob/PluginJob.h"
+#include "bridge/BundleIdentity.h"
 #include "framework-adaptations/ApplicationQuit.h"
+#include "framework-adaptations/PluginSession.h"
 
 void VelimoraApp::splitCommandLine (const juce::StringArray& arguments, juce::StringArray& documents, juce::String& rest)
 {
@@ -47,6 +50,9 @@ void VelimoraApp::finishLaunching()
 
     GenericApplication::initialise (launchCommandLine);
 
+    if (PluginJob::get().isActive() && mainWindow != nullptr)
+        mainWindow->setName ("Velimora Studio - Plugin");
+
     if (pendingDocument.isNotEmpty())
     {
         const auto document = pendingDocument;
@@ -57,6 +63,23 @@ void VelimoraApp::finishLaunching()
 
 void VelimoraApp::anotherInstanceStarted (const juce::String& text)
 {
+    const auto reception = PluginJob::get().receiveDocument (text, launched, BundleIdentity::applicationId());
+    switch (reception.kind)
+    {
+        case PluginJob::Reception::ignored:
+        case PluginJob::Reception::openedJob:
+            return;
+        case PluginJob::Reception::jobAfterLaunch:
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, PluginJob::alertTitle, reception.alert);
+            return;
+        case PluginJob::Reception::refusedJob:
+            pluginJobFailed = true;
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, PluginJob::alertTitle, reception.alert,
+                                                    {}, nullptr, juce::ModalCallbackFunction::create ([] (int) { ApplicationQuit::quit(); }));
+            return;
+        case PluginJob::Reception::ordinaryDocument:
+            break;
+    }
     if (! launched)
     {
         if (text.isNotEmpty())
@@ -64,6 +87,16 @@ void VelimoraApp::anotherInstanceStarted (const juce::String& text)
         return;
     }
     GenericApplication::anotherInstanceStarted (text);
+}
+
+void VelimoraApp::shutdown()
+{
+    auto& job = PluginJob::get();
+    job.session.reportCancelledIfUnfinished();
+    if (launched)
+        GenericApplication::shutdown();
+    if (job.isActive())
+        job.shutdown (PluginSession::getTemporaryFolder());
 }
 
 void VelimoraApp::systemRequestedQuit()

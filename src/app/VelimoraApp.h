@@ -13,7 +13,12 @@ public:
     bool moreThanOneInstanceAllowed() override { return true; }
 
     void initialise (const juce::String& commandLine) override;
+    /** A document handed over: a plug-in job folder is opened and claimed before launch (the
+        process becomes a plug-in session); other documents open as before. */
     void anotherInstanceStarted (const juce::String& text) override;
+    /** In a plug-in session: "cancelled" when no final state was reported, then the session's
+        temporary folder and, once the host is done with it, the job folder are removed. */
+    void shutdown() override;
     void systemRequestedQuit() override;
     GenericAppComponent* createMainComponent() override;
 

@@ -11,7 +11,8 @@ public:
 
     juce::String getAppFolderName() const override { return "Tolv Velimora Studio"; }
     juce::String getResourcePackName() const override { return "VelimoraStudio"; }
-    juce::String getBundleIdentifier() const override { return "com.tolvane.velimorastudio"; }
+    /** The compiled-in application id, which a plug-in job's "targetBundle" must equal. */
+    juce::String getBundleIdentifier() const override;
     juce::String getProjectExtension() const override { return "tvpp"; }
     juce::String getRandomizeButtonText() const override { return "Randomize Painting"; }
     juce::StringArray getCategoryNames() const override;
@@ -33,6 +34,20 @@ public:
     bool usesBoxAverageForWorkingImage() const override { return true; }
 
     void showProductTips() override { scheduleFirstRunTour (true); }
+
+    //==========================================================================================
+    // The plug-in job (pluginjob/VelimoraAppComponentPluginJob.cpp).
+
+    /** The process claimed a plug-in job. */
+    bool isPluginJobActive() const override;
+    /** With a job: host kind 2 and the job's files as the exchange paths. */
+    bool usePluginJobFiles() override;
+    /** With a job, the watch (timer 91004, every 500 ms) starts instead of the first-run tour. */
+    void appHasStarted() override;
+    /** Timer 91004: the job watch; every other id goes to the generic handler. */
+    void timerCallback (int timerId) override;
+
+    static constexpr int jobWatchTimer = 91004;
 
     //==========================================================================================
     // Layer kinds and the catalogue (catalogue/VelimoraAppComponentCatalogue.cpp).

@@ -1,28 +1,22 @@
 #include "framework-adaptations/PluginSession.h"
 
+#include "bridge/BundleIdentity.h"
 #include "core/system/AppDataFolder.h"
 #include "core/system/PrivateRuntimeFolder.h"
 
 #include <cstdlib>
 #include <unistd.h>
 
-#ifndef VELIMORA_APP_ID_PREFIX
- #define VELIMORA_APP_ID_PREFIX "com.tolv."
-#endif
-#ifndef VELIMORA_APP_ID
- #define VELIMORA_APP_ID VELIMORA_APP_ID_PREFIX "VelimoraStudioMac"
-#endif
-
 juce::StringArray PluginSession::getSessionApplicationIds()
 {
-    const juce::String prefix (VELIMORA_APP_ID_PREFIX);
-    return { prefix + "VelimoraStudioMac", prefix + "VelimoraStudioMAS",
+    const juce::String prefix (BundleIdentity::prefix());
+    return { BundleIdentity::directEditionId(), BundleIdentity::appStoreEditionId(),
              prefix + "TangrovaPro2Mac", prefix + "TangrovaPro2MAS" };
 }
 
 juce::String PluginSession::getApplicationId()
 {
-    return VELIMORA_APP_ID;
+    return BundleIdentity::applicationId();
 }
 
 bool PluginSession::isPluginSession()

@@ -72,7 +72,9 @@ void GPUImageMultiPassTextureSamplingFilter::setSecondFilterFBO()
 
 void GPUImageMultiPassTextureSamplingFilter::setOutputFBO()
 {
-    if ((currentPass & 1) != 0)
+    // After a render the current pass is one past the last pass drawn, whose framebuffer holds the result.
+    const int lastPassDrawn = std::max (0, currentPass - 1);
+    if ((lastPassDrawn & 1) != 0)
         setSecondFilterFBO();
     else
         setFilterFBO();
@@ -96,9 +98,11 @@ void GPUImageMultiPassTextureSamplingFilter::renderPasses (const float* vertices
     pointQuadAttributes (positionAttribute, textureCoordinateAttribute, vertices, textureCoordinates);
     drawPass (0);
 
-    for (int pass = 1; pass < passCount; ++pass)
+    // The loop leaves the current pass at the first index not drawn (1 when a single pass was drawn);
+    // it is not reset, so a second render of the node starts with that index.
+    for (currentPass = 1; currentPass < passCount; ++currentPass)
     {
-        currentPass = pass;
+        const int pass = currentPass;
         GLuint readTexture;
         if ((pass & 1) != 0)
         {
@@ -120,7 +124,6 @@ void GPUImageMultiPassTextureSamplingFilter::renderPasses (const float* vertices
         glUniform1f (texelHeightUniform, texelHeight);
         drawPass (pass);
     }
-    // currentPass names the last pass drawn, so setOutputFBO binds the framebuffer holding the result.
 }
 
 void GPUImageMultiPassTextureSamplingFilter::drawPass (int /*pass*/)

@@ -47,15 +47,18 @@ public:
 
     // Stored forms (written and read by ImageStoredForms). In a property set under key k: raw, k + "_width", k + "_height"
     // and k + "_data" (pixel bytes as base-64 text); compressed, only k + "_data" (a zlib image block).
-    // False, with no entry left under k, for an image whose side exceeds the 16-bit limit of the forms.
+    // Any size up to the largest stored image round-trips in both forms; beyond it false, with no entry
+    // left under k.
     virtual bool saveToPropertySet (SxPropertySet& set, const juce::String& key, bool raw) const;
     // A new image (count 1, new id) or null; see ImageStoredForms.h for what is refused.
     static SxImageRgbaBytes* loadFromPropertySet (const SxPropertySet& set, const juce::String& key, bool raw);
 
     // Raw file in the application's data folder: int16 width, int16 height, the pixels as in memory.
-    // True when the pixel bytes were written; false for an empty image or a side above 32767.
+    // True when the pixel bytes were written (a 0 x 0 image writes the sizes alone); false for a side
+    // above 32767.
     bool saveToAppSupportFile (const juce::String& name) const;
-    // Replaces this image's pixels from the file (the id becomes empty); true when pixels were read.
+    // Replaces this image's pixels from the file (the id becomes empty); true when pixels were read (a
+    // file cut inside its pixels leaves the rest zero).
     // The file is deleted afterwards only when deleteAfter is set and pixels were read.
     bool loadFromAppSupportFile (const juce::String& name, bool deleteAfter);
 

@@ -32,6 +32,13 @@ constexpr inline uint8_t clampTruncToByte (double v) noexcept
     return v > 0.0 ? (v >= 255.0 ? (uint8_t) 255 : (uint8_t) (int) v) : (uint8_t) 0;
 }
 
+// Nearest byte, halves up, after clamping to [0, 255]: 127.5 gives 128, -3 gives 0, 300 gives 255 and
+// not-a-number gives 0.
+constexpr inline uint8_t clampRoundToByte (float v) noexcept
+{
+    return clampTruncToByte (v + 0.5f);
+}
+
 // The 8-bit bilinear sample, in fixed point with weights in 256ths.
 
 // One axis of a sample: the two indices read and the weight (0..255) of the second.

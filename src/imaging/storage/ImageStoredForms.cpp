@@ -16,8 +16,6 @@ namespace
     constexpr int blockCompressionLevel = 9;
     constexpr int appFileBufferSize = 16384;
 
-    bool sideFits (int side) noexcept { return side >= 0 && side <= ImageStoredForms::maxSide; }
-
     // Reads exactly numBytes unless the stream ends first; the count read. Streams take int sizes.
     size_t readFully (juce::InputStream& in, uint8_t* dst, size_t numBytes)
     {
@@ -42,13 +40,21 @@ namespace
         return true;
     }
 
+    bool fitsSixteenBits (int width, int height) noexcept
+    {
+        return width <= ImageStoredForms::maxSide && height <= ImageStoredForms::maxSide;
+    }
+
     juce::String compressBlock (const uint8_t* pixels, int width, int height, size_t bytesPerPixel)
     {
         juce::MemoryOutputStream memory (256);
         {
             juce::GZIPCompressorOutputStream zipped (memory, blockCompressionLevel);
             zipped.writeByte (0);
-            if (zipped.writeShort ((short) width) && zipped.writeShort ((short) height))
+            const bool sizesWritten = fitsSixteenBits (width, height)
+                ? zipped.writeShort ((short) width) && zipped.writeShort ((short) height)
+                : zipped.writeShort (0) && zipped.writeShort (0) && zipped.writeInt (width) && zipped.writeInt (height);
+            if (sizesWritten)
             {
                 const size_t numBytes = (size_t) width * (size_t) height * bytesPerPixel;
                 if (pixels != nullptr && numBytes > 0)
@@ -65,16 +71,39 @@ namespace
         uint8_t flag = 0;
         int width = 0;
         int height = 0;
-        bool negative() const noexcept { return width < 0 || height < 0; }
+        bool largeSizesRefused = false; // 32-bit sizes beyond the largest stored image
+        bool invalid() const noexcept { return largeSizesRefused || width < 0 || height < 0; }
     };
+
+    // After a zero 16-bit width: a zero height and the 32-bit sizes of a large image, or nothing more.
+    void readLargeSizes (juce::InputStream& in, BlockHeader& h)
+    {
+        int shortHeight = 0;
+        uint8_t b[8];
+        if (! readInt16 (in, shortHeight) || shortHeight != 0 || in.read (b, 8) != 8)
+            return;
+        const auto width = (int32_t) juce::ByteOrder::littleEndianInt (b);
+        const auto height = (int32_t) juce::ByteOrder::littleEndianInt (b + 4);
+        if (! ImageStoredForms::storedSizeFits (width, height))
+        {
+            h.largeSizesRefused = true;
+            return;
+        }
+        h.width = width;
+        h.height = height;
+    }
 
     BlockHeader readBlockHeader (juce::InputStream& in)
     {
         BlockHeader h;
         if (in.read (&h.flag, 1) != 1)
             return h;
-        if (readInt16 (in, h.width) && h.width != 0)
+        if (! readInt16 (in, h.width))
+            return h;
+        if (h.width != 0)
             readInt16 (in, h.height);
+        else
+            readLargeSizes (in, h);
         return h;
     }
 
@@ -105,8 +134,8 @@ namespace
     }
 
     // Raw form: sizes from the "_width" / "_height" texts (missing: 0); false for a size that is not a
-    // finite number or lies outside 0 .. maxSide. The pixel text fills what it holds: missing, short or
-    // undecodable text leaves the rest of the pixels zero.
+    // finite number or lies beyond the largest stored image. The pixel text fills what it holds: missing,
+    // short or undecodable text leaves the rest of the pixels zero.
     bool readRawEntries (const SxPropertySet& set, const juce::String& key, int& width, int& height,
                          juce::MemoryBlock& block)
     {
@@ -114,7 +143,9 @@ namespace
         if (! OutsideNumbers::toFiniteDouble (set.getValue (key + "_width", "0"), w)
             || ! OutsideNumbers::toFiniteDouble (set.getValue (key + "_height", "0"), h))
             return false;
-        if (! (w >= 0.0 && w < ImageStoredForms::maxSide + 1.0 && h >= 0.0 && h < ImageStoredForms::maxSide + 1.0))
+        const double sideBound = ImageStoredForms::maxStoredSide + 1.0;
+        if (! (w >= 0.0 && w < sideBound && h >= 0.0 && h < sideBound)
+            || ! ImageStoredForms::storedSizeFits ((int64_t) w, (int64_t) h))
             return false;
         width = (int) w;
         height = (int) h;
@@ -129,13 +160,13 @@ namespace
     bool saveForm (const Image& image, SxPropertySet& set, const juce::String& key, bool raw, size_t bytesPerPixel)
     {
         const int w = image.getWidth(), h = image.getHeight();
-        if (! sideFits (w) || ! sideFits (h))
+        if (! ImageStoredForms::storedSizeFits (w, h))
         {
             // No stale entry may stand for this image.
             set.removeValue (key + "_width");
             set.removeValue (key + "_height");
             set.removeValue (key + "_data");
-            DevLog::write ("imaging", "image " + juce::String (w) + "x" + juce::String (h) + " too large to store under " + key);
+            DevLog::write ("imaging", "image " + juce::String (w) + "x" + juce::String (h) + " cannot be stored under " + key);
             return false;
         }
         if (raw)
@@ -165,7 +196,7 @@ namespace
         juce::MemoryInputStream source (block, false);
         juce::GZIPDecompressorInputStream in (&source, false, juce::GZIPDecompressorInputStream::zlibFormat);
         const auto header = readBlockHeader (in);
-        if (header.negative() || ! sizeJustified (header, bytesPerPixel, (int64_t) block.getSize()))
+        if (header.invalid() || ! sizeJustified (header, bytesPerPixel, (int64_t) block.getSize()))
             return false;
 
         if (header.width != 0 && header.height != 0)
@@ -199,6 +230,12 @@ namespace
 }
 
 //==============================================================================================
+bool ImageStoredForms::storedSizeFits (int64_t width, int64_t height) noexcept
+{
+    return width >= 0 && height >= 0 && width <= maxStoredSide && height <= maxStoredSide
+        && width * height <= maxStoredPixels;
+}
+
 juce::File ImageStoredForms::getAppSupportFile (const juce::String& name)
 {
     return AppDataFolder::getApplicationDataFile (name);
@@ -267,7 +304,7 @@ SxImageRgbaBytes* readImageBlock (juce::InputStream& stream)
     const int64_t available = total >= 0 ? total - start : -1;
     juce::GZIPDecompressorInputStream in (&stream, false, juce::GZIPDecompressorInputStream::zlibFormat);
     const auto header = readBlockHeader (in);
-    if (header.negative() || ! sizeJustified (header, 4, available))
+    if (header.invalid() || ! sizeJustified (header, 4, available))
         return nullptr;
     auto image = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes());
     if (header.width != 0 && header.height != 0)
@@ -283,9 +320,11 @@ bool ImageStoredForms::writeAppSupportFile (const SxImageRgbaBytes& image, const
     const auto file = ImageStoredForms::getAppSupportFile (name);
     file.deleteFile();
 
-    // The file's 16-bit sizes hold sides up to 32767; a larger (or empty) image is not written.
+    // The file's 16-bit sizes hold sides up to 32767; a larger image, or a size without pixels, is not
+    // written. A 0 x 0 image writes its 4-byte header.
     const int width = image.getWidth(), height = image.getHeight();
-    if (image.isEmpty() || width > ImageStoredForms::maxSide || height > ImageStoredForms::maxSide)
+    const size_t numBytes = image.getPixelCount() * 4;
+    if (width < 0 || height < 0 || ! fitsSixteenBits (width, height) || (numBytes > 0 && image.getData() == nullptr))
         return false;
 
     bool written = false;
@@ -295,7 +334,7 @@ bool ImageStoredForms::writeAppSupportFile (const SxImageRgbaBytes& image, const
             return false;
         written = out.writeShort ((short) width)
                && out.writeShort ((short) height)
-               && out.write (image.getData(), image.getPixelCount() * 4);
+               && (numBytes == 0 || out.write (image.getData(), numBytes));
         out.flush();
         written = written && out.getStatus().wasOk();
     }
@@ -314,9 +353,10 @@ uint8_t* ImageStoredForms::readAppSupportFile (const juce::String& name, int& w,
 
     if (! readInt16 (in, w) || w <= 0 || ! readInt16 (in, h) || h <= 0)
         return nullptr;
-    // A file too short for its pixels is damaged (the writer writes them whole).
+    // A file cut inside its pixels keeps what it holds; one without a pixel byte, or claiming more than
+    // the largest photo, gives nothing.
     const size_t numBytes = (size_t) w * (size_t) h * 4;
-    if (in.getNumBytesRemaining() < (juce::int64) numBytes)
+    if (in.getNumBytesRemaining() <= 0 || ! ImageStoredForms::storedSizeFits (w, h))
         return nullptr;
 
     uint8_t* newPixels = SxSmartPtr::allocateZeroed (w, h, 4);

@@ -117,8 +117,9 @@ public:
 
     // Reads either binary form and merges the pairs into this set (an existing key gets the new value in
     // place). True when the whole declared content was read; false for a truncated or damaged stream,
-    // which still yields the complete pairs read before the damage. For the plain form the stream is left
-    // just after the last byte read.
+    // which still yields the pairs read before the damage, a pair cut by the end with what arrived of
+    // it. Compressed content that is compressed again inflates once more. For the plain form the stream
+    // is left just after the last byte read.
     bool readFromStream (juce::InputStream& stream);
 
     //==========================================================================================
@@ -137,7 +138,7 @@ public:
     };
 
 private:
-    bool readFromStreamAtDepth (juce::InputStream& stream, int depth);
+    bool readFromStreamAtDepth (juce::InputStream& stream, int depth, juce::int64 inflateBound);
     void releaseImages() noexcept;
     void copyImagesAndSubSetsFrom (const SxPropertySet& other);
 

@@ -7,9 +7,23 @@
 #include "core/storage/StreamStrings.h"
 #include "core/storage/OutsideText.h"
 
+#include <limits>
+
 namespace
 {
     constexpr int compressedFormLevel = 6;
+
+    // Deflate expands at most about 1032:1.
+    constexpr juce::int64 maxInflateRatio = 1032;
+
+    // What one level of inflating can make of the rest of a stream; -1 when its length is unknown.
+    juce::int64 oneLevelInflateBound (juce::InputStream& stream)
+    {
+        const auto remaining = stream.getNumBytesRemaining();
+        if (stream.getTotalLength() < 0 || remaining > std::numeric_limits<juce::int64>::max() / maxInflateRatio)
+            return -1;
+        return juce::jmax ((juce::int64) 0, remaining) * maxInflateRatio;
+    }
 }
 
 void SxPropertySet::writeToStreamUncompressed (juce::OutputStream& stream) const
@@ -37,10 +51,10 @@ void SxPropertySet::writeToStream (juce::OutputStream& stream) const
 
 bool SxPropertySet::readFromStream (juce::InputStream& stream)
 {
-    return readFromStreamAtDepth (stream, 0);
+    return readFromStreamAtDepth (stream, 0, oneLevelInflateBound (stream));
 }
 
-bool SxPropertySet::readFromStreamAtDepth (juce::InputStream& source, int depth)
+bool SxPropertySet::readFromStreamAtDepth (juce::InputStream& source, int depth, juce::int64 inflateBound)
 {
     ReadAheadStream in (source, streamBufferSize);
 
@@ -51,12 +65,16 @@ bool SxPropertySet::readFromStreamAtDepth (juce::InputStream& source, int depth)
 
     if (first == compressedMagic)
     {
-        // One level only: inflated content that starts with the magic again is refused, so a crafted
-        // file cannot nest compressed streams without end.
-        if (depth > 0)
+        // Inflated content that starts with the magic again is inflated once more and no further, and
+        // gives no more than one level could make of the source: a crafted file can neither nest
+        // compressed streams without end nor multiply its size twice.
+        if (depth > 1)
             return false;
         juce::GZIPDecompressorInputStream inflated (&in, false, juce::GZIPDecompressorInputStream::zlibFormat);
-        return readFromStreamAtDepth (inflated, depth + 1);
+        if (depth == 0)
+            return readFromStreamAtDepth (inflated, 1, inflateBound);
+        juce::SubregionStream bounded (&inflated, 0, inflateBound, false);
+        return readFromStreamAtDepth (bounded, 2, inflateBound);
     }
 
     PairWriter writer (getAllProperties());
@@ -72,14 +90,14 @@ bool SxPropertySet::readFromStreamAtDepth (juce::InputStream& source, int depth)
         bool keyEnded = false, valueEnded = false;
         const auto key = text.read (in, &keyEnded);
         const auto value = keyEnded ? text.read (in, &valueEnded) : juce::String();
+        // A pair cut by the end of the stream keeps what arrived of it (its value may be empty).
+        if (key.isNotEmpty())
+            writer.set (key, value);
         if (! valueEnded)
         {
-            // A pair cut by the end of the stream is not stored.
             complete = false;
             break;
         }
-        if (key.isNotEmpty())
-            writer.set (key, value);
     }
 
     // Leave a plain-form source just after what was read, so a caller can read what follows it.

@@ -252,6 +252,35 @@ TEST_F (GpuTest, MultiPassResultLiesInTextureOfLastPass)
     }
 }
 
+TEST_F (GpuTest, MultiPassCurrentPassIsNotResetBetweenRenders)
+{
+    // A render leaves the current pass one past the last pass drawn (1 for a single pass); a second
+    // render's first pass is told that index, and the output framebuffer is still that of the result.
+    struct Case { int passes; int lastValueOfSecondRender; bool inSecondTexture; };
+    auto image = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (8, 4));
+    std::memset (image->getData(), 40, image->getPixelCount() * 4);
+    for (auto c : { Case { 1, 1, false }, Case { 2, 1, true }, Case { 3, 2, false } })
+    {
+        SCOPED_TRACE (c.passes);
+        CountingMultiPassFilter filter;
+        filter.initWithPassCount (FilterShaders::defaultVertexShader, CountingMultiPassFilter::fragment(), c.passes);
+        auto first = SxRef<SxImageRgbaBytes>::adopt (runSingleFilter (filter, *image));
+        EXPECT_EQ (filter.getCurrentPass(), c.passes);
+
+        glBindFramebuffer (GL_FRAMEBUFFER, 0);
+        filter.setOutputFBO();
+        GLint bound = 0;
+        glGetIntegerv (GL_FRAMEBUFFER_BINDING, &bound);
+        EXPECT_EQ ((uint32_t) bound, c.inSecondTexture ? filter.getSecondFramebuffer() : filter.getFramebuffer());
+
+        auto second = SxRef<SxImageRgbaBytes>::adopt (runSingleFilter (filter, *image));
+        EXPECT_EQ (second->getData()[0], 40 + c.passes);
+        EXPECT_EQ (second->getData()[1], c.lastValueOfSecondRender);
+        EXPECT_EQ (filter.getCurrentPass(), c.passes);
+        filter.cleanup();
+    }
+}
+
 TEST_F (GpuTest, SameInputSizeDoesNotRebuildFramebuffer)
 {
     GPUImageFilter filter;

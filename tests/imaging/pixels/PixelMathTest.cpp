@@ -62,6 +62,28 @@ TEST (PixelMathClampTruncToByte, EdgesAndSpecialValues)
     }
 }
 
+TEST (PixelMathClampRoundToByte, NearestWithHalvesUpAndClamped)
+{
+    struct Case { const char* name; float value; uint8_t expected; };
+    const Case cases[] = {
+        { "not a number", std::numeric_limits<float>::quiet_NaN(), 0 },
+        { "below zero", -3.0f, 0 },
+        { "minus a half", -0.5f, 0 },
+        { "just below a half", 0.49f, 0 },
+        { "a half", 0.5f, 1 },
+        { "127.5", 127.5f, 128 },
+        { "254.49", 254.49f, 254 },
+        { "254.5", 254.5f, 255 },
+        { "past 255", 300.0f, 255 },
+        { "infinity", std::numeric_limits<float>::infinity(), 255 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (clampRoundToByte (c.value), c.expected);
+    }
+}
+
 TEST (PixelMathLerp256, EveryPairAndWeightRoundsToNearestWithHalvesDown)
 {
     for (int a = 0; a < 256; ++a)

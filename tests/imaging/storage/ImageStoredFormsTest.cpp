@@ -197,10 +197,15 @@ TEST (ImageStoredFormsPropertySet, DamagedEntriesAreRefusedBeforeAllocating)
         const auto z = deflate ({ 0x00, 0xFF, 0xFF, 0x01, 0x00, 1, 2, 3, 4 }); // width -1
         return Base64Block::encode (z.getData(), z.getSize());
     }();
+    const auto largeSizesBlock = [] (uint8_t widthTop, uint8_t heightLow) {
+        const auto z = deflate ({ 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, widthTop, heightLow, 0, 0, 0, 1, 2 });
+        return Base64Block::encode (z.getData(), z.getSize());
+    };
 
     const Case cases[] = {
         { "raw width 1e9", { { "k_width", "1e+09" }, { "k_height", "1e+09" }, { "k_data", eightBytes } }, true },
-        { "raw side above limit", { { "k_width", "32768" }, { "k_height", "1" }, { "k_data", eightBytes } }, true },
+        { "raw side above limit", { { "k_width", "65536" }, { "k_height", "1" }, { "k_data", eightBytes } }, true },
+        { "raw pixels above limit", { { "k_width", "65535" }, { "k_height", "65535" }, { "k_data", eightBytes } }, true },
         { "raw negative", { { "k_width", "-2" }, { "k_height", "-1" }, { "k_data", eightBytes } }, true },
         { "raw not a number", { { "k_width", "nan" }, { "k_height", "1" }, { "k_data", eightBytes } }, true },
         { "raw width beyond double", { { "k_width", "1e9999999999" }, { "k_height", "1" }, { "k_data", eightBytes } }, true },
@@ -209,6 +214,8 @@ TEST (ImageStoredFormsPropertySet, DamagedEntriesAreRefusedBeforeAllocating)
         { "compressed base64 without dot", { { "k_data", "ABCDEFGH" } }, false },
         { "compressed negative size", { { "k_data", negativeBlock } }, false },
         { "compressed size the block cannot hold", { { "k_data", hugeBlock } }, false },
+        { "compressed 32-bit width 2^31-1", { { "k_data", largeSizesBlock (0x7F, 1) } }, false },
+        { "compressed negative 32-bit width", { { "k_data", largeSizesBlock (0xFF, 1) } }, false },
     };
 
     for (const auto& c : cases)
@@ -222,20 +229,66 @@ TEST (ImageStoredFormsPropertySet, DamagedEntriesAreRefusedBeforeAllocating)
     }
 }
 
-TEST (ImageStoredFormsPropertySet, ImageTooLargeForSixteenBitSizesIsNotStored)
+TEST (ImageStoredFormsPropertySet, EverySideUpToTheLargestImageRoundTripsInBothForms)
+{
+    const int sides[] = { 1, 32767, 32768, 40000, ImageStoredForms::maxStoredSide };
+    for (const int side : sides)
+        for (const bool wide : { true, false })
+            for (const bool raw : { true, false })
+            {
+                SCOPED_TRACE (juce::String (side) + (wide ? " wide " : " tall ") + (raw ? "raw" : "compressed"));
+                const int w = wide ? side : 1, h = wide ? 1 : side;
+                auto mask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (w, h));
+                auto colour = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (w, h));
+                for (int i = 0; i < side; ++i)
+                    mask->getData()[i] = (uint8_t) (i * 7);
+                for (int i = 0; i < side * 4; ++i)
+                    colour->getData()[i] = (uint8_t) (i * 5 + 1);
+
+                SxPropertySet set;
+                ASSERT_TRUE (mask->saveToPropertySet (set, "m", raw));
+                ASSERT_TRUE (colour->saveToPropertySet (set, "c", raw));
+                if (raw)
+                    EXPECT_EQ (set.getValue (wide ? "m_width" : "m_height"), juce::String (side));
+                else
+                    EXPECT_EQ (keysOf (set), juce::StringArray ({ "m_data", "c_data" }));
+
+                auto readMask = SxRef<SxImageAlphaByte>::adopt (SxImageAlphaByte::loadFromPropertySet (set, "m", raw));
+                auto readColour = SxRef<SxImageRgbaBytes>::adopt (SxImageRgbaBytes::loadFromPropertySet (set, "c", raw));
+                ASSERT_TRUE (readMask && readColour);
+                EXPECT_EQ (readMask->getWidth(), w);
+                EXPECT_EQ (readMask->getHeight(), h);
+                EXPECT_EQ (readColour->getWidth(), w);
+                EXPECT_EQ (readColour->getHeight(), h);
+                EXPECT_TRUE (pixelsOf (*readMask, 1) == pixelsOf (*mask, 1));
+                EXPECT_TRUE (pixelsOf (*readColour, 4) == pixelsOf (*colour, 4));
+            }
+}
+
+TEST (ImageStoredFormsPropertySet, LargeImageBlockShowsSixteenBitReadersAnEmptyImage)
 {
     SxPropertySet set;
-    set.setString ("k_data", "stale");
-    auto wide = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (32768, 1));
-    EXPECT_FALSE (wide->saveToPropertySet (set, "k", false));
-    EXPECT_FALSE (wide->saveToPropertySet (set, "k", true));
-    EXPECT_EQ (set.getAllProperties().size(), 0);
+    SxImageAlphaByte (40000, 2).saveToPropertySet (set, "k", false);
+    juce::MemoryBlock zipped;
+    ASSERT_TRUE (zipped.fromBase64Encoding (set.getValue ("k_data")));
+    const auto block = inflate (zipped.getData(), zipped.getSize());
+    ASSERT_EQ (block.size(), 13u + 80000u);
+    EXPECT_EQ (Bytes (block.begin(), block.begin() + 13),
+               (Bytes { 0, 0, 0, 0, 0, 0x40, 0x9C, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00 }));
+}
 
-    auto limit = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (32767, 1));
-    EXPECT_TRUE (limit->saveToPropertySet (set, "k", false));
-    auto read = SxRef<SxImageAlphaByte>::adopt (SxImageAlphaByte::loadFromPropertySet (set, "k", false));
-    ASSERT_TRUE (read);
-    EXPECT_EQ (read->getWidth(), 32767);
+TEST (ImageStoredFormsPropertySet, ImageBeyondTheLargestIsNotStored)
+{
+    for (const bool raw : { true, false })
+    {
+        SCOPED_TRACE (raw ? "raw" : "compressed");
+        SxPropertySet set;
+        set.setString ("k_width", "1");
+        set.setString ("k_data", "stale");
+        auto wide = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (ImageStoredForms::maxStoredSide + 1, 1));
+        EXPECT_FALSE (wide->saveToPropertySet (set, "k", raw));
+        EXPECT_EQ (set.getAllProperties().size(), 0); // no stale entry stands for it
+    }
 }
 
 TEST (ImageStoredFormsStream, TaggedAndUntaggedBlocks)
@@ -362,6 +415,31 @@ TEST (ImageStoredFormsAppFile, PhotoRoundTripsUnderTemporaryHome)
     EXPECT_TRUE (deleteAppSupportFile ("origBeforeEdit.tmp"));
     EXPECT_FALSE (file.existsAsFile());
     EXPECT_TRUE (deleteAppSupportFile ("origBeforeEdit.tmp"));
+
+    // An empty image writes its sizes alone; reading them back finds no pixels.
+    SxImageRgbaBytes empty;
+    EXPECT_TRUE (empty.saveToAppSupportFile ("origBeforeEdit.tmp"));
+    juce::MemoryBlock written;
+    ASSERT_TRUE (file.loadFileAsData (written));
+    EXPECT_EQ (written, juce::MemoryBlock ("\0\0\0\0", 4));
+    EXPECT_FALSE (read.loadFromAppSupportFile ("origBeforeEdit.tmp", true));
+    EXPECT_TRUE (file.existsAsFile());
+}
+
+TEST (ImageStoredFormsAppFile, FileCutInsideItsPixelsKeepsWhatItHolds)
+{
+    ScopedTemporaryHome home;
+    const auto file = ImageStoredForms::getAppSupportFile ("origBeforeEdit.tmp");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    const uint8_t bytes[] = { 0x02, 0x00, 0x01, 0x00, 255, 1, 2, 3 };
+    ASSERT_TRUE (file.replaceWithData (bytes, sizeof (bytes)));
+
+    SxImageRgbaBytes image (1, 1);
+    EXPECT_TRUE (image.loadFromAppSupportFile ("origBeforeEdit.tmp", true));
+    EXPECT_EQ (image.getWidth(), 2);
+    EXPECT_EQ (image.getHeight(), 1);
+    EXPECT_EQ (pixelsOf (image, 4), (Bytes { 255, 1, 2, 3, 0, 0, 0, 0 }));
+    EXPECT_FALSE (file.existsAsFile());
 }
 
 TEST (ImageStoredFormsAppFile, SixteenBitSizesRefuseLargeAndDamagedImages)
@@ -380,7 +458,7 @@ TEST (ImageStoredFormsAppFile, SixteenBitSizesRefuseLargeAndDamagedImages)
         { "negative width", { 0xFE, 0xFF, 0x01, 0x00, 1, 2, 3, 4 } },
         { "zero height", { 0x02, 0x00, 0x00, 0x00 } },
         { "cut inside the header", { 0x02, 0x00, 0x01 } },
-        { "fewer pixels than the size", { 0x02, 0x00, 0x01, 0x00, 1, 2, 3, 4 } },
+        { "sizes without a pixel byte", { 0x02, 0x00, 0x01, 0x00 } },
         { "claims 32767 x 32767", { 0xFF, 0x7F, 0xFF, 0x7F, 1, 2, 3, 4 } },
     };
     for (const auto& c : cases)

@@ -68,21 +68,21 @@ namespace
         juce::MemoryInputStream inner;
     };
 
-    struct ReadResult { bool complete; int pairs; int64_t calls; };
+    struct ReadResult { bool complete; int pairs; int64_t calls; juce::StringPairArray read; };
 
     ReadResult readBytes (const Bytes& bytes)
     {
         SxPropertySet set;
         CountingStream in (bytes);
         const bool complete = set.readFromStream (in);
-        return { complete, set.getAllProperties().size(), in.calls };
+        return { complete, set.getAllProperties().size(), in.calls, set.getAllProperties() };
     }
 
     // Where a hang (a loop over a damaged count, a search per entry) is the fault, a generous bound.
     constexpr auto hangBound = std::chrono::seconds (60);
 }
 
-TEST (SxPropertySetDamagedInput, TruncatedStreamsKeepTheCompletePairsRead)
+TEST (SxPropertySetDamagedInput, TruncatedStreamsKeepWhatArrived)
 {
     for (const bool compressed : { false, true })
     {
@@ -93,8 +93,18 @@ TEST (SxPropertySetDamagedInput, TruncatedStreamsKeepTheCompletePairsRead)
             SCOPED_TRACE ((compressed ? "compressed cut at " : "plain cut at ") + std::to_string (cut));
             const auto result = readBytes (Bytes (whole.begin(), whole.begin() + (long) cut));
             // A compressed stream cut only inside its checksum still inflates every pair.
-            EXPECT_EQ (result.complete, result.pairs == 20);
+            if (result.complete)
+            {
+                EXPECT_EQ (result.pairs, 20);
+            }
             EXPECT_TRUE (compressed || ! result.complete);
+            // The pair cut by the end keeps the start of its key, or its key and the start of its value.
+            for (int i = 0; i < result.pairs; ++i)
+            {
+                const auto key = result.read.getAllKeys()[i];
+                EXPECT_TRUE (juce::String ("key" + juce::String (i)).startsWith (key)) << key;
+                EXPECT_TRUE (juce::String::repeatedString ("v", i * 7).startsWith (result.read.getAllValues()[i]));
+            }
             if (! compressed)
             {
                 EXPECT_GE (result.pairs, previousPairs); // a longer prefix never loses pairs
@@ -120,14 +130,14 @@ TEST (SxPropertySetDamagedInput, TableOfDamagedStreams)
         { "cut inside the count", { 1, 0 }, false, 0 },
         { "count 2^31-1 with one pair", { 0xFF, 0xFF, 0xFF, 0x7F, 'a', 0, '1', 0 }, false, 1 },
         { "negative count", { 0xFF, 0xFF, 0xFF, 0xFF, 'a', 0, '1', 0 }, true, 0 },
-        { "key without its value", { 1, 0, 0, 0, 'a', 0 }, false, 0 },
-        { "value without its zero byte", { 1, 0, 0, 0, 'a', 0, '1' }, false, 0 },
+        { "key without its value", { 1, 0, 0, 0, 'a', 0 }, false, 1 },
+        { "value without its zero byte", { 1, 0, 0, 0, 'a', 0, '1' }, false, 1 },
         { "empty key skipped", { 2, 0, 0, 0, 'a', 0, '1', 0, 0, 'x', 0 }, true, 1 },
         { "wrong magic read as a count", { 'C', 'P', 'R', 'Q', 'a', 0, '1', 0 }, false, 1 },
         { "magic alone", { 'C', 'P', 'R', 'P' }, false, 0 },
         { "magic with a broken body", corruptBody, false, 0 },
         { "compressed plain form", cprp (onePair), true, 1 },
-        { "compressed form nested in itself", cprp (cprp (onePair)), false, 0 },
+        { "compressed form nested in itself", cprp (cprp (onePair)), true, 1 },
         { "nested three deep", cprp (cprp (cprp (onePair))), false, 0 },
     };
 
@@ -140,6 +150,46 @@ TEST (SxPropertySetDamagedInput, TableOfDamagedStreams)
         // The work follows the bytes, not a damaged count: a few source calls per byte at most.
         EXPECT_LE (result.calls, 16 + 4 * (int64_t) c.bytes.size());
     }
+}
+
+TEST (SxPropertySetDamagedInput, PairCutByTheEndKeepsWhatArrived)
+{
+    struct Case { const char* name; Bytes bytes; juce::StringArray keys, values; };
+    const Case cases[] = {
+        { "second value cut", { 2, 0, 0, 0, 'a', 0, '1', 0, 'b', 0, 'x', 'y' }, { "a", "b" }, { "1", "xy" } },
+        { "key then the end", { 1, 0, 0, 0, 'a', 0 }, { "a" }, { "" } },
+        { "key cut", { 1, 0, 0, 0, 'a', 'b' }, { "ab" }, { "" } },
+        { "empty key cut in its value", { 1, 0, 0, 0, 0, 'x' }, {}, {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        for (const bool compressed : { false, true })
+        {
+            const auto result = readBytes (compressed ? cprp (c.bytes) : c.bytes);
+            EXPECT_FALSE (result.complete);
+            EXPECT_EQ (result.read.getAllKeys(), c.keys);
+            EXPECT_EQ (result.read.getAllValues(), c.values);
+        }
+    }
+}
+
+TEST (SxPropertySetDamagedInput, SecondInflationGivesNoMoreThanOneLevelCould)
+{
+    // 20 MB of one letter, compressed twice, is a few hundred bytes.
+    juce::MemoryOutputStream plain;
+    plain.writeInt (1);
+    plain.writeString ("k");
+    plain.writeString (juce::String::repeatedString ("v", 20 << 20));
+    const auto bytes = cprp (cprp (toBytes (plain)));
+    ASSERT_LT (bytes.size(), 2000u);
+
+    const auto result = readBytes (bytes);
+    EXPECT_FALSE (result.complete);
+    ASSERT_EQ (result.pairs, 1);
+    const auto length = result.read.getAllValues()[0].length();
+    EXPECT_GT (length, 0);
+    EXPECT_LE (length, 1032 * (int) bytes.size());
 }
 
 TEST (SxPropertySetDamagedInput, ManyDistinctKeysLoadInLinearTime)

@@ -95,5 +95,5 @@ TEST (AppServicesModal, KitPanelsAskTheInstalledServices)
         EXPECT_EQ (services.calls[1].panel, panel);
         EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
     }
-    main.deleteAllChildren();
+    main.removeChildComponent (&anchor);
 }

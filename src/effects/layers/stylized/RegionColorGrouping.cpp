@@ -1,0 +1,376 @@
+#include "effects/layers/stylized/RegionColorGrouping.h"
+
+#include "imaging/pixels/ParallelRows.h"
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+    constexpr double largest = std::numeric_limits<double>::max();
+    const char* const invalidInput = "Invalid source image, labels or partition count.";
+    const char* const labelsOutOfRange = "Region labels are outside the declared range.";
+    const char* const badColorCount = "Color count must be between 1 and 256.";
+    const char* const badStatistics = "Region statistics must be finite with nonnegative weights.";
+
+    struct Point
+    {
+        double l = 0.0, a = 0.0, b = 0.0;
+    };
+
+    double distance (const Point& p, const Point& q) noexcept
+    {
+        const double dl = p.l - q.l, da = p.a - q.a, db = p.b - q.b;
+        return dl * dl + da * da + db * db;
+    }
+
+    Point meanOf (const RegionColorGrouping::RegionStatistic& s) noexcept { return { s.meanL, s.meanA, s.meanB }; }
+    Point representativeOf (const RegionColorGrouping::RegionStatistic& s) noexcept
+    {
+        return { s.representativeL, s.representativeA, s.representativeB };
+    }
+
+    // alpha / 255 for every alpha, so pixel loops need no division.
+    const std::array<double, 256>& alphaWeights()
+    {
+        static const auto table = []
+        {
+            std::array<double, 256> t {};
+            for (int a = 0; a < 256; ++a)
+                t[(size_t) a] = a / 255.0;
+            return t;
+        }();
+        return table;
+    }
+
+    // Nearest, centre-aligned index of a smaller axis: floor((2i + 1) * small / (2 * large)).
+    std::vector<int> centreAlignedTable (int large, int small)
+    {
+        std::vector<int> table ((size_t) large);
+        for (int i = 0; i < large; ++i)
+            table[(size_t) i] = (int) (((2 * (int64_t) i + 1) * small) / (2 * (int64_t) large));
+        return table;
+    }
+
+    // What the source pixels that read one label pixel add up to, and which of them lies nearest to
+    // its region's mean.
+    struct CellSum
+    {
+        double weight = 0.0, l = 0.0, a = 0.0, b = 0.0;
+    };
+    struct CellBest
+    {
+        double distance = largest;
+        int row = -1, column = -1;
+    };
+
+    // The source rows that read each label row: [first[j], first[j + 1]).
+    std::vector<int> rowBands (const std::vector<int>& rowTable, int labelRows)
+    {
+        std::vector<int> first ((size_t) labelRows + 1, (int) rowTable.size());
+        for (int r = (int) rowTable.size() - 1; r >= 0; --r)
+            first[(size_t) rowTable[(size_t) r]] = r;
+        for (int j = labelRows - 1; j >= 0; --j)
+            first[(size_t) j] = std::min (first[(size_t) j], first[(size_t) j + 1]);
+        return first;
+    }
+
+    // Calls visit (x, alpha, lab bytes) for every visible pixel of the source rows [first, end) whose
+    // label is valid, converting each row to Lab once.
+    template <typename Visit>
+    void visitBand (const cv::Mat& source, const int* labelRow, const std::vector<int>& columnTable, int first, int end,
+                    std::vector<uint8_t>& lab, Visit&& visit)
+    {
+        const int width = source.cols;
+        for (int r = first; r < end; ++r)
+        {
+            const uint8_t* row = source.ptr<uint8_t> (r);
+            StylizedLab::convertRow (row, width, 4, lab.data());
+            for (int c = 0; c < width; ++c)
+            {
+                const uint8_t alpha = row[c * 4 + 3];
+                const int lc = columnTable[(size_t) c];
+                if (alpha == 0 || labelRow[lc] < 0)
+                    continue;
+                visit (r, c, lc, alpha, lab.data() + c * 3);
+            }
+        }
+    }
+}
+
+RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv::Mat& source, const cv::Mat& labels,
+                                                                       int regionCount)
+{
+    Statistics result;
+    if (source.empty() || source.dims != 2 || source.type() != CV_8UC4 || labels.empty() || labels.dims != 2
+        || labels.type() != CV_32SC1 || labels.cols > source.cols || labels.rows > source.rows || regionCount < 0
+        || (size_t) regionCount > labels.total())
+    {
+        result.error = invalidInput;
+        return result;
+    }
+    for (int j = 0; j < labels.rows; ++j)
+    {
+        const int* row = labels.ptr<int> (j);
+        for (int i = 0; i < labels.cols; ++i)
+            if (row[i] < -1 || row[i] >= regionCount)
+            {
+                result.error = labelsOutOfRange;
+                return result;
+            }
+    }
+    result.regions.assign ((size_t) regionCount, RegionStatistic {});
+    if (regionCount == 0)
+        return result;
+
+    const auto columnTable = centreAlignedTable (source.cols, labels.cols);
+    const auto rowTable = centreAlignedTable (source.rows, labels.rows);
+    const auto bands = rowBands (rowTable, labels.rows);
+    const size_t cells = labels.total();
+
+    // Pass 1: each label pixel sums the source pixels that read it; the cells are then added to their
+    // regions in row-major order, so the sums do not depend on how the rows were shared out.
+    std::vector<CellSum> sums (cells);
+    const auto& weights = alphaWeights();
+    parallelForRows (labels.rows, rowsForPixels (source.cols * 4, 1 << 17), [&] (int firstBand, int endBand)
+    {
+        std::vector<uint8_t> lab ((size_t) source.cols * 3);
+        for (int j = firstBand; j < endBand; ++j)
+        {
+            CellSum* cellRow = sums.data() + (size_t) j * (size_t) labels.cols;
+            visitBand (source, labels.ptr<int> (j), columnTable, bands[(size_t) j], bands[(size_t) j + 1], lab,
+                       [&] (int, int, int lc, uint8_t alpha, const uint8_t* lab8)
+            {
+                const double w = weights[alpha];
+                CellSum& s = cellRow[lc];
+                s.weight += w;
+                s.l += w * (lab8[0] * StylizedLab::lScaleExact);
+                s.a += w * (lab8[1] - 128.0);
+                s.b += w * (lab8[2] - 128.0);
+            });
+        }
+    });
+    const int* allLabels = labels.ptr<int> (0);
+    for (size_t i = 0; i < cells; ++i)
+    {
+        const int label = allLabels[i];
+        if (label < 0 || sums[i].weight == 0.0)
+            continue;
+        RegionStatistic& s = result.regions[(size_t) label];
+        s.weight += sums[i].weight;
+        s.meanL += sums[i].l;
+        s.meanA += sums[i].a;
+        s.meanB += sums[i].b;
+    }
+    sums = {};
+    for (auto& s : result.regions)
+        if (s.weight > 0.0)
+        {
+            s.meanL /= s.weight;
+            s.meanA /= s.weight;
+            s.meanB /= s.weight;
+        }
+
+    // Pass 2: the pixel nearest to its region's mean; ties go to the first in row-major order, which
+    // the (distance, row, column) order keeps whatever order the cells are met in.
+    std::vector<CellBest> bests (cells);
+    parallelForRows (labels.rows, rowsForPixels (source.cols * 4, 1 << 17), [&] (int firstBand, int endBand)
+    {
+        std::vector<uint8_t> lab ((size_t) source.cols * 3);
+        for (int j = firstBand; j < endBand; ++j)
+        {
+            const int* labelRow = labels.ptr<int> (j);
+            CellBest* cellRow = bests.data() + (size_t) j * (size_t) labels.cols;
+            visitBand (source, labelRow, columnTable, bands[(size_t) j], bands[(size_t) j + 1], lab,
+                       [&] (int r, int c, int lc, uint8_t, const uint8_t* lab8)
+            {
+                const Point p { lab8[0] * StylizedLab::lScaleExact, lab8[1] - 128.0, lab8[2] - 128.0 };
+                const double d = distance (p, meanOf (result.regions[(size_t) labelRow[lc]]));
+                CellBest& best = cellRow[lc];
+                if (d < best.distance)
+                    best = { d, r, c };
+            });
+        }
+    });
+    std::vector<CellBest> winners ((size_t) regionCount);
+    for (size_t i = 0; i < cells; ++i)
+    {
+        const int label = allLabels[i];
+        const CellBest& cell = bests[i];
+        if (label < 0 || cell.row < 0)
+            continue;
+        CellBest& w = winners[(size_t) label];
+        if (cell.distance < w.distance
+            || (cell.distance == w.distance && (cell.row < w.row || (cell.row == w.row && cell.column < w.column))))
+            w = cell;
+    }
+    for (int k = 0; k < regionCount; ++k)
+    {
+        const CellBest& w = winners[(size_t) k];
+        if (w.row < 0)
+            continue;
+        const uint8_t* pixel = source.ptr<uint8_t> (w.row) + w.column * 4;
+        uint8_t lab8[3];
+        StylizedLab::convertRow (pixel, 1, 4, lab8);
+        RegionStatistic& s = result.regions[(size_t) k];
+        s.representativeColor = { pixel[0], pixel[1], pixel[2] };
+        s.representativeL = lab8[0] * StylizedLab::lScaleExact;
+        s.representativeA = lab8[1] - 128.0;
+        s.representativeB = lab8[2] - 128.0;
+    }
+    return result;
+}
+
+RegionColorGrouping::Result RegionColorGrouping::group (const Statistics& statistics, unsigned colorCount)
+{
+    Result result;
+    result.requestedColorCount = colorCount;
+    if (! statistics.error.empty())
+    {
+        result.error = statistics.error;
+        return result;
+    }
+    if (colorCount < 1 || colorCount > 256)
+    {
+        result.error = badColorCount;
+        return result;
+    }
+    const auto& regions = statistics.regions;
+    const int count = (int) regions.size();
+    result.regionColor.assign ((size_t) count, -1);
+    for (const auto& s : regions)
+    {
+        const double meanSum = s.meanL * s.meanL + s.meanA * s.meanA + s.meanB * s.meanB;
+        const double representativeSum = s.representativeL * s.representativeL + s.representativeA * s.representativeA
+                                          + s.representativeB * s.representativeB;
+        if (! std::isfinite (s.weight) || s.weight < 0.0 || ! std::isfinite (meanSum) || ! std::isfinite (representativeSum))
+        {
+            result.error = badStatistics;
+            return result;
+        }
+    }
+    std::vector<int> active;
+    for (int i = 0; i < count; ++i)
+        if (regions[(size_t) i].weight != 0.0)
+            active.push_back (i);
+    if (active.empty())
+        return result;
+
+    // Farthest-point seeding from the heaviest region's mean.
+    std::vector<Point> centres;
+    int heaviest = active.front();
+    for (int i : active)
+        if (regions[(size_t) i].weight > regions[(size_t) heaviest].weight)
+            heaviest = i;
+    centres.push_back (meanOf (regions[(size_t) heaviest]));
+    std::vector<double> farthest ((size_t) count, largest);
+    for (size_t seen = 0;;)
+    {
+        for (int i : active)
+            for (size_t c = seen; c < centres.size(); ++c)
+                farthest[(size_t) i] = std::min (farthest[(size_t) i], distance (meanOf (regions[(size_t) i]), centres[c]));
+        seen = centres.size();
+        int chosen = -1;
+        for (int i : active)
+            if (farthest[(size_t) i] > 1e-6 && (chosen < 0 || farthest[(size_t) i] > farthest[(size_t) chosen]))
+                chosen = i;
+        if (chosen < 0 || centres.size() >= colorCount)
+            break;
+        centres.push_back (meanOf (regions[(size_t) chosen]));
+    }
+
+    // Weighted k-means over the active regions.
+    const int activeCount = (int) active.size();
+    std::vector<int> assignment ((size_t) activeCount, -1);
+    const auto assign = [&]
+    {
+        std::vector<char> changed ((size_t) activeCount, 0);
+        parallelForRows (activeCount, std::max (1, 4096 / (int) centres.size()), [&] (int first, int end)
+        {
+            for (int k = first; k < end; ++k)
+            {
+                const Point p = meanOf (regions[(size_t) active[(size_t) k]]);
+                int best = -1;
+                double bestDistance = largest;
+                for (size_t c = 0; c < centres.size(); ++c)
+                {
+                    const double d = distance (p, centres[c]);
+                    if (d < bestDistance)
+                    {
+                        bestDistance = d;
+                        best = (int) c;
+                    }
+                }
+                changed[(size_t) k] = best != assignment[(size_t) k];
+                assignment[(size_t) k] = best;
+            }
+        });
+        for (char c : changed)
+            if (c)
+                return true;
+        return false;
+    };
+    for (int updates = 0; updates < 12 && assign(); ++updates)
+    {
+        std::vector<Point> sums (centres.size());
+        std::vector<double> weights (centres.size(), 0.0);
+        for (int k = 0; k < activeCount; ++k)
+        {
+            const int c = assignment[(size_t) k];
+            if (c < 0)
+                continue;
+            const auto& s = regions[(size_t) active[(size_t) k]];
+            sums[(size_t) c].l += s.weight * s.meanL;
+            sums[(size_t) c].a += s.weight * s.meanA;
+            sums[(size_t) c].b += s.weight * s.meanB;
+            weights[(size_t) c] += s.weight;
+        }
+        for (size_t c = 0; c < centres.size(); ++c)
+            if (weights[c] > 0.0)
+                centres[c] = { sums[c].l / weights[c], sums[c].a / weights[c], sums[c].b / weights[c] };
+    }
+    assign();
+
+    // Each centre's colour: the representative of its member nearest to it.
+    std::vector<int> representative (centres.size(), -1);
+    std::vector<double> representativeDistance (centres.size(), largest);
+    for (int k = 0; k < activeCount; ++k)
+    {
+        const int c = assignment[(size_t) k];
+        if (c < 0)
+            continue;
+        const double d = distance (representativeOf (regions[(size_t) active[(size_t) k]]), centres[(size_t) c]);
+        if (d < representativeDistance[(size_t) c])
+        {
+            representativeDistance[(size_t) c] = d;
+            representative[(size_t) c] = active[(size_t) k];
+        }
+    }
+    std::vector<int> paletteIndex (centres.size(), -1);
+    for (size_t c = 0; c < centres.size(); ++c)
+    {
+        if (representative[c] < 0)
+            continue;
+        const Rgb colour = regions[(size_t) representative[c]].representativeColor;
+        for (size_t earlier = 0; earlier < c && paletteIndex[c] < 0; ++earlier)
+            if (paletteIndex[earlier] >= 0 && result.palette[(size_t) paletteIndex[earlier]] == colour)
+                paletteIndex[c] = paletteIndex[earlier];
+        if (paletteIndex[c] < 0)
+        {
+            paletteIndex[c] = (int) result.palette.size();
+            result.palette.push_back (colour);
+            result.colorRegions.emplace_back();
+        }
+    }
+    for (int k = 0; k < activeCount; ++k)
+    {
+        const int c = assignment[(size_t) k];
+        if (c < 0 || paletteIndex[(size_t) c] < 0)
+            continue;
+        const int region = active[(size_t) k];
+        result.regionColor[(size_t) region] = paletteIndex[(size_t) c];
+        result.colorRegions[(size_t) paletteIndex[(size_t) c]].push_back (region);
+    }
+    return result;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <opencv2/core.hpp>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// The L*a*b* colours of the flat-colour renderer: OpenCV's 8-bit RGB to Lab conversion, rescaled as
+// L* = L8 * 100/255, a* = a8 - 128, b* = b8 - 128. Distances are squared Euclidean distances.
+namespace StylizedLab
+{
+    using Rgb = std::array<uint8_t, 3>;
+    static_assert (sizeof (Rgb) == 3, "colour lists are read as packed rows");
+
+    // 100/255 in single precision (region simplification, painting, colour modes) and in double
+    // precision (region statistics and grouping).
+    constexpr float lScale = 0.39215687f;
+    constexpr double lScaleExact = 0.39215686274509803;
+
+    struct Lab
+    {
+        float l = 0.0f, a = 0.0f, b = 0.0f;
+    };
+
+    // One row of width pixels, R, G, B (channels 3) or R, G, B, A (channels 4, alpha ignored), to 8-bit
+    // L, a, b bytes (width * 3).
+    void convertRow (const uint8_t* pixels, int width, int channels, uint8_t* lab);
+
+    // A whole 8-bit 3- or 4-channel R, G, B(, A) image to 8-bit Lab (CV_8UC3).
+    cv::Mat convertImage (const cv::Mat& rgb);
+
+    // Rescaled single-precision L*a*b* of 8-bit L, a, b bytes.
+    inline Lab fromBytes (const uint8_t* lab8) noexcept
+    {
+        return { (float) lab8[0] * lScale, (float) lab8[1] - 128.0f, (float) lab8[2] - 128.0f };
+    }
+
+    // Rescaled single-precision L*a*b* of each colour.
+    std::vector<Lab> ofColours (const std::vector<Rgb>& colours);
+
+    inline float distance (const Lab& p, const Lab& q) noexcept
+    {
+        const float dl = p.l - q.l, da = p.a - q.a, db = p.b - q.b;
+        return dl * dl + da * da + db * db;
+    }
+
+    // Index of the colour nearest to p; the first wins a tie; -1 for an empty list.
+    int nearest (const Lab& p, const std::vector<Lab>& colours) noexcept;
+}

@@ -1,0 +1,391 @@
+#include "effects/layers/stylized/StylizedRenderer.h"
+
+#include "imaging/buffers/HugePageMatAllocator.h"
+#include "imaging/pixels/ParallelRows.h"
+#include "imaging/pixels/PixelMath.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+    using Sample = StylizedRenderer::SamplePosition;
+    constexpr int binCount = 32768;
+    constexpr int searchWindow = -2; // a working cell whose pixels need the 3 x 3 search
+
+    bool isValidSource (const cv::Mat& m) { return ! m.empty() && m.dims == 2 && m.type() == CV_8UC4; }
+    bool isValidMask (const cv::Mat& m) { return m.empty() || (m.dims == 2 && m.type() == CV_8UC1); }
+
+    int colourBin (const uint8_t* rgb) noexcept { return (rgb[0] >> 3) * 1024 + (rgb[1] >> 3) * 32 + (rgb[2] >> 3); }
+
+    std::vector<Sample> sampleTable (int outputSize, int gridSize)
+    {
+        std::vector<Sample> table ((size_t) outputSize);
+        for (int i = 0; i < outputSize; ++i)
+            table[(size_t) i] = StylizedRenderer::samplePosition (i, gridSize, outputSize);
+        return table;
+    }
+
+    // The subject mask's bilinear value at a source pixel, 0..1.
+    float maskValue (const cv::Mat& mask, const Sample& column, const Sample& row) noexcept
+    {
+        const uint8_t* upper = mask.ptr<uint8_t> (row.lower);
+        const uint8_t* lower = mask.ptr<uint8_t> (row.upper);
+        const float top = upper[column.lower] + ((float) upper[column.upper] - (float) upper[column.lower]) * column.fraction;
+        const float bottom = lower[column.lower] + ((float) lower[column.upper] - (float) lower[column.lower]) * column.fraction;
+        return (top * (1.0f - row.fraction) + bottom * row.fraction) / 255.0f;
+    }
+
+    int sideOf (float m) noexcept { return clampRoundToByte (m * 255.0f) >= 128 ? 1 : 0; }
+
+    // The lowest-cost candidate of the 3 x 3 working window around the pixel's nearest sample:
+    // ((dx^2 + dy^2) * 700 + squared RGB distance); the first wins a tie. candidate (x, y) gives a
+    // label, or -1 for a pixel that is not one. -1 when there is none.
+    template <typename Candidate>
+    int searchWindowFor (const cv::Mat& work, const uint8_t* rgb, const Sample& column, const Sample& row, Candidate&& candidate)
+    {
+        const int firstRow = std::max (row.nearest - 1, 0), lastRow = std::min (row.nearest + 1, work.rows - 1);
+        const int firstColumn = std::max (column.nearest - 1, 0), lastColumn = std::min (column.nearest + 1, work.cols - 1);
+        int best = -1;
+        float bestCost = std::numeric_limits<float>::max();
+        for (int y = firstRow; y <= lastRow; ++y)
+        {
+            const uint8_t* workRow = work.ptr<uint8_t> (y);
+            const float dy = (float) y - row.position;
+            for (int x = firstColumn; x <= lastColumn; ++x)
+            {
+                const int label = candidate (x, y);
+                if (label < 0)
+                    continue;
+                const uint8_t* w = workRow + x * 3;
+                const int dr = (int) rgb[0] - w[0], dg = (int) rgb[1] - w[1], db = (int) rgb[2] - w[2];
+                const float dx = (float) x - column.position;
+                const float cost = (dx * dx + dy * dy) * 700.0f + (float) (dr * dr + dg * dg + db * db);
+                if (cost < bestCost)
+                {
+                    bestCost = cost;
+                    best = label;
+                }
+            }
+        }
+        return best;
+    }
+
+    int sideMapLabel (const cv::Mat& map, const Sample& column, const Sample& row)
+    {
+        return map.empty() ? -1 : map.ptr<int> (row.nearest)[column.nearest];
+    }
+
+    // How pixels find their region on one side, worked out once per working cell: the label when every
+    // pixel whose nearest sample is that cell gets the same one, or searchWindow.
+    struct SideLookup
+    {
+        cv::Mat candidates; // label where the region has this side, else -1
+        cv::Mat resolved;   // label, -1 for none, or searchWindow
+
+        SideLookup (const StylizedRenderer::RegionSimplification& simplification, int side, bool sizesDiffer)
+        {
+            const cv::Mat& labels = simplification.labels;
+            const int w = labels.cols, h = labels.rows;
+            candidates.create (labels.size(), CV_32SC1);
+            forRows (wholeSpan (w, h), [&] (int y)
+            {
+                const int* in = labels.ptr<int> (y);
+                int* out = candidates.ptr<int> (y);
+                for (int x = 0; x < w; ++x)
+                    out[x] = in[x] >= 0 && simplification.regions[(size_t) in[x]].side == side ? in[x] : -1;
+            });
+            const cv::Mat& sideMap = side == 1 ? simplification.subjectMap : simplification.backgroundMap;
+            resolved.create (labels.size(), CV_32SC1);
+            forRows (wholeSpan (w, h), [&] (int y)
+            {
+                int* out = resolved.ptr<int> (y);
+                for (int x = 0; x < w; ++x)
+                {
+                    const int centre = candidates.ptr<int> (y)[x];
+                    if (! sizesDiffer && centre >= 0)
+                    {
+                        out[x] = centre;
+                        continue;
+                    }
+                    int found = -1;
+                    bool several = false;
+                    for (int yy = std::max (y - 1, 0); yy <= std::min (y + 1, h - 1); ++yy)
+                        for (int xx = std::max (x - 1, 0); xx <= std::min (x + 1, w - 1); ++xx)
+                        {
+                            const int label = candidates.ptr<int> (yy)[xx];
+                            if (label >= 0 && found >= 0 && label != found)
+                                several = true;
+                            else if (label >= 0)
+                                found = label;
+                        }
+                    out[x] = several ? searchWindow : (found >= 0 ? found : (sideMap.empty() ? -1 : sideMap.ptr<int> (y)[x]));
+                }
+            });
+        }
+
+        int find (const cv::Mat& work, const uint8_t* rgba, const Sample& column, const Sample& row) const
+        {
+            const int label = resolved.ptr<int> (row.nearest)[column.nearest];
+            if (label != searchWindow)
+                return label;
+            return searchWindowFor (work, rgba, column, row, [this] (int x, int y) { return candidates.ptr<int> (y)[x]; });
+        }
+    };
+
+    // (colour - source) * f + source, rounded, for R, G, B; alpha stays.
+    inline void blend (const uint8_t* source, const StylizedRenderer::Rgb& colour, float f, uint8_t* out) noexcept
+    {
+        for (int k = 0; k < 3; ++k)
+            out[k] = clampRoundToByte (((float) colour[(size_t) k] - (float) source[k]) * f + (float) source[k]);
+    }
+
+    // Both painters fill every row of image (already made at the source's size): unpainted pixels keep
+    // the source's bytes.
+    void paintRegions (cv::Mat& image, const cv::Mat& source, const cv::Mat& mask, const StylizedRenderer::Analysis& analysis,
+                       const RegionColorGrouping::Result& grouping, int regionCount, const StylizedRenderer::Settings& settings)
+    {
+        const auto& simplification = analysis.simplification;
+        const auto colours = StylizedRenderer::assignRegionColors (settings, regionCount, grouping);
+        const cv::Mat& work = simplification.workImage;
+        const int cols = source.cols, rows = source.rows;
+        const auto workColumns = sampleTable (cols, work.cols), workRows = sampleTable (rows, work.rows);
+        const bool hasMask = ! mask.empty();
+        const auto maskColumns = hasMask ? sampleTable (cols, mask.cols) : std::vector<Sample>();
+        const auto maskRows = hasMask ? sampleTable (rows, mask.rows) : std::vector<Sample>();
+        const bool sizesDiffer = work.cols != cols || work.rows != rows;
+        std::vector<char> paintable ((size_t) regionCount, 0);
+        for (int i = 0; i < regionCount; ++i)
+            paintable[(size_t) i] = (size_t) i < grouping.regionColor.size() && grouping.regionColor[(size_t) i] >= 0;
+
+        const SideLookup subject (simplification, 1, sizesDiffer);
+        const std::unique_ptr<SideLookup> background = hasMask ? std::make_unique<SideLookup> (simplification, 0, sizesDiffer) : nullptr;
+        const float strength = colours.strength;
+        const bool scales = settings.maskScalesStrength;
+        forRows (wholeSpan (cols, rows), [&] (int y)
+        {
+            const uint8_t* in = source.ptr<uint8_t> (y);
+            uint8_t* out = image.ptr<uint8_t> (y);
+            std::memcpy (out, in, (size_t) cols * 4);
+            const Sample& row = workRows[(size_t) y];
+            for (int x = 0; x < cols; ++x)
+            {
+                const uint8_t* pixel = in + x * 4;
+                if (pixel[3] == 0)
+                    continue;
+                const float m = hasMask ? maskValue (mask, maskColumns[(size_t) x], maskRows[(size_t) y]) : 1.0f;
+                const SideLookup& lookup = hasMask && sideOf (m) == 0 ? *background : subject;
+                const int region = lookup.find (work, pixel, workColumns[(size_t) x], row);
+                if (region < 0 || ! paintable[(size_t) region])
+                    continue;
+                blend (pixel, colours.colors[(size_t) region], scales ? strength * m : strength, out + x * 4);
+            }
+        }, 4);
+    }
+
+    // A colour bin missing from the table takes the first region of the palette colour nearest to the
+    // first pixel (row-major) that falls in it.
+    void fillMissingBins (std::vector<int32_t>& table, const cv::Mat& source, const RegionColorGrouping::Result& grouping)
+    {
+        constexpr int bandRows = 64;
+        const int bands = (source.rows + bandRows - 1) / bandRows;
+        std::vector<std::vector<std::pair<int, StylizedRenderer::Rgb>>> firsts ((size_t) bands);
+        parallelForRows (bands, 1, [&] (int firstBand, int endBand)
+        {
+            for (int band = firstBand; band < endBand; ++band)
+            {
+                std::vector<char> seen (binCount, 0);
+                for (int y = band * bandRows; y < std::min (source.rows, (band + 1) * bandRows); ++y)
+                {
+                    const uint8_t* p = source.ptr<uint8_t> (y);
+                    for (int x = 0; x < source.cols; ++x, p += 4)
+                    {
+                        const int bin = colourBin (p);
+                        if (p[3] != 0 && table[(size_t) bin] < 0 && ! seen[(size_t) bin])
+                        {
+                            seen[(size_t) bin] = 1;
+                            firsts[(size_t) band].push_back ({ bin, { p[0], p[1], p[2] } });
+                        }
+                    }
+                }
+            }
+        });
+        const auto paletteLab = StylizedLab::ofColours (grouping.palette);
+        for (const auto& band : firsts)
+            for (const auto& [bin, colour] : band)
+                if (table[(size_t) bin] < 0)
+                {
+                    const auto lab = StylizedLab::ofColours ({ colour });
+                    const int nearest = StylizedLab::nearest (lab.front(), paletteLab);
+                    table[(size_t) bin] = grouping.colorRegions[(size_t) nearest].front();
+                }
+    }
+
+    void paintBins (cv::Mat& image, const cv::Mat& source, const cv::Mat& mask, const StylizedRenderer::Analysis& analysis,
+                    const RegionColorGrouping::Result& grouping, const StylizedRenderer::Settings& settings)
+    {
+        const int statisticCount = (int) analysis.statistics.regions.size();
+        const auto colours = StylizedRenderer::assignRegionColors (settings, statisticCount, grouping);
+        std::vector<int32_t> table = analysis.binTable;
+        fillMissingBins (table, source, grouping);
+        const int cols = source.cols, rows = source.rows;
+        const bool scales = settings.maskScalesStrength && ! mask.empty();
+        const auto maskColumns = scales ? sampleTable (cols, mask.cols) : std::vector<Sample>();
+        const auto maskRows = scales ? sampleTable (rows, mask.rows) : std::vector<Sample>();
+        const float strength = colours.strength;
+        forRows (wholeSpan (cols, rows), [&] (int y)
+        {
+            const uint8_t* in = source.ptr<uint8_t> (y);
+            uint8_t* out = image.ptr<uint8_t> (y);
+            std::memcpy (out, in, (size_t) cols * 4);
+            for (int x = 0; x < cols; ++x)
+            {
+                const uint8_t* pixel = in + x * 4;
+                if (pixel[3] == 0)
+                    continue;
+                const int statistic = table[(size_t) colourBin (pixel)];
+                if (statistic < 0)
+                    continue;
+                const float f = scales ? strength * maskValue (mask, maskColumns[(size_t) x], maskRows[(size_t) y]) : strength;
+                blend (pixel, colours.colors[(size_t) statistic], f, out + x * 4);
+            }
+        });
+    }
+
+    // Every visible pixel's colour bin; the first pixel of a bin is its representative.
+    std::shared_ptr<StylizedRenderer::Analysis> analyseBins (const cv::Mat& source)
+    {
+        auto analysis = std::make_shared<StylizedRenderer::Analysis>();
+        analysis->hasRegions = false;
+        analysis->binTable.assign (binCount, -1);
+        auto& statistics = analysis->statistics.regions;
+        std::vector<uint8_t> lab ((size_t) source.cols * 3);
+        for (int y = 0; y < source.rows; ++y)
+        {
+            const uint8_t* p = source.ptr<uint8_t> (y);
+            StylizedLab::convertRow (p, source.cols, 4, lab.data());
+            for (int x = 0; x < source.cols; ++x, p += 4)
+            {
+                if (p[3] == 0)
+                    continue;
+                const StylizedLab::Lab c = StylizedLab::fromBytes (lab.data() + x * 3);
+                int32_t& bin = analysis->binTable[(size_t) colourBin (p)];
+                if (bin < 0)
+                {
+                    bin = (int32_t) statistics.size();
+                    RegionColorGrouping::RegionStatistic s;
+                    s.representativeColor = { p[0], p[1], p[2] };
+                    s.representativeL = c.l;
+                    s.representativeA = c.a;
+                    s.representativeB = c.b;
+                    statistics.push_back (s);
+                }
+                auto& s = statistics[(size_t) bin];
+                const double w = p[3] / 255.0;
+                s.weight += w;
+                s.meanL += w * c.l;
+                s.meanA += w * c.a;
+                s.meanB += w * c.b;
+            }
+        }
+        for (auto& s : statistics)
+        {
+            s.meanL /= s.weight;
+            s.meanA /= s.weight;
+            s.meanB /= s.weight;
+        }
+        return analysis;
+    }
+}
+
+StylizedRenderer::SamplePosition StylizedRenderer::samplePosition (int i, int n, int N) noexcept
+{
+    SamplePosition s;
+    const float position = (float) n * ((float) i + 0.5f) / (float) N - 0.5f;
+    s.position = std::clamp (position, 0.0f, (float) (n - 1));
+    s.lower = (int) s.position;
+    s.upper = std::min (s.lower + 1, n - 1);
+    s.nearest = std::min ((int) (s.position + 0.5f), n - 1);
+    s.fraction = s.position - (float) s.lower;
+    return s;
+}
+
+int StylizedRenderer::findPixelRegion (const RegionSimplification& simplification, const uint8_t* rgba,
+                                       const SamplePosition& column, const SamplePosition& row, bool sizesDiffer, int side)
+{
+    const cv::Mat& labels = simplification.labels;
+    if (labels.empty() || side > 1 || side < 0 || rgba[3] == 0)
+        return -1;
+    const auto& regions = simplification.regions;
+    const auto candidate = [&] (int x, int y)
+    {
+        const int label = labels.ptr<int> (y)[x];
+        return label >= 0 && (size_t) label < regions.size() && regions[(size_t) label].side == side ? label : -1;
+    };
+    if (! sizesDiffer)
+    {
+        const int direct = candidate (column.nearest, row.nearest);
+        if (direct >= 0)
+            return direct;
+    }
+    const int found = searchWindowFor (simplification.workImage, rgba, column, row, candidate);
+    if (found >= 0)
+        return found;
+    return sideMapLabel (side == 1 ? simplification.subjectMap : simplification.backgroundMap, column, row);
+}
+
+void StylizedRenderer::run (Result& result, const cv::Mat& source, const cv::Mat& subjectMask, const Settings& settings,
+                            const Result* previous)
+{
+    // Taken before result is cleared: the caller may pass its cached result as both.
+    const auto priorAnalysis = previous != nullptr ? previous->analysis : nullptr;
+    const auto priorGrouping = previous != nullptr ? previous->grouping : nullptr;
+    result = Result();
+    if (! isValidSource (source) || ! isValidMask (subjectMask))
+        return;
+    const int colorCount = std::clamp<int> (settings.colorCount, minColorCount, maxColorCount);
+
+    if (priorAnalysis != nullptr && priorAnalysis->hasRegions == settings.simplificationEnabled)
+        result.analysis = priorAnalysis;
+    else if (settings.simplificationEnabled)
+    {
+        auto analysis = std::make_shared<Analysis>();
+        analysis->hasRegions = true;
+        analysis->simplification = simplifyRegions (source, subjectMask, settings.simplification, settings.detailProtection);
+        if (! analysis->simplification.error.empty())
+        {
+            result.error = analysis->simplification.error;
+            return;
+        }
+        analysis->statistics = RegionColorGrouping::computeStatistics (source, analysis->simplification.labels,
+                                                                        (int) analysis->simplification.regions.size());
+        result.analysis = std::move (analysis);
+    }
+    else
+        result.analysis = analyseBins (source);
+    const Analysis& analysis = *result.analysis;
+    result.regionCount = analysis.hasRegions ? (int) analysis.simplification.regions.size() : 0;
+
+    if (priorGrouping != nullptr && priorAnalysis == result.analysis && priorGrouping->requestedColorCount == (uint32_t) colorCount)
+        result.grouping = priorGrouping;
+    else
+        result.grouping = std::make_shared<const RegionColorGrouping::Result> (
+            RegionColorGrouping::group (analysis.statistics, (unsigned) colorCount));
+    const auto& grouping = *result.grouping;
+    if (! grouping.error.empty())
+    {
+        result.error = grouping.error;
+        return;
+    }
+
+    // Filled by the painting, or copied from the source where nothing is painted.
+    result.image.allocator = HugePageMatAllocator::get();
+    result.image.create (source.size(), CV_8UC4);
+    if (analysis.hasRegions && result.regionCount > 0)
+        paintRegions (result.image, source, subjectMask, analysis, grouping, result.regionCount, settings);
+    else if (! analysis.hasRegions && ! grouping.palette.empty())
+        paintBins (result.image, source, subjectMask, analysis, grouping, settings);
+    else
+        source.copyTo (result.image);
+}

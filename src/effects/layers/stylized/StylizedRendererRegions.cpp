@@ -1,0 +1,474 @@
+#include "effects/layers/stylized/StylizedRenderer.h"
+
+#include "imaging/pixels/ParallelRows.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+    using Lab = StylizedLab::Lab;
+    constexpr float largestFloat = std::numeric_limits<float>::max();
+
+    const char* const invalidInput = "Region simplification requires an RGBA image and an optional byte mask.";
+
+    bool isByteMask (const cv::Mat& m) { return m.empty() || (m.dims == 2 && m.type() == CV_8UC1); }
+
+    // Calls visit (neighbour index) for the 4-neighbours of pixel i in the order left, right, up, down.
+    template <typename Visit>
+    void forNeighbours (int i, int width, int height, Visit&& visit)
+    {
+        const int x = i % width, y = i / width;
+        if (x > 0) visit (i - 1);
+        if (x + 1 < width) visit (i + 1);
+        if (y > 0) visit (i - width);
+        if (y + 1 < height) visit (i + width);
+    }
+
+    // Alpha-weighted block average of the source into w x h; valid where any alpha was seen.
+    void averageBlocks (const cv::Mat& source, cv::Mat& work, cv::Mat& valid)
+    {
+        const int rows = source.rows, cols = source.cols, w = work.cols, h = work.rows;
+        std::vector<int> columnStart ((size_t) w + 1);
+        for (int x = 0; x <= w; ++x)
+            columnStart[(size_t) x] = (int) ((int64_t) x * cols / w);
+        forRows (wholeSpan (w, h), [&] (int y)
+        {
+            const int top = (int) ((int64_t) y * rows / h), bottom = (int) ((int64_t) (y + 1) * rows / h);
+            uint8_t* out = work.ptr<uint8_t> (y);
+            uint8_t* validRow = valid.ptr<uint8_t> (y);
+            for (int x = 0; x < w; ++x)
+            {
+                int64_t sum[3] = { 0, 0, 0 }, alphaSum = 0;
+                for (int r = top; r < bottom; ++r)
+                {
+                    const uint8_t* p = source.ptr<uint8_t> (r) + columnStart[(size_t) x] * 4;
+                    for (int c = columnStart[(size_t) x]; c < columnStart[(size_t) x + 1]; ++c, p += 4)
+                    {
+                        const int a = p[3];
+                        sum[0] += p[0] * a;
+                        sum[1] += p[1] * a;
+                        sum[2] += p[2] * a;
+                        alphaSum += a;
+                    }
+                }
+                if (alphaSum > 0)
+                {
+                    for (int k = 0; k < 3; ++k)
+                        out[x * 3 + k] = (uint8_t) std::min (255.0, std::nearbyint ((double) sum[k] / (double) alphaSum));
+                    validRow[x] = 255;
+                }
+            }
+        }, 16);
+    }
+
+    // Transparent pixels take the colour of a nearest valid pixel, in 4-connected steps.
+    void fillInvalid (cv::Mat& work, const cv::Mat& valid)
+    {
+        const int w = work.cols, h = work.rows, n = w * h;
+        std::vector<uint8_t> filled (valid.ptr<uint8_t> (0), valid.ptr<uint8_t> (0) + n);
+        std::vector<int> queue;
+        queue.reserve ((size_t) n);
+        for (int i = 0; i < n; ++i)
+            if (filled[(size_t) i])
+                queue.push_back (i);
+        if ((int) queue.size() == n)
+            return;
+        uint8_t* pixels = work.ptr<uint8_t> (0);
+        for (size_t head = 0; head < queue.size(); ++head)
+        {
+            const int i = queue[head];
+            forNeighbours (i, w, h, [&] (int j)
+            {
+                if (filled[(size_t) j])
+                    return;
+                filled[(size_t) j] = 1;
+                std::copy (pixels + i * 3, pixels + i * 3 + 3, pixels + j * 3);
+                queue.push_back (j);
+            });
+        }
+    }
+
+    // The quantised label of every valid pixel: its nearest centre of its own side (background centres
+    // numbered after the subject's), -1 elsewhere.
+    cv::Mat quantise (const cv::Mat& lab, const cv::Mat& subjectSet, const cv::Mat& backgroundSet,
+                      const std::vector<Lab>& subject, const std::vector<Lab>& background)
+    {
+        cv::Mat quantised (lab.size(), CV_32SC1, cv::Scalar (-1));
+        const int subjectCount = (int) subject.size();
+        forRows (wholeSpan (lab.cols, lab.rows), [&] (int y)
+        {
+            const uint8_t* in = lab.ptr<uint8_t> (y);
+            const uint8_t* inSubject = subjectSet.ptr<uint8_t> (y);
+            const uint8_t* inBackground = backgroundSet.empty() ? nullptr : backgroundSet.ptr<uint8_t> (y);
+            int* out = quantised.ptr<int> (y);
+            for (int x = 0; x < lab.cols; ++x)
+            {
+                const bool isSubject = inSubject[x] != 0;
+                if (! isSubject && (inBackground == nullptr || inBackground[x] == 0))
+                    continue;
+                const auto& centres = isSubject ? subject : background;
+                const int nearest = std::max (0, StylizedLab::nearest (StylizedLab::fromBytes (in + x * 3), centres));
+                out[x] = isSubject ? nearest : nearest + subjectCount;
+            }
+        }, 16);
+        return quantised;
+    }
+
+    // 4-connected regions of one quantised label, numbered in scan order; each records its pixel count,
+    // its side at its first pixel and its mean L*a*b*.
+    std::vector<StylizedRenderer::SimplifiedRegion> findRegions (const cv::Mat& quantised, const cv::Mat& lab,
+                                                                 const cv::Mat& workMask, cv::Mat& labels)
+    {
+        const int w = quantised.cols, h = quantised.rows, n = w * h;
+        const int* q = quantised.ptr<int> (0);
+        int* label = labels.ptr<int> (0);
+        const uint8_t* lab8 = lab.ptr<uint8_t> (0);
+        std::vector<StylizedRenderer::SimplifiedRegion> regions;
+        std::vector<int> queue;
+        queue.reserve ((size_t) n);
+        for (int start = 0; start < n; ++start)
+        {
+            if (q[start] < 0 || label[start] != -1)
+                continue;
+            const int k = (int) regions.size();
+            double sums[3] = { 0.0, 0.0, 0.0 };
+            queue.clear();
+            queue.push_back (start);
+            label[start] = k;
+            for (size_t head = 0; head < queue.size(); ++head)
+            {
+                const int i = queue[head];
+                const Lab c = StylizedLab::fromBytes (lab8 + i * 3);
+                sums[0] += c.l;
+                sums[1] += c.a;
+                sums[2] += c.b;
+                forNeighbours (i, w, h, [&] (int j)
+                {
+                    if (label[j] == -1 && q[j] == q[start])
+                    {
+                        label[j] = k;
+                        queue.push_back (j);
+                    }
+                });
+            }
+            StylizedRenderer::SimplifiedRegion region;
+            region.pixelCount = (int) queue.size();
+            region.side = workMask.empty() || workMask.ptr<uint8_t> (0)[start] >= 128 ? 1 : 0;
+            region.meanL = (float) (sums[0] / region.pixelCount);
+            region.meanA = (float) (sums[1] / region.pixelCount);
+            region.meanB = (float) (sums[2] / region.pixelCount);
+            regions.push_back (region);
+        }
+        return regions;
+    }
+
+    float meanDistance (const StylizedRenderer::SimplifiedRegion& p, const StylizedRenderer::SimplifiedRegion& q) noexcept
+    {
+        return StylizedLab::distance ({ p.meanL, p.meanA, p.meanB }, { q.meanL, q.meanA, q.meanB });
+    }
+
+    // Each small region merges into its most similar larger neighbour of the same side (or an equal one
+    // with a lower index) when the colours are close enough; the regions are then renumbered in order.
+    void mergeSmallRegions (std::vector<StylizedRenderer::SimplifiedRegion>& regions, cv::Mat& labels,
+                            const StylizedRenderer::SimplificationParameters& parameters)
+    {
+        const int count = (int) regions.size();
+        std::vector<int> candidate ((size_t) count, -1);
+        std::vector<float> candidateDistance ((size_t) count, largestFloat);
+        const auto consider = [&] (int a, int b)
+        {
+            const auto& ra = regions[(size_t) a];
+            const auto& rb = regions[(size_t) b];
+            if (ra.pixelCount >= parameters.minArea || ra.side != rb.side
+                || ! (rb.pixelCount > ra.pixelCount || (rb.pixelCount == ra.pixelCount && b < a)))
+                return;
+            const float d = meanDistance (ra, rb);
+            if (d < candidateDistance[(size_t) a])
+            {
+                candidateDistance[(size_t) a] = d;
+                candidate[(size_t) a] = b;
+            }
+        };
+        const int w = labels.cols, h = labels.rows;
+        for (int y = 0; y < h; ++y)
+        {
+            const int* row = labels.ptr<int> (y);
+            const int* below = y + 1 < h ? labels.ptr<int> (y + 1) : nullptr;
+            for (int x = 0; x < w; ++x)
+            {
+                const int l = row[x];
+                if (l < 0)
+                    continue;
+                if (x + 1 < w && row[x + 1] >= 0 && row[x + 1] != l)
+                {
+                    consider (l, row[x + 1]);
+                    consider (row[x + 1], l);
+                }
+                if (below != nullptr && below[x] >= 0 && below[x] != l)
+                {
+                    consider (l, below[x]);
+                    consider (below[x], l);
+                }
+            }
+        }
+
+        std::vector<int> parent ((size_t) count);
+        for (int i = 0; i < count; ++i)
+        {
+            const bool merges = candidate[(size_t) i] >= 0
+                                && (parameters.mergeAlways || candidateDistance[(size_t) i] < parameters.mergeThreshold);
+            parent[(size_t) i] = merges ? candidate[(size_t) i] : i;
+        }
+        const auto root = [&] (int i)
+        {
+            int r = i;
+            while (parent[(size_t) r] != r)
+                r = parent[(size_t) r];
+            while (parent[(size_t) i] != r)
+                i = std::exchange (parent[(size_t) i], r);
+            return r;
+        };
+        std::vector<int> newIndex ((size_t) count, -1);
+        std::vector<double> sums;
+        std::vector<StylizedRenderer::SimplifiedRegion> merged;
+        for (int i = 0; i < count; ++i)
+        {
+            const int r = root (i);
+            if (newIndex[(size_t) r] < 0)
+            {
+                newIndex[(size_t) r] = (int) merged.size();
+                merged.push_back ({ 0, 1, 0.0f, 0.0f, 0.0f });
+                sums.insert (sums.end(), { 0.0, 0.0, 0.0 });
+            }
+            const int k = newIndex[(size_t) r];
+            const auto& region = regions[(size_t) i];
+            merged[(size_t) k].pixelCount += region.pixelCount;
+            merged[(size_t) k].side = region.side;
+            sums[(size_t) k * 3] += (double) region.meanL * region.pixelCount;
+            sums[(size_t) k * 3 + 1] += (double) region.meanA * region.pixelCount;
+            sums[(size_t) k * 3 + 2] += (double) region.meanB * region.pixelCount;
+        }
+        for (size_t k = 0; k < merged.size(); ++k)
+        {
+            const double total = merged[k].pixelCount;
+            merged[k].meanL = (float) (sums[k * 3] / total);
+            merged[k].meanA = (float) (sums[k * 3 + 1] / total);
+            merged[k].meanB = (float) (sums[k * 3 + 2] / total);
+        }
+        int* label = labels.ptr<int> (0);
+        for (size_t i = 0, n = labels.total(); i < n; ++i)
+            if (label[i] >= 0)
+                label[i] = newIndex[(size_t) root (label[i])];
+        regions = std::move (merged);
+    }
+}
+
+cv::Size StylizedRenderer::workingSize (int cols, int rows) noexcept
+{
+    const double scale = std::min ((double) workingLimit / (double) std::max (std::max (rows, cols), 1), 1.0);
+    return { std::max (1, (int) std::lround (cols * scale)), std::max (1, (int) std::lround (rows * scale)) };
+}
+
+StylizedRenderer::SimplificationParameters StylizedRenderer::simplificationParameters (float simplification,
+                                                                                       float detailProtection,
+                                                                                       cv::Size working) noexcept
+{
+    const float s = std::isnan (simplification) ? 0.5f : std::clamp (simplification, 0.0f, 1.0f);
+    const float p = std::isnan (detailProtection) ? 0.7f : std::clamp (detailProtection, 0.0f, 1.0f);
+    SimplificationParameters result;
+    result.diameter = 2 * (int) std::floor (3.0f * s) + 3;
+    result.sigmaColor = (1.0 - 0.5 * p) * 60.0 * s + 12.0;
+    result.sigmaSpace = 5.0 * s + 1.0;
+    result.passes = s > 0.6f ? 2 : 1;
+    const float area = (float) working.width * (float) working.height;
+    result.minArea = (int) (110.0f * s * s * area * (1.0f / 1048576.0f)) + 2;
+    const float reach = 55.0f - 43.0f * p;
+    result.mergeThreshold = reach * reach;
+    result.mergeAlways = p == 0.0f;
+    return result;
+}
+
+StylizedRenderer::RegionSimplification StylizedRenderer::simplifyRegions (const cv::Mat& source, const cv::Mat& subjectMask,
+                                                                          float simplification, float detailProtection)
+{
+    RegionSimplification result;
+    if (source.empty() || source.dims != 2 || source.type() != CV_8UC4 || ! isByteMask (subjectMask))
+    {
+        result.error = invalidInput;
+        return result;
+    }
+    const cv::Size working = workingSize (source.cols, source.rows);
+    result.workImage = cv::Mat (working, CV_8UC3, cv::Scalar::all (0));
+    cv::Mat valid (working, CV_8UC1, cv::Scalar (0));
+    averageBlocks (source, result.workImage, valid);
+    result.labels = cv::Mat (working, CV_32SC1, cv::Scalar (-1));
+    cv::Mat workMask;
+    if (! subjectMask.empty())
+        cv::resize (subjectMask, workMask, working, 0.0, 0.0, cv::INTER_LINEAR);
+    if (cv::countNonZero (valid) == 0)
+        return result;
+    fillInvalid (result.workImage, valid);
+
+    const auto parameters = simplificationParameters (simplification, detailProtection, working);
+    cv::Mat filtered;
+    cv::bilateralFilter (result.workImage, filtered, parameters.diameter, parameters.sigmaColor, parameters.sigmaSpace,
+                         cv::BORDER_REPLICATE);
+    if (parameters.passes > 1)
+    {
+        cv::Mat again;
+        cv::bilateralFilter (filtered, again, parameters.diameter, parameters.sigmaColor, parameters.sigmaSpace,
+                             cv::BORDER_REPLICATE);
+        filtered = again;
+    }
+    const cv::Mat lab = StylizedLab::convertImage (filtered);
+
+    cv::Mat subjectSet, backgroundSet;
+    if (workMask.empty())
+        subjectSet = valid;
+    else
+    {
+        cv::compare (workMask, 128, subjectSet, cv::CMP_GE);
+        cv::bitwise_and (subjectSet, valid, subjectSet);
+        cv::compare (workMask, 128, backgroundSet, cv::CMP_LT);
+        cv::bitwise_and (backgroundSet, valid, backgroundSet);
+    }
+    const auto subjectCentres = buildColorCenters (lab, subjectSet);
+    const auto backgroundCentres = workMask.empty() ? std::vector<Lab>() : buildColorCenters (lab, backgroundSet);
+    const cv::Mat quantised = quantise (lab, subjectSet, backgroundSet, subjectCentres, backgroundCentres);
+
+    result.regions = findRegions (quantised, lab, workMask, result.labels);
+    mergeSmallRegions (result.regions, result.labels, parameters);
+    result.subjectMap = extendSideLabels (result.labels, result.regions, 1);
+    result.backgroundMap = extendSideLabels (result.labels, result.regions, 0);
+    return result;
+}
+
+std::vector<StylizedLab::Lab> StylizedRenderer::buildColorCenters (const cv::Mat& lab, const cv::Mat& mask)
+{
+    std::vector<Lab> centres;
+    if (lab.empty() || lab.rows == 0 || lab.cols == 0 || mask.size() != lab.size())
+        return centres;
+    constexpr size_t maxSamples = 4096;
+    const int step = std::max (1, (int) std::ceil (std::sqrt ((double) lab.total() / 4096.0)));
+    const int offset = step / 2;
+    std::vector<Lab> samples;
+    Lab darkest, brightest;
+    bool any = false;
+    for (int y = 0; y < lab.rows; ++y)
+    {
+        const uint8_t* in = lab.ptr<uint8_t> (y);
+        const uint8_t* selected = mask.ptr<uint8_t> (y);
+        for (int x = 0; x < lab.cols; ++x)
+        {
+            if (selected[x] == 0)
+                continue;
+            const Lab c = StylizedLab::fromBytes (in + x * 3);
+            if (! any || c.l < darkest.l)
+                darkest = c;
+            if (! any || c.l > brightest.l)
+                brightest = c;
+            any = true;
+            if (y % step == offset && x % step == offset && samples.size() < maxSamples)
+                samples.push_back (c);
+        }
+    }
+    if (! any)
+        return centres;
+    samples.push_back (darkest);
+    samples.push_back (brightest);
+
+    double sum[3] = { 0.0, 0.0, 0.0 };
+    for (const auto& c : samples)
+    {
+        sum[0] += c.l;
+        sum[1] += c.a;
+        sum[2] += c.b;
+    }
+    const double n = (double) samples.size();
+    centres.push_back ({ (float) (sum[0] / n), (float) (sum[1] / n), (float) (sum[2] / n) });
+
+    constexpr size_t maxCentres = 64;
+    std::vector<float> nearestDistance (samples.size(), largestFloat);
+    while (centres.size() < maxCentres)
+    {
+        size_t chosen = 0;
+        float chosenDistance = 0.0f;
+        bool found = false;
+        for (size_t i = 0; i < samples.size(); ++i)
+        {
+            nearestDistance[i] = std::min (nearestDistance[i], StylizedLab::distance (samples[i], centres.back()));
+            if (nearestDistance[i] > chosenDistance)
+            {
+                chosenDistance = nearestDistance[i];
+                chosen = i;
+                found = true;
+            }
+        }
+        if (! found || chosenDistance < 1.0f)
+            break;
+        centres.push_back (samples[chosen]);
+    }
+
+    for (int iteration = 0; iteration < 8; ++iteration)
+    {
+        std::vector<double> sums (centres.size() * 3, 0.0);
+        std::vector<int> members (centres.size(), 0);
+        for (const auto& c : samples)
+        {
+            const int k = StylizedLab::nearest (c, centres);
+            sums[(size_t) k * 3] += c.l;
+            sums[(size_t) k * 3 + 1] += c.a;
+            sums[(size_t) k * 3 + 2] += c.b;
+            ++members[(size_t) k];
+        }
+        double movement = 0.0;
+        for (size_t k = 0; k < centres.size(); ++k)
+        {
+            if (members[k] == 0)
+                continue;
+            const Lab moved { (float) (sums[k * 3] / members[k]), (float) (sums[k * 3 + 1] / members[k]),
+                              (float) (sums[k * 3 + 2] / members[k]) };
+            movement += StylizedLab::distance (centres[k], moved);
+            centres[k] = moved;
+        }
+        if (movement < 0.01)
+            break;
+    }
+    return centres;
+}
+
+cv::Mat StylizedRenderer::extendSideLabels (const cv::Mat& labels, const std::vector<SimplifiedRegion>& regions, int side)
+{
+    if (labels.empty())
+        return {};
+    cv::Mat grown (labels.size(), CV_32SC1, cv::Scalar (-1));
+    const int w = labels.cols, h = labels.rows, n = w * h;
+    const int* in = labels.ptr<int> (0);
+    int* out = grown.ptr<int> (0);
+    std::vector<int> queue;
+    for (int i = 0; i < n; ++i)
+        if (in[i] >= 0 && in[i] < (int) regions.size() && regions[(size_t) in[i]].side == side)
+        {
+            out[i] = in[i];
+            queue.push_back (i);
+        }
+    if (queue.empty())
+        return {};
+    queue.reserve ((size_t) n);
+    for (size_t head = 0; head < queue.size(); ++head)
+    {
+        const int i = queue[head];
+        forNeighbours (i, w, h, [&] (int j)
+        {
+            if (out[j] == -1)
+            {
+                out[j] = out[i];
+                queue.push_back (j);
+            }
+        });
+    }
+    return grown;
+}
