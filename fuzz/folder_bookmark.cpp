@@ -2,7 +2,7 @@
 
 #include "FuzzSupport.h"
 
-#include "bridge/FolderBookmark.h"
+#include "bridge/folders/FolderBookmark.h"
 #include "support/JobFixtures.h"
 
 VELIMORA_FUZZ_SEEDS (folder_bookmark)

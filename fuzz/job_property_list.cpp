@@ -3,8 +3,8 @@
 
 #include "FuzzSupport.h"
 
-#include "bridge/JobId.h"
-#include "bridge/Session.h"
+#include "bridge/folders/JobId.h"
+#include "bridge/session/Session.h"
 #include "support/JobFixtures.h"
 
 namespace

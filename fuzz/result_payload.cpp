@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 
-#include "bridge/ResultPayloadReader.h"
+#include "bridge/payloads/ResultPayloadReader.h"
 #include "support/DamagedPayloads.h"
 
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "FuzzSupport.h"
 
-#include "bridge/ValidateInput.h"
+#include "bridge/payloads/ValidateInput.h"
 #include "support/DamagedPayloads.h"
 
 VELIMORA_FUZZ_SEEDS (validate_input)

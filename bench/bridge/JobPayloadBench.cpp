@@ -5,10 +5,10 @@
 
 #include "BenchSupport.h"
 
-#include "bridge/HostImagePayload.h"
-#include "bridge/ResultPayload.h"
-#include "bridge/ResultPayloadReader.h"
-#include "bridge/ValidateInput.h"
+#include "bridge/payloads/HostImagePayload.h"
+#include "bridge/payloads/ResultPayload.h"
+#include "bridge/payloads/ResultPayloadReader.h"
+#include "bridge/payloads/ValidateInput.h"
 
 #include <chrono>
 #include <fcntl.h>

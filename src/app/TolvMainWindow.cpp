@@ -84,6 +84,8 @@ TolvMainWindow::TolvMainWindow()
 
 TolvMainWindow::~TolvMainWindow()
 {
+    // The content goes first: the resizes of tearing down must not reach it any more.
+    windowStateRestored = false;
     stopTimer();
     if (auto* main = dynamic_cast<GenericAppComponent*> (getContentComponent()))
         removeKeyListener (main->getCommandManager()->getKeyMappings());

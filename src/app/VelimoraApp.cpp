@@ -3,7 +3,7 @@
 #include "app/TolvMainWindow.h"
 #include "app/VelimoraAppComponent.h"
 #include "app/pluginjob/PluginJob.h"
-#include "bridge/BundleIdentity.h"
+#include "bridge/session/BundleIdentity.h"
 #include "framework-adaptations/ApplicationQuit.h"
 #include "framework-adaptations/PluginSession.h"
 

@@ -1,6 +1,6 @@
 #include "framework-adaptations/PluginSession.h"
 
-#include "bridge/BundleIdentity.h"
+#include "bridge/session/BundleIdentity.h"
 #include "core/system/AppDataFolder.h"
 #include "core/system/PrivateRuntimeFolder.h"
 

@@ -1,4 +1,4 @@
-#include "bridge/Session.h"
+#include "bridge/session/Session.h"
 #include "support/JobFixtures.h"
 
 #include <gtest/gtest.h>

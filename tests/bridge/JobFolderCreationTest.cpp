@@ -1,6 +1,6 @@
-#include "bridge/JobId.h"
-#include "bridge/JobsFolder.h"
-#include "bridge/Session.h"
+#include "bridge/folders/JobId.h"
+#include "bridge/folders/JobsFolder.h"
+#include "bridge/session/Session.h"
 #include "support/JobFixtures.h"
 #include "support/ScopedVariable.h"
 

@@ -1,7 +1,7 @@
-#include "bridge/BundleIdentity.h"
-#include "bridge/FolderBookmark.h"
-#include "bridge/JobId.h"
-#include "bridge/Session.h"
+#include "bridge/session/BundleIdentity.h"
+#include "bridge/folders/FolderBookmark.h"
+#include "bridge/folders/JobId.h"
+#include "bridge/session/Session.h"
 #include "support/JobFixtures.h"
 
 #include <juce_core/juce_core.h>

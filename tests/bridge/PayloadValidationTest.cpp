@@ -1,5 +1,5 @@
-#include "bridge/ResultPayloadReader.h"
-#include "bridge/ValidateInput.h"
+#include "bridge/payloads/ResultPayloadReader.h"
+#include "bridge/payloads/ValidateInput.h"
 #include "support/DamagedPayloads.h"
 #include "support/JobFixtures.h"
 #include "support/ScratchFolder.h"

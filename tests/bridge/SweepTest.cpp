@@ -1,5 +1,5 @@
-#include "bridge/JobId.h"
-#include "bridge/Session.h"
+#include "bridge/folders/JobId.h"
+#include "bridge/session/Session.h"
 #include "support/JobFixtures.h"
 
 #include <juce_core/juce_core.h>

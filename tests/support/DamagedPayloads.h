@@ -3,7 +3,7 @@
 // Host image and result payloads, whole and damaged at every bound, with whether each must be accepted:
 // the table of the payload tests and seeds of the payload fuzz targets.
 
-#include "bridge/ImageLayout.h"
+#include "bridge/payloads/ImageLayout.h"
 #include "support/JobFixtures.h"
 
 #include <juce_core/juce_core.h>

@@ -3,10 +3,10 @@
 // Payload files and job folders as the plug-in and the application write them, for the job-folder tests
 // and the fuzz seeds.
 
-#include "bridge/HostImagePayload.h"
-#include "bridge/JobMarkers.h"
-#include "bridge/ResultPayload.h"
-#include "bridge/Session.h"
+#include "bridge/payloads/HostImagePayload.h"
+#include "bridge/folders/JobMarkers.h"
+#include "bridge/payloads/ResultPayload.h"
+#include "bridge/session/Session.h"
 
 #include <juce_core/juce_core.h>
 

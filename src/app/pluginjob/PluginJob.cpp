@@ -1,7 +1,7 @@
 #include "app/pluginjob/PluginJob.h"
 
-#include "bridge/PayloadWriter.h"
-#include "bridge/ResultPayload.h"
+#include "bridge/payloads/PayloadWriter.h"
+#include "bridge/payloads/ResultPayload.h"
 #include "framework-adaptations/PluginSession.h"
 
 #include <cstdlib>

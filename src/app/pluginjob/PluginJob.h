@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bridge/Session.h"
+#include "bridge/session/Session.h"
 
 #include <juce_core/juce_core.h>
 

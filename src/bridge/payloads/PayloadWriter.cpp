@@ -1,4 +1,4 @@
-#include "bridge/PayloadWriter.h"
+#include "bridge/payloads/PayloadWriter.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "bridge/PluginError.h"
+#include "bridge/session/PluginError.h"
 
-#include "bridge/BundleIdentity.h"
+#include "bridge/session/BundleIdentity.h"
 
 #include <cstring>
 

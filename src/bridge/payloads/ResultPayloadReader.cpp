@@ -1,6 +1,6 @@
-#include "bridge/ResultPayloadReader.h"
+#include "bridge/payloads/ResultPayloadReader.h"
 
-#include "bridge/PayloadLimits.h"
+#include "bridge/payloads/PayloadLimits.h"
 
 namespace VelimoraPluginBridge
 {

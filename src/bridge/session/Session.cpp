@@ -1,8 +1,8 @@
-#include "bridge/Session.h"
+#include "bridge/session/Session.h"
 
-#include "bridge/FolderBookmark.h"
-#include "bridge/JobId.h"
-#include "bridge/JobsFolder.h"
+#include "bridge/folders/FolderBookmark.h"
+#include "bridge/folders/JobId.h"
+#include "bridge/folders/JobsFolder.h"
 
 #include <cerrno>
 #include <chrono>

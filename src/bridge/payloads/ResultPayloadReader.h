@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bridge/ImageLayout.h"
-#include "bridge/PayloadReader.h"
+#include "bridge/payloads/ImageLayout.h"
+#include "bridge/payloads/PayloadReader.h"
 
 #include <string>
 

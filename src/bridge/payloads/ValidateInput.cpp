@@ -1,6 +1,6 @@
-#include "bridge/ValidateInput.h"
+#include "bridge/payloads/ValidateInput.h"
 
-#include "bridge/PayloadLimits.h"
+#include "bridge/payloads/PayloadLimits.h"
 
 namespace VelimoraPluginBridge
 {

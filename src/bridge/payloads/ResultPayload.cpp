@@ -1,4 +1,4 @@
-#include "bridge/ResultPayload.h"
+#include "bridge/payloads/ResultPayload.h"
 
 namespace VelimoraPluginBridge
 {

@@ -1,4 +1,4 @@
-#include "bridge/JobMarkers.h"
+#include "bridge/folders/JobMarkers.h"
 
 namespace VelimoraPluginBridge
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bridge/JobFolder.h"
+#include "bridge/folders/JobFolder.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "bridge/PropertyList.h"
+#include "bridge/session/PropertyList.h"
 
 #include <plist/plist.h>
 

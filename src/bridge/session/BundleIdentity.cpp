@@ -1,4 +1,4 @@
-#include "bridge/BundleIdentity.h"
+#include "bridge/session/BundleIdentity.h"
 
 #ifndef VELIMORA_APP_ID_PREFIX
  #define VELIMORA_APP_ID_PREFIX "com.tolv."

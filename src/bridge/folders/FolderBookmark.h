@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bridge/JobFolder.h"
-#include "bridge/PluginError.h"
+#include "bridge/folders/JobFolder.h"
+#include "bridge/session/PluginError.h"
 
 #include <cstdint>
 #include <string>

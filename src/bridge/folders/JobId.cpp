@@ -1,4 +1,4 @@
-#include "bridge/JobId.h"
+#include "bridge/folders/JobId.h"
 
 #include <cctype>
 #include <cstdint>

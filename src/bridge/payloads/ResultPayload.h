@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bridge/PayloadWriter.h"
+#include "bridge/payloads/PayloadWriter.h"
 
 #include <cstdint>
 #include <string>

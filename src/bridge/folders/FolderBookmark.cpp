@@ -1,6 +1,6 @@
-#include "bridge/FolderBookmark.h"
+#include "bridge/folders/FolderBookmark.h"
 
-#include "bridge/PropertyList.h"
+#include "bridge/session/PropertyList.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "bridge/ImageLayout.h"
-#include "bridge/JobFolder.h"
-#include "bridge/PluginError.h"
-#include "bridge/PropertyList.h"
+#include "bridge/payloads/ImageLayout.h"
+#include "bridge/folders/JobFolder.h"
+#include "bridge/session/PluginError.h"
+#include "bridge/session/PropertyList.h"
 
 #include <optional>
 #include <string>

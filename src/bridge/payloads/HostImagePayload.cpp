@@ -1,4 +1,4 @@
-#include "bridge/HostImagePayload.h"
+#include "bridge/payloads/HostImagePayload.h"
 
 namespace VelimoraPluginBridge
 {

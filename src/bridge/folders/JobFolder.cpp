@@ -1,6 +1,6 @@
-#include "bridge/JobFolder.h"
+#include "bridge/folders/JobFolder.h"
 
-#include "bridge/JobId.h"
+#include "bridge/folders/JobId.h"
 
 #include <cerrno>
 #include <dirent.h>

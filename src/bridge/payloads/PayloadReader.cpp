@@ -1,4 +1,4 @@
-#include "bridge/PayloadReader.h"
+#include "bridge/payloads/PayloadReader.h"
 
 #include <cerrno>
 #include <fcntl.h>

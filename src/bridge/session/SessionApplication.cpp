@@ -1,14 +1,14 @@
 // The application's operations on a job session: opening the handed-over job folder, claiming it and
 // committing the result.
 
-#include "bridge/Session.h"
+#include "bridge/session/Session.h"
 
-#include "bridge/FolderBookmark.h"
-#include "bridge/JobId.h"
-#include "bridge/JobsFolder.h"
-#include "bridge/PayloadReader.h"
-#include "bridge/ResultPayloadReader.h"
-#include "bridge/ValidateInput.h"
+#include "bridge/folders/FolderBookmark.h"
+#include "bridge/folders/JobId.h"
+#include "bridge/folders/JobsFolder.h"
+#include "bridge/payloads/PayloadReader.h"
+#include "bridge/payloads/ResultPayloadReader.h"
+#include "bridge/payloads/ValidateInput.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,4 +1,4 @@
-#include "bridge/JobsFolder.h"
+#include "bridge/folders/JobsFolder.h"
 
 #include "core/system/PrivateRuntimeFolder.h"
 
