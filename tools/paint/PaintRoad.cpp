@@ -104,7 +104,7 @@ bool PaintRoad::run (const Request& request, Stages& stages, juce::String& error
     });
     stages.peakAfterSetup = ProcessMemory::peakMegabytes();
 
-    const auto* painting = scene->paint (request.fullResolution, stages.scene);
+    auto* painting = scene->paint (request.fullResolution, stages.scene);
     stages.painting = stages.scene.painting.total;
     stages.composite = stages.scene.total - stages.painting;
     stages.peakAfterPainting = ProcessMemory::peakMegabytes();
@@ -116,8 +116,14 @@ bool PaintRoad::run (const Request& request, Stages& stages, juce::String& error
     stages.width = painting->getWidth();
     stages.height = painting->getHeight();
 
+    // The write reads the painting only: the photos, the layers' images and masks go first.
+    const auto result = SxRef<SxImageRgbaBytes>::retain (painting);
     bool written = false;
-    stages.write = timed ([&] { written = write (*painting, request.output, error); });
+    stages.write = timed ([&]
+    {
+        scene.reset();
+        written = write (*result, request.output, error);
+    });
     stages.total = now() - started;
     stages.peakMegabytes = ProcessMemory::peakMegabytes();
     return written;

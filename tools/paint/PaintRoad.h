@@ -28,7 +28,7 @@ public:
         double layerSetup = 0.0;
         double painting = 0.0;      // the painting layer's own render
         double composite = 0.0;     // the rest of the stack: the layers laid together, the canvas pass
-        double write = 0.0;
+        double write = 0.0;         // the scene let go (all but the painting), then the file written
         double total = 0.0;
         PaintScene::Timings scene;  // the painting and the stack by step
         int width = 0, height = 0;

@@ -158,6 +158,7 @@ namespace
         const int result = deflate (&z, last ? Z_FINISH : Z_SYNC_FLUSH);
         band.ok = last ? result == Z_STREAM_END : (result == Z_OK && z.avail_in == 0);
         band.compressed.resize (z.total_out);
+        band.compressed.shrink_to_fit();
         deflateEnd (&z);
     }
 
@@ -180,15 +181,6 @@ namespace
             || ! writeChunk (out, "sBIT", bits.data(), bits.size()) || ! writeChunk (out, "pHYs", density.data(), density.size()))
             return false;
 
-        const int bandCount = (height + PngImageWriter::bandRows - 1) / PngImageWriter::bandRows;
-        std::vector<Band> bands ((size_t) bandCount);
-        parallelForRows (bandCount, 1, [&] (int firstBand, int endBand)
-        {
-            for (int b = firstBand; b < endBand; ++b)
-                compressBand (source, b * PngImageWriter::bandRows, std::min (height, (b + 1) * PngImageWriter::bandRows),
-                              b == bandCount - 1, level, bands[(size_t) b]);
-        });
-
         // The zlib stream: its two header bytes (deflate, 32K window, the level's class, check bits),
         // the bands in order, then the Adler-32 of all the filtered rows.
         const int levelClass = level <= 1 ? 0 : level <= 5 ? 1 : level == 6 ? 2 : 3;
@@ -196,12 +188,27 @@ namespace
         std::vector<uint8_t> zlibHead { (uint8_t) cmf, (uint8_t) (flags + 31 - (cmf * 256 + flags) % 31) };
         if (! writeChunk (out, "IDAT", zlibHead.data(), zlibHead.size()))
             return false;
+
+        // A group of bands is compressed at once and written before the next starts, so only a group's
+        // compressed bytes are held, never the whole file's.
+        const int bandCount = (height + PngImageWriter::bandRows - 1) / PngImageWriter::bandRows;
         uLong adler = 1;
-        for (const auto& band : bands)
+        for (int group = 0; group < bandCount; group += PngImageWriter::bandsPerGroup)
         {
-            if (! band.ok || ! writeChunk (out, "IDAT", band.compressed.data(), band.compressed.size()))
-                return false;
-            adler = adler32_combine (adler, band.adler, (z_off_t) band.length);
+            const int groupEnd = std::min (bandCount, group + PngImageWriter::bandsPerGroup);
+            std::vector<Band> bands ((size_t) (groupEnd - group));
+            parallelForRows (groupEnd - group, 1, [&] (int firstBand, int endBand)
+            {
+                for (int b = group + firstBand; b < group + endBand; ++b)
+                    compressBand (source, b * PngImageWriter::bandRows, std::min (height, (b + 1) * PngImageWriter::bandRows),
+                                  b == bandCount - 1, level, bands[(size_t) (b - group)]);
+            });
+            for (const auto& band : bands)
+            {
+                if (! band.ok || ! writeChunk (out, "IDAT", band.compressed.data(), band.compressed.size()))
+                    return false;
+                adler = adler32_combine (adler, band.adler, (z_off_t) band.length);
+            }
         }
         std::vector<uint8_t> check;
         putBigEndian (check, (uint32_t) adler);

@@ -18,9 +18,10 @@ public:
     // Compresses bands of rows on the worker pool at once instead of through libpng row by row: every
     // row takes the Sub filter and each band of bandRows rows is a deflate run of its own (flushed to a
     // byte boundary, so the file is a little larger). The bands do not depend on the thread count, so
-    // one picture always gives the same bytes. The chunks are those of the libpng path.
+    // one picture always gives the same bytes. The chunks are those of the libpng path. Bands are
+    // compressed and written bandsPerGroup at a time: the writer holds one group's bytes, not the file's.
     void setParallelBands (bool parallel) noexcept { parallelBands = parallel; }
-    static constexpr int bandRows = 64;
+    static constexpr int bandRows = 64, bandsPerGroup = 32;
 
 private:
     int compressionLevel = 6;

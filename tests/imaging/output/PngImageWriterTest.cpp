@@ -172,6 +172,7 @@ TEST (PngImageWriter, BandsDecodeToWhatTheRowByRowFileHolds)
         { "several bands, level 6", 301, 3 * band + 17, false, 6 },
         { "several bands with alpha, stored", 97, 2 * band + 5, true, 0 },
         { "one column", 1, 2 * band + 3, false, 9 },
+        { "more than a group of bands", 3, 2 * PngImageWriter::bandsPerGroup * band + 5, true, 1 },
     };
     for (const auto& c : cases)
     {
@@ -203,7 +204,7 @@ TEST (PngImageWriter, BandsDecodeToWhatTheRowByRowFileHolds)
 
 TEST (PngImageWriter, BandsGiveTheSameBytesAtAnyThreadCount)
 {
-    SxImageRgbaBytes picture (200, 5 * PngImageWriter::bandRows + 3);
+    SxImageRgbaBytes picture (200, (PngImageWriter::bandsPerGroup + 5) * PngImageWriter::bandRows + 3);
     for (int y = 0; y < picture.getHeight(); ++y)
         for (int x = 0; x < picture.getWidth(); ++x)
             picture.setPixel (packColor (255, (uint8_t) (x * 7 + y), (uint8_t) (x ^ y), (uint8_t) (y * 3)), x, y);
