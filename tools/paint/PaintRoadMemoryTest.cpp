@@ -1,5 +1,5 @@
-// The paint tool's whole road keeps a 24 MP painting within memory. A program of its own: the peak
-// resident memory it reads (/proc/self/status) is the process's, so nothing else may run in it.
+// The paint tool's whole road keeps a painting at full resolution within memory. A program of its own:
+// the peak resident memory it reads (/proc/self/status) is the process's, so nothing else may run in it.
 
 #include "PaintRoad.h"
 #include "ProcessMemory.h"
@@ -15,15 +15,13 @@
 
 namespace
 {
-    constexpr double peakLimitMegabytes = 1200.0;
-
-    // A fixture enlarged to 6000 x 4000 and written as JPEG; its pixels are freed on return.
-    bool writeTwentyFourMegapixels (const juce::File& target)
+    // A fixture enlarged to w x h and written as JPEG; its pixels are freed on return.
+    bool writeEnlargedPhoto (const juce::File& target, int w, int h)
     {
         auto photo = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (TestPaths::fixturePhoto ("building.jpg").getFullPathName()));
         if (photo.get() == nullptr || photo->isEmpty())
             return false;
-        photo->resize (6000, 4000, 1);
+        photo->resize (w, h, 1);
         ImageWriteSource source (*photo, {}, false);
         juce::FileOutputStream out (target);
         JpegImageWriter writer;
@@ -32,26 +30,39 @@ namespace
     }
 }
 
-TEST (PaintRoadMemory, TwentyFourMegapixelsPaintAtFullResolutionWithinTheLimit)
+TEST (PaintRoadMemory, FullResolutionPaintingsStayWithinTheirLimits)
 {
-    ScratchFolder scratch;
-    ASSERT_TRUE (writeTwentyFourMegapixels (scratch["photo.jpg"]));
-    ProcessMemory::resetPeak();
+    // Seed 11 lays the densest of the fixture's paintings (about 230,000 dabs at 12 MP). The larger
+    // photo runs second: what the first leaves behind counts against it.
+    struct Case
+    {
+        const char* name;
+        int width, height;
+        double peakLimitMegabytes;
+    };
+    const Case cases[] = { { "12 MP", 4000, 3000, 600.0 }, { "24 MP", 6000, 4000, 1200.0 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ScratchFolder scratch;
+        ASSERT_TRUE (writeEnlargedPhoto (scratch["photo.jpg"], c.width, c.height));
+        ProcessMemory::resetPeak();
 
-    PaintRoad::Request request;
-    request.photo = scratch["photo.jpg"];
-    request.output = scratch["painting.png"];
-    request.seed = 11;
-    request.fullResolution = true;
-    PaintRoad::Stages stages;
-    juce::String error;
-    ASSERT_TRUE (PaintRoad::run (request, stages, error)) << error;
+        PaintRoad::Request request;
+        request.photo = scratch["photo.jpg"];
+        request.output = scratch["painting.png"];
+        request.seed = 11;
+        request.fullResolution = true;
+        PaintRoad::Stages stages;
+        juce::String error;
+        ASSERT_TRUE (PaintRoad::run (request, stages, error)) << error;
 
-    EXPECT_EQ (stages.width, 6000);
-    EXPECT_EQ (stages.height, 4000);
-    EXPECT_GT (stages.scene.painting.dabs, 0u);
-    EXPECT_GT (scratch["painting.png"].getSize(), 1000000);
-    EXPECT_LT (stages.peakMegabytes, peakLimitMegabytes) << "peak resident memory " << stages.peakMegabytes << " MB";
-    std::printf ("24 MP whole road %.2f s (painting %.2f s), peak %.0f MB\n", stages.total, stages.painting,
-                 stages.peakMegabytes);
+        EXPECT_EQ (stages.width, c.width);
+        EXPECT_EQ (stages.height, c.height);
+        EXPECT_GT (stages.scene.painting.dabs, 0u);
+        EXPECT_GT (scratch["painting.png"].getSize(), 1000000);
+        EXPECT_LT (stages.peakMegabytes, c.peakLimitMegabytes) << "peak resident memory " << stages.peakMegabytes << " MB";
+        std::printf ("%s whole road %.2f s (painting %.2f s), peak %.0f MB\n", c.name, stages.total, stages.painting,
+                     stages.peakMegabytes);
+    }
 }

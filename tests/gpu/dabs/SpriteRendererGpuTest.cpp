@@ -182,7 +182,8 @@ TEST_F (SpriteRendererGpuTest, IntermediateColourReadsCopyTheDirtyBoxPremultipli
 TEST_F (SpriteRendererGpuTest, IntermediateColourReadsOfAFullSizeBoxLandOnTheirRows)
 {
     // A dirty box wide and tall enough to be read in several bands: each dab comes back at its own
-    // place, the one across a band's edge whole, and the pixels between them stay as they were.
+    // place, the one across a band's edge whole, the rest of the box as the framebuffer holds it
+    // (clear) and the target outside the box as it was.
     SpriteSheetList none;
     SpriteRenderer renderer (none);
     DabSet set;
@@ -208,8 +209,9 @@ TEST_F (SpriteRendererGpuTest, IntermediateColourReadsOfAFullSizeBoxLandOnTheirR
         // The tip is round: rows as far above the centre as below read alike, across a band's edge too.
         for (const int dy : { 4, 7 })
             EXPECT_NEAR (red (dy), red (20 - dy), 1);
-        EXPECT_EQ (target.getPixel ((int) p.x + 10, (int) p.y + 40), packColor (255, 9, 9, 9));
+        EXPECT_EQ (target.getPixel ((int) p.x + 10, (int) p.y + 40), 0u);   // inside the box, off the dabs
     }
+    EXPECT_EQ (target.getPixel (1028, 2000), packColor (255, 9, 9, 9));   // right of the box
     renderer.releaseGlObjects();
 }
 
