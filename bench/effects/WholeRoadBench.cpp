@@ -1,11 +1,8 @@
 #include "BenchSupport.h"
 
+#include "EnlargedPhoto.h"
 #include "PaintRoad.h"
 #include "ProcessMemory.h"
-
-#include "imaging/input/PhotoInput.h"
-#include "imaging/output/ImageWriteSource.h"
-#include "imaging/output/JpegImageWriter.h"
 
 #include <cstdio>
 
@@ -25,16 +22,8 @@ namespace
         static juce::File file = []
         {
             folder.getFile().createDirectory();
-            auto photo = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (benchFixturePhoto ("building.jpg").getFullPathName()));
             auto target = folder.getFile().getChildFile ("twelve.jpg");
-            if (photo.get() == nullptr || photo->isEmpty())
-                return target;
-            photo->resize (photoWidth, photoHeight, 1);
-            ImageWriteSource source (*photo, {}, false);
-            juce::FileOutputStream out (target);
-            JpegImageWriter writer;
-            writer.setQuality (0.92f);
-            writer.write (source, out);
+            EnlargedPhoto::writeJpeg (benchFixturePhoto ("building.jpg"), target, photoWidth, photoHeight, 0.92f);
             return target;
         }();
         return file;

@@ -1,34 +1,14 @@
 // The paint tool's whole road keeps a painting at full resolution within memory. A program of its own:
 // the peak resident memory it reads (/proc/self/status) is the process's, so nothing else may run in it.
 
+#include "EnlargedPhoto.h"
 #include "PaintRoad.h"
 #include "ProcessMemory.h"
 
 #include "support/ScratchFolder.h"
 #include "support/TestPaths.h"
 
-#include "imaging/input/PhotoInput.h"
-#include "imaging/output/ImageWriteSource.h"
-#include "imaging/output/JpegImageWriter.h"
-
 #include <gtest/gtest.h>
-
-namespace
-{
-    // A fixture enlarged to w x h and written as JPEG; its pixels are freed on return.
-    bool writeEnlargedPhoto (const juce::File& target, int w, int h)
-    {
-        auto photo = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (TestPaths::fixturePhoto ("building.jpg").getFullPathName()));
-        if (photo.get() == nullptr || photo->isEmpty())
-            return false;
-        photo->resize (w, h, 1);
-        ImageWriteSource source (*photo, {}, false);
-        juce::FileOutputStream out (target);
-        JpegImageWriter writer;
-        writer.setQuality (0.9f);
-        return out.openedOk() && writer.write (source, out);
-    }
-}
 
 TEST (PaintRoadMemory, FullResolutionPaintingsStayWithinTheirLimits)
 {
@@ -45,7 +25,8 @@ TEST (PaintRoadMemory, FullResolutionPaintingsStayWithinTheirLimits)
     {
         SCOPED_TRACE (c.name);
         ScratchFolder scratch;
-        ASSERT_TRUE (writeEnlargedPhoto (scratch["photo.jpg"], c.width, c.height));
+        ASSERT_TRUE (EnlargedPhoto::writeJpeg (TestPaths::fixturePhoto ("building.jpg"), scratch["photo.jpg"], c.width,
+                                               c.height, 0.9f));
         ProcessMemory::resetPeak();
 
         PaintRoad::Request request;
