@@ -34,7 +34,7 @@ namespace
 }
 
 TolvMainWindow::TolvMainWindow()
-    : juce::DocumentWindow ("TolvMainWindow", juce::Colour (211, 211, 211), juce::DocumentWindow::allButtons, true)
+    : juce::DocumentWindow ("TolvMainWindow", juce::Colour (211, 211, 211), juce::DocumentWindow::allButtons, false)
 {
     setResizable (true, false);
     setResizeLimits (1024, 660, 15000, 15000);
@@ -79,6 +79,9 @@ TolvMainWindow::TolvMainWindow()
         windowStateRestored = true;
     }
 
+    // One native window, made once everything that shapes it is set: a title-bar change on a window
+    // already on the desktop would replace it with another.
+    addToDesktop();
     setVisible (true);
 }
 

@@ -1,7 +1,8 @@
 #include "tools/SxTool.h"
 
-#include "framework-adaptations/BoundsExpression.h"
 #include "core/services/AppServices.h"
+#include "framework-adaptations/BoundsExpression.h"
+#include "platform/document/GenericAppDocument.h"
 #include "tools/SxToolCallback.h"
 #include "widgets/buttons/SxImageButton.h"
 #include "widgets/core/SxComponent.h"
@@ -32,10 +33,7 @@ SxImageButton& SxTool::getButton()
     if (button == nullptr)
     {
         button = std::make_unique<SxImageButton> (name);
-        button->onClick = [this]
-        {
-            AppServices::get().setActiveTool (this);
-        };
+        button->onClick = [this] { AppServices::get().setActiveTool (this); };
     }
     return *button;
 }
@@ -52,7 +50,21 @@ SxComponent& SxTool::getOptionPanel()
 
 void SxTool::updateCursor() {}
 
-void SxTool::paintUnderImage (juce::Graphics&) {}
+void SxTool::repaintDocument()
+{
+    if (documentView != nullptr)
+        documentView->repaint();
+}
+
+void SxTool::repaintDocumentArea (juce::Rectangle<int> area)
+{
+    if (documentView != nullptr)
+        documentView->repaint (area);
+}
+
+void SxTool::timerCallback (int) {}
+
+void SxTool::paintUnderlay (juce::Graphics&) {}
 
 void SxTool::paintOverlay (juce::Graphics&, const SxBox&) {}
 
@@ -69,3 +81,45 @@ bool SxTool::keyPressed (const juce::KeyPress&)
 }
 
 void SxTool::keyStateChanged (bool) {}
+
+SxVertex SxTool::toView (const SxVertex& imagePoint) const
+{
+    return documentView != nullptr ? documentView->imageToView (imagePoint) : imagePoint;
+}
+
+SxVertex SxTool::toImage (const SxVertex& viewPoint) const
+{
+    return documentView != nullptr ? documentView->viewToImage (viewPoint) : viewPoint;
+}
+
+float SxTool::viewZoom() const
+{
+    return documentView != nullptr ? documentView->getZoom() : 1.0f;
+}
+
+int SxTool::pointersDown() const
+{
+    return documentView != nullptr ? (int) documentView->getActiveMouseEvents().size() : 0;
+}
+
+bool SxTool::beginPress()
+{
+    const int down = pointersDown();
+    if (down == 2)
+        gestureActive = true;
+    return down <= 1 && ! gestureActive;
+}
+
+bool SxTool::isSingleDrag() const
+{
+    return pointersDown() == 1 && ! gestureActive;
+}
+
+bool SxTool::endPress()
+{
+    if (pointersDown() != 0)
+        return false;
+    const bool single = ! gestureActive;
+    gestureActive = false;
+    return single;
+}

@@ -9,12 +9,17 @@ class SxComponent;
 class SxImageButton;
 class SxToolCallback;
 struct SxBox;
+struct SxVertex;
 
 // A canvas tool. A layer owns the tools of its tool list; the main component makes one of them the
 // active tool, which alone receives the document view's mouse events and paints over the picture
 // while it is selected. The tool row shows it as a 24 x 24 image button and, while it is active, its
 // option panel.
-class SxTool
+//
+// Two pointers: a press that finds two pointers down on the view starts a gesture; the editing tools
+// ignore the rest of that press until a release leaves no pointer down (beginPress, isSingleDrag and
+// endPress below hold the rule). Only the pan tool acts on two pointers.
+class SxTool : public juce::MultiTimer
 {
 public:
     SxTool();
@@ -44,9 +49,19 @@ public:
     /** After every zoom change and animation tick. */
     virtual void updateCursor();
 
-    /** Before the image is drawn. */
-    virtual void paintUnderImage (juce::Graphics& g);
-    /** After the image, with the box the image occupies in the view. */
+    /** Repaints the whole document view when documentView is set. */
+    void repaintDocument();
+    /** Repaints a rectangle of the document view (view pixels) when documentView is set; every partial
+        repaint of a tool goes through here. */
+    virtual void repaintDocumentArea (juce::Rectangle<int> area);
+
+    /** The tool's numbered timers; nothing here. */
+    void timerCallback (int timerId) override;
+
+    /** Before the image is drawn; skipped while the view renders for saving. */
+    virtual void paintUnderlay (juce::Graphics& g);
+    /** After the image, with the box the image occupies in the view; skipped while the view renders for
+        saving. */
     virtual void paintOverlay (juce::Graphics& g, const SxBox& imageBoxInView);
 
     virtual void mouseDown (const juce::MouseEvent& e);
@@ -59,6 +74,29 @@ public:
     /** True when the tool handled the key. */
     virtual bool keyPressed (const juce::KeyPress& key);
     virtual void keyStateChanged (bool isKeyDown);
+
+    /** The pointers down on the document view (0 without one). On a release the released pointer is
+        already gone. */
+    int pointersDown() const;
+
+protected:
+    /** Image pixels to view pixels and back through documentView (unchanged without one), and its zoom
+        (1 without one). */
+    SxVertex toView (const SxVertex& imagePoint) const;
+    SxVertex toImage (const SxVertex& viewPoint) const;
+    float viewZoom() const;
+
+    /** The start of a press: true when the tool goes on with it (exactly one pointer down and no gesture
+        running). Two pointers down start a gesture (gestureActive). */
+    bool beginPress();
+    /** True when a drag step belongs to a one-pointer press (one pointer down, no gesture). */
+    bool isSingleDrag() const;
+    /** The release: true when it ends a one-pointer press (no pointer left, no gesture running); clears
+        the gesture once no pointer is down. */
+    bool endPress();
+
+    /** Set by a press that found two pointers down, cleared when a release leaves none. */
+    bool gestureActive = false;
 
 private:
     bool selected = false;

@@ -256,7 +256,10 @@ TEST (VelimoraStudioBinary, StartsTitledQuitsWithZeroAndBringsItsWindowBack)
         // Moved by the window system; the save timer writes the state 10 s later.
         XMoveWindow (display.get(), window, 123, 45);
         XFlush (display.get());
-        juce::Thread::sleep (10000 + 2500);
+        juce::Thread::sleep (10000);
+        const auto end = juce::Time::getMillisecondCounter() + 30000;
+        while (! settings.loadFileAsString().contains ("123 45") && juce::Time::getMillisecondCounter() < end)
+            juce::Thread::sleep (250);
         moved = display.boundsOf (window);
         EXPECT_EQ (moved.getPosition(), juce::Point<int> (123, 45));
 

@@ -589,7 +589,7 @@ void GenericAppDocument::paint (juce::Graphics& g)
     {
         activeTool->documentView = this;
         if (! toolPaintSuspended)
-            activeTool->paintUnderImage (g);
+            activeTool->paintUnderlay (g);
     }
 
     const bool replaced = replacementFrameworkImage.isValid();
