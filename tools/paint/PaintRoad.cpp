@@ -94,14 +94,24 @@ bool PaintRoad::run (const Request& request, Stages& stages, juce::String& error
     std::unique_ptr<PaintScene> scene;
     stages.layerSetup = timed ([&]
     {
-        // The painting's settings are the first draws of the seeded system generator.
+        // The layers' settings are the first draws of the seeded system generator.
         seedSystemRandom (request.seed);
-        scene = std::make_unique<PaintScene> (std::move (photo), std::move (working));
+        scene = std::make_unique<PaintScene> (std::move (photo), std::move (working), request.style);
+        if (scene->getError().isNotEmpty())
+            return;
         if (request.defaults)
+        {
             scene->useResetSettings (request.seed);
+            PaintScene::setKeys (scene->getStyledLayer(), request.style.keys);
+        }
         if (request.layerReady)
-            request.layerReady (scene->getPainting());
+            request.layerReady (scene->getStyledLayer());
     });
+    if (scene->getError().isNotEmpty())
+    {
+        error = scene->getError();
+        return false;
+    }
     stages.peakAfterSetup = ProcessMemory::peakMegabytes();
 
     auto* painting = scene->paint (request.fullResolution, stages.scene);

@@ -15,9 +15,10 @@ public:
         juce::File photo, output;
         juce::int64 seed = 0;          // seeds the system generator before the layers exist
         bool fullResolution = false;   // else the working size
-        bool defaults = false;         // the layer's reset settings instead of random ones
-        /** Called once the painting layer is set up, before it paints (prints or adjusts settings). */
-        std::function<void (Impressionism&)> layerReady;
+        bool defaults = false;         // the Impressionism painting's reset settings instead of random ones
+        PaintScene::Style style;       // the layers painted; its keys are set after the reset too
+        /** Called once the styled layer is set up, before it paints (prints or adjusts settings). */
+        std::function<void (Layer&)> layerReady;
     };
 
     struct Stages
@@ -38,7 +39,8 @@ public:
         double peakMegabytes = 0.0;
     };
 
-    /** Runs the whole road; false with the reason in error (nothing written then). */
+    /** Runs the whole road; false with the reason in error (nothing written then; an unknown style is
+        one). */
     static bool run (const Request& request, Stages& stages, juce::String& error);
 
     /** The file written for an output name: ".jpg"/".jpeg" JPEG at quality 92, ".tif"/".tiff" TIFF,

@@ -1,9 +1,14 @@
-// velimora_paint <photo> <seed> <out.png|.jpg|.tif> [--full] [--defaults]
-// Paints the photo with one Impressionism layer over the photo and canvas layers, at working size (the
-// photo fitted into 2500 x 2500) or, with --full, at the photo's own size. The layer's settings are
-// randomised from the seed (the system generator is seeded before the layer exists), or with --defaults
-// are the layer's reset settings with the seed in its "seed" setting; one seed gives the same picture
-// every time. Prints the settings, the seconds each stage took and the peak resident memory.
+// velimora_paint <photo> <seed> <out.png|.jpg|.tif> [--full] [--defaults] [--style <kind>] [--under <kind>]
+//                [--set <key>=<value>]...
+// Paints the photo with one painting layer over the photo and canvas layers, at working size (the photo
+// fitted into 2500 x 2500) or, with --full, at the photo's own size. The layer is an Impressionism layer
+// unless --style names another registered kind; --under paints a layer of that kind below it (an FX kind
+// attaches to the --under painting, Impressionism by default; "CanvasEffectV2" styles the canvas under an
+// Impressionism painting). The layers' settings are randomised from the seed (the system generator is
+// seeded before the layers exist), or with --defaults the Impressionism painting takes its reset settings
+// with the seed in its "seed" setting; then --set overrides stored keys of the styled layer. One seed
+// gives the same picture every time. Prints the settings, the seconds each stage took and the peak
+// resident memory.
 
 #include "PaintRoad.h"
 #include "PaintToolOptions.h"
@@ -15,7 +20,7 @@
 
 namespace
 {
-    void printSettings (const Impressionism& layer)
+    void printSettings (const Layer& layer)
     {
         SxPropertySet set;
         layer.saveSettings (set, SaveOptions());
@@ -64,11 +69,15 @@ int main (int argc, char** argv)
     request.seed = options->seed;
     request.fullResolution = options->fullResolution;
     request.defaults = options->defaults;
-    request.layerReady = [&] (Impressionism& painting)
+    request.style.kind = options->style;
+    request.style.under = options->under;
+    request.style.keys = options->keys;
+    request.layerReady = [&] (Layer& painting)
     {
         std::printf ("%s: painted at %s\n", options->photo.getFileName().toRawUTF8(),
                      options->fullResolution ? "full resolution" : "working size");
-        std::printf ("seed %lld %s settings:\n", (long long) options->seed, options->defaults ? "reset" : "random");
+        std::printf ("seed %lld %s settings of %s:\n", (long long) options->seed,
+                     options->defaults ? "reset" : "random", painting.getClassName().toRawUTF8());
         printSettings (painting);
     };
 

@@ -28,18 +28,41 @@ namespace
 
 const char* PaintToolOptions::synopsis() noexcept
 {
-    return "<photo> <seed> <out.png|.jpg|.tif> [--full] [--defaults]";
+    return "<photo> <seed> <out.png|.jpg|.tif> [--full] [--defaults] [--style <kind>] [--under <kind>] "
+           "[--set <key>=<value>]...";
 }
 
 std::optional<PaintToolOptions> PaintToolOptions::parse (const juce::StringArray& words, juce::String& error)
 {
     PaintToolOptions options;
     juce::StringArray positional;
-    for (const auto& word : words)
+    for (int i = 0; i < words.size(); ++i)
     {
+        const auto& word = words[i];
         if (! word.startsWith ("--"))
         {
             positional.add (word);
+            continue;
+        }
+        if (word == "--style" || word == "--under" || word == "--set")
+        {
+            if (i + 1 >= words.size())
+            {
+                error = word + " needs a value";
+                return std::nullopt;
+            }
+            const auto& value = words[++i];
+            if (word == "--style")
+                options.style = value;
+            else if (word == "--under")
+                options.under = value;
+            else if (const int equals = value.indexOfChar ('='); equals > 0)
+                options.keys.emplace_back (value.substring (0, equals), value.substring (equals + 1));
+            else
+            {
+                error = "--set needs <key>=<value>: " + value;
+                return std::nullopt;
+            }
             continue;
         }
         const auto* match = std::find_if (std::begin (switches), std::end (switches),

@@ -1,5 +1,6 @@
 #include "app/catalogue/LayerPrototypeTable.h"
 
+#include "effects/family/Macchia.h"
 #include "effects/stroke/VelimoraEffect.h"
 #include "effects/stroke/impressionism/Impressionism.h"
 #include "effects/stroke/variants/GardenVelimoraEffect.h"
@@ -55,6 +56,8 @@ namespace LayerPrototypeTable
             return std::make_unique<GardenVelimoraEffect>();
         if (className == ImpressionEffect::className)
             return std::make_unique<ImpressionEffect>();
+        if (className == Macchia::className)
+            return std::make_unique<Macchia>();
         return nullptr;
     }
 }

@@ -218,6 +218,7 @@ void GenericAppComponentLayers::applyStartupLayerSettings (bool isReset)
             addDefaultLayer();
         }
 
+        refreshLayerPanel();
         restartUndoHistory();
         pushUndo();
     }

@@ -283,10 +283,10 @@ void Impressionism::loadFadeTextures (SpriteSheet*& sheet)
 //==============================================================================================
 // Composite.
 
-SxImageRgbaBytes* Impressionism::getRenderedImage (RenderContext& context)
+bool Impressionism::beginComposite (RenderContext& context, SxBox& box, bool wholePixels)
 {
     auto* stack = context.currentImage;
-    SxBox box = context.renderRect;
+    box = context.renderRect;
     const bool fresh = ! needsRender() && renderImage.get() != nullptr && paintedImage.get() != nullptr
                     && RenderSteps::sameSize (renderImage.get(), stack) && RenderSteps::sameSize (paintedImage.get(), stack);
     if (! fresh)
@@ -297,12 +297,31 @@ SxImageRgbaBytes* Impressionism::getRenderedImage (RenderContext& context)
             box = RenderSteps::wholeOf (*renderImage);
     }
     if (renderImage.get() == nullptr || stack == nullptr || ! RenderSteps::sameSize (renderImage.get(), stack))
+        return false;
+    if (wholePixels)
+        box = { std::floor (box.minX), std::floor (box.minY), std::ceil (box.maxX), std::ceil (box.maxY) };
+    clipRectToBounds (box, RenderSteps::wholeOf (*renderImage));
+    copyRect (*renderImage, *stack, box, SxVertex (box.minX, box.minY));
+    return true;
+}
+
+void Impressionism::endComposite (const RenderContext& local, const SxBox& box)
+{
+    const float blend = settings.specialRecipeBlend;
+    if (blend > 0.0f && blend < 1.0f)
+        blendRecipeStack (local, box);
+    else
+        compositeBehind (*renderImage, *local.currentImage, box, getOpacity());
+    applyConformToMask (local, box);
+}
+
+SxImageRgbaBytes* Impressionism::getRenderedImage (RenderContext& context)
+{
+    SxBox box;
+    if (! beginComposite (context, box, false))
         return renderImage.get();
 
     auto& image = *renderImage;
-    clipRectToBounds (box, RenderSteps::wholeOf (image));
-    copyRect (image, *stack, box, SxVertex (box.minX, box.minY));
-
     RenderContext local = context;
     local.renderRect = box;
     const auto* shade = RenderSteps::sameSize (depthShadeMap.get(), &image) ? depthShadeMap.get() : nullptr;
@@ -320,12 +339,7 @@ SxImageRgbaBytes* Impressionism::getRenderedImage (RenderContext& context)
             applyShadeMap (image, *shade, box, 1.0f);
     }
 
-    const float blend = settings.specialRecipeBlend;
-    if (blend > 0.0f && blend < 1.0f)
-        blendRecipeStack (local, box);
-    else
-        compositeBehind (image, *stack, box, getOpacity());
-    applyConformToMask (local, box);
+    endComposite (local, box);
     if (context.fullResolution)
         paintedImage = {};
     return renderImage.get();
