@@ -15,10 +15,10 @@
 // A brush-on stroke of 40 pointer events on a rendered 2501 x 1667 Impressionism layer as the window
 // delivers it: each event goes through the document view to the brush line tool, which spaces the dabs
 // and calls the layer (spacing, paintDab, regionChanged and the recomposite of the touched rectangle).
-// Beside it, in the same run and on the same layer, the engine's own figure: the same number of tool
-// callbacks made directly, one dab each. The ratio counter is window time per event over engine time per
-// callback (goal: at most 1.2, and at most 16 ms per event). Needs a display (xvfb-run) for the
-// framework's mouse source; without one both figures are skipped.
+// Beside it, alternating in the same run and on the same layer, the engine's own figure: the same number
+// of tool callbacks made directly, one dab position each. ratio_to_engine is window time per event over
+// engine time per callback (goal: at most 1.2, and at most 16 ms per event). Needs a display (xvfb-run)
+// for the framework's mouse source; without one it is skipped.
 using namespace StrokeBenchSupport;
 
 namespace
@@ -54,7 +54,6 @@ namespace
         Impressionism layer;
         SxBrushLineTool brushOn { "brushOnTool", false }, brushOff { "brushOffTool", true };
         GenericAppDocument view { false };
-        double engineMsPerCallback = 0.0;
 
         Scene()
         {
@@ -154,23 +153,7 @@ namespace
         return juce::Time::getMillisecondCounterHiRes() - start;
     }
 
-    void BM_HandPaintingEngineCallbacks (benchmark::State& state)
-    {
-        if (! haveDisplay())
-        {
-            state.SkipWithError ("no display");
-            return;
-        }
-        auto& s = scene();
-        double ms = 0.0;
-        size_t dabs = 0;
-        for (auto _ : state)
-            ms += millisecondsOf ([&] { dabs += s.engineStroke(); });
-        s.engineMsPerCallback = ms / ((double) state.iterations() * events);
-        state.counters["ms/callback"] = s.engineMsPerCallback;
-        state.counters["dabs/callback"] = (double) dabs / ((double) state.iterations() * events);
-    }
-
+    // Engine and window strokes alternate, so a busy machine weighs on both alike.
     void BM_HandPaintingWindowEvents (benchmark::State& state)
     {
         if (! haveDisplay())
@@ -180,17 +163,20 @@ namespace
         }
         auto& s = scene();
         const float step = s.layer.getDabSpacing ((float) s.brushOn.getBrushSize());
-        double ms = 0.0;
-        size_t dabs = 0;
+        double engineMs = 0.0, windowMs = 0.0;
+        size_t engineDabs = 0, windowDabs = 0;
         for (auto _ : state)
-            ms += millisecondsOf ([&] { dabs += s.windowStroke (step); });
-        const double perEvent = ms / ((double) state.iterations() * events);
-        state.counters["ms/event"] = perEvent;
-        state.counters["dabs/event"] = (double) dabs / ((double) state.iterations() * events);
-        if (s.engineMsPerCallback > 0.0)
-            state.counters["ratio_to_engine"] = perEvent / s.engineMsPerCallback;
+        {
+            engineMs += millisecondsOf ([&] { engineDabs += s.engineStroke(); });
+            windowMs += millisecondsOf ([&] { windowDabs += s.windowStroke (step); });
+        }
+        const double n = (double) state.iterations() * events;
+        state.counters["engine_ms/callback"] = engineMs / n;
+        state.counters["window_ms/event"] = windowMs / n;
+        state.counters["engine_dabs/callback"] = (double) engineDabs / n;
+        state.counters["window_dabs/event"] = (double) windowDabs / n;
+        state.counters["ratio_to_engine"] = engineMs > 0.0 ? windowMs / engineMs : 0.0;
     }
 }
 
-BENCHMARK (BM_HandPaintingEngineCallbacks)->Unit (benchmark::kMillisecond)->Iterations (5)->UseRealTime();
-BENCHMARK (BM_HandPaintingWindowEvents)->Unit (benchmark::kMillisecond)->Iterations (5)->UseRealTime();
+BENCHMARK (BM_HandPaintingWindowEvents)->Unit (benchmark::kMillisecond)->Iterations (8)->UseRealTime();

@@ -66,6 +66,26 @@ namespace
             return waitFor ([] (const ComponentMap& m) { return m.modal.isEmpty() && m.commandEnabled ("Save Photo..."); }, timeoutMs);
         }
 
+        /** Ctrl+Z, then the render's end. */
+        ComponentMap undo()
+        {
+            display->focus (window);
+            display->key (XK_z, { XK_Control_L });
+            display->pause (500);
+            auto m = waitForIdle (120000);
+            display->pause (800);
+            return m;
+        }
+
+        /** Ctrl+Q; the application ends cleanly. */
+        void quit()
+        {
+            display->focus (window);
+            display->pause (300);
+            display->key (XK_q, { XK_Control_L });
+            EXPECT_EQ (app->waitForExit (60000), 0);
+        }
+
         juce::Image shot (const juce::String& name)
         {
             const auto picture = display->capture (window);
@@ -122,6 +142,15 @@ namespace
                 first = &e;
             }
         return first;
+    }
+
+    // Drags a kit slider from its middle toward whichever end is farther from its value.
+    void dragTowardFarEnd (const XServer& x, const ComponentMap::Entry& slider)
+    {
+        const auto track = slider.bounds;
+        const bool high = slider.text.getDoubleValue() > 0.5;
+        x.drag ({ track.getX() + track.getWidth() / 2, track.getCentreY() },
+                { high ? track.getX() + 1 : track.getRight() - 2, track.getCentreY() });
     }
 }
 
@@ -212,11 +241,7 @@ TEST (MainWindowBinary, DISABLED_APersonPaintsAPhotoAdjustsItUndoesAndSaves)
     // A drag on "Color Enhance" re-renders.
     const auto* enhance = innerSlider (map, "colorEnhanceSlider");
     ASSERT_NE (enhance, nullptr) << "no Color Enhance slider";
-    // Toward whichever end is farther from the layer's random setting.
-    const auto track = enhance->bounds;
-    const bool high = enhance->text.getDoubleValue() > 0.5;
-    x.drag ({ track.getX() + track.getWidth() / 2, track.getCentreY() },
-            { high ? track.getX() + 1 : track.getRight() - 2, track.getCentreY() });
+    dragTowardFarEnd (x, *enhance);
     x.pause (500);
     map = s.waitForIdle (120000);
     x.pause (800);
@@ -225,11 +250,7 @@ TEST (MainWindowBinary, DISABLED_APersonPaintsAPhotoAdjustsItUndoesAndSaves)
     EXPECT_GT (meanDifference (paintedView, adjustedView), 1.0) << "the adjustment changed nothing";
 
     // Ctrl+Z brings the earlier painting back.
-    x.focus (s.window);
-    x.key (XK_z, { XK_Control_L });
-    x.pause (500);
-    map = s.waitForIdle (120000);
-    x.pause (800);
+    map = s.undo();
     const auto undone = s.shot ("window-steps-4-undone.png");
     EXPECT_LT (meanDifference (paintedView, viewPixels (undone, windowBounds, map)), 3.0) << "undo did not restore the painting";
 
@@ -264,10 +285,7 @@ TEST (MainWindowBinary, DISABLED_APersonPaintsAPhotoAdjustsItUndoesAndSaves)
     EXPECT_EQ (pngSize (saved), juce::Point<int> (512, 480));
     EXPECT_NE (saved.getSize(), s.photo.getSize());
 
-    x.focus (s.window);
-    x.pause (300);
-    x.key (XK_q, { XK_Control_L });
-    EXPECT_EQ (s.app->waitForExit (60000), 0);
+    s.quit();
 }
 
 namespace
@@ -298,6 +316,16 @@ namespace
         return s.waitFor ([title] (const ComponentMap& m) { return m.findText (title) != nullptr && m.modal.isEmpty()
                                                                     && m.commandEnabled ("Save Photo..."); }, 120000);
     }
+
+    // Starts the application on the photo and adds a layer of "Velimora Pro >": the map after its render.
+    ComponentMap startWithLayer (Session& s, const char* entry)
+    {
+        EXPECT_TRUE (s.start (true)) << "no window";
+        if (s.window == 0)
+            return ComponentMap (s.map);
+        s.waitForIdle();
+        return addLayer (s, "Velimora Pro >", entry);
+    }
 }
 
 // Hand painting on an Impressionism layer: the brush-on tool lays dabs along the pointer's path on an
@@ -305,11 +333,10 @@ namespace
 TEST (MainWindowBinary, APersonPaintsAndErasesByHandAndUndoes)
 {
     Session s;
-    ASSERT_TRUE (s.start (true)) << "no window";
+    auto map = startWithLayer (s, "Impressionism");
+    ASSERT_NE (s.window, 0u);
     auto& x = *s.display;
     const auto windowBounds = x.boundsOf (s.window);
-    auto map = s.waitForIdle();
-    map = addLayer (s, "Velimora Pro >", "Impressionism");
     ASSERT_NE (map.findText ("ADJUST : Impressionism"), nullptr) << "no Impressionism layer";
     ASSERT_NE (map.find ("brushOnTool"), nullptr) << "no brush-on tool in the tool bar";
     ASSERT_NE (map.find ("brushOffTool"), nullptr) << "no brush-off tool in the tool bar";
@@ -368,11 +395,7 @@ TEST (MainWindowBinary, APersonPaintsAndErasesByHandAndUndoes)
     EXPECT_LT (bandDifference (painted, erased, band (0.22f, 0.3f, 0.5f)), 2.0) << "the erasing went beyond its path";
 
     // Ctrl+Z brings the erased paint back.
-    x.focus (s.window);
-    x.key (XK_z, { XK_Control_L });
-    x.pause (500);
-    map = s.waitForIdle (120000);
-    x.pause (800);
+    map = s.undo();
     // The brush-on tool shown active again for the picture of both brushes.
     x.click (map.find ("brushOnTool")->centre());
     x.moveTo (at (0.5f, 0.7f));
@@ -381,8 +404,37 @@ TEST (MainWindowBinary, APersonPaintsAndErasesByHandAndUndoes)
     EXPECT_LT (bandDifference (painted, undone, crossing), bandDifference (empty, painted, crossing) * 0.35)
         << "Ctrl+Z did not bring the paint back";
 
-    x.focus (s.window);
-    x.pause (300);
-    x.key (XK_q, { XK_Control_L });
-    EXPECT_EQ (s.app->waitForExit (60000), 0);
+    s.quit();
+}
+
+// A Macchia layer from the add-layer menu; a drag on "Gloss" re-renders it, one Ctrl+Z takes the whole
+// drag back.
+TEST (MainWindowBinary, APersonAddsMacchiaAndDragsGloss)
+{
+    Session s;
+    auto map = startWithLayer (s, "Macchia");
+    ASSERT_NE (s.window, 0u);
+    auto& x = *s.display;
+    const auto windowBounds = x.boundsOf (s.window);
+    ASSERT_NE (map.findText ("ADJUST : Macchia"), nullptr) << "no Macchia layer";
+    x.pause (800);
+    const auto before = viewPixels (s.shot ("macchia-window-1-added.png"), windowBounds, map);
+
+    map = ComponentMap (s.map);
+    const auto* gloss = innerSlider (map, "glossSlider");
+    ASSERT_NE (gloss, nullptr) << "no Gloss slider";
+    dragTowardFarEnd (x, *gloss);
+    x.pause (500);
+    map = s.waitForIdle (120000);
+    x.pause (800);
+    const auto glossed = viewPixels (s.shot ("macchia-window-2-gloss.png"), windowBounds, map);
+    EXPECT_GT (meanDifference (before, glossed), 0.5) << "the gloss drag changed nothing";
+
+    map = s.undo();
+    const auto undone = viewPixels (s.shot ("macchia-window-3-undone.png"), windowBounds, map);
+    EXPECT_LT (meanDifference (before, undone), 0.5 * meanDifference (before, glossed) + 0.2)
+        << "one Ctrl+Z did not take the drag back";
+    EXPECT_NE (ComponentMap (s.map).findText ("ADJUST : Macchia"), nullptr) << "the undo went past the drag";
+
+    s.quit();
 }

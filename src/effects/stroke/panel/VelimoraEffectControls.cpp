@@ -65,6 +65,14 @@ void VelimoraEffect::panelsClosed()
 
 SxComponent* VelimoraEffect::createToolPanel()
 {
+    // Opened again without closing: the old tools go, none of them left active.
+    if (toolControls != nullptr)
+    {
+        auto& app = AppServices::get();
+        for (auto* tool : { brushOnTool, brushOffTool, lightTool, ellipseTool })
+            if (tool != nullptr && app.getActiveTool() == tool)
+                app.setActiveTool (nullptr);
+    }
     toolControls.reset();
     toolControls = std::make_unique<VelimoraToolPanel> (*this);
     toolControls->build();
