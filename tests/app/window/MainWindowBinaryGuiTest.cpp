@@ -420,9 +420,22 @@ TEST (MainWindowBinary, APersonAddsMacchiaAndDragsGloss)
     x.pause (800);
     const auto before = viewPixels (s.shot ("macchia-window-1-added.png"), windowBounds, map);
 
+    // "Gloss" sits low on the page: the wheel over the ADJUST column brings it up.
+    map = ComponentMap (s.map);
+    const auto* title = map.findText ("ADJUST : Macchia");
+    ASSERT_NE (title, nullptr);
+    const juce::Point<int> column (title->bounds.getCentreX(), title->bounds.getBottom() + 120);
+    for (int i = 0; i < 12; ++i)
+    {
+        x.press (column, 5);
+        x.release (column, 5);
+        x.pause (40);
+    }
+    x.pause (800);
     map = ComponentMap (s.map);
     const auto* gloss = innerSlider (map, "glossSlider");
     ASSERT_NE (gloss, nullptr) << "no Gloss slider";
+    ASSERT_LT (gloss->bounds.getBottom(), windowBounds.getBottom()) << "Gloss out of sight";
     dragTowardFarEnd (x, *gloss);
     x.pause (500);
     map = s.waitForIdle (120000);
