@@ -110,8 +110,7 @@ namespace
     }
 }
 
-// Disabled: in the whole application the typed photo path does not open the photo yet.
-TEST (MainWindowBinary, DISABLED_APersonPaintsAPhotoAdjustsItUndoesAndSaves)
+TEST (MainWindowBinary, APersonPaintsAPhotoAdjustsItUndoesAndSaves)
 {
     Session s;
     ASSERT_TRUE (s.start()) << "no window";
