@@ -225,6 +225,8 @@ TEST (MainWindowBinary, APersonPaintsAPhotoAdjustsItUndoesAndSaves)
     const bool high = enhance->text.getDoubleValue() > 0.5;
     x.drag ({ track.getX() + track.getWidth() / 2, track.getCentreY() },
             { high ? track.getX() + 1 : track.getRight() - 2, track.getCentreY() });
+    // The pointer moves off the slider: a capture of the window shows an overlapping tooltip as black.
+    x.moveTo ({ windowBounds.getX() + 20, windowBounds.getBottom() - 20 });
     x.pause (500);
     map = s.waitForIdle (120000);
     x.pause (800);
