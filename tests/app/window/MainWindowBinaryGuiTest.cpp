@@ -6,6 +6,7 @@
 #include <png.h>
 
 #include <cmath>
+#include <cstring>
 
 // What a person does in the window, with the real binary on a display of the test's own: the
 // components are found through the application's component map and driven by XTest input only.
@@ -86,11 +87,33 @@ namespace
             EXPECT_EQ (app->waitForExit (60000), 0);
         }
 
+        // The window once two captures a second apart agree: a render may still refine the preview
+        // after the controls are back on.
         juce::Image shot (const juce::String& name)
         {
-            const auto picture = display->capture (window);
+            auto picture = display->capture (window);
+            for (int i = 0; i < 30; ++i)
+            {
+                juce::Thread::sleep (1000);
+                auto next = display->capture (window);
+                const bool settled = samePixels (picture, next);
+                picture = next;
+                if (settled)
+                    break;
+            }
             EXPECT_TRUE (writeReviewPng (picture, name));
             return picture;
+        }
+
+        static bool samePixels (const juce::Image& a, const juce::Image& b)
+        {
+            if (! a.isValid() || a.getBounds() != b.getBounds())
+                return false;
+            const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+            for (int y = 0; y < a.getHeight(); ++y)
+                if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t) (a.getWidth() * da.pixelStride)) != 0)
+                    return false;
+            return true;
         }
     };
 
@@ -144,18 +167,19 @@ namespace
         return first;
     }
 
-    // Drags a kit slider from its middle toward whichever end is farther from its value.
-    void dragTowardFarEnd (const XServer& x, const ComponentMap::Entry& slider)
+    // Drags a kit slider from its middle toward whichever end is farther from its value, then moves the
+    // pointer off it: a capture of the window shows an overlapping tooltip as black.
+    void dragTowardFarEnd (const XServer& x, const ComponentMap::Entry& slider, juce::Rectangle<int> windowBounds)
     {
         const auto track = slider.bounds;
         const bool high = slider.text.getDoubleValue() > 0.5;
         x.drag ({ track.getX() + track.getWidth() / 2, track.getCentreY() },
                 { high ? track.getX() + 1 : track.getRight() - 2, track.getCentreY() });
+        x.moveTo ({ windowBounds.getX() + 20, windowBounds.getBottom() - 20 });
     }
 }
 
-// Disabled: in the whole application the typed photo path does not open the photo yet.
-TEST (MainWindowBinary, DISABLED_APersonPaintsAPhotoAdjustsItUndoesAndSaves)
+TEST (MainWindowBinary, APersonPaintsAPhotoAdjustsItUndoesAndSaves)
 {
     Session s;
     ASSERT_TRUE (s.start()) << "no window";
@@ -241,7 +265,7 @@ TEST (MainWindowBinary, DISABLED_APersonPaintsAPhotoAdjustsItUndoesAndSaves)
     // A drag on "Color Enhance" re-renders.
     const auto* enhance = innerSlider (map, "colorEnhanceSlider");
     ASSERT_NE (enhance, nullptr) << "no Color Enhance slider";
-    dragTowardFarEnd (x, *enhance);
+    dragTowardFarEnd (x, *enhance, windowBounds);
     x.pause (500);
     map = s.waitForIdle (120000);
     x.pause (800);
@@ -436,7 +460,7 @@ TEST (MainWindowBinary, APersonAddsMacchiaAndDragsGloss)
     const auto* gloss = innerSlider (map, "glossSlider");
     ASSERT_NE (gloss, nullptr) << "no Gloss slider";
     ASSERT_LT (gloss->bounds.getBottom(), windowBounds.getBottom()) << "Gloss out of sight";
-    dragTowardFarEnd (x, *gloss);
+    dragTowardFarEnd (x, *gloss, windowBounds);
     x.pause (500);
     map = s.waitForIdle (120000);
     x.pause (800);
