@@ -1,5 +1,7 @@
 #include "app/catalogue/LayerPrototypeTable.h"
 
+#include "effects/layers/masked/OriginalLayer.h"
+#include "effects/layers/masked/Tratto.h"
 #include "effects/stroke/VelimoraEffect.h"
 #include "effects/stroke/impressionism/Impressionism.h"
 #include "effects/stroke/variants/GardenVelimoraEffect.h"
@@ -55,6 +57,10 @@ namespace LayerPrototypeTable
             return std::make_unique<GardenVelimoraEffect>();
         if (className == ImpressionEffect::className)
             return std::make_unique<ImpressionEffect>();
+        if (className == OriginalLayer::className)
+            return std::make_unique<OriginalLayer>();
+        if (className == Tratto::className)
+            return std::make_unique<Tratto>();
         return nullptr;
     }
 }
