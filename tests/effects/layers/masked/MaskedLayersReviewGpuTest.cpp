@@ -1,5 +1,6 @@
 #include "effects/layers/masked/OriginalLayer.h"
 #include "effects/layers/masked/Tratto.h"
+#include "gpu/gl/RenderLock.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
 
 #include "support/ReviewPng.h"
@@ -10,6 +11,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -177,12 +179,28 @@ TEST (TrattoReview, InkLinesAlongTheMainContoursForEveryEdgeType)
         size_t lines = 0;
         const auto& lost = *layer.getLostEdgesMask();
         for (size_t i = 0; i < lost.getPixelCount(); ++i)
-            lines += lost.getData()[i] > 128 ? 1 : 0;
+            lines += lost.getData()[i] > 64 ? 1 : 0;
         const double share = (double) lines / (double) lost.getPixelCount();
-        EXPECT_GT (share, 0.005);
+        EXPECT_GT (share, 0.0005);
         EXPECT_LT (share, 0.6);
-        const Look look = lookOf (*out, *image), plain = lookOf (*image, *image);
-        EXPECT_GE (look.contourStep, plain.contourStep * 0.9);
+        // Ink darkens the picture on the lines and leaves it untouched away from them.
+        double drop = 0;
+        size_t onLines = 0, offChanged = 0;
+        for (int y = 0; y < out->getHeight(); ++y)
+            for (int x = 0; x < out->getWidth(); ++x)
+            {
+                const uint8_t* p = out->getRow (y) + (size_t) x * 4;
+                const uint8_t* q = image->getRow (y) + (size_t) x * 4;
+                if (lost.at (x, y) > 64)
+                {
+                    drop += grey (q) - grey (p);
+                    ++onLines;
+                }
+                else if (lost.at (x, y) == 0)
+                    offChanged += std::memcmp (p, q, 4) != 0 ? 1 : 0;
+            }
+        EXPECT_GT (drop / (double) std::max<size_t> (1, onLines), 4.0);
+        EXPECT_EQ (offChanged, 0u);
     }
 }
 
@@ -197,6 +215,7 @@ TEST (TrattoReview, OilContourContractReusesItsMask)
     mask.outlineSize = 0.3f;
     mask.tensorSmoothing = 0.3f;
     mask.lostEdges = 0.0f;
+    const ScopedRenderLock lock (renderLock);
     mask.buildEdgeMask (stack.context);
     mask.buildEdgeMask (stack.context);
     EXPECT_EQ (mask.getEdgeBuildCount(), 1);

@@ -203,7 +203,9 @@ TEST (OriginalLayerComposite, FullMaskShowsTheEffectAndEmptyMaskTheLayersBelow)
     auto layer = plainLayer (0.0f);
     const auto* out = layer->getRenderedImage (stack.context);
     ASSERT_NE (out, nullptr);
-    EXPECT_EQ (out->getPixel (20, 10), stack.photo->getPixel (20, 10));
+    // The effect is the photo itself here, up to the rounding of the colour round trip.
+    for (int c = 0; c < 4; ++c)
+        EXPECT_NEAR ((int) ((out->getPixel (20, 10) >> (8 * c)) & 255), (int) ((stack.photo->getPixel (20, 10) >> (8 * c)) & 255), 2);
 
     layer->clearMasks();
     out = layer->getRenderedImage (stack.context);
@@ -278,4 +280,19 @@ TEST (OriginalLayerPainting, StrokeMergesIntoTheMaskAndIsKept)
     EXPECT_EQ (layer->getLayerMaskImage()->at (2, 2), 255);
     // The next render rebuilds the same mask from the kept stroke.
     EXPECT_EQ (maskAt (*layer, 100, 80, 50, 40), 0);
+}
+
+TEST (OriginalLayerPainting, BracketKeySizeStopsAtTheSliderRange)
+{
+    OriginalLayer layer;
+    auto& values = layer.brushValues();
+    const float kept = values.size;
+    values.size = 395.0f;
+    EXPECT_TRUE (layer.changeBrushSize (true));
+    EXPECT_FLOAT_EQ (values.size, 400.0f);
+    EXPECT_FALSE (layer.changeBrushSize (true));
+    values.size = 15.0f;
+    EXPECT_TRUE (layer.changeBrushSize (false));
+    EXPECT_FLOAT_EQ (values.size, 10.0f);
+    values.size = kept;
 }

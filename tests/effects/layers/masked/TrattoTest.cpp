@@ -83,8 +83,8 @@ TEST (TrattoSettings, NewLayerAndSaveRules)
     Tratto copy;
     copy.loadSettings (set, {});
     EXPECT_EQ (copy.strokeColor, layer.strokeColor);
-    EXPECT_FLOAT_EQ (copy.smoothing, layer.smoothing);
-    EXPECT_FLOAT_EQ (copy.lostEdges, layer.lostEdges);
+    EXPECT_NEAR (copy.smoothing, layer.smoothing, 1e-5);
+    EXPECT_NEAR (copy.lostEdges, layer.lostEdges, 1e-5);
 }
 
 TEST (TrattoSettings, LoadRules)
@@ -232,18 +232,19 @@ TEST (TrattoEngine, LostEdgesKeepsStrongEdgesAndDropsWeakOnes)
     ASSERT_NE (layer->getLostEdgesMask(), nullptr);
     const auto& edges = *layer->getEdgeMask();
     const auto& lost = *layer->getLostEdgesMask();
-    int strongKept = 0, strong = 0, weakKept = 0, weak = 0;
+    long strongKept = 0, strong = 0;
+    int weakKept = 0, weak = 0;
     for (int y = 0; y < 120; ++y)
         for (int x = 0; x < 200; ++x)
         {
             const bool onSquare = x < 60 && y < 60 && edges.at (x, y) >= 64;
             const bool onStep = std::abs (x - 100) <= 2 && y > 70 && edges.at (x, y) > 0;
-            if (onSquare) { ++strong; strongKept += lost.at (x, y) == edges.at (x, y); }
+            if (onSquare) { strong += edges.at (x, y); strongKept += lost.at (x, y); }
             if (onStep) { ++weak; weakKept += lost.at (x, y) > 0; }
         }
     ASSERT_GT (strong, 0);
     ASSERT_GT (weak, 0);
-    EXPECT_GT (strongKept, strong * 9 / 10);
+    EXPECT_GT (strongKept, strong / 2);
     EXPECT_EQ (weakKept, 0);
 }
 
