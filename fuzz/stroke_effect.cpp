@@ -1,9 +1,11 @@
-// The settings of the brush-stroke effects (the base effect, the impression variant and the impressionist one), read from a
+// The settings of the brush-stroke effects (the base effect, the impression variant, the impressionist one and
+// the dab painter Macchia), read from a
 // property-set stream: their settings tables, stroke lists (dab blocks), point masks, selective mask,
 // density bands, mask recipe, shading and detail ellipses; each stored text also as a sprite sheet index.
 
 #include "FuzzSupport.h"
 
+#include "effects/family/Macchia.h"
 #include "effects/stroke/ManualBrushValues.h"
 #include "effects/stroke/VelimoraEffect.h"
 #include "effects/stroke/impressionism/Impressionism.h"
@@ -65,7 +67,8 @@ VELIMORA_FUZZ_SEEDS (stroke_effect)
     seeds.push_back (FuzzSupport::bytesOf (set));
 
     for (const auto& variant : { std::unique_ptr<VelimoraEffect> (new ImpressionEffect()),
-                                 std::unique_ptr<VelimoraEffect> (new Impressionism()) })
+                                 std::unique_ptr<VelimoraEffect> (new Impressionism()),
+                                 std::unique_ptr<VelimoraEffect> (new Macchia()) })
     {
         SxPropertySet stored;
         variant->saveSettings (stored, {});
@@ -92,6 +95,11 @@ VELIMORA_FUZZ_TARGET (stroke_effect)
     ManualBrushValues::resetShared();
     {
         Impressionism effect;
+        effect.loadSettings (set, {});
+    }
+    ManualBrushValues::resetShared();
+    {
+        Macchia effect;
         effect.loadSettings (set, {});
     }
 

@@ -5,7 +5,7 @@
 #include "framework-adaptations/BoundsExpression.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "layers/stack/LayerManager.h"
-#include "tools/SxTool.h"
+#include "tools/SxPanTool.h"
 #include "platform/document/GenericAppDocument.h"
 #include "widgets/activity/SxActivityContainer.h"
 #include "widgets/lookandfeel/SxMainLookAndFeel.h"
@@ -35,6 +35,10 @@ GenericAppComponentLayers::GenericAppComponentLayers()
 
 GenericAppComponentLayers::~GenericAppComponentLayers()
 {
+    // The window's parts go before the layers whose pages and tools they show.
+    clearActiveTool();
+    parts.owned.clear();
+    parts.panTool.reset();
     stopPreviewThread();
     endRenderThreadOnDestruction();
     hideActivityOverlay();

@@ -2,6 +2,7 @@
 
 #include "app/photos/DocumentPhotos.h"
 #include "app/catalogue/LayerCatalogue.h"
+#include "app/window/MainWindowParts.h"
 #include "layers/base/LayerCallback.h"
 #include "layers/base/LayerManagerCallback.h"
 #include "online/SxAdvertisementCallback.h"
@@ -18,6 +19,7 @@
 
 class LayerManager;
 class RenderThread;
+class SxPopoverComboBox;
 class StaticImageLayer;
 class SxActivityContainer;
 class SxImageAlphaByte;
@@ -37,7 +39,8 @@ class GenericAppComponentLayers : public GenericAppComponent,
                                   public SxModelInputCallback,
                                   public LayerControllerDelegate,
                                   public SxAdvertisementCallback,
-                                  public SxNewsControllerCallback
+                                  public SxNewsControllerCallback,
+                                  public juce::ComponentListener
 {
 public:
     GenericAppComponentLayers();
@@ -131,23 +134,24 @@ public:
     void pushUndoState() override { pushUndo(); }
     void setCurrentTool (SxTool* tool) override { setActiveTool (tool); }
 
-    // PresetManagerCallback (the style browser)
+    // PresetManagerCallback (the style browser): its applications are the layer categories.
     bool isBusy() override { return renderInProgress(); }
     void loadPresetFile (const juce::File& file) override { GenericAppComponent::loadPresetFile (file); }
     void presetListChanged() override { restartPresetPreviews(); }
     void randomizeEffect() override { randomizeSelectedLayer(); }
-    void categorySegmentChosen (int index) override { addLayerFromStyleBrowser (index); }
-    juce::Array<juce::Image> getCategoryIcons() override { return getLayerCategoryIcons(); }
-    /** For the style browser: the layer categories. Through GenericAppComponent the same name answers
-        the style categories of the built-in presets. */
-    juce::StringArray getCategoryNames() override { return getLayerCategoryNames(); }
-    using GenericAppComponent::getCategoryNames;
-    void presetFolderChanged() override { GenericAppComponent::presetFolderChanged(); }
+    void effectChosen (int index) override { addLayerFromStyleBrowser (index); }
+    juce::Array<juce::Image> getAppImages() override { return getLayerCategoryIcons(); }
+    juce::StringArray getAppNames() override { return getLayerCategoryNames(); }
+    void appChosenByName (const juce::String& name, int, bool) override { selectCategoryByName (name); }
+    void appChosenByIndex (int index, int, bool) override { selectCategory (index); }
+    void presetFolderChanged (int, int, bool) override { GenericAppComponent::presetFolderChanged(); }
+    using GenericAppComponent::presetFolderChanged;
 
-    // LayerControllerDelegate (the layer panel)
-    Layer* createLayer (Layer* prototype) override { return createLayerFromPrototype (prototype); }
+    // LayerControllerDelegate (the layer panel); createLayerFromPrototype, fillAddLayerMenu and
+    // addLayerMenuItemChosen answer both it and the frame.
     void layerSelected (Layer* layer) override { showLayerControls (layer); }
-    void saveLayersPreset() override { showSaveLayersPresetDialog(); }
+    void saveSelectedLayersAsPreset() override { showSaveLayersPresetDialog(); }
+    void renderNextQuietly() override { quietNextRender = true; }
 
     // Keys that reach the main component: the space bar pans while held; otherwise the selected layer
     // (or in a one-effect frame the first effect layer), then the active tool.
@@ -228,11 +232,71 @@ public:
     void addLayerFromCategory (int index, bool select) override;
     /** Appends a new instance of the prototype (layer-stack mode) or swaps the prototype in, selected. */
     virtual void showCatalogueLayer (Layer* prototype, bool select);
-    void fillAddLayerMenu (juce::PopupMenu& menu) override;
-    void addLayerMenuItemChosen (int item) override;
+
+    /** Set while the host replays recorded settings (its length); no panels are built then. */
+    int recordedActionLength = 0;
+
+    //==========================================================================================
+    // The main window (window/GenericAppComponentLayersWindow.cpp): the user-interface build, its
+    // layout, the ADJUST column and splitter, document controls, tooltips, tools and the randomize hint.
+
+    /** Builds the whole window once: top bar, style browser, ADJUST column with the layer panel, the
+        tool bar, the pan tool; the document controls start disabled. */
+    void buildUserInterface() override;
+    void paint (juce::Graphics& g) override;
+    /** Lays out the column's three items and stores the splitter sizes; keeps the hint on its button. */
+    void resized() override;
+    /** The column resized: its items laid out again (sizes not stored). */
+    void componentMovedOrResized (juce::Component& component, bool wasMoved, bool wasResized) override;
+    /** Slides the style browser up and opens the ADJUST column. */
+    void appHasStarted() override;
+    bool openAdjustColumn() override;
+    void timerCallback (int timerId) override;
+    void enableDocumentControls() override;
+    void disableDocumentControls() override;
+    void enableTooltips() override;
+    void disableTooltips() override;
+    /** The same tool: nothing. A receiving layer that refuses it: nothing. Otherwise the previous tool
+        is deselected and the new one (or none, with the normal arrow) takes the view. */
+    void setActiveTool (SxTool* tool) override;
+    SxTool* getPanTool() const override;
+    std::vector<SxTool*> getAppTools() const override;
+    SxColorComponent* getSidePanel() const override;
+    SxMainTabController* getPageController() const override;
+    /** Down: the working photo in the view; up: the whole stack rendered again and shown. */
+    void showUnpaintedPhoto (bool down) override;
+    void setNewsButtonState (bool visible, int count) override;
+    void startRandomizeHints() override;
+    void stopRandomizeHints() override;
+    void layoutRandomizeHints() override;
+
+    /** The layer panel's rows made again from the stack and the selection scrolled into view: after
+        every change of the whole stack (a new photo, undo, redo), before anything reads the rows. */
+    void refreshLayerPanel();
+    /** 155, or 185 with two or more layer categories outside the exchange host kinds. */
+    int getStyleBrowserHeight() const;
+    const MainWindowParts& getWindowParts() const noexcept { return parts; }
+    bool showingUnpaintedPhoto = false;
+
+    //==========================================================================================
+    // The ADJUST pages and the add-layer popovers (window/GenericAppComponentLayersAdjust.cpp).
+
+    /** Every effect layer's panels down; the layer's pages, title and tool panel shown (none: the title
+        and the tool row only). */
+    void showLayerControls (Layer* layer) override;
+    /** The catalogue: with two or more categories each starts with a cyan heading; groups read
+        "name >", then the prototypes' display names. (The popover form replaces the frame's menu form.) */
+    void fillAddLayerMenu (SxPopoverComboBox* popover) override;
+    /** "name >" opens that group's popover at the add-layer button; a display name adds a new layer
+        from its prototype through the layer panel. */
+    void addLayerMenuItemChosen (SxPopoverComboBox* popover, int index) override;
 
 protected:
     void createLayerModel() override;
+    /** The style browser's panel; a plain field here (the browser classes replace it). */
+    virtual juce::Component* makeStyleBrowserPanel();
+    /** The steps of showing a catalogue layer's panels after it joined the stack. */
+    void showCataloguePanels (Layer& layer);
     void placeDocumentView (GenericAppDocument& view) override;
 
     /** The running preset-preview worker, or none (only tests make one). */
@@ -257,6 +321,24 @@ private:
     juce::StringArray addLayerMenuTexts;
 
     void selectCategoryAt (int index);
+
+    void addWindowPart (juce::Component* part, const juce::String& expression);
+    SxMainMenuButton* addTopBarButton (const char* name, const char* iconName, const juce::String& firstTooltip,
+                                       const juce::String& expression, const juce::String& tooltip,
+                                       juce::Button::Listener* listener);
+    void buildTopBar();
+    void buildStyleBrowserPanel();
+    void buildAdjustColumn();
+    void buildToolBar();
+    void buildPanTool();
+    void layoutAdjustColumn (bool storeSizes);
+    void slideStyleBrowserOpen();
+    void setDocumentControlsEnabled (bool enabled, bool includingGetPhoto);
+    void showLayerPages (Layer& layer);
+    void installToolPanel (Layer& layer, bool showStripWhenEmpty);
+
+    static constexpr int styleBrowserOpenedTimer = 201;
+    MainWindowParts parts;
 
     JUCE_DECLARE_NON_COPYABLE (GenericAppComponentLayers)
 };

@@ -4,6 +4,7 @@
 #include "app/InitializeCompleteMessage.h"
 #include "framework-adaptations/PendingWrites.h"
 #include "app/TolvMainWindow.h"
+#include "app/testing/ComponentMapWriter.h"
 #include "framework-adaptations/ApplicationQuit.h"
 #include "gpu/gl/GPUImageOpenGLESContext.h"
 
@@ -20,6 +21,7 @@ GenericApplication::GenericApplication()
 
 GenericApplication::~GenericApplication()
 {
+    componentMap.reset();
     mainWindow.reset();
     mainComponent = nullptr;
     if (applicationPointer == this)
@@ -40,6 +42,7 @@ void GenericApplication::initialise (const juce::String& newCommandLine)
     mainWindow = std::make_unique<TolvMainWindow>();
     if (mainComponent != nullptr)
         mainWindow->setName (mainComponent->getAppFolderName());
+    componentMap = ComponentMapWriter::createFromEnvironment (mainComponent != nullptr ? mainComponent->getCommandManager() : nullptr);
 
     (new InitializeCompleteMessage())->post();
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class ComponentMapWriter;
 class GenericAppComponent;
 class TolvMainWindow;
 
@@ -45,6 +46,8 @@ public:
     juce::String commandLine;
     std::unique_ptr<TolvMainWindow> mainWindow;
     GenericAppComponent* mainComponent = nullptr;
+    /** The test-only component map (VELIMORA_COMPONENT_MAP), or nullptr. */
+    std::unique_ptr<ComponentMapWriter> componentMap;
 
     JUCE_DECLARE_NON_COPYABLE (GenericApplication)
 };

@@ -18,5 +18,5 @@ void InitializeCompleteMessage::messageCallback()
     // VELIMORA_NO_WINDOW_GL=1 draws the window with the software renderer (a display without GLX).
     const char* noGL = std::getenv ("VELIMORA_NO_WINDOW_GL");
     if (application->mainWindow != nullptr && (noGL == nullptr || juce::String (noGL) != "1"))
-        mainWindowGLContext().attachTo (*application->mainWindow->getTopLevelComponent());
+        attachMainWindowGLContext (*application->mainWindow->getTopLevelComponent());
 }

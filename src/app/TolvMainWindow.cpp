@@ -87,14 +87,14 @@ TolvMainWindow::TolvMainWindow()
 
 TolvMainWindow::~TolvMainWindow()
 {
-    // The content goes first: the resizes of tearing down must not reach it any more.
+    // Nothing is recorded from here on: the resizes of tearing down would reach a content already gone.
     windowStateRestored = false;
     stopTimer();
     if (auto* main = dynamic_cast<GenericAppComponent*> (getContentComponent()))
         removeKeyListener (main->getCommandManager()->getKeyMappings());
     setMenuBar (nullptr);
     clearContentComponent();
-    mainWindowGLContext().detach();
+    detachMainWindowGLContext();
     setLookAndFeel (nullptr);
 }
 

@@ -1,24 +1,34 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_core/juce_core.h>
 
 class Layer;
+class SxPopoverComboBox;
 
-// The layer panel's owner (the main component): creates layers, fills the add-layer menu and hears
-// about the panel's selection.
+// The layer panel's owner (the main component): makes layers from the catalogue, fills and answers the
+// add-layer popover, and hears where the selection settled. Every operation has a neutral default.
 class LayerControllerDelegate
 {
 public:
     virtual ~LayerControllerDelegate() = default;
 
-    virtual juce::Component* getPanelComponent() { return nullptr; }
-    /** A new layer made from the prototype, owned by the caller; nullptr when none was made. */
-    virtual Layer* createLayer (Layer* prototype) { (void) prototype; return nullptr; }
-    virtual void layerSelected (Layer* layer) { (void) layer; }
-    virtual void fillAddLayerMenu (juce::PopupMenu& menu) { (void) menu; }
-    virtual void addLayerMenuItemChosen (int item) { (void) item; }
-    virtual void saveLayersPreset() {}
-    virtual juce::StringArray getExtraItems() { return {}; }
-    virtual bool mayChangeLayers() { return true; }
-    virtual void layersChanged() {}
+    /** A new layer made from a catalogue prototype, owned by the caller; nullptr when none was made.
+        The panel does not call it. */
+    virtual Layer* createLayerFromPrototype (Layer* prototype) { (void) prototype; return nullptr; }
+    /** The selection settled on one layer or FX (that layer), or on none or several (nullptr). */
+    virtual void layerSelected (Layer* layerOrNull) { (void) layerOrNull; }
+    /** Fills the add-layer popover before it opens. */
+    virtual void fillAddLayerMenu (SxPopoverComboBox* popover) { (void) popover; }
+    /** An entry of an add-layer popover was chosen. */
+    virtual void addLayerMenuItemChosen (SxPopoverComboBox* popover, int index) { (void) popover; (void) index; }
+    /** The "Save Layer Preset" entry of the duplicate popover. */
+    virtual void saveSelectedLayersAsPreset() {}
+    /** Extra entries of the duplicate popover. */
+    virtual juce::StringArray getExtraMenuItems() { return {}; }
+    virtual bool isExtraMenuItemEnabled (int index) { (void) index; return true; }
+    virtual void extraMenuItemChosen (int index) { (void) index; }
+
+    /** A row's visibility change leaves only compositing to do: the next render shows its overlay
+        without the busy animation. (The panel's way to the main component's quiet-render flag.) */
+    virtual void renderNextQuietly() {}
 };

@@ -155,9 +155,15 @@ void GenericAppComponent::quitApplication()
     juce::JUCEApplicationBase::quit();
 }
 
-void GenericAppComponent::modalPanelShown (juce::Component*, int) {}
+void GenericAppComponent::modalPanelShown (juce::Component*, int)
+{
+    disableDocumentControls();
+}
 
-void GenericAppComponent::lastModalPanelDismissed() {}
+void GenericAppComponent::lastModalPanelDismissed()
+{
+    enableDocumentControls();
+}
 
 void GenericAppComponent::setActiveTool (SxTool* tool)
 {
@@ -427,7 +433,10 @@ void GenericAppComponent::showActivityOverlay (const juce::String&, bool, bool) 
 void GenericAppComponent::enableDocumentControls()
 {
     if (! hasWorkingImage() || modalPanelKind != 0 || juce::Component::getNumCurrentlyModalComponents() > 0)
+    {
+        menuItemsChanged();
         return;
+    }
     controlsEnabled = true;
     menuItemsChanged();
 }

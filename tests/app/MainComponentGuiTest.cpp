@@ -537,9 +537,9 @@ TEST (MainComponent, PanelAndOnlineCallbacksReachTheHooks)
 
     PresetManagerCallback& browser = main;
     browser.randomizeEffect();
-    browser.categorySegmentChosen (3);
-    browser.selectCategory (2);
-    EXPECT_EQ (browser.getCategoryNames(), juce::StringArray ({ "Brushes", "Canvas" }));
+    browser.effectChosen (3);
+    browser.appChosenByIndex (2, 0, true);
+    EXPECT_EQ (browser.getAppNames(), juce::StringArray ({ "Brushes", "Canvas" }));
     EXPECT_FALSE (browser.isBusy());
     main.renderInProgressFlag = true;
     EXPECT_TRUE (browser.isBusy());
@@ -548,9 +548,9 @@ TEST (MainComponent, PanelAndOnlineCallbacksReachTheHooks)
 
     LayerControllerDelegate& panel = main;
     panel.layerSelected (nullptr);
-    panel.saveLayersPreset();
-    EXPECT_TRUE (panel.mayChangeLayers());
-    EXPECT_EQ (panel.getPanelComponent(), nullptr);
+    panel.saveSelectedLayersAsPreset();
+    panel.renderNextQuietly();
+    EXPECT_TRUE (main.quietNextRender);
 
     main.newsStateChanged (true, 3);
     main.openNewsAddress ("https://news.example/1");

@@ -25,7 +25,7 @@ namespace FloorCheck
     {
         std::string file;      // relative to src/
         std::string include;   // the include as written
-        std::string message;   // "layers/base/Layer.cpp includes panels/LayerItem.h: floor 6 above floor 5"
+        std::string message;   // "layers/base/Layer.cpp includes layers/base/LayerItem.h: floor 6 above floor 5"
     };
 
     // Reads every .h/.hpp/.cpp/.c under the source folder and reports each quoted include of a file of a

@@ -64,17 +64,19 @@ namespace GuiTestSupport
         }
         void drag (juce::Point<int> to) { send (to, juce::ModifierKeys::leftButtonModifier); }
         void release (juce::Point<int> at) { send (at, juce::ModifierKeys()); }
-        void click (juce::Point<int> at)
+        // Released soon after the press, as a person clicks: a press held longer counts as a drag.
+        void click (juce::Point<int> at, juce::ModifierKeys mods = {})
         {
-            press (at);
-            release (at);
+            press (at, mods.withFlags (juce::ModifierKeys::leftButtonModifier));
+            send (at, mods.withoutMouseButtons(), 50);
+            juce::ModifierKeys::currentModifiers = {};
         }
 
     private:
-        void send (juce::Point<int> at, juce::ModifierKeys mods)
+        // Far apart in time by default, so no two presses count as a double click.
+        void send (juce::Point<int> at, juce::ModifierKeys mods, int afterMs = 1000)
         {
-            // Far apart in time, so no two presses count as a double click.
-            time += 1000;
+            time += afterMs;
             juce::ModifierKeys::currentModifiers = mods;
             getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), mods,
                                          juce::MouseInputSource::defaultPressure,

@@ -23,6 +23,7 @@ namespace
             case TipShape::flat:    return smoothstep (0.0f, 0.025f, u) * (1.0f + 0.05f * u);
             case TipShape::fan:     return 0.35f + 0.7f * u;
             case TipShape::knife:   return 0.85f;
+            case TipShape::dab:     return cap (u, 0.3f) * cap (1.0f - u, 0.22f) * (1.0f - 0.2f * smoothstep (0.45f, 1.0f, u));
         }
         return 1.0f;
     }
@@ -56,6 +57,7 @@ namespace
             case TipShape::flat:    count = 95; break;
             case TipShape::fan:     count = 26; sigmaScale = 0.7f; break;
             case TipShape::knife:   break;
+            case TipShape::dab:     count = 70; sigmaScale = 1.35f; break;
         }
         count = std::max (8, (int) ((float) count * std::sqrt (halfSpan / 42.0f)));
         const int clumps = std::max (3, count / 7);

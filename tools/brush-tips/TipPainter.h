@@ -7,7 +7,8 @@
 // down loaded on the left and runs dry towards the right; bristles leave streaks and grooves, clumps
 // of bristles wander together, the edges are ragged. The result is two planes: coverage (the tip's
 // alpha) and height (the grey the renderers read as relief).
-enum class TipShape { round, flat, filbert, fan, knife };
+// dab: a short loaded dab, rounded where it lands and where it lifts off.
+enum class TipShape { round, flat, filbert, fan, knife, dab };
 
 struct TipRecipe
 {

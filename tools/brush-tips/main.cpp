@@ -99,7 +99,18 @@ namespace
         float maxBend;
         bool hasSmallCopy;
         bool depth;                     // colour holds the normal (relief atlases)
+        bool normalsInGroup = false;    // the normal map beside the atlas as "<image>_n"; the grey of the
+                                        // colour atlas streaks along the stroke (how the dab mixes its colours)
+        int streakEvery = 0;            // every n-th tip a thin dry streak of streakAspect (0: none)
+        float streakAspect = 1.0f;
     };
+
+    // The colour mix of a loaded dab: broad streaks along the stroke that share the bristles' relief.
+    float streakedMix (int x, int y, float relief, uint32_t seed)
+    {
+        const float streaks = TipNoise::fractal ((float) x * 0.006f, (float) y * 0.085f, seed, 3) - 0.5f;
+        return TipNoise::clamp01 (0.5f + 1.9f * streaks + 0.6f * (relief - 0.55f));
+    }
 
     // Paints the tips and packs them into rows of the atlas, in order; usedHeight receives the rows'
     // extent rounded up to a multiple of 16 (so the quarter copy has whole pixels).
@@ -113,12 +124,15 @@ namespace
             TipRecipe recipe;
             recipe.shape = spec.shapes[(size_t) k % spec.shapes.size()];
             const float length = random.range ((float) spec.minLength, (float) spec.maxLength);
-            const float aspect = random.range (spec.minAspect, spec.maxAspect);
+            float aspect = random.range (spec.minAspect, spec.maxAspect);
+            const bool streak = spec.streakEvery > 0 && k % spec.streakEvery == spec.streakEvery - 1;
+            if (streak)
+                aspect = spec.streakAspect;
             recipe.width = ((int) length + 3) / 4 * 4;
             recipe.height = ((int) (length / aspect) + 12 + 3) / 4 * 4;
             recipe.seed = (uint32_t) random.nextBits();
             recipe.load = random.range (0.75f, 1.0f);
-            recipe.dryness = random.range (spec.minDry, spec.maxDry);
+            recipe.dryness = streak ? spec.maxDry : random.range (spec.minDry, spec.maxDry);
             recipe.bend = random.range (-spec.maxBend, spec.maxBend);
             if (x + recipe.width > atlasSide)
             {
@@ -153,6 +167,60 @@ namespace
         };
         float nx = -(h (x + 1, y) - h (x - 1, y)) * strength;
         float ny = -(h (x, y + 1) - h (x, y - 1)) * strength;
+        const float length = std::sqrt (nx * nx + ny * ny + 1.0f);
+        n[0] = nx / length * 0.5f + 0.5f;
+        n[1] = ny / length * 0.5f + 0.5f;
+        n[2] = 1.0f / length;
+    }
+
+    // The body of a loaded dab: its coverage blurred into a rounded mound, thickest where the brush
+    // landed (left), in pixels of height.
+    std::vector<float> dabBody (const TipPlanes& p, float peak)
+    {
+        const int w = p.width, h = p.height;
+        const int radius = std::max (2, h / 7);
+        std::vector<float> a (p.coverage), b ((size_t) w * (size_t) h);
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                {
+                    float sum = 0.0f;
+                    for (int i = -radius; i <= radius; ++i)
+                        sum += a[(size_t) y * (size_t) w + (size_t) std::clamp (x + i, 0, w - 1)];
+                    b[(size_t) y * (size_t) w + (size_t) x] = sum / (float) (2 * radius + 1);
+                }
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                {
+                    float sum = 0.0f;
+                    for (int i = -radius; i <= radius; ++i)
+                        sum += b[(size_t) std::clamp (y + i, 0, h - 1) * (size_t) w + (size_t) x];
+                    a[(size_t) y * (size_t) w + (size_t) x] = sum / (float) (2 * radius + 1);
+                }
+        }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const float u = (float) x / (float) std::max (1, w - 1);
+                auto& v = a[(size_t) y * (size_t) w + (size_t) x];
+                v = peak * std::sqrt (TipNoise::clamp01 (v)) * (1.15f - 0.35f * u);
+            }
+        return a;
+    }
+
+    // Normal of the body plus the bristle grooves (relief x coverage x grooves), as normalAt gives it.
+    void loadedNormalAt (const TipPlanes& p, const std::vector<float>& body, int x, int y, float grooves, float* n)
+    {
+        auto h = [&] (int xx, int yy)
+        {
+            xx = std::clamp (xx, 0, p.width - 1);
+            yy = std::clamp (yy, 0, p.height - 1);
+            const size_t i = (size_t) yy * (size_t) p.width + (size_t) xx;
+            return body[i] + grooves * p.relief[i] * p.coverage[i];
+        };
+        float nx = -(h (x + 1, y) - h (x - 1, y));
+        float ny = -(h (x, y + 1) - h (x, y - 1));
         const float length = std::sqrt (nx * nx + ny * ny + 1.0f);
         n[0] = nx / length * 0.5f + 0.5f;
         n[1] = ny / length * 0.5f + 0.5f;
@@ -194,6 +262,10 @@ namespace
             { "Brushes_02", "Brushes_Depth", "Brushes_Depth_Atlas", 511, { S::flat, S::round, S::filbert }, 16, 220, 330, 2.4f, 3.6f, 0.3f, 0.7f, 0.25f, true, true },
             { "Brushes_Abstract", "Abstract_01", "Abstract_01_atlas", 512, { S::knife, S::fan, S::knife, S::flat }, 12, 260, 420, 1.6f, 2.8f, 0.4f, 1.0f, 0.5f, false, false },
             { "Velimora_2_Brush_1", "Velimo_2_Brush_1", "Velimora_2_Brush_1_Atlas", 513, { S::round, S::flat, S::filbert }, 24, 130, 220, 1.8f, 2.8f, 0.3f, 0.7f, 0.3f, false, true },
+            // Loaded dabs of the dab painter: short, rounded, streaked along the stroke.
+            // Every sixth a thin streak where the brush ran dry: the thinnest tip sets the automatic
+            // grid's spacing, so the loaded dabs overlap into a closed paint layer.
+            { "Velimora_2_Brushes", "MultiColor-1", "MultiColor-1_Atlas", 514, { S::dab }, 24, 150, 230, 1.5f, 2.3f, 0.2f, 0.55f, 0.15f, false, false, true, 6, 6.0f },
         };
         return specs;
     }
@@ -341,15 +413,22 @@ int main (int argc, char** argv)
         int usedHeight = atlasSide;
         const auto tips = paintAtlasTips (spec, usedHeight);
         Rgba atlas (atlasSide, usedHeight), normals (atlasSide, usedHeight);
-        for (const auto& tip : tips)
+        for (size_t k = 0; k < tips.size(); ++k)
         {
+            const auto& tip = tips[k];
             const auto& p = tip.planes;
+            const uint32_t mixSeed = spec.seed * 131u + (uint32_t) k;
+            // Loaded dabs stand off the canvas: a mound about a third of their width high.
+            const auto body = spec.normalsInGroup ? dabBody (p, 0.35f * (float) p.height) : std::vector<float>();
             for (int y = 0; y < p.height; ++y)
                 for (int x = 0; x < p.width; ++x)
                 {
                     const size_t i = (size_t) y * (size_t) p.width + (size_t) x;
                     float n[3];
-                    normalAt (p, x, y, 4.0f, n);
+                    if (spec.normalsInGroup)
+                        loadedNormalAt (p, body, x, y, 5.0f, n);
+                    else
+                        normalAt (p, x, y, 4.0f, n);
                     const auto alpha = (uint8_t) std::lround (255.0f * p.coverage[i]);
                     const auto grey = (uint8_t) std::lround (255.0f * p.relief[i]);
                     uint8_t* q = atlas.at (tip.x + x, tip.y + y);
@@ -364,6 +443,8 @@ int main (int argc, char** argv)
                         q[1] = m[1];
                         q[2] = grey;
                     }
+                    else if (spec.normalsInGroup)
+                        q[0] = q[1] = q[2] = (uint8_t) std::lround (255.0f * streakedMix (x, y, p.relief[i], mixSeed));
                     else
                         q[0] = q[1] = q[2] = grey;
                     q[3] = alpha;
@@ -372,8 +453,12 @@ int main (int argc, char** argv)
         const auto group = out.getChildFile (spec.group);
         writePng (group.getChildFile (juce::String (spec.image) + ".png"), atlas.bytes.data(), atlas.width, atlas.height, false);
         writeIndex (group.getChildFile (juce::String (spec.index) + ".xml"), tips);
-        writePng (out.getChildFile ("Brushes_Normals").getChildFile (juce::String (spec.image) + "_Normal.png"),
-                  normals.bytes.data(), normals.width, normals.height, false);
+        if (spec.normalsInGroup)
+            writePng (group.getChildFile (juce::String (spec.image) + "_n.png"), normals.bytes.data(), normals.width,
+                      normals.height, false);
+        else
+            writePng (out.getChildFile ("Brushes_Normals").getChildFile (juce::String (spec.image) + "_Normal.png"),
+                      normals.bytes.data(), normals.width, normals.height, false);
         if (spec.hasSmallCopy)
         {
             auto small = quarter (atlas);

@@ -1,24 +1,92 @@
 #include "PaintScene.h"
 
+#include "app/catalogue/LayerPrototypeTable.h"
 #include "effects/stroke/ColourSourceFit.h"
 #include "imaging/fields/PhotoFields.h"
 #include "imaging/sampling/Resampling.h"
+#include "imaging/storage/SxPropertySet.h"
+#include "layers/base/SaveOptions.h"
 
-PaintScene::PaintScene (SxRef<SxImageRgbaBytes> photo)
-    : full (std::move (photo))
+namespace
 {
-    // The layers first: the painting's settings are the first draws of the system generator.
-    stack.setCallback (this);
-    photoLayer = new StaticImageLayer();
-    canvasLayer = new StandInLayers::Canvas();
-    painting = new Impressionism();
-    for (Layer* layer : std::initializer_list<Layer*> { photoLayer, canvasLayer, painting })
+    constexpr const char* canvasKind = "CanvasEffectV2";
+
+    const LayerPrototypeTable::Row* rowOf (const juce::String& kind)
     {
-        layer->setLayerCallback (this);
-        stack.appendLayer (layer);
+        for (const auto& row : LayerPrototypeTable::rows())
+            if (kind == row.className)
+                return &row;
+        return nullptr;
     }
-    working = workingSizeOf (*full);
-    analysePhotoFields (*working);
+
+    bool isFxKind (const juce::String& kind)
+    {
+        const auto* row = rowOf (kind);
+        return row != nullptr && row->registry == LayerPrototypeTable::Registry::subLayers;
+    }
+}
+
+PaintScene::PaintScene (SxRef<SxImageRgbaBytes> photo, const Style& style)
+    : PaintScene (photo, analysedWorkingCopyOf (*photo), style)
+{
+}
+
+PaintScene::PaintScene (SxRef<SxImageRgbaBytes> photo, SxRef<SxImageRgbaBytes> workingPhoto, const Style& style)
+    : full (std::move (photo)), working (std::move (workingPhoto))
+{
+    // The layers first, bottom up: each layer's settings are the next draws of the system generator.
+    stack.setCallback (this);
+    photoLayer = static_cast<StaticImageLayer*> (append (std::make_unique<StaticImageLayer>()));
+    const bool canvasStyle = style.kind == canvasKind;
+    if (canvasStyle)
+        styled = append (LayerPrototypeTable::create (canvasKind));
+    else
+        canvasLayer = static_cast<StandInLayers::Canvas*> (append (std::make_unique<StandInLayers::Canvas>()));
+
+    const bool fx = isFxKind (style.kind);
+    const juce::String below = style.under.isNotEmpty() ? style.under
+                             : (fx || canvasStyle ? juce::String (Impressionism::className) : juce::String());
+    Layer* under = nullptr;
+    if (below.isNotEmpty())
+    {
+        if (isFxKind (below) || below == canvasKind)
+            error = "--under needs a painting layer kind: " + below;
+        else if ((under = append (LayerPrototypeTable::create (below))) == nullptr)
+            error = "unknown layer kind: " + below;
+    }
+    if (error.isEmpty() && ! canvasStyle)
+    {
+        auto layer = LayerPrototypeTable::create (style.kind);
+        if (layer == nullptr)
+            error = "unknown layer kind: " + style.kind;
+        else if (fx)
+        {
+            styled = layer.release();
+            styled->setLayerCallback (this);
+            if (under == nullptr || ! under->appendSubLayer (styled))
+            {
+                delete styled;
+                styled = nullptr;
+                error = "the FX cannot attach to " + below;
+            }
+        }
+        else
+            styled = append (std::move (layer));
+    }
+    painting = dynamic_cast<Impressionism*> (styled);
+    if (painting == nullptr)
+        painting = dynamic_cast<Impressionism*> (under);
+    if (styled != nullptr)
+        setKeys (*styled, style.keys);
+}
+
+void PaintScene::useResetSettings (juce::int64 seed)
+{
+    if (painting == nullptr)
+        return;
+    painting->setOpacity (1.0f);
+    ImpressionismSettingsTable::reset (painting->getSettings(), painting->getOwnSettings());
+    painting->getSettings().seed = (float) (seed % 101 + (seed % 101 < 0 ? 101 : 0));
 }
 
 PaintScene::~PaintScene()
@@ -26,6 +94,34 @@ PaintScene::~PaintScene()
     setPhotoOrientationField (nullptr);
     setPhotoCoherenceField (nullptr);
     setPhotoEdgeField (nullptr);
+}
+
+Layer* PaintScene::append (std::unique_ptr<Layer> layer)
+{
+    if (layer == nullptr)
+        return nullptr;
+    auto* raw = layer.release();
+    raw->setLayerCallback (this);
+    stack.appendLayer (raw);
+    return raw;
+}
+
+void PaintScene::setKeys (Layer& layer, const std::vector<std::pair<juce::String, juce::String>>& keys)
+{
+    if (keys.empty())
+        return;
+    SxPropertySet set;
+    layer.saveSettings (set, SaveOptions());
+    for (const auto& [key, value] : keys)
+        set.setValue (key, value);
+    layer.loadSettings (set, SaveOptions());
+}
+
+SxRef<SxImageRgbaBytes> PaintScene::analysedWorkingCopyOf (const SxImageRgbaBytes& photo)
+{
+    auto fitted = workingSizeOf (photo);
+    analysePhotoFields (*fitted);
+    return fitted;
 }
 
 SxRef<SxImageRgbaBytes> PaintScene::workingSizeOf (const SxImageRgbaBytes& photo)
@@ -54,13 +150,19 @@ SxImageRgbaBytes* PaintScene::paint (bool fullResolution, Timings& timings)
         stack.markAllNeedRender();
     stack.setFullResolution (fullResolution);
     photoLayer->setPhoto (fullResolution ? full.get() : working.get());
-    painting->setNeedsRender (true);
+    if (painting != nullptr)
+        painting->setNeedsRender (true);
+    if (styled != nullptr)
+        styled->setNeedsRender (true);
 
     const double started = juce::Time::getMillisecondCounterHiRes();
     auto* result = stack.renderStack (nullptr, false, false);
     timings.total = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
-    timings.painting = painting->getLastRenderTimings();
-    timings.canvas = canvasLayer->getLastFinalPassSeconds();
+    if (auto* effect = dynamic_cast<VelimoraEffect*> (styled))
+        timings.painting = effect->getLastRenderTimings();
+    else if (painting != nullptr)
+        timings.painting = painting->getLastRenderTimings();
+    timings.canvas = canvasLayer != nullptr ? canvasLayer->getLastFinalPassSeconds() : 0.0;
     timings.composite = std::max (0.0, timings.total - timings.painting.total - timings.canvas);
     return result;
 }

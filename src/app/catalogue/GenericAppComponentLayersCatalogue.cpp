@@ -127,44 +127,8 @@ void GenericAppComponentLayers::showCatalogueLayer (Layer* prototype, bool selec
     manager->selectLayer (layer, true);
     layer->setNeedsRender (true);
     manager->invalidateLayer (layer, select);
-    // The ADJUST pages, title and tool panel are built with the window layout.
+    if (recordedActionLength != 0)
+        return;
+    showCataloguePanels (*layer);
 }
 
-void GenericAppComponentLayers::fillAddLayerMenu (juce::PopupMenu& menu)
-{
-    addLayerMenuTexts.clear();
-    const auto& categories = catalogue.getCategories();
-    const bool headings = categories.size() >= 2;
-    auto addItem = [&] (const juce::String& text, juce::Colour colour, bool enabled)
-    {
-        addLayerMenuTexts.add (text);
-        juce::PopupMenu::Item item (text);
-        item.itemID = addLayerMenuTexts.size();
-        item.colour = colour;
-        item.isEnabled = enabled;
-        menu.addItem (item);
-    };
-    for (auto& category : categories)
-    {
-        if (headings)
-            addItem (category.name, juce::Colour (0, 237, 255), false);
-        for (auto& sub : category.subCategories)
-            addItem (sub.name + " >", juce::Colour (140, 210, 255), true);
-        for (auto* layer : category.layers)
-            addItem (layer->getDisplayName(), juce::Colour (250, 250, 250), true);
-    }
-}
-
-void GenericAppComponentLayers::addLayerMenuItemChosen (int item)
-{
-    const auto text = addLayerMenuTexts[item - 1];
-    if (text.isEmpty())
-        return;
-    if (text.endsWith (" >"))
-    {
-        // The second popover of that sub-category's layers comes with the layer panel.
-        return;
-    }
-    if (auto* prototype = catalogue.findPrototypeByDisplayName (text))
-        addLayer (usesLayerStack() ? prototype : createLayerFromPrototype (prototype), true);
-}

@@ -21,6 +21,11 @@ public:
     bool isEmpty() const noexcept { return categories.empty(); }
     int getNumCategories() const noexcept { return (int) categories.size(); }
     int getCurrentCategory() const noexcept { return currentCategory; }
+    /** The current category, or nullptr while there is none. */
+    const LayerCategory* getCurrentCategoryEntry() const noexcept
+    {
+        return currentCategory >= 0 && currentCategory < (int) categories.size() ? &categories[(size_t) currentCategory] : nullptr;
+    }
     void setCurrentCategory (int index) noexcept { currentCategory = index; }
     int getCurrentSubCategory() const noexcept { return currentSubCategory; }
 

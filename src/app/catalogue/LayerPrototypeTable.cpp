@@ -1,5 +1,6 @@
 #include "app/catalogue/LayerPrototypeTable.h"
 
+#include "effects/family/Macchia.h"
 #include "effects/layers/masked/OriginalLayer.h"
 #include "effects/layers/masked/Tratto.h"
 #include "effects/stroke/VelimoraEffect.h"
@@ -57,6 +58,8 @@ namespace LayerPrototypeTable
             return std::make_unique<GardenVelimoraEffect>();
         if (className == ImpressionEffect::className)
             return std::make_unique<ImpressionEffect>();
+        if (className == Macchia::className)
+            return std::make_unique<Macchia>();
         if (className == OriginalLayer::className)
             return std::make_unique<OriginalLayer>();
         if (className == Tratto::className)

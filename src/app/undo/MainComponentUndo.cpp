@@ -98,6 +98,7 @@ void GenericAppComponentLayers::applyUndoSnapshot (const SxPropertySet& snapshot
         // The same classes in the same order with an "ActiveUndoLayer" reload only that layer; otherwise
         // the stack is rebuilt. Either way the stack asks for a render.
         layerManager->loadLayerStack (snapshot, this, undoOptions(), true);
+        refreshLayerPanel();
         if (auto* selected = layerManager->getSelectedLayer())
             showLayerControls (selected);
         return;

@@ -13,3 +13,11 @@ bool StoredSettings::getBool (const juce::PropertySet& set, juce::StringRef key,
 {
     return getInt (set, key, defaultValue ? 1 : 0) != 0;
 }
+
+double StoredSettings::getDouble (const juce::PropertySet& set, juce::StringRef key, double defaultValue)
+{
+    double value = defaultValue;
+    if (! set.containsKey (key) || ! OutsideNumbers::toFiniteDouble (set.getValue (key), value))
+        return defaultValue;
+    return value;
+}

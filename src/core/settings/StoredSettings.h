@@ -11,4 +11,6 @@ namespace StoredSettings
     int getInt (const juce::PropertySet& set, juce::StringRef key, int defaultValue);
     // A non-zero integer, as the framework stores true ("1"); the default when the key is missing.
     bool getBool (const juce::PropertySet& set, juce::StringRef key, bool defaultValue);
+    // A finite number; the default when the key is missing or holds no finite number.
+    double getDouble (const juce::PropertySet& set, juce::StringRef key, double defaultValue);
 }

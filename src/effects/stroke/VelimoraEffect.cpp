@@ -1,4 +1,5 @@
 #include "effects/stroke/VelimoraEffect.h"
+#include "effects/stroke/VelimoraEffectPanel.h"
 
 #include "effects/stroke/painting/BrushPreview.h"
 #include "effects/stroke/FadeSheet.h"
@@ -107,12 +108,51 @@ void VelimoraEffect::panelsClosed()
 {
     brushOnTool = brushOffTool = lightTool = ellipseTool = nullptr;
     maskWizard = nullptr;
+    adjustPage.reset();
     SubLayer::panelsClosed();
+}
+
+void VelimoraEffect::getMainUI()
+{
+    SubLayer::getMainUI();
+    adjustPage = std::make_unique<VelimoraEffectPanel> (*this);
+    const auto pages = getTabs();
+    if (! pages.empty() && pages.front() != nullptr)
+        adjustPage->build (*pages.front());
+}
+
+void VelimoraEffect::refreshControls()
+{
+    if (adjustPage != nullptr)
+        adjustPage->refreshControls();
+    SubLayer::refreshControls();
+}
+
+void VelimoraEffect::updateControlVisibility (bool immediate)
+{
+    if (adjustPage != nullptr)
+        adjustPage->updateControlVisibility (immediate);
 }
 
 void VelimoraEffect::controlChanged (juce::Component* source)
 {
-    SubLayer::controlChanged (source);
+    if (source == nullptr)
+        return;
+    const auto name = source->getName();
+    if (name == "layerOpacitySlider")
+    {
+        renderAllNow (false);
+        pushUndoState();
+        return;
+    }
+    // The selective-mask wizard opens from here once it exists.
+    if (name == "selectiveMaskButton")
+        return;
+    if (adjustPage != nullptr)
+        adjustPage->controlChanged (source);
+    refreshControls();
+    pushUndoState();
+    invalidate();
 }
 
 //==============================================================================================
@@ -297,7 +337,6 @@ float VelimoraEffect::getScaledStrokeSize (float f)
     return adjustStrokeSize (f * base);
 }
 
-void VelimoraEffect::updateControlVisibility (bool) {}
 
 void VelimoraEffect::deselectEllipses()
 {

@@ -21,6 +21,7 @@
 class BrushPreview;
 class RandomFloatSource;
 class SelectiveMaskWizard;
+class VelimoraEffectPanel;
 class Sprite;
 class SpriteRenderer2ColorBrush;
 class SpriteSheet;
@@ -75,8 +76,14 @@ public:
     int getTabCount() const override { return 0; }
     bool usesAlternateTabLayout() const override { return true; }
     void refreshCatalogueEntry() override {}
-    /** Forgets every tool and control pointer, then the base's teardown. */
+    /** Forgets every tool and control pointer and the Adjust page, then the base's teardown. */
     void panelsClosed() override;
+    /** The base's page, then the Adjust page's rows on it (VelimoraEffectPanel). */
+    void getMainUI() override;
+    /** The Adjust page's controls show the settings again, then the base's refresh. */
+    void refreshControls() override;
+    /** The Adjust page while the panels are open, else nullptr. */
+    VelimoraEffectPanel* getAdjustPage() const noexcept { return adjustPage.get(); }
 
     /** Opacity 1, no detail ellipses, the table's reset values, then randomizeSettings. initialFill,
         the point masks, the stroke lists and the masks stay. */
@@ -316,6 +323,8 @@ protected:
     SxVertex getLayerImageSize() const;
     /** The layer callback's source image size (0 x 0 without one). */
     SxVertex getSourceImageSize() const;
+    /** The main component's image scale factor; 1 without a main component. */
+    float mainImageScaleFactor() const;
     /** Maps every stored coordinate from a document of fromSize to one of toSize (stretch). */
     void rescaleStoredGeometry (const SxVertex& toSize, const SxVertex& fromSize);
     /** Deletes every dab of every stroke list and the lists. */
@@ -350,6 +359,7 @@ protected:
     };
 
     VelimoraSettings settings;
+    std::unique_ptr<VelimoraEffectPanel> adjustPage;
     std::unique_ptr<SxShading> shading;
     SelectMaskData selectiveMask;
     MaskList densityBands;

@@ -46,8 +46,12 @@ float VelimoraEffect::getStrokeSize()
     if (loadFullSizeAtlas (sizeFactor, index).get() == nullptr)
         return 0.0f;
     const Factors f = getRecipeStrokeScale();
-    const float scale = AppServices::get().getImageScaleFactor();
-    return std::max (f.a, f.b) * scale * getScaledStrokeSize (sizeFactor);
+    return std::max (f.a, f.b) * mainImageScaleFactor() * getScaledStrokeSize (sizeFactor);
+}
+
+float VelimoraEffect::mainImageScaleFactor() const
+{
+    return AppServices::get().getImageScaleFactor();
 }
 
 bool VelimoraEffect::addRecipeStrokes (const std::vector<RecipeStroke>& strokes, float a)

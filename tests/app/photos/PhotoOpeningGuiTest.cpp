@@ -1,3 +1,4 @@
+#include "app/photos/OriginalPhotoCopy.h"
 #include "app/render/RenderThread.h"
 #include "app/render/StaticImageLayer.h"
 #include "app/undo/SxUndo.h"
@@ -10,6 +11,7 @@
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/LayerRegistry.h"
 #include "platform/document/GenericAppDocument.h"
+#include "widgets/popover/SxPopoverComboBox.h"
 
 #include "support/GuiTestSupport.h"
 #include "support/ImageFixtures.h"
@@ -141,7 +143,8 @@ TEST (PhotoOpening, ProductOpensSizesSettingsCopyAndOneCanvasLayer)
     // The stale count went with the open; the new history's first snapshot keeps its own.
     EXPECT_NE (started.settings().getValue ("freshProjectUndoCount", "x"), "3");
 
-    // The full-size photo's copy reads back pixel for pixel.
+    // The full-size photo's copy (written in the background) reads back pixel for pixel.
+    OriginalPhotoCopy::waitUntilWritten();
     int w = 0, h = 0;
     auto* copy = ImageStoredForms::readAppSupportFile (ImageStoredForms::originalPhotoFileName, w, h);
     ASSERT_NE (copy, nullptr);
@@ -413,7 +416,8 @@ TEST (LayerCatalogue, ProductCatalogueNamesAndRegistryOrder)
     juce::StringArray listed;
     for (auto* layer : autoPaint.subCategories[0].layers)
         listed.add (layer->getClassName());
-    EXPECT_EQ (listed, juce::StringArray ({ "VelimoraEffect", "Impressionism", "GardenVelimoraEffect", "ImpressionEffect" }));
+    EXPECT_EQ (listed, juce::StringArray ({ "VelimoraEffect", "Impressionism", "GardenVelimoraEffect", "ImpressionEffect",
+                                           "Macchia" }));
     EXPECT_TRUE (autoPaint.subCategories[1].layers.empty());
     EXPECT_TRUE (autoPaint.layers.empty());
     // The canvas can still be made from stored data.
@@ -421,11 +425,11 @@ TEST (LayerCatalogue, ProductCatalogueNamesAndRegistryOrder)
     EXPECT_NE (createLayerByClassName ("VelimoraEffect"), nullptr);
 
     // The add-layer menu: one category, so no heading; the sub-categories then the own prototypes.
-    juce::PopupMenu menu;
-    main.fillAddLayerMenu (menu);
+    SxPopoverComboBox menu ("addLayerButtonComboBox", 125, 500, 1);
+    main.fillAddLayerMenu (&menu);
     juce::StringArray texts;
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-        texts.add (it.getItem().text);
+    for (int i = 0; i < menu.getNumItems(); ++i)
+        texts.add (menu.getItemText (i));
     EXPECT_EQ (texts, juce::StringArray ({ "Velimora Pro >", "Impasto >" }));
 
     // Choosing the current category again adds nothing.
@@ -494,10 +498,10 @@ TEST (LayerCatalogue, LayersFromPrototypesAreNewInstances)
     EXPECT_EQ (manager.getSelectedLayer(), manager.getLayer (3));
     EXPECT_NE (manager.getLayer (3), prototype);
 
-    // The add-layer menu adds a chosen prototype by its name; a sub-category entry adds nothing yet.
-    juce::PopupMenu menu;
-    main.fillAddLayerMenu (menu);
-    main.addLayerMenuItemChosen (1);
+    // A sub-category entry adds nothing itself (without a layer panel no second popover opens).
+    SxPopoverComboBox menu ("addLayerButtonComboBox", 125, 500, 1);
+    main.fillAddLayerMenu (&menu);
+    main.addLayerMenuItemChosen (&menu, 0);
     EXPECT_EQ (manager.getNumLayers(), 4);
 }
 

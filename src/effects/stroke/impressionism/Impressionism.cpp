@@ -95,8 +95,8 @@ void Impressionism::resetSettings()
 
 void Impressionism::randomizeSettings()
 {
-    ImpressionismSettingsTable::randomize (settings, own, getRandomSource(), (int) listBrushAtlases().size(),
-                                           getConformStrength() > 0.0f);
+    ImpressionismSettingsTable::randomize (settings, own, getRandomSource(), getBrushAtlasCount(),
+                                           getConformStrength() > 0.0f, getRandomRanges());
     selectOneDefaultLight();
     if (! tabs.empty())
         refreshControls();

@@ -5,6 +5,8 @@
 #include "effects/stroke/impressionism/ImpressionismSettings.h"
 #include "imaging/fields/PhotoFields.h"
 
+#include <limits>
+
 /**
     The impressionist brush-stroke layer: a VelimoraEffect that paints the photo with its own brush
     list, adds an underpainting, a paint-detail pass and an extra-detail pass inside traced detail
@@ -134,6 +136,10 @@ public:
     virtual float getDepthStrengthFactor() const { return 1.5f; }
     /** Rebuilds the colour source of a render. */
     virtual void buildColorSource (const RenderContext& context);
+    /** The most brush-on dabs one tool position lays; no limit here. */
+    virtual int getMaxHandDabs() const { return std::numeric_limits<int>::max(); }
+    /** Random ranges of randomizeSettings that differ from the table's; none here. */
+    virtual std::vector<ImpressionismSettingsTable::RandomRange> getRandomRanges() const { return {}; }
 
     //==========================================================================================
 
@@ -162,6 +168,15 @@ public:
     LightDirection getFirstLightDirection() const;
 
 protected:
+    /** The first step of a composite: renders when stale (the rectangle becomes the whole image), then
+        copies the stack into the render image within the context's rectangle (widened to whole pixels
+        when asked) clipped to it. False, with nothing copied, when there is no render image of the
+        stack's size. */
+    bool beginComposite (RenderContext& context, SxBox& box, bool wholePixels);
+    /** The last step: the recipe blend (0 < specialRecipeBlend < 1) or the stack behind at the layer's
+        opacity, then the clip to the mask. */
+    void endComposite (const RenderContext& local, const SxBox& box);
+
     /** Hand dabs draw with relief depth getDepthStrengthFactor x bristleDepth x 12 and spill
         getConformStrength x spill (erasing dabs: spill 0). */
     void prepareHandDabRenderer (SpriteRenderer2ColorBrush& renderer, bool erasing) override;

@@ -23,7 +23,7 @@ int ImpressionismHandDabs::countFor (float brushSize, float dabBase, float r) no
     const float d = std::isfinite (brushSize) ? std::trunc (std::clamp (brushSize, 0.0f, 1.0e5f)) : 0.0f;
     const float third = dabBase * dabBase / 3.0f;
     const float ratio = third > 0.0f ? pi * (d / 2.0f) * (d / 2.0f) / third : 1.0f;
-    return (int) ((0.5f + 0.5f * r) * std::max (ratio, 1.0f) + 1.0f);
+    return (int) std::min ((0.5f + 0.5f * r) * std::max (ratio, 1.0f) + 1.0f, 2.0e9f);
 }
 
 float ImpressionismHandDabs::fieldAngleAt (const FloatGrid* field, int x, int y, int width, int height) noexcept
@@ -51,7 +51,7 @@ void ImpressionismHandDabs::paintAround (std::vector<Sprite*>& out, const Inputs
     const float scatter = d * 0.75f * 0.65f;
     const float texture = 0.05f + 0.95f * in.bristleStrength;
     const float v = in.variation;
-    const int count = countFor (brushSize, in.dabBase, nextImageRandom());
+    const int count = std::min (countFor (brushSize, in.dabBase, nextImageRandom()), in.maxCount);
     for (int i = 0; i < count; ++i)
     {
         const float distance = nextImageRandom() * scatter;
@@ -66,7 +66,7 @@ void ImpressionismHandDabs::paintAround (std::vector<Sprite*>& out, const Inputs
         const int tip = cellOf (nextImageRandom(), in.sheet->getNumTips());
         dab->setTip (*in.sheet, tip);
         const SxVertex fitted = in.sheet->fitTipSize (tip, SxVertex (in.dabBase, in.dabBase));
-        dab->setSize (fitted.x * k, fitted.y * k);
+        dab->setSize (fitted.x * in.k0 * k, fitted.y * in.k1 * k);
         const float ix = std::trunc (x), iy = std::trunc (y);
         dab->setPosition (ix - dab->size.x / 2.0f, iy - dab->size.y / 2.0f);
         dab->setOpacity (1.0f);

@@ -25,13 +25,16 @@ namespace ImpressionismHandDabs
         float dabBase = 0.0f;                             // b: "multiBrushSize" x 0.85
         float bristleStrength = 0.0f;
         float variation = 0.0f;                           // "mVariation"
+        float k0 = 1.0f, k1 = 1.0f;                       // dab size factors along and across the stroke
+        int maxCount = 0x7fffffff;                        // the most dabs one position lays
     };
 
     /** Dabs for a brush of diameter d (truncated) and a draw r: trunc((0.5 + 0.5 r) x max(pi (d / 2)^2 /
         (b^2 / 3), 1) + 1). */
     int countFor (float brushSize, float dabBase, float r) noexcept;
 
-    /** Appends the brush-on dabs of one tool position in the order they were made: the count draw, then
+    /** Appends the brush-on dabs of one tool position in the order they were made: the count draw (at
+        most maxCount), then
         per dab the scatter distance and turn, the size factor, both fade cells, the tip and the second
         option. Dabs smaller than 1 x 1 are dropped. Nothing, and no draw, without tips or colour source. */
     void paintAround (std::vector<Sprite*>& out, const Inputs& in, const SxVertex& centre, float brushSize);

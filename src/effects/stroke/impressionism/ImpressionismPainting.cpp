@@ -39,9 +39,13 @@ void Impressionism::paintDab (const SxVertex& centre, SxBrush* brush, bool erase
     in.orientation = field.get();
     in.width = paintedImage->getWidth();
     in.height = paintedImage->getHeight();
-    in.dabBase = hand.multiBrushSize * 0.85f;
+    in.dabBase = getManualDabSize();
     in.bristleStrength = settings.bristleStrength;
     in.variation = settings.mVariation;
+    const auto k = getDabSizeFactors();
+    in.k0 = k.k0;
+    in.k1 = k.k1;
+    in.maxCount = getMaxHandDabs();
     std::vector<Sprite*> made;
     ImpressionismHandDabs::paintAround (made, in, centre, brush != nullptr ? brush->getSize() : 0.0f);
     currentStroke.add (made, false);

@@ -6,6 +6,7 @@
 #include "imaging/storage/SxPropertySet.h"
 
 #include <cmath>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -150,7 +151,7 @@ void ImpressionismSettingsTable::reset (VelimoraSettings& base, ImpressionismSet
 }
 
 void ImpressionismSettingsTable::randomize (VelimoraSettings& base, ImpressionismSettings& own, RandomFloatSource& random,
-                                            int atlasCount, bool drawsSpill)
+                                            int atlasCount, bool drawsSpill, const std::vector<RandomRange>& ranges)
 {
     Target target { base, own };
     for (const auto& row : table())
@@ -163,8 +164,14 @@ void ImpressionismSettingsTable::randomize (VelimoraSettings& base, Impressionis
                 target.set (row.field, row.resetValue);
                 break;
             case Draw::range:
-                target.set (row.field, row.base + row.span * random.nextFloat());
+            {
+                float lo = row.base, span = row.span;
+                for (const auto& range : ranges)
+                    if (juce::String (range.key) == row.key)
+                        std::tie (lo, span) = std::make_pair (range.base, range.span);
+                target.set (row.field, lo + span * random.nextFloat());
                 break;
+            }
             case Draw::truncated:
             {
                 const float span = row.span == atlasSpan ? (float) std::max (0, atlasCount - 1) : row.span;

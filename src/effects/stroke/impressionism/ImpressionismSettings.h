@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <vector>
+
 class RandomFloatSource;
 class SxPropertySet;
 struct VelimoraSettings;
@@ -30,10 +32,18 @@ namespace ImpressionismSettingsTable
     /** The reset values of Impressionism (base rows it does not list, such as detailBrushSize, stay). */
     void reset (VelimoraSettings& base, ImpressionismSettings& own);
 
+    /** A random range base + span x r that replaces the table's for one key. */
+    struct RandomRange
+    {
+        const char* key;
+        float base, span;
+    };
+
     /** One draw per drawn row, in table order: strokeFillStyle and conformToMask back to reset first,
         brushStyle = trunc((atlasCount - 1) x r), bristleCanvasStyle = trunc(2r), the detail values, the
-        ranges of the base values, spill (drawn only when drawsSpill, else 0 without a draw), seed, the
-        overlay name and the overlay strength (kept only when a further draw exceeds 0.7). */
+        ranges of the base values (or those of ranges for their keys), spill (drawn only when drawsSpill,
+        else 0 without a draw), seed, the overlay name and the overlay strength (kept only when a further
+        draw exceeds 0.7). */
     void randomize (VelimoraSettings& base, ImpressionismSettings& own, RandomFloatSource& random, int atlasCount,
-                    bool drawsSpill);
+                    bool drawsSpill, const std::vector<RandomRange>& ranges = {});
 }

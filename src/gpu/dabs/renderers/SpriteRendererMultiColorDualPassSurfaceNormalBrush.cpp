@@ -18,8 +18,10 @@
 
 namespace
 {
-    // Rows of straight colour, stored alpha, red, green, blue, with the colour multiplied by alpha.
-    void premultiplyRows (const SxImageRgbaBytes& image, int left, int top, int width, int rows, std::vector<uint8_t>& out)
+    // Rows of colour, stored alpha, red, green, blue, with the colour multiplied by alpha (unless the
+    // image holds it so already).
+    void premultiplyRows (const SxImageRgbaBytes& image, int left, int top, int width, int rows, bool premultiplied,
+                          std::vector<uint8_t>& out)
     {
         out.resize ((size_t) width * (size_t) rows * 4);
         parallelForRows (rows, rowsForPixels (width), [&] (int first, int end)
@@ -28,6 +30,11 @@ namespace
             {
                 const uint8_t* source = image.getRow (top + y) + 4 * left;
                 uint8_t* row = out.data() + (size_t) y * (size_t) width * 4;
+                if (premultiplied)
+                {
+                    std::copy_n (source, (size_t) width * 4, row);
+                    continue;
+                }
                 for (int x = 0; x < 4 * width; x += 4)
                 {
                     const uint8_t a = source[x];
@@ -228,7 +235,8 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawReliefPass (ReliefP
     BrushFramebuffers::checkGlError();
 }
 
-void SpriteRendererMultiColorDualPassSurfaceNormalBrush::uploadColor (const SxImageRgbaBytes& image, const SxBox& box)
+void SpriteRendererMultiColorDualPassSurfaceNormalBrush::uploadColor (const SxImageRgbaBytes& image, const SxBox& box,
+                                                                      bool premultiplied)
 {
     acquireSharedGLContext();
     if (colourReady && ! image.isEmpty())
@@ -253,7 +261,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::uploadColor (const SxIm
             for (int y = top; y <= bottom; y += stripRows)
             {
                 const int rows = std::min (stripRows, bottom - y + 1);
-                premultiplyRows (image, left, y, width, rows, strip);
+                premultiplyRows (image, left, y, width, rows, premultiplied, strip);
                 glTexSubImage2D (GL_TEXTURE_2D, 0, left, y, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, strip.data());
             }
             glBindTexture (GL_TEXTURE_2D, 0);
@@ -267,6 +275,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::finishPasses (SxImageRg
 {
     acquireSharedGLContext();
     shadowReady = false;
+    shadingRan = false;
     if (heightReady && shadowWanted())
         runShadowPass();
     if (normalReady && colourReady)
@@ -397,7 +406,10 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadingPass (SxImage
 
     glActiveTexture (GL_TEXTURE0);
     if (readBackBuffer.ensureSize (target.getWidth(), target.getHeight()))
+    {
         BrushFramebuffers::readFramebufferToImage (shadingOutput.texture, target, readBackBuffer.framebuffer);
+        shadingRan = true;
+    }
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
     BrushFramebuffers::checkGlError();
 }

@@ -36,9 +36,10 @@ public:
     virtual void drawNormalPass (SxImageRgbaBytes& target, const std::vector<Sprite*>& dabs, SxVertex offset);
     virtual void drawHeightPass (SxImageRgbaBytes& target, const std::vector<Sprite*>& dabs, SxVertex offset);
 
-    // Uploads the painted colour (straight, as images hold it) into the colour texture: the box, or the
-    // whole image for the unset or all-zero box. A box wholly outside the image uploads nothing.
-    void uploadColor (const SxImageRgbaBytes& image, const SxBox& box);
+    // Uploads the painted colour (straight, as images hold it, or premultiplied as non-finishing draws
+    // read it back) into the colour texture: the box, or the whole image for the unset or all-zero box.
+    // A box wholly outside the image uploads nothing.
+    void uploadColor (const SxImageRgbaBytes& image, const SxBox& box, bool premultiplied = false);
 
     // Shadow and occlusion (when wanted), then the shading pass into the target (straight colour).
     virtual void finishPasses (SxImageRgbaBytes& target);
@@ -54,8 +55,9 @@ public:
 
     bool hasHeightBuffer() const noexcept { return heightReady; }
     bool hasNormalBuffer() const noexcept { return normalReady; }
-    // Whether the last finishPasses ran the shadow pass.
+    // Whether the last finishPasses ran the shadow pass, and the shading pass into its target.
     bool ranShadowPass() const noexcept { return shadowReady; }
+    bool ranShadingPass() const noexcept { return shadingRan; }
 
     // The light of the finishing passes: phi = (0.25 - azimuth) x 2 pi, eta = elevation x pi / 2,
     // normalize (cos eta cos phi, cos eta sin phi, sin eta).
@@ -88,7 +90,7 @@ protected:
     bool shadowWanted() const noexcept { return castShadowStrength > 0.001f || aoStrength > 0.001f; }
 
     ReliefPassBuffer normalBuffer, heightBuffer, shadowBuffer, shadingOutput, readBackBuffer;
-    bool normalReady = false, colourReady = false, heightReady = false, shadowReady = false;
+    bool normalReady = false, colourReady = false, heightReady = false, shadowReady = false, shadingRan = false;
     uint32_t colourTexture = 0;
     int colourWidth = 0, colourHeight = 0;
     std::unique_ptr<GLProgram> normalPassProgram, heightProgram, shadowProgram, shadingProgram;

@@ -79,7 +79,7 @@ void SpriteRendererWetOilBrush::drawDabs (SxImageRgbaBytes& target, const std::v
     erase = eraseDabs;
     drawOffset = offset;
     dabCounter = 0;
-    pendingBox = SxBox();
+    pendingBoxes.clear();
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawDabs (target, dabs, colorDabs, initialImage, dirty, begin,
                                                                   finish, eraseDabs, offset);
 }
@@ -91,7 +91,7 @@ void SpriteRendererWetOilBrush::drawDabBatch (SxImageRgbaBytes& target, const st
     erase = eraseDabs;
     drawOffset = SxVertex (0.0f, 0.0f);
     dabCounter = 0;
-    pendingBox = SxBox();
+    pendingBoxes.clear();
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawDabBatch (target, dabs, width, height, colorDabs, initialImage,
                                                                       dirty, begin, finish, eraseDabs);
 }
@@ -151,23 +151,27 @@ void SpriteRendererWetOilBrush::afterDab (const Sprite& dab)
                      std::min ((float) wetCanvasWidth - 1.0f, std::ceil (box.maxX + drawOffset.x + 2.0f)),
                      std::min ((float) wetCanvasHeight - 1.0f, std::ceil (box.maxY + drawOffset.y + 2.0f)));
         if (box.minX <= box.maxX && box.minY <= box.maxY)
-            pendingBox = SxBox (std::min (pendingBox.minX, box.minX), std::min (pendingBox.minY, box.minY),
-                                std::max (pendingBox.maxX, box.maxX), std::max (pendingBox.maxY, box.maxY));
+            pendingBoxes.push_back (box);
     }
     if (++dabCounter < std::max (1, copyInterval))
         return;
-    if (! isEmptyBox (pendingBox))
+    if (! pendingBoxes.empty())
     {
-        // The dabs so far must be in the framebuffer before it is copied.
+        // The dabs so far must be in the framebuffer before it is copied. Only the dabs' own boxes
+        // changed since the last copy: copying each of them gives the same wet canvas as copying their
+        // union, which for dabs spread over the picture is most of it.
         drawPendingDabs();
-        const int x = (int) pendingBox.minX, y = (int) pendingBox.minY;
         glActiveTexture (GL_TEXTURE7);
         glBindTexture (GL_TEXTURE_2D, wetCanvas);
-        glCopyTexSubImage2D (GL_TEXTURE_2D, 0, x, y, x, y, (int) pendingBox.maxX - x + 1, (int) pendingBox.maxY - y + 1);
+        for (const auto& b : pendingBoxes)
+        {
+            const int x = (int) b.minX, y = (int) b.minY;
+            glCopyTexSubImage2D (GL_TEXTURE_2D, 0, x, y, x, y, (int) b.maxX - x + 1, (int) b.maxY - y + 1);
+        }
         glActiveTexture (GL_TEXTURE4);
     }
     dabCounter = 0;
-    pendingBox = SxBox();
+    pendingBoxes.clear();
 }
 
 void SpriteRendererWetOilBrush::afterColourDabs (SxImageRgbaBytes& target, const std::vector<Sprite*>& dabs,
@@ -440,6 +444,6 @@ void SpriteRendererWetOilBrush::releaseGlObjects()
     wetCanvasWidth = wetCanvasHeight = 0;
     releaseFieldBuffers();
     dabCounter = 0;
-    pendingBox = SxBox();
+    pendingBoxes.clear();
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::releaseGlObjects();
 }

@@ -24,7 +24,7 @@ public:
                        const SxImageRgbaBytes* initialImage, SxBox& dirty, bool begin, bool finish, bool erase) override;
     juce::String getFragmentShader() const override;
     void setExtraUniforms (SxImageRgbaBytes& target, bool begin, UniformTable& table) override;
-    // Joins the dab's area into the pending box and, every copyInterval dabs, copies it to the wet canvas.
+    // Keeps the dab's area and, every copyInterval dabs, copies the kept areas to the wet canvas.
     void afterDab (const Sprite& dab) override;
     void endDraw (bool finish) override;
     void releaseGlObjects() override;
@@ -88,6 +88,6 @@ protected:
     int wetCanvasWidth = 0, wetCanvasHeight = 0;
     bool erase = false;
     int dabCounter = 0;
-    SxBox pendingBox;
+    std::vector<SxBox> pendingBoxes;
     SxVertex drawOffset;
 };

@@ -1,0 +1,95 @@
+#include "BenchSupport.h"
+
+#include "PaintScene.h"
+
+#include "gpu/gl/GPUImageOpenGLESContext.h"
+#include "imaging/input/PhotoInput.h"
+#include "imaging/random/ImageRandom.h"
+
+#include <cstdio>
+
+// The painting styles beside Impressionism in one run: a 12-megapixel photo (building.jpg upscaled to
+// 4000 x 3000) painted at full resolution through the paint scene (photo, stand-in canvas, the style's
+// layers). Per row: seconds, automatic dabs, the ratio to Impressionism's seconds in the same run, and
+// the peak resident memory of the row (reset through /proc/self/clear_refs before it starts). A style
+// issue adds its rows.
+namespace
+{
+    constexpr int fullWidth = 4000, fullHeight = 3000;
+
+    struct Row
+    {
+        const char* name;
+        PaintScene::Style style;
+    };
+
+    // The first row is the reference.
+    const std::vector<Row>& rows()
+    {
+        static const std::vector<Row> table {
+            { "Impressionism", { "Impressionism", "", {} } },
+            { "Macchia dry", { "Macchia", "", { { "wetness", "0" }, { "paintGloss", "0.4" }, { "castShadowStrength", "0.5" } } } },
+            { "Macchia wet", { "Macchia", "", { { "wetness", "0.5" }, { "paintGloss", "0.4" }, { "castShadowStrength", "0.5" } } } },
+        };
+        return table;
+    }
+
+    // The same settings of the base for every row, so the rows differ only by style.
+    const std::vector<std::pair<juce::String, juce::String>> commonKeys {
+        { "seed", "37" }, { "brushStyle", "0" }, { "mBrushSize", "0.3" }, { "brushThickness", "0.6" },
+        { "mVariation", "0.4" }, { "strokeColorShift", "0.25" }, { "bristleStrength", "0.5" }, { "bristleDepth", "0.4" },
+        { "strokeFillStyle", "0" }, { "overlayStrength", "0" }, { "paintDetail", "0.5" }, { "extraPaintDetail", "0.5" },
+        { "bristleCanvasStyle", "1" }
+    };
+
+    void paintStylesAtTwelveMegapixels (benchmark::State& state)
+    {
+        maxTextureSize = getMaxTextureSize();
+        for (auto _ : state)
+        {
+            double reference = 0.0;
+            for (const auto& row : rows())
+            {
+                auto photo = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (benchFixturePhoto ("building.jpg").getFullPathName()));
+                if (photo.get() == nullptr || photo->isEmpty())
+                {
+                    state.SkipWithError ("fixture photo missing");
+                    return;
+                }
+                photo->resize (fullWidth, fullHeight, 1);
+                resetPeakMemory();
+                seedSystemRandom (28);
+                auto style = row.style;
+                style.keys.insert (style.keys.begin(), commonKeys.begin(), commonKeys.end());
+                PaintScene scene (photo, style);
+                photo = {};
+                if (scene.getError().isNotEmpty())
+                {
+                    state.SkipWithError (scene.getError().toRawUTF8());
+                    return;
+                }
+                PaintScene::Timings t;
+                const auto* result = scene.paint (true, t);
+                benchmark::DoNotOptimize (result);
+                if (result == nullptr || result->getWidth() != fullWidth)
+                {
+                    state.SkipWithError ("nothing was painted");
+                    return;
+                }
+                if (reference == 0.0)
+                    reference = t.total;
+                const double ratio = t.total / reference;
+                const double peak = (double) procStatusKb ("VmHWM:") / 1024.0;
+                const juce::String key = juce::String (row.name).replace (" ", "_");
+                state.counters[(key + "_s").toStdString()] = t.total;
+                state.counters[(key + "_ratio").toStdString()] = ratio;
+                state.counters[(key + "_peak_MB").toStdString()] = peak;
+                std::printf ("%-16s %d x %d: %6.2f s, %8zu dabs, ratio %.2f, peak %.0f MB (painting %.2f s, composite %.2f s)\n",
+                             row.name, result->getWidth(), result->getHeight(), t.total, t.painting.dabs, ratio, peak,
+                             t.painting.total, t.composite);
+            }
+        }
+    }
+}
+
+BENCHMARK (paintStylesAtTwelveMegapixels)->Iterations (1)->Unit (benchmark::kSecond);

@@ -1,0 +1,105 @@
+#include "app/testing/ComponentMapWriter.h"
+
+namespace
+{
+    juce::var boundsOf (const juce::Component& component)
+    {
+        const auto r = component.getScreenBounds();
+        return juce::Array<juce::var> { r.getX(), r.getY(), r.getWidth(), r.getHeight() };
+    }
+
+    void addComponent (juce::Array<juce::var>& list, juce::Component& component)
+    {
+        auto* entry = new juce::DynamicObject();
+        entry->setProperty ("name", component.getName());
+        entry->setProperty ("id", component.getComponentID());
+        entry->setProperty ("bounds", boundsOf (component));
+        entry->setProperty ("visible", component.isShowing());
+        entry->setProperty ("enabled", component.isEnabled());
+        entry->setProperty ("text", ComponentMapWriter::textOf (component));
+        list.add (juce::var (entry));
+        for (auto* child : component.getChildren())
+            addComponent (list, *child);
+    }
+}
+
+ComponentMapWriter::ComponentMapWriter (const juce::File& file, juce::ApplicationCommandManager* commandManager)
+    : target (file), commands (commandManager)
+{
+    startTimer (intervalMs);
+}
+
+ComponentMapWriter::~ComponentMapWriter()
+{
+    stopTimer();
+}
+
+std::unique_ptr<ComponentMapWriter> ComponentMapWriter::createFromEnvironment (juce::ApplicationCommandManager* commands)
+{
+    const auto path = juce::SystemStats::getEnvironmentVariable ("VELIMORA_COMPONENT_MAP", {});
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return nullptr;
+    return std::make_unique<ComponentMapWriter> (juce::File (path), commands);
+}
+
+juce::String ComponentMapWriter::textOf (const juce::Component& component)
+{
+    if (auto* button = dynamic_cast<const juce::Button*> (&component))
+        return button->getButtonText();
+    if (auto* label = dynamic_cast<const juce::Label*> (&component))
+        return label->getText();
+    if (auto* editor = dynamic_cast<const juce::TextEditor*> (&component))
+        return editor->getText();
+    if (auto* slider = dynamic_cast<const juce::Slider*> (&component))
+        return juce::String (slider->getValue());
+    if (auto* box = dynamic_cast<const juce::ComboBox*> (&component))
+        return box->getText();
+    if (auto* window = dynamic_cast<const juce::TopLevelWindow*> (&component))
+        return window->getName();
+    return {};
+}
+
+juce::String ComponentMapWriter::describe() const
+{
+    juce::Array<juce::var> components;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent (i))
+            addComponent (components, *window);
+
+    juce::Array<juce::var> commandList;
+    if (commands != nullptr)
+    {
+        juce::Array<juce::CommandID> ids;
+        for (int i = 0; i < commands->getNumCommands(); ++i)
+            if (auto* registered = commands->getCommandForIndex (i))
+                ids.add (registered->commandID);
+        for (auto id : ids)
+        {
+            juce::ApplicationCommandInfo info (id);
+            auto* target = commands->getTargetForCommand (id, info);
+            auto* entry = new juce::DynamicObject();
+            entry->setProperty ("id", (int) id);
+            entry->setProperty ("name", info.shortName);
+            entry->setProperty ("enabled", target != nullptr && (info.flags & juce::ApplicationCommandInfo::isDisabled) == 0);
+            commandList.add (juce::var (entry));
+        }
+    }
+
+    auto* root = new juce::DynamicObject();
+    root->setProperty ("components", components);
+    root->setProperty ("commands", commandList);
+    auto* modal = juce::Component::getCurrentlyModalComponent();
+    root->setProperty ("modal", modal != nullptr ? juce::var (modal->getName()) : juce::var());
+    return juce::JSON::toString (juce::var (root), true);
+}
+
+void ComponentMapWriter::writeIfChanged()
+{
+    const auto text = describe();
+    if (text == lastWritten)
+        return;
+    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+    if (temporary.getFile().replaceWithText (text, false, false, "\n") && temporary.overwriteTargetFileWithTemporary())
+        lastWritten = text;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_opengl/juce_opengl.h>
+
+#include <vector>
+
+/** Redraws the main window's OpenGL context when another of the application's windows (a dialog, a
+    popover, a tooltip) closes, moves or shrinks. On X11 the context draws into a child window whose
+    expose events the framework drops, so the area such a window uncovered would stay as it was until
+    the next repaint. Checks five times a second; nothing is redrawn while the windows stay put. */
+class OtherWindowsWatcher : private juce::Timer
+{
+public:
+    OtherWindowsWatcher (juce::OpenGLContext& context, juce::Component& mainWindow);
+    ~OtherWindowsWatcher() override;
+
+    static constexpr int intervalMs = 200;
+
+private:
+    void timerCallback() override;
+    std::vector<juce::Rectangle<int>> otherWindows() const;
+
+    juce::OpenGLContext& context;
+    juce::Component::SafePointer<juce::Component> window;
+    std::vector<juce::Rectangle<int>> last;
+};
