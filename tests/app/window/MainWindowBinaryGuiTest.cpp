@@ -455,11 +455,16 @@ TEST (MainWindowBinary, APersonAddsMacchiaAndDragsGloss)
         x.release (column, 5);
         x.pause (40);
     }
-    x.pause (800);
-    map = ComponentMap (s.map);
+    // The column shows about 270 pixels below its title; the scroll glides there.
+    const int columnBottom = title->bounds.getBottom() + 270;
+    map = s.waitFor ([columnBottom] (const ComponentMap& m) {
+        const auto* g = innerSlider (m, "glossSlider");
+        return g != nullptr && g->bounds.getBottom() < columnBottom;
+    }, 10000);
+    x.pause (500);
     const auto* gloss = innerSlider (map, "glossSlider");
     ASSERT_NE (gloss, nullptr) << "no Gloss slider";
-    ASSERT_LT (gloss->bounds.getBottom(), windowBounds.getBottom()) << "Gloss out of sight";
+    ASSERT_LT (gloss->bounds.getBottom(), columnBottom) << "Gloss out of sight";
     dragTowardFarEnd (x, *gloss, windowBounds);
     x.pause (500);
     map = s.waitForIdle (120000);
