@@ -461,7 +461,18 @@ TEST (MainWindowBinary, APersonAddsMacchiaAndDragsGloss)
         const auto* g = innerSlider (m, "glossSlider");
         return g != nullptr && g->bounds.getBottom() < columnBottom;
     }, 10000);
-    x.pause (500);
+    // ... and comes to rest: two reads of the map agree on where the slider is.
+    for (int i = 0; i < 20; ++i)
+    {
+        x.pause (300);
+        const ComponentMap next (s.map);
+        const auto* a = innerSlider (map, "glossSlider");
+        const auto* b = innerSlider (next, "glossSlider");
+        const bool resting = a != nullptr && b != nullptr && a->bounds == b->bounds;
+        map = next;
+        if (resting)
+            break;
+    }
     const auto* gloss = innerSlider (map, "glossSlider");
     ASSERT_NE (gloss, nullptr) << "no Gloss slider";
     ASSERT_LT (gloss->bounds.getBottom(), columnBottom) << "Gloss out of sight";
@@ -470,11 +481,12 @@ TEST (MainWindowBinary, APersonAddsMacchiaAndDragsGloss)
     map = s.waitForIdle (120000);
     x.pause (800);
     const auto glossed = viewPixels (s.shot ("macchia-window-2-gloss.png"), windowBounds, map);
-    EXPECT_GT (meanDifference (before, glossed), 0.5) << "the gloss drag changed nothing";
+    // Gloss lights only the ridges of the dabs: a small change over the whole view.
+    EXPECT_GT (meanDifference (before, glossed), 0.08) << "the gloss drag changed nothing";
 
     map = s.undo();
     const auto undone = viewPixels (s.shot ("macchia-window-3-undone.png"), windowBounds, map);
-    EXPECT_LT (meanDifference (before, undone), 0.5 * meanDifference (before, glossed) + 0.2)
+    EXPECT_LT (meanDifference (before, undone), 0.5 * meanDifference (before, glossed))
         << "one Ctrl+Z did not take the drag back";
     EXPECT_NE (ComponentMap (s.map).findText ("ADJUST : Macchia"), nullptr) << "the undo went past the drag";
 
