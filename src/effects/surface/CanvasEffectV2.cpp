@@ -329,8 +329,10 @@ void CanvasEffectV2::updateCanvasColorFromImage (SxImageRgbaBytes* image)
 //==============================================================================================
 void CanvasEffectV2::render (RenderContext& context)
 {
+    // The layer's own image stays transparent: a new one reads as zero without being written.
+    const auto* previous = renderImage.get();
     Layer::render (context);
-    if (renderImage)
+    if (renderImage && renderImage.get() == previous)
         renderImage->clear();
 
     // The edge shape: dropped when a rebuild was asked for; painted edges are not drawn yet.

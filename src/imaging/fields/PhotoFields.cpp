@@ -1,5 +1,6 @@
 #include "imaging/fields/PhotoFields.h"
 
+#include "core/system/BackgroundPriority.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/filters/TensorFields.h"
 
@@ -134,6 +135,7 @@ void analysePhotoFieldsInBackground (SxRef<SxImageRgbaBytes> photo)
     {
         pending = std::async (std::launch::async, [photo]
         {
+            lowerThisThreadsPriority();
             installFields (photo ? *photo : SxImageRgbaBytes());
         }).share();
     }
