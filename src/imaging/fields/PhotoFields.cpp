@@ -16,6 +16,11 @@ namespace
     struct Fields
     {
         SharedFloatGrid orientation, coherence, edge;
+
+        // The analysis started last in the background; invalid when none was. Declared last, so at exit
+        // it is waited for before the grids it installs are destroyed.
+        std::mutex pendingLock;
+        std::shared_future<void> pending;
     };
 
     Fields& fields() noexcept
@@ -24,14 +29,11 @@ namespace
         return f;
     }
 
-    // The analysis started last in the background; invalid when none was.
-    std::mutex pendingLock;
-    std::shared_future<void> pending;
-
     std::shared_future<void> pendingAnalysis()
     {
-        const std::lock_guard<std::mutex> lock (pendingLock);
-        return pending;
+        auto& f = fields();
+        const std::lock_guard<std::mutex> lock (f.pendingLock);
+        return f.pending;
     }
 
     SharedFloatGrid get (const SharedFloatGrid& slot) { return std::atomic_load (&slot); }
@@ -128,21 +130,23 @@ void analysePhotoFields (const SxImageRgbaBytes& photo)
 void analysePhotoFieldsInBackground (SxRef<SxImageRgbaBytes> photo)
 {
     // One at a time, in the order asked: the photo asked for last installs its fields last.
-    const std::lock_guard<std::mutex> lock (pendingLock);
-    if (pending.valid())
-        pending.wait();
+    auto& f = fields();
+    const std::lock_guard<std::mutex> lock (f.pendingLock);
+    if (f.pending.valid())
+        f.pending.wait();
     try
     {
-        pending = std::async (std::launch::async, [photo]
+        f.pending = std::async (std::launch::async, [photo]() mutable
         {
             lowerThisThreadsPriority();
             installFields (photo ? *photo : SxImageRgbaBytes());
+            photo = {};   // not kept alive by the finished analysis
         }).share();
     }
     catch (const std::system_error&)
     {
         // No thread to spare: analysed here.
-        pending = {};
+        f.pending = {};
         installFields (photo ? *photo : SxImageRgbaBytes());
     }
 }
