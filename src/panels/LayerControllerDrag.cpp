@@ -238,7 +238,16 @@ void LayerController::dragLayerRows (const juce::MouseEvent& e)
             lowestTouchedIndex = std::min ({ lowestTouchedIndex, lowest, target });
     }
     lastDragY = p.y;
+    const auto before = rows;
     moveDraggedRows (target, dragged, dragRow);
+    // A block is placed by its own rule, so its slot may change while findDropSlot never differs from
+    // its index: the lowest row whose place changed counts as touched.
+    for (size_t k = 0; k < rows.size() && dragged.size() > 1; ++k)
+        if (rows[k] != before[k])
+        {
+            lowestTouchedIndex = std::min (lowestTouchedIndex, (int) k);
+            break;
+        }
 
     const auto inViewport = e.getEventRelativeTo (viewport).getPosition();
     if (viewport->autoScroll (inViewport.x, inViewport.y, autoScrollBorder, autoScrollSpeed))

@@ -166,8 +166,9 @@ TEST (LayerPanelDrag, FindDropSlotTable)
     row.setPositioner (nullptr);
     struct Case { int y; int slot; };
     // Slots from the top: centres at 21, 63, 105, 147 (rows 41 high, 1 apart).
-    for (auto c : { Case { -30, 3 }, Case { 0, 3 }, Case { 20, 3 }, Case { 21, 3 }, Case { 22, 2 }, Case { 60, 2 },
-                    Case { 100, 1 }, Case { 126, 0 }, Case { 400, 0 } })
+    // The dragged row's centre is y + 20; ties keep the upper slot.
+    for (auto c : { Case { -30, 3 }, Case { 0, 3 }, Case { 22, 3 }, Case { 23, 2 }, Case { 64, 2 }, Case { 65, 1 },
+                    Case { 106, 1 }, Case { 107, 0 }, Case { 400, 0 } })
     {
         row.setTopLeftPosition (0, c.y);
         EXPECT_EQ (p.panel.findDropSlot (&row), c.slot) << "y " << c.y;
