@@ -1,7 +1,5 @@
+#include "support/BinarySession.h"
 #include "support/GuiTestSupport.h"
-#include "support/ReviewPng.h"
-#include "support/TestPaths.h"
-#include "support/XTestSession.h"
 
 #include <png.h>
 
@@ -11,52 +9,10 @@ using namespace XTestSession;
 
 namespace
 {
-    // The home, display and running application one road shares.
-    struct Session
+    // The application started without a photo.
+    struct Session : BinarySession
     {
-        ScopedTemporaryHome home;
-        PrivateDisplay server { "1920x1080x24" };
-        std::unique_ptr<XServer> display;
-        std::unique_ptr<Running> app;
-        juce::File map, photo;
-        Window window = 0;
-
-        bool start()
-        {
-            if (server.name.isEmpty())
-                return false;
-            display = std::make_unique<XServer> (server.name);
-            map = home.getFolder().getChildFile ("component-map.json");
-            // No dialog helper on the path: the open and save panels are the application's own.
-            const auto bin = home.getFolder().getChildFile ("bin");
-            bin.createDirectory();
-            photo = home.getFolder().getChildFile ("photos/fruits.jpg");
-            photo.getParentDirectory().createDirectory();
-            TestPaths::fixturePhoto ("fruits.jpg").copyFileTo (photo);
-
-            juce::StringPairArray environment;
-            environment.set ("VELIMORA_COMPONENT_MAP", map.getFullPathName());
-            environment.set ("PATH", bin.getFullPathName());
-            app = std::make_unique<Running> (VELIMORA_STUDIO_BINARY, server.name, juce::StringArray(), environment);
-            window = display->waitForWindow ("Tolv Velimora Studio", 60000);
-            return window != 0;
-        }
-
-        template <typename Condition>
-        ComponentMap waitFor (Condition condition, int timeoutMs = 60000) { return waitForMap (map, timeoutMs, condition); }
-
-        // The render has ended: no modal overlay and the document controls are on.
-        ComponentMap waitForIdle (int timeoutMs = 90000)
-        {
-            return waitFor ([] (const ComponentMap& m) { return m.modal.isEmpty() && m.commandEnabled ("Save Photo..."); }, timeoutMs);
-        }
-
-        juce::Image shot (const juce::String& name)
-        {
-            const auto picture = display->capture (window);
-            EXPECT_TRUE (writeReviewPng (picture, name));
-            return picture;
-        }
+        bool start() { return BinarySession::start (false, { "Tolv Velimora Studio" }); }
     };
 
     // The document view's pixels in a capture of the window (the view's screen bounds from the map).
