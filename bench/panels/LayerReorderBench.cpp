@@ -75,6 +75,9 @@ namespace
     {
         Bench()
         {
+            // Without an application the framework leaves Xlib's fatal default error handler in place.
+            if (juce::JUCEApplicationBase::createInstance == nullptr)
+                juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
             static juce::ScopedJuceInitialiser_GUI framework;
             auto photo = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (width, height));
             photo->fill (packColor (255, 120, 130, 140));

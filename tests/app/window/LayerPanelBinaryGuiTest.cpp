@@ -1,5 +1,5 @@
-#include "support/BinarySession.h"
 #include "support/GuiTestSupport.h"
+#include "support/BinarySession.h"
 
 // The layer panel in the real binary, driven by XTest only: three painting layers made with the add
 // and duplicate buttons, one renamed by typing, one hidden by its dot, the top row dragged below the

@@ -1,5 +1,5 @@
-#include "support/BinarySession.h"
 #include "support/GuiTestSupport.h"
+#include "support/BinarySession.h"
 
 #include <png.h>
 
