@@ -153,15 +153,18 @@ TEST (LayerPanelBinary, APersonBuildsReordersRenamesHidesAndRemovesLayers)
         map = s.waitForIdle();
     }
 
-    // The top row held, then dragged below the canvas row; the canvas returns to the bottom.
+    // The top row dragged below the canvas row; the canvas returns to the bottom.
     {
         const auto top = rowOrigin (map, "Sky Glaze");
         const auto canvas = rowOrigin (map, "Canvas");
         ASSERT_TRUE (top.has_value() && canvas.has_value());
-        const auto from = *top + juce::Point<int> (236, 30);
+        // Pressed on the grip dots at the top of the band, held, nudged, then pulled down.
+        const auto from = *top + juce::Point<int> (128, 5);
         const auto to = juce::Point<int> (from.x, canvas->y + 41 + 12);
         x.press (from);
-        x.pause (700);
+        x.pause (1000);
+        x.moveTo (from + juce::Point<int> (0, 3));
+        x.pause (200);
         for (int i = 1; i <= 16; ++i)
         {
             x.moveTo (from + (to - from) * i / 16);
