@@ -131,3 +131,67 @@ TEST (LayerController, SelectAllSelectsEveryLayerAndNoFx)
     EXPECT_EQ (p.recorder.heard[p.recorder.heard.size() - 1], "none");
     EXPECT_TRUE (p.panel.getRemoveLayerButton()->isEnabled());
 }
+
+TEST (LayerController, TheSelectedLayersNameIsEditedByAClick)
+{
+    Panel p (2);
+    auto& row = p.row ("L0");
+    auto* label = row.getNameLabel();
+    ASSERT_NE (label, nullptr);
+    // Unselected: the click only selects.
+    p.clickCentre (*label);
+    EXPECT_TRUE (row.getLayer().isSelected());
+    EXPECT_EQ (label->getCurrentTextEditor(), nullptr);
+    // Selected: the click opens the editor; Return commits the typed text.
+    p.clickCentre (*label);
+    auto* editor = label->getCurrentTextEditor();
+    ASSERT_NE (editor, nullptr);
+    editor->setText ("Sky", false);
+    editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_EQ (row.getLayer().getLayerName(), "Sky");
+    EXPECT_EQ (p.recorder.undoSteps, 0) << "renaming records no undo step";
+
+    // An empty name is stored; the rebuilt row shows the layer's display name.
+    p.clickCentre (*label);
+    ASSERT_NE (label->getCurrentTextEditor(), nullptr);
+    label->getCurrentTextEditor()->setText ({}, false);
+    label->getCurrentTextEditor()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_TRUE (row.getLayer().getStoredLayerName().isEmpty());
+    p.panel.update();
+    EXPECT_EQ (p.panel.getRows().front()->getNameLabel()->getText(), p.manager.getLayer (1)->getDisplayName());
+}
+
+TEST (LayerController, TheDisclosureShowsAndHidesTheFxRows)
+{
+    Panel p (2);
+    auto* layer = p.manager.getLayer (1);
+    auto* fx = p.attachFx (*layer, FxStage::after, "fx");
+    p.panel.update();
+    auto& row = p.row ("L0");
+    auto* disclosure = row.getDisclosure();
+    ASSERT_NE (disclosure, nullptr);
+    EXPECT_TRUE (disclosure->isVisible());
+    EXPECT_EQ (disclosure->getTooltip(), "Collapse layer effects");
+    EXPECT_FALSE (p.row ("L1").getDisclosure()->isVisible()) << "no FX, no triangle";
+    EXPECT_EQ (p.row ("L1").getFullHeight(), LayerItem::rowHeight);
+
+    // Collapsing while the FX is selected selects the layer first.
+    p.panel.selectLayer (fx, false);
+    p.clickCentre (*disclosure);
+    EXPECT_FALSE (layer->areSubLayersShown());
+    EXPECT_TRUE (layer->isSelected());
+    EXPECT_FALSE (fx->isSelected());
+    EXPECT_EQ (disclosure->getTooltip(), "Expand layer effects");
+    pump (400);
+    EXPECT_EQ (p.row ("L1").getY(), 0);
+    EXPECT_EQ (row.getY(), LayerItem::rowHeight + 1);
+    EXPECT_EQ (row.getHeight(), LayerItem::rowHeight);
+
+    p.clickCentre (*disclosure);
+    EXPECT_TRUE (layer->areSubLayersShown());
+    pump (400);
+    EXPECT_EQ (row.getHeight(), LayerItem::rowHeight + LayerItem::fxRowHeight);
+    auto* stage = static_cast<SubLayerItem*> (row.getFxRows().front())->getStageLabel();
+    EXPECT_EQ (stage->getText(), "AFTER");
+    EXPECT_TRUE (stage->getTooltip().startsWith ("Applied after painting"));
+}
