@@ -1,3 +1,4 @@
+#include "app/photos/OriginalPhotoCopy.h"
 #include "app/render/RenderThread.h"
 #include "app/render/StaticImageLayer.h"
 #include "app/undo/SxUndo.h"
@@ -142,7 +143,8 @@ TEST (PhotoOpening, ProductOpensSizesSettingsCopyAndOneCanvasLayer)
     // The stale count went with the open; the new history's first snapshot keeps its own.
     EXPECT_NE (started.settings().getValue ("freshProjectUndoCount", "x"), "3");
 
-    // The full-size photo's copy reads back pixel for pixel.
+    // The full-size photo's copy (written in the background) reads back pixel for pixel.
+    OriginalPhotoCopy::waitUntilWritten();
     int w = 0, h = 0;
     auto* copy = ImageStoredForms::readAppSupportFile (ImageStoredForms::originalPhotoFileName, w, h);
     ASSERT_NE (copy, nullptr);
