@@ -74,12 +74,14 @@ void LayerController::closeFxCallOut()
 {
     if (fxCallOut == nullptr)
         return;
-    AppServices::get().dismissModalPanel (fxCallOut);
-    fxCallOut->setVisible (false);
-    // Deleted after the current event: the call-out may be reporting to us right now.
+    // Forgotten first: hiding the call-out may report its dismissal back here.
     juce::Component::SafePointer<juce::Component> callOut (fxCallOut);
     std::shared_ptr<juce::Component> content (fxCallOutContent.release());
     fxCallOut = nullptr;
+    AppServices::get().dismissModalPanel (callOut.getComponent());
+    if (callOut != nullptr)
+        callOut->setVisible (false);
+    // Deleted after the current event: the call-out may be reporting to us right now.
     juce::MessageManager::callAsync ([callOut, content]
     {
         delete callOut.getComponent();

@@ -148,6 +148,7 @@ TEST (LayerController, TheSelectedLayersNameIsEditedByAClick)
     ASSERT_NE (editor, nullptr);
     editor->setText ("Sky", false);
     editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    pump (50);
     EXPECT_EQ (row.getLayer().getLayerName(), "Sky");
     EXPECT_EQ (p.recorder.undoSteps, 0) << "renaming records no undo step";
 
@@ -156,6 +157,7 @@ TEST (LayerController, TheSelectedLayersNameIsEditedByAClick)
     ASSERT_NE (label->getCurrentTextEditor(), nullptr);
     label->getCurrentTextEditor()->setText ({}, false);
     label->getCurrentTextEditor()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    pump (50);
     EXPECT_TRUE (row.getLayer().getStoredLayerName().isEmpty());
     p.panel.update();
     EXPECT_EQ (p.panel.getRows().front()->getNameLabel()->getText(), p.manager.getLayer (1)->getDisplayName());

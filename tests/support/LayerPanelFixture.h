@@ -9,6 +9,7 @@
 #include "panels/LayerControllerDelegate.h"
 #include "widgets/buttons/SxImageButton.h"
 #include "widgets/popover/SxPopoverComboBox.h"
+#include "widgets/simple/SxLabel.h"
 
 #include "support/FakeCallOuts.h"
 #include "support/GuiTestSupport.h"
