@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace XTestSession
 {
     // The real application on a display of its own with a temporary home: "photos/fruits.jpg" copied
@@ -56,11 +58,33 @@ namespace XTestSession
             return waitFor ([] (const ComponentMap& m) { return m.modal.isEmpty() && m.commandEnabled ("Save Photo..."); }, timeoutMs);
         }
 
+        // The window once two captures a second apart agree (a render may still refine the preview
+        // after the controls are back on), written for the reviewer.
         juce::Image shot (const juce::String& name)
         {
-            const auto picture = display->capture (window);
+            auto picture = display->capture (window);
+            for (int i = 0; i < 30; ++i)
+            {
+                juce::Thread::sleep (1000);
+                auto next = display->capture (window);
+                const bool settled = samePixels (picture, next);
+                picture = next;
+                if (settled)
+                    break;
+            }
             EXPECT_TRUE (writeReviewPng (picture, name));
             return picture;
+        }
+
+        static bool samePixels (const juce::Image& a, const juce::Image& b)
+        {
+            if (! a.isValid() || a.getBounds() != b.getBounds())
+                return false;
+            const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+            for (int y = 0; y < a.getHeight(); ++y)
+                if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t) (a.getWidth() * da.pixelStride)) != 0)
+                    return false;
+            return true;
         }
     };
 }

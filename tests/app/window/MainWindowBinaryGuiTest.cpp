@@ -3,6 +3,8 @@
 
 #include <png.h>
 
+#include <cstring>
+
 // What a person does in the window, with the real binary on a display of the test's own: the
 // components are found through the application's component map and driven by XTest input only.
 using namespace XTestSession;
@@ -66,8 +68,7 @@ namespace
     }
 }
 
-// Disabled: in the whole application the typed photo path does not open the photo yet.
-TEST (MainWindowBinary, DISABLED_APersonPaintsAPhotoAdjustsItUndoesAndSaves)
+TEST (MainWindowBinary, APersonPaintsAPhotoAdjustsItUndoesAndSaves)
 {
     Session s;
     ASSERT_TRUE (s.start()) << "no window";
@@ -158,6 +159,8 @@ TEST (MainWindowBinary, DISABLED_APersonPaintsAPhotoAdjustsItUndoesAndSaves)
     const bool high = enhance->text.getDoubleValue() > 0.5;
     x.drag ({ track.getX() + track.getWidth() / 2, track.getCentreY() },
             { high ? track.getX() + 1 : track.getRight() - 2, track.getCentreY() });
+    // The pointer moves off the slider: a capture of the window shows an overlapping tooltip as black.
+    x.moveTo ({ windowBounds.getX() + 20, windowBounds.getBottom() - 20 });
     x.pause (500);
     map = s.waitForIdle (120000);
     x.pause (800);
