@@ -419,7 +419,11 @@ TEST (LayerCatalogue, ProductCatalogueNamesAndRegistryOrder)
     EXPECT_EQ (listed, juce::StringArray ({ "VelimoraEffect", "Impressionism", "GardenVelimoraEffect", "ImpressionEffect",
                                            "Macchia" }));
     EXPECT_TRUE (autoPaint.subCategories[1].layers.empty());
-    EXPECT_TRUE (autoPaint.layers.empty());
+    // The category's own kinds: the masked photo layers.
+    juce::StringArray own;
+    for (auto* layer : autoPaint.layers)
+        own.add (layer->getClassName());
+    EXPECT_EQ (own, juce::StringArray ({ "OriginalLayer", "Tratto" }));
     // The canvas can still be made from stored data.
     EXPECT_NE (createLayerByClassName ("CanvasEffectV2"), nullptr);
     EXPECT_NE (createLayerByClassName ("VelimoraEffect"), nullptr);
@@ -430,7 +434,7 @@ TEST (LayerCatalogue, ProductCatalogueNamesAndRegistryOrder)
     juce::StringArray texts;
     for (int i = 0; i < menu.getNumItems(); ++i)
         texts.add (menu.getItemText (i));
-    EXPECT_EQ (texts, juce::StringArray ({ "Velimora Pro >", "Impasto >" }));
+    EXPECT_EQ (texts, juce::StringArray ({ "Velimora Pro >", "Impasto >", "Soft Paint", "Tratto" }));
 
     // Choosing the current category again adds nothing.
     PhotoFiles::writePng (started.file ("p.png"), 64, 48);
