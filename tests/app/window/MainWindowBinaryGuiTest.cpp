@@ -1,7 +1,5 @@
 #include "support/GuiTestSupport.h"
-#include "support/ReviewPng.h"
-#include "support/TestPaths.h"
-#include "support/XTestSession.h"
+#include "support/BinarySession.h"
 
 #include <png.h>
 
@@ -13,74 +11,10 @@ using namespace XTestSession;
 
 namespace
 {
-    // The home, display and running application one road shares.
-    struct Session
+    // The application started without a photo.
+    struct Session : BinarySession
     {
-        ScopedTemporaryHome home;
-        PrivateDisplay server { "1920x1080x24" };
-        std::unique_ptr<XServer> display;
-        std::unique_ptr<Running> app;
-        juce::File map, photo;
-        Window window = 0;
-
-        bool start()
-        {
-            if (server.name.isEmpty())
-                return false;
-            display = std::make_unique<XServer> (server.name);
-            map = home.getFolder().getChildFile ("component-map.json");
-            // No dialog helper on the path: the open and save panels are the application's own.
-            const auto bin = home.getFolder().getChildFile ("bin");
-            bin.createDirectory();
-            photo = home.getFolder().getChildFile ("photos/fruits.jpg");
-            photo.getParentDirectory().createDirectory();
-            TestPaths::fixturePhoto ("fruits.jpg").copyFileTo (photo);
-
-            juce::StringPairArray environment;
-            environment.set ("VELIMORA_COMPONENT_MAP", map.getFullPathName());
-            environment.set ("PATH", bin.getFullPathName());
-            app = std::make_unique<Running> (VELIMORA_STUDIO_BINARY, server.name, juce::StringArray(), environment);
-            window = display->waitForWindow ("Tolv Velimora Studio", 60000);
-            return window != 0;
-        }
-
-        template <typename Condition>
-        ComponentMap waitFor (Condition condition, int timeoutMs = 60000) { return waitForMap (map, timeoutMs, condition); }
-
-        // The render has ended: no modal overlay and the document controls are on.
-        ComponentMap waitForIdle (int timeoutMs = 90000)
-        {
-            return waitFor ([] (const ComponentMap& m) { return m.modal.isEmpty() && m.commandEnabled ("Save Photo..."); }, timeoutMs);
-        }
-
-        // The window once two captures a second apart agree: a render may still refine the preview
-        // after the controls are back on.
-        juce::Image shot (const juce::String& name)
-        {
-            auto picture = display->capture (window);
-            for (int i = 0; i < 30; ++i)
-            {
-                juce::Thread::sleep (1000);
-                auto next = display->capture (window);
-                const bool settled = samePixels (picture, next);
-                picture = next;
-                if (settled)
-                    break;
-            }
-            EXPECT_TRUE (writeReviewPng (picture, name));
-            return picture;
-        }
-
-        static bool samePixels (const juce::Image& a, const juce::Image& b)
-        {
-            if (! a.isValid() || a.getBounds() != b.getBounds())
-                return false;
-            const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
-            for (int y = 0; y < a.getHeight(); ++y)
-                if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t) (a.getWidth() * da.pixelStride)) != 0)
-                    return false;
-            return true;
-        }
+        bool start() { return BinarySession::start (false, { "Tolv Velimora Studio" }); }
     };
 
     // The document view's pixels in a capture of the window (the view's screen bounds from the map).
