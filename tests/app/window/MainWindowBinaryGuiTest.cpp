@@ -91,9 +91,21 @@ TEST (MainWindowBinary, APersonPaintsAPhotoAdjustsItUndoesAndSaves)
     x.pause (500);
     // The panel's file name field sits right of its "file:" caption.
     map = s.waitFor ([] (const ComponentMap& m) { return m.findText ("file:") != nullptr; }, 20000);
-    if (const auto* caption = map.findText ("file:"))
-        x.click ({ caption->bounds.getRight() + 60, caption->bounds.getCentreY() });
-    x.type (s.photo.getFullPathName());
+    const auto path = s.photo.getFullPathName();
+    // On a loaded machine keys typed before the click has focused the field go elsewhere: a person
+    // looks at the field and types the path again.
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        if (const auto* caption = map.findText ("file:"))
+            x.click ({ caption->bounds.getRight() + 60, caption->bounds.getCentreY() });
+        x.pause (300);
+        x.key (XK_a, { XK_Control_L });
+        x.type (path);
+        map = s.waitFor ([&path] (const ComponentMap& m) { return m.findText (path) != nullptr; }, 10000);
+        if (map.findText (path) != nullptr)
+            break;
+    }
+    EXPECT_NE (map.findText (path), nullptr) << "the typed path is not in the panel";
     x.key (XK_Return);
     x.pause (500);
     // The path picked the file; Open confirms it.
