@@ -61,5 +61,4 @@ function(velimora_finish_resource_pack)
     COMMENT "Building the resource pack ${VELIMORA_RESOURCE_PACK_NAME}.bin"
     VERBATIM)
   add_custom_target(velimora_resource_pack ALL DEPENDS ${VELIMORA_RESOURCE_PACK})
-  install(FILES ${VELIMORA_RESOURCE_PACK} DESTINATION ${CMAKE_INSTALL_DATADIR}/velimora-studio)
 endfunction()

@@ -5,6 +5,7 @@
 #include "app/photos/WorkingPhotoSize.h"
 #include "auto/PhotoSubjectResult.h"
 #include "effects/surface/CanvasEffectV2.h"
+#include "gpu/gl/GPUImageOpenGLESContext.h"
 #include "imaging/fields/PhotoFields.h"
 #include "imaging/input/PhotoInput.h"
 #include "imaging/input/PhotoProperties.h"
@@ -19,10 +20,12 @@
 #include <sys/resource.h>
 
 // Opening a 24 MP JPEG up to the first shown preview, stage by stage as the main component runs it
-// (decode, photo properties and the temporary copy started in the background, working photo, photo
-// analysis, the first render of the photo and canvas layers), beside the decode alone, in one run.
-// Counters are milliseconds per stage, the whole open as a multiple of its decode, and the process's
-// peak resident memory.
+// (decode, photo properties and the temporary copy started in the background, the subject classified
+// and the fields' analysis started in the background, working photo, the first render of the photo
+// and canvas layers and the composite shown), beside the decode alone, in one run. Counters are
+// milliseconds per stage, when the fields are ready (from the analysis's start: what a brush layer's
+// first render waits for), the first preview as a multiple of its decode, and the process's peak
+// resident memory.
 namespace
 {
     constexpr int benchWidth = 6000, benchHeight = 4000;
@@ -80,7 +83,9 @@ namespace
     void BM_PhotoOpen_ToFirstPreview (benchmark::State& state)
     {
         const auto file = bigJpeg();
-        double decode = 0, copy = 0, resample = 0, analysis = 0, render = 0;
+        // The application makes its GL context at start-up, before any photo is opened.
+        maxTextureSize = getMaxTextureSize();
+        double decode = 0, copy = 0, analysis = 0, resample = 0, render = 0, fields = 0;
         for (auto _ : state)
         {
             auto start = std::chrono::steady_clock::now();
@@ -93,6 +98,14 @@ namespace
             copy += millisecondsSince (start);
             benchmark::DoNotOptimize (properties.dpiX);
 
+            // The subject is classified at once; the fields are built in the background.
+            start = std::chrono::steady_clock::now();
+            const auto analysisStart = start;
+            PhotoSubjectResult subject;
+            detectPhotoSubject (subject, full->getData(), full->getWidth(), full->getHeight(), full->getWidth() * 4);
+            analysePhotoFieldsInBackground (full);
+            analysis += millisecondsSince (start);
+
             start = std::chrono::steady_clock::now();
             const auto size = computeWorkingPhotoSize (full->getWidth(), full->getHeight(), { 0, 0, 2500, 2500 });
             auto working = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (size.x, size.y));
@@ -100,12 +113,7 @@ namespace
                          SxBox (0, 0, (float) size.x - 1, (float) size.y - 1), resampleBoxAverage);
             resample += millisecondsSince (start);
 
-            start = std::chrono::steady_clock::now();
-            PhotoSubjectResult subject;
-            detectPhotoSubject (subject, full->getData(), full->getWidth(), full->getHeight(), full->getWidth() * 4);
-            analysePhotoFields (*full);
-            analysis += millisecondsSince (start);
-
+            // The render thread's render, then the completion's composite that the view shows.
             start = std::chrono::steady_clock::now();
             {
                 LayerManager stack;
@@ -115,23 +123,28 @@ namespace
                 stack.appendLayer (new CanvasEffectV2());
                 for (auto* layer : stack.getLayers())
                     layer->setLayerManager (&stack);
-                auto* shown = stack.renderStack (nullptr, false, false);
-                benchmark::DoNotOptimize (shown);
+                benchmark::DoNotOptimize (stack.renderStack (nullptr, false, false));
+                benchmark::DoNotOptimize (stack.renderStack (nullptr, false, false));
+                render += millisecondsSince (start);
+
+                // What a brush layer's first render waits for, counted from the analysis's start.
+                waitForPhotoFields();
+                fields += millisecondsSince (analysisStart);
             }
-            render += millisecondsSince (start);
             // The copy's file is written by then in most runs; the next open must not find it half-written.
             OriginalPhotoCopy::waitUntilWritten();
         }
         const double n = (double) state.iterations();
         state.counters["decode_ms"] = decode / n;
         state.counters["copy_ms"] = copy / n;
-        state.counters["resample_ms"] = resample / n;
         state.counters["analysis_ms"] = analysis / n;
+        state.counters["resample_ms"] = resample / n;
         state.counters["render_ms"] = render / n;
-        state.counters["first_preview_per_decode"] = (decode + copy + resample + analysis + render) / decode;
+        state.counters["fields_ready_ms"] = fields / n;
+        state.counters["first_preview_per_decode"] = (decode + copy + analysis + resample + render) / decode;
         state.counters["peak_MB"] = peakResidentMegabytes();
     }
 }
 
-BENCHMARK (BM_PhotoOpen_DecodeAlone)->Unit (benchmark::kMillisecond)->Iterations (3);
-BENCHMARK (BM_PhotoOpen_ToFirstPreview)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_PhotoOpen_DecodeAlone)->Unit (benchmark::kMillisecond)->Iterations (5);
+BENCHMARK (BM_PhotoOpen_ToFirstPreview)->Unit (benchmark::kMillisecond)->Iterations (5);

@@ -152,6 +152,13 @@ public:
     void layerSelected (Layer* layer) override { showLayerControls (layer); }
     void saveSelectedLayersAsPreset() override { showSaveLayersPresetDialog(); }
     void renderNextQuietly() override { quietNextRender = true; }
+    bool hasOpenPhoto() override { return hasFullSizePhoto(); }
+    void recordUndoStep() override { pushUndo(); }
+    void resetLayersToDefaults() override { applyStartupLayerSettings (true); }
+    bool offersSavingLayersAsDefaults() override { return canSaveLayersAsDefaults(); }
+    void saveLayersAsDefaultsChosen() override { saveLayersAsDefaults(); }
+    /** Select All (Ctrl+A): with a layer panel every layer is selected, otherwise the active tool's. */
+    void selectAllInTool() override;
 
     // Keys that reach the main component: the space bar pans while held; otherwise the selected layer
     // (or in a one-effect frame the first effect layer), then the active tool.

@@ -3,12 +3,15 @@
 #include "app/GenericApplication.h"
 #include "app/MainWindowGLContext.h"
 #include "platform/GenericAppComponent.h"
+#include "widgets/core/KitArtwork.h"
 #include "widgets/lookandfeel/SxMainWindowLookAndFeel.h"
 
 bool windowStateRestored = false;
 
 namespace
 {
+    constexpr int windowIconSize = 256;
+
     GenericAppComponent* mainComponentOf (GenericApplication* application)
     {
         return application != nullptr ? application->mainComponent : getMainAppComponent();
@@ -82,6 +85,13 @@ TolvMainWindow::TolvMainWindow()
     // One native window, made once everything that shapes it is set: a title-bar change on a window
     // already on the desktop would replace it with another.
     addToDesktop();
+    // The window manager and the task bar show the application icon (_NET_WM_ICON).
+    if (auto* peer = getPeer())
+    {
+        const auto icon = KitArtwork::loadApplicationIcon();
+        if (icon.isValid())
+            peer->setIcon (icon.rescaled (windowIconSize, windowIconSize, juce::Graphics::highResamplingQuality));
+    }
     setVisible (true);
 }
 

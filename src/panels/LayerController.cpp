@@ -3,8 +3,11 @@
 #include "framework-adaptations/BoundsExpression.h"
 #include "layers/base/Layer.h"
 #include "layers/stack/LayerManager.h"
+#include "layers/stack/LayerRegistry.h"
 #include "panels/LayerControllerDelegate.h"
 #include "layers/base/LayerItem.h"
+#include "layers/base/SubLayerItem.h"
+#include "core/services/AppServices.h"
 #include "widgets/buttons/SxImageButton.h"
 #include "widgets/core/KitArtwork.h"
 #include "widgets/core/PackedColor.h"
@@ -16,7 +19,6 @@
 
 namespace
 {
-    constexpr int fadeTimer = 150;
     constexpr int rowGap = 1;
 
     struct ButtonSpec
@@ -50,8 +52,11 @@ LayerController::LayerController()
 LayerController::~LayerController()
 {
     animator.cancelAllAnimations (false);
-    for (int id : { 100, fadeTimer, 1000 })
+    for (int id : { armTimer, fadeTimer, commitTimer })
         stopTimer (id);
+    closeFxCallOut();
+    if (viewport != nullptr)
+        viewport->removeMouseListener (this);
     deleteAllChildren();
 }
 
@@ -114,13 +119,15 @@ void LayerController::buildPanel()
 
     viewport = new SxScroller ("ImageListScroller");
     viewport->horizontal = false;
+    // The panel hears the rows' mouse events and hands the viewport those that scroll.
+    viewport->addMouseListener (this, true);
     viewport->setComponentID ("scrollerComponent");
+    viewport->setInterceptsMouseClicks (true, true);
+    addAndMakeVisible (viewport);
+    setBoundsExpression (*viewport, "1, titleBar.bottom, parent.width-1, parent.height-1");
     viewport->setScrollBarsShown (true, false);
     viewport->setScrollBarThickness (10);
     viewport->setViewedComponent (container, true);
-    container->addMouseListener (viewport, true);
-    addAndMakeVisible (viewport);
-    setBoundsExpression (*viewport, "1, titleBar.bottom, parent.width-1, parent.height-1");
 }
 
 LayerItem* LayerController::makeRow (Layer& layer, int index)
@@ -135,11 +142,15 @@ LayerItem* LayerController::makeRow (Layer& layer, int index)
 void LayerController::rebuildRows()
 {
     animator.cancelAllAnimations (false);
-    for (int id : { 100, fadeTimer, 1000 })
+    for (int id : { armTimer, fadeTimer, commitTimer })
         stopTimer (id);
 
-    for (auto* row : rows)
-        delete row;
+    dragShadow = nullptr;
+    dragRow = nullptr;
+    dragFxRow = nullptr;
+    dragFxParent = nullptr;
+    if (rowContainer != nullptr)
+        rowContainer->deleteAllChildren();
     rows.clear();
 
     if (layerManager != nullptr && isBuilt())
@@ -212,14 +223,43 @@ void LayerController::updateRemoveButton()
     removeLayerButton->setEnabled (! (anySelected && onlyCanvas));
 }
 
+LayerItem* LayerController::getFxTargetRow() const
+{
+    int selected = 0;
+    LayerItem* candidate = nullptr;
+    for (auto* row : rows)
+    {
+        if (row->getLayer().isSelected())
+        {
+            ++selected;
+            candidate = row;
+        }
+        for (auto* fxRow : row->getFxRows())
+            if (fxRow->getLayer().isSelected())
+            {
+                ++selected;
+                candidate = row;
+            }
+    }
+    if (selected != 1 || candidate == nullptr)
+        return nullptr;
+    const auto& layer = candidate->getLayer();
+    if (layer.acceptsSubLayers() && (layer.acceptsBeforeFx() || layer.acceptsAfterFx()))
+        return candidate;
+    return nullptr;
+}
+
+bool LayerController::isAddFxEnabled() const
+{
+    return ! getSubLayerPrototypes().empty() && getFxTargetRow() != nullptr;
+}
+
 void LayerController::updateAddFxButton()
 {
-    // FX rows and their registry come with the layer panel's FX work: no FX can be added yet.
-    if (addSubLayerButton != nullptr)
-    {
-        addSubLayerButton->setVisible (false);
-        addSubLayerButton->setEnabled (false);
-    }
+    if (addSubLayerButton == nullptr)
+        return;
+    addSubLayerButton->setVisible (! getSubLayerPrototypes().empty());
+    addSubLayerButton->setEnabled (isAddFxEnabled());
 }
 
 void LayerController::updateAddLayerButton()
@@ -228,26 +268,67 @@ void LayerController::updateAddLayerButton()
         addLayerButton->setEnabled ((int) rows.size() < maxLayerCount);
 }
 
+void LayerController::checkLayerLimit()
+{
+    if (maxLayerCount >= 0 && (int) rows.size() >= maxLayerCount && addLayerButton != nullptr)
+        addLayerButton->setEnabled (false);
+}
+
 LayerItem* LayerController::getSelectedRow() const
 {
     for (auto* row : rows)
+    {
+        for (auto* fxRow : row->getFxRows())
+            if (fxRow->getLayer().isSelected())
+                return fxRow;
         if (row->getLayer().isSelected())
             return row;
+    }
     return nullptr;
 }
 
 LayerItem* LayerController::findRow (Layer* layer) const
 {
     for (auto* row : rows)
+    {
         if (&row->getLayer() == layer)
             return row;
+        for (auto* fxRow : row->getFxRows())
+            if (&fxRow->getLayer() == layer)
+                return fxRow;
+    }
     return nullptr;
 }
 
-void LayerController::updateRows()
+int LayerController::indexOf (LayerItem* row) const
+{
+    const auto found = std::find (rows.begin(), rows.end(), row);
+    return found == rows.end() ? -1 : (int) (found - rows.begin());
+}
+
+void LayerController::refreshRows()
 {
     for (auto* row : rows)
         row->update();
+    updateAddFxButton();
+}
+
+bool LayerController::hasOpenPhoto() const
+{
+    return delegate != nullptr && delegate->hasOpenPhoto();
+}
+
+void LayerController::pushUndo()
+{
+    if (delegate != nullptr)
+        delegate->recordUndoStep();
+}
+
+void LayerController::focusDocument()
+{
+    if (auto* view = AppServices::get().getDocumentViewComponent())
+        if (view->isShowing())
+            view->grabKeyboardFocus();
 }
 
 LayerItem* LayerController::addLayerRow (Layer* layer, int position)
@@ -287,9 +368,8 @@ LayerItem* LayerController::addLayerRow (Layer* layer, int position)
     animateRowsIntoPlace();
     selectRow (row, false, false);
     resized();
-    if (maxLayerCount >= 0 && (int) rows.size() >= maxLayerCount && addLayerButton != nullptr)
-        addLayerButton->setEnabled (false);
-    layer->pushUndoState();
+    checkLayerLimit();
+    pushUndo();
     return row;
 }
 
@@ -305,6 +385,7 @@ void LayerController::selectAllLayers()
             delegate->layerSelected (nullptr);
         row->update();
     }
+    updateRemoveButton();
     updateAddFxButton();
 }
 
@@ -328,15 +409,29 @@ void LayerController::selectRow (LayerItem* row, bool extend, bool keepScroll)
         layerManager->selectLayer (nullptr, true);
         if (delegate != nullptr)
             delegate->layerSelected (nullptr);
-        updateRows();
-        updateAddFxButton();
+        refreshRows();
+        updateRemoveButton();
         return;
     }
 
     auto& layer = row->getLayer();
+    auto* fxRow = dynamic_cast<SubLayerItem*> (row);
+    if (fxRow != nullptr)
+    {
+        // An FX of a collapsed layer: its FX rows open first.
+        auto& parent = fxRow->getParentRow();
+        if (! parent.getLayer().areSubLayersShown())
+        {
+            parent.getLayer().setSubLayersShown (true);
+            parent.updateDisclosure();
+            animateRowsIntoPlace();
+            resized();
+        }
+    }
+
     auto* first = layerManager->getSelectedLayer();
     const bool firstIsStackLayer = first == nullptr || first->getParent() == nullptr;
-    if (extend && firstIsStackLayer)
+    if (fxRow == nullptr && extend && firstIsStackLayer)
     {
         if (layer.isSelected())
             layerManager->deselectAllExcept (&layer, false);
@@ -350,18 +445,22 @@ void LayerController::selectRow (LayerItem* row, bool extend, bool keepScroll)
             else
                 delegate->layerSelected (layer.isSelected() ? &layer : selected.front());
         }
-        updateRows();
+        for (auto* r : rows)
+            r->update();
         updateRemoveButton();
     }
     else
     {
         const auto selected = layerManager->getSelectedLayers();
-        if (selected.size() == 1 && selected.front() == &layer)
+        const bool alone = fxRow == nullptr ? (selected.size() == 1 && selected.front() == &layer)
+                                            : (layer.isSelected() && selected.empty() && first == &layer);
+        if (alone)
             return;
         layerManager->selectLayer (&layer, true);
         if (delegate != nullptr)
             delegate->layerSelected (&layer);
-        updateRows();
+        for (auto* r : rows)
+            r->update();
         if (removeLayerButton != nullptr)
             removeLayerButton->setEnabled (! row->isCanvasRow);
     }
@@ -369,6 +468,65 @@ void LayerController::selectRow (LayerItem* row, bool extend, bool keepScroll)
     updateAddFxButton();
     if (! keepScroll)
         scrollToSelectedRow();
+}
+
+void LayerController::removeRowAt (int index)
+{
+    if (index >= 0 && index < (int) rows.size())
+        removeRow (rows[(size_t) index]);
+}
+
+void LayerController::removeLayer (Layer* layer)
+{
+    if (auto* row = findRow (layer))
+        removeRow (row);
+}
+
+void LayerController::removeRow (LayerItem* row)
+{
+    if (row == nullptr || layerManager == nullptr)
+        return;
+    if (auto* fxRow = dynamic_cast<SubLayerItem*> (row))
+    {
+        auto& parent = fxRow->getParentRow();
+        const auto& siblings = parent.getFxRows();
+        const auto found = std::find (siblings.begin(), siblings.end(), fxRow);
+        if (indexOf (&parent) < 0 || found == siblings.end())
+            return;
+        const int index = (int) (found - siblings.begin());
+        auto& fx = fxRow->getLayer();
+        auto& parentLayer = parent.getLayer();
+        fx.panelsClosed();
+        if (delegate != nullptr)
+            delegate->layerSelected (nullptr);
+        fx.setSelected (false);
+        parentLayer.removeSubLayer (&fx);
+        // The rows are rebuilt below: the next selection is found by layer.
+        const auto remaining = parentLayer.getSubLayers();
+        delete &fx;
+        Layer* next = &parentLayer;
+        if (! remaining.empty())
+            next = remaining[(size_t) std::min (index, (int) remaining.size() - 1)];
+        update();
+        selectRow (findRow (next), false, false);
+        layerManager->invalidateLayer (&parentLayer, true);
+        return;
+    }
+
+    const int k = indexOf (row);
+    if (k < 0)
+        return;
+    auto& layer = row->getLayer();
+    layer.panelsClosed();
+    rows.erase (rows.begin() + k);
+    delete row;
+    layerManager->deleteLayer (&layer);
+    LayerItem* next = nullptr;
+    if (! rows.empty())
+        next = rows[(size_t) (k > 0 ? std::min (k - 1, (int) rows.size() - 1) : 0)];
+    selectRow (next, false, false);
+    layerManager->notifyStackChanged (nullptr);
+    update();
 }
 
 void LayerController::scrollToSelectedRow()
@@ -390,11 +548,18 @@ void LayerController::animateRowsIntoPlace()
     for (auto it = rows.rbegin(); it != rows.rend(); ++it)
     {
         auto* row = *it;
+        row->layoutFxRows();
         row->setPositioner (nullptr);
         animator.animateComponent (row, { 0, y, row->getWidth(), row->getFullHeight() }, row->getAlpha(), 150, false, 0, 0.5, 0.5);
         y += row->getFullHeight() + rowGap;
     }
     startTimer (fadeTimer, 175);
+}
+
+void LayerController::rowHeightsChanged()
+{
+    animateRowsIntoPlace();
+    resized();
 }
 
 void LayerController::timerCallback (int timerId)
@@ -403,28 +568,14 @@ void LayerController::timerCallback (int timerId)
     if (timerId == fadeTimer)
         for (auto* row : rows)
             animator.fadeIn (row, 150);
-}
-
-void LayerController::controlChanged (juce::Component* source)
-{
-    // Without a delegate there is nothing to offer.
-    if (source == nullptr || source != addLayerButton || delegate == nullptr)
-        return;
-    // The popover deletes itself after its report.
-    auto* popover = new SxPopoverComboBox ("addLayerButtonComboBox", 125, 500, 1);
-    popover->callback = this;
-    delegate->fillAddLayerMenu (popover);
-    popover->showPopover (addLayerButton);
+    else if (timerId == armTimer)
+        reorderArmed = true;
+    else if (timerId == commitTimer)
+        commitDrop();
 }
 
 void LayerController::renderNextQuietly()
 {
     if (delegate != nullptr)
         delegate->renderNextQuietly();
-}
-
-void LayerController::itemSelected (SxPopoverComboBox* popover, int index)
-{
-    if (delegate != nullptr)
-        delegate->addLayerMenuItemChosen (popover, index);
 }

@@ -6,7 +6,8 @@ class Layer;
 class SxPopoverComboBox;
 
 // The layer panel's owner (the main component): makes layers from the catalogue, fills and answers the
-// add-layer popover, and hears where the selection settled. Every operation has a neutral default.
+// add-layer popover, hears where the selection settled, and records undo steps and resets for the panel.
+// Every operation has a neutral default.
 class LayerControllerDelegate
 {
 public:
@@ -31,4 +32,15 @@ public:
     /** A row's visibility change leaves only compositing to do: the next render shows its overlay
         without the busy animation. (The panel's way to the main component's quiet-render flag.) */
     virtual void renderNextQuietly() {}
+
+    /** Whether a photo is open; the panel's commands and drags do nothing without one. */
+    virtual bool hasOpenPhoto() { return false; }
+    /** Records an undo snapshot of the document. */
+    virtual void recordUndoStep() {}
+    /** The "Reset Layers" answer OK: the stack becomes the saved default layers. */
+    virtual void resetLayersToDefaults() {}
+    /** Whether the duplicate popover offers "Save Layers as Defaults". */
+    virtual bool offersSavingLayersAsDefaults() { return false; }
+    /** The "Save Layers as Defaults" entry. */
+    virtual void saveLayersAsDefaultsChosen() {}
 };

@@ -1,64 +1,7 @@
-#include "layers/stack/LayerManager.h"
-#include "panels/LayerController.h"
-#include "panels/LayerControllerDelegate.h"
-#include "layers/base/LayerItem.h"
-#include "widgets/buttons/SxImageButton.h"
-#include "widgets/layout/SxScroller.h"
+#include "support/LayerPanelFixture.h"
 
-#include "support/GuiTestSupport.h"
-#include "support/TestLayerKinds.h"
-
-// The layer panel with a recording delegate, driven through the window's peer as a person clicks.
-namespace
-{
-    struct Recorder : LayerControllerDelegate
-    {
-        juce::StringArray heard;
-        int quiet = 0;
-        void layerSelected (Layer* layer) override { heard.add (layer == nullptr ? "none" : layer->getLayerName()); }
-        void renderNextQuietly() override { ++quiet; }
-    };
-
-    struct Panel
-    {
-        LayerManager manager;
-        Recorder recorder;
-        GuiTestSupport::TestWindow window { 256, 400 };
-        LayerController panel;
-
-        explicit Panel (int layers)
-        {
-            manager.appendLayer (new TestLayerKinds::PhotoLayer (8, 8, packColor (255, 10, 20, 30)));
-            for (int i = 0; i < layers; ++i)
-                append ("L" + juce::String (i));
-            panel.delegate = &recorder;
-            panel.layerManager = &manager;
-            window.addAndMakeVisible (panel);
-            panel.setBounds (0, 0, 256, 400);
-            panel.update();
-            // Painted once, as a person sees it before clicking.
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-        }
-
-        Layer* append (const juce::String& name)
-        {
-            auto* layer = new TestLayerKinds::ColourLayer();
-            layer->setLayerName (name);
-            manager.appendLayer (layer);
-            return layer;
-        }
-
-        juce::Point<int> inWindow (juce::Component& c, juce::Point<int> local) const
-        {
-            return window.getLocalPoint (&c, local);
-        }
-        // A click on the row's background, right of its name.
-        void clickRow (LayerItem& row, juce::ModifierKeys mods = {})
-        {
-            window.click (inWindow (row, { 240, 35 }), mods);
-        }
-    };
-}
+// Selection, visibility and adding rows in the layer panel.
+using namespace LayerPanelFixture;
 
 TEST (LayerController, RowsStackTopLayerFirst)
 {
@@ -141,4 +84,116 @@ TEST (LayerController, TheAddButtonWithoutADelegateOpensNothing)
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
     // A report reaching a panel without a delegate is dropped.
     p.panel.itemSelected (nullptr, 0);
+}
+
+TEST (LayerController, SelectionTable)
+{
+    // Command-click while an FX is selected selects the clicked layer alone.
+    {
+        Panel p (2);
+        p.attachFx (*p.manager.getLayer (1), FxStage::before, "fx");
+        p.panel.update();
+        auto* fxRow = p.row ("L0").getFxRows().front();
+        p.clickCentre (*fxRow->getNameItem());
+        EXPECT_TRUE (fxRow->getLayer().isSelected());
+        p.clickRow (p.row ("L1"), juce::ModifierKeys::commandModifier);
+        EXPECT_TRUE (p.row ("L1").getLayer().isSelected());
+        EXPECT_FALSE (p.manager.getLayer (1)->getSubLayer (0)->isSelected());
+        EXPECT_EQ (p.manager.getSelectedLayers().size(), 1u);
+        EXPECT_EQ (p.recorder.heard.joinIntoString (","), "fx,L1");
+    }
+    // Selecting an FX of a collapsed layer expands it.
+    {
+        Panel p (1);
+        auto* layer = p.manager.getLayer (1);
+        auto* fx = p.attachFx (*layer, FxStage::after, "fx");
+        layer->setSubLayersShown (false);
+        p.panel.update();
+        EXPECT_EQ (p.row ("L0").getFullHeight(), LayerItem::rowHeight);
+        EXPECT_FALSE (p.row ("L0").getFxContainer()->isVisible());
+        p.panel.selectLayer (fx, false);
+        EXPECT_TRUE (layer->areSubLayersShown());
+        EXPECT_TRUE (p.row ("L0").getFxContainer()->isVisible());
+        EXPECT_EQ (p.row ("L0").getFullHeight(), LayerItem::rowHeight + LayerItem::fxRowHeight);
+        EXPECT_EQ (p.recorder.heard.joinIntoString (","), "fx");
+    }
+}
+
+TEST (LayerController, SelectAllSelectsEveryLayerAndNoFx)
+{
+    Panel p (3);
+    auto* fx = p.attachFx (*p.manager.getLayer (2), FxStage::before, "fx");
+    p.panel.update();
+    p.panel.selectLayer (fx, false);
+    p.panel.selectAllLayers();
+    EXPECT_EQ (p.manager.getSelectedLayers().size(), 3u);
+    EXPECT_FALSE (fx->isSelected());
+    EXPECT_EQ (p.recorder.heard[p.recorder.heard.size() - 1], "none");
+    EXPECT_TRUE (p.panel.getRemoveLayerButton()->isEnabled());
+}
+
+TEST (LayerController, TheSelectedLayersNameIsEditedByAClick)
+{
+    Panel p (2);
+    auto& row = p.row ("L0");
+    auto* label = row.getNameLabel();
+    ASSERT_NE (label, nullptr);
+    // Unselected: the click only selects.
+    p.clickCentre (*label);
+    EXPECT_TRUE (row.getLayer().isSelected());
+    EXPECT_EQ (label->getCurrentTextEditor(), nullptr);
+    // Selected: the click opens the editor; Return commits the typed text.
+    p.clickCentre (*label);
+    auto* editor = label->getCurrentTextEditor();
+    ASSERT_NE (editor, nullptr);
+    editor->setText ("Sky", false);
+    editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    pump (50);
+    EXPECT_EQ (row.getLayer().getLayerName(), "Sky");
+    EXPECT_EQ (p.recorder.undoSteps, 0) << "renaming records no undo step";
+
+    // An empty name is stored; the rebuilt row shows the layer's display name.
+    p.clickCentre (*label);
+    ASSERT_NE (label->getCurrentTextEditor(), nullptr);
+    label->getCurrentTextEditor()->setText ({}, false);
+    label->getCurrentTextEditor()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    pump (50);
+    EXPECT_TRUE (row.getLayer().getStoredLayerName().isEmpty());
+    p.panel.update();
+    EXPECT_EQ (p.panel.getRows().front()->getNameLabel()->getText(), p.manager.getLayer (1)->getDisplayName());
+}
+
+TEST (LayerController, TheDisclosureShowsAndHidesTheFxRows)
+{
+    Panel p (2);
+    auto* layer = p.manager.getLayer (1);
+    auto* fx = p.attachFx (*layer, FxStage::after, "fx");
+    p.panel.update();
+    auto& row = p.row ("L0");
+    auto* disclosure = row.getDisclosure();
+    ASSERT_NE (disclosure, nullptr);
+    EXPECT_TRUE (disclosure->isVisible());
+    EXPECT_EQ (disclosure->getTooltip(), "Collapse layer effects");
+    EXPECT_FALSE (p.row ("L1").getDisclosure()->isVisible()) << "no FX, no triangle";
+    EXPECT_EQ (p.row ("L1").getFullHeight(), LayerItem::rowHeight);
+
+    // Collapsing while the FX is selected selects the layer first.
+    p.panel.selectLayer (fx, false);
+    p.clickCentre (*disclosure);
+    EXPECT_FALSE (layer->areSubLayersShown());
+    EXPECT_TRUE (layer->isSelected());
+    EXPECT_FALSE (fx->isSelected());
+    EXPECT_EQ (disclosure->getTooltip(), "Expand layer effects");
+    pump (400);
+    EXPECT_EQ (p.row ("L1").getY(), 0);
+    EXPECT_EQ (row.getY(), LayerItem::rowHeight + 1);
+    EXPECT_EQ (row.getHeight(), LayerItem::rowHeight);
+
+    p.clickCentre (*disclosure);
+    EXPECT_TRUE (layer->areSubLayersShown());
+    pump (400);
+    EXPECT_EQ (row.getHeight(), LayerItem::rowHeight + LayerItem::fxRowHeight);
+    auto* stage = static_cast<SubLayerItem*> (row.getFxRows().front())->getStageLabel();
+    EXPECT_EQ (stage->getText(), "AFTER");
+    EXPECT_TRUE (stage->getTooltip().startsWith ("Applied after painting"));
 }

@@ -468,6 +468,30 @@ TEST (DocumentView, RefreshImageRectCopiesAndRepaintsOnlyItsRectangle)
     EXPECT_TRUE (spy->everything);
 }
 
+// The framework tells an image's listeners from every writable opening of its pixels, through a
+// list that takes one thread at a time: a copy in row bands opens the pixels once, not once a band.
+TEST (DocumentView, ARefreshInRowBandsTellsTheImagesListenersOnlyAtItsEnds)
+{
+    struct Counter : juce::ImagePixelData::Listener
+    {
+        std::atomic<int> changes { 0 };
+        void imageDataChanged (juce::ImagePixelData*) override { ++changes; }
+        void imageDataBeingDeleted (juce::ImagePixelData*) override {}
+    };
+
+    GenericAppDocument view (false);
+    auto image = makeImage (1200, 2000, packColor (255, 10, 20, 30));
+    view.setDisplayImage (image.get());
+    auto pixels = view.getDisplayFrameworkImage().getPixelData();
+    Counter counter;
+    pixels->listeners.add (&counter);
+    for (int i = 0; i < 20; ++i)
+        view.refreshImageRect (SxBox::unset());
+    pixels->listeners.remove (&counter);
+    EXPECT_LE (counter.changes.load(), 2 * 20);
+    expectColour (view.getDisplayFrameworkImage().getPixelAt (600, 1999), juce::Colour (10, 20, 30));
+}
+
 TEST (DocumentView, ImageOperationsFromAWorkerDoNotDeadlock)
 {
     SxImageAlphaByte mask (120, 80); // outlives the view, which retains it

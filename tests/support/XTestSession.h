@@ -13,6 +13,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -277,17 +278,24 @@ namespace XTestSession
         ::Display* display;
     };
 
-    // The binary started on the display with the test's environment plus the given variables.
+    // The binary started on the display with the test's environment plus the given variables; its error
+    // output goes to errorLog when one is given.
     struct Running
     {
         pid_t pid = -1;
 
         Running (const juce::String& binary, const juce::String& displayName, const juce::StringArray& arguments = {},
-                 const juce::StringPairArray& environment = {})
+                 const juce::StringPairArray& environment = {}, const juce::File& errorLog = {})
         {
             pid = fork();
             if (pid == 0)
             {
+                if (errorLog != juce::File())
+                {
+                    const int fd = open (errorLog.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                    if (fd >= 0)
+                        dup2 (fd, 2);
+                }
                 setenv ("DISPLAY", displayName.toRawUTF8(), 1);
                 for (auto& key : environment.getAllKeys())
                     setenv (key.toRawUTF8(), environment[key].toRawUTF8(), 1);

@@ -1,6 +1,7 @@
 // Draws the application icon (1024 x 1024 RGBA) and writes it as a PNG file and as a C++ source
 // that embeds the PNG's bytes.
-//   app-icon <output.png> <output.cpp>
+// With a third argument, also the icon theme's sizes, as <folder>/<size>x<size>.png.
+//   app-icon <output.png> <output.cpp> [<sizes folder>]
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -128,11 +129,43 @@ namespace
     }
 }
 
+namespace
+{
+    constexpr int themeSizes[] = { 16, 32, 48, 64, 128, 256, 512 };
+
+    // Halved step by step, then scaled to the size, so small icons keep the strokes' shapes.
+    juce::Image scaledTo (const juce::Image& image, int size)
+    {
+        auto result = image;
+        while (result.getWidth() / 2 >= size)
+            result = result.rescaled (result.getWidth() / 2, result.getHeight() / 2, juce::Graphics::highResamplingQuality);
+        if (result.getWidth() != size)
+            result = result.rescaled (size, size, juce::Graphics::highResamplingQuality);
+        return result;
+    }
+
+    bool writeThemeSizes (const juce::Image& image, const juce::File& folder)
+    {
+        if (! folder.createDirectory())
+            return false;
+        juce::PNGImageFormat format;
+        for (int size : themeSizes)
+        {
+            juce::MemoryOutputStream png;
+            const auto file = folder.getChildFile (juce::String (size) + "x" + juce::String (size) + ".png");
+            if (! format.writeImageToStream (scaledTo (image, size), png)
+                || ! file.replaceWithData (png.getData(), png.getDataSize()))
+                return false;
+        }
+        return true;
+    }
+}
+
 int main (int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 3 && argc != 4)
     {
-        std::fprintf (stderr, "usage: app-icon <output.png> <output.cpp>\n");
+        std::fprintf (stderr, "usage: app-icon <output.png> <output.cpp> [<sizes folder>]\n");
         return 2;
     }
     const juce::File pngFile (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
@@ -150,6 +183,11 @@ int main (int argc, char** argv)
     if (! pngFile.replaceWithData (block.getData(), block.getSize()) || ! writeSource (sourceFile, block))
     {
         std::fprintf (stderr, "app-icon: cannot write the output files\n");
+        return 1;
+    }
+    if (argc == 4 && ! writeThemeSizes (image, juce::File::getCurrentWorkingDirectory().getChildFile (argv[3])))
+    {
+        std::fprintf (stderr, "app-icon: cannot write the icon sizes\n");
         return 1;
     }
     return 0;

@@ -330,6 +330,45 @@ namespace
         g.fillEllipse (w * 0.2f, w * 0.2f, w * 0.6f, w * 0.6f);
     }
 
+    void drawDimmedDot (juce::Graphics& g, float w, float)
+    {
+        g.setColour (juce::Colour (140, 140, 140));
+        g.fillEllipse (w * 0.22f, w * 0.22f, w * 0.56f, w * 0.56f);
+    }
+
+    // A framed picture: a sun over two hills.
+    KitPicture::Draw sourcePicture (juce::Colour ink)
+    {
+        return [ink] (juce::Graphics& g, float w, float)
+        {
+            const auto frame = juce::Rectangle<float> (w * 0.12f, w * 0.2f, w * 0.76f, w * 0.6f);
+            g.setColour (ink);
+            g.drawRoundedRectangle (frame, w * 0.05f, w * 0.07f);
+            g.fillEllipse (w * 0.58f, w * 0.3f, w * 0.14f, w * 0.14f);
+            juce::Path hills;
+            hills.startNewSubPath (frame.getX(), frame.getBottom());
+            hills.lineTo (w * 0.36f, w * 0.46f);
+            hills.lineTo (w * 0.52f, w * 0.62f);
+            hills.lineTo (w * 0.64f, w * 0.52f);
+            hills.lineTo (frame.getRight(), frame.getBottom());
+            hills.closeSubPath();
+            g.fillPath (hills);
+        };
+    }
+
+    // The FX call-out's entry background (shown while hovered or pressed) and its separator line.
+    void drawFxEntry (juce::Graphics& g, float w, float h)
+    {
+        g.setColour (accent.withAlpha (0.55f));
+        g.fillRoundedRectangle (4.0f, 4.0f, w - 8.0f, h - 8.0f, 10.0f);
+    }
+
+    void drawFxSeparator (juce::Graphics& g, float w, float h)
+    {
+        g.setColour (juce::Colours::white.withAlpha (0.25f));
+        g.fillRect (0.0f, 0.0f, w, h);
+    }
+
     void drawPadlock (juce::Graphics& g, float w, float)
     {
         const auto ink = juce::Colour (70, 70, 70);
@@ -393,5 +432,12 @@ namespace
         { "layer_visible_png", 40, 40, drawVisibleDot },
         { "layer_hidden_png", 40, 40, drawHiddenDot },
         { "layer_lock_png", 40, 40, drawPadlock },
+        { "layer_fx_row_png", 508, 52, rowBackground (juce::Colour (214, 214, 214)) },
+        { "layer_fx_row_selected_png", 508, 52, rowBackground (juce::Colour (178, 226, 232)) },
+        { "layer_dimmed_png", 40, 40, drawDimmedDot },
+        { "layer_source_png", 48, 48, sourcePicture (accent) },
+        { "layer_source_grey_png", 48, 48, sourcePicture (juce::Colour (120, 120, 120)) },
+        { "layer_fx_entry_png", 516, 72, drawFxEntry },
+        { "layer_fx_separator_png", 294, 2, drawFxSeparator },
     };
 }

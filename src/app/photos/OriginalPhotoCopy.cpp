@@ -1,5 +1,6 @@
 #include "app/photos/OriginalPhotoCopy.h"
 
+#include "core/system/BackgroundPriority.h"
 #include "framework-adaptations/PendingWrites.h"
 #include "imaging/storage/ImageStoredForms.h"
 
@@ -26,6 +27,7 @@ void OriginalPhotoCopy::writeInBackground (SxRef<SxImageRgbaBytes> photo)
         // The thread takes a reference of its own: the caller's stays for the fallback below.
         std::thread ([photo, number]() mutable
         {
+            lowerThisThreadsPriority();
             {
                 const std::lock_guard<std::mutex> lock (writing);
                 if (number == latest.load() && photo)

@@ -23,9 +23,10 @@ void VelimoraAppComponent::analysePhoto (bool reset)
         photoStyle = full != nullptr ? juce::jlimit (0, 5, photoSubject.subjectKind) : 0;
     // The style menus select their items once the top bar shows them.
 
-    // New grids are built first and swapped in whole: a render keeps the grids it took.
+    // The fields are built in the background while the first preview (photo and canvas, which read
+    // none) renders; a brush layer's render waits for them. A render keeps the grids it took.
     if (full != nullptr)
-        analysePhotoFields (*full);
+        analysePhotoFieldsInBackground (SxRef<SxImageRgbaBytes>::retain (full));
 }
 
 void VelimoraAppComponent::applyStartupLayerSettings (bool isReset)

@@ -22,11 +22,12 @@ SxImageRgbaBytes* StaticImageLayer::getRenderedImage (RenderContext& context)
     const int height = photo->getHeight();
     if (coverageMask && (coverageMask->getWidth() != width || coverageMask->getHeight() != height))
         coverageMask = {};
+    clipRectToBounds (context.renderRect, SxBox (0.0f, 0.0f, (float) (width - 1), (float) (height - 1)));
+    // A new mask reads as zero without being written.
     if (! coverageMask)
         coverageMask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (width, height));
-
-    clipRectToBounds (context.renderRect, SxBox (0.0f, 0.0f, (float) (width - 1), (float) (height - 1)));
-    coverageMask->fillBox (context.renderRect, 0);
+    else
+        coverageMask->fillBox (context.renderRect, 0);
     context.stackMask = coverageMask.get();
     return photo;
 }

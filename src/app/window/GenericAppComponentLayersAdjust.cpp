@@ -123,6 +123,14 @@ void GenericAppComponentLayers::showLayerControls (Layer* layer)
     layer->panelsDidOpen();
 }
 
+void GenericAppComponentLayers::selectAllInTool()
+{
+    if (usesLayerStack() && parts.layerPanel != nullptr)
+        parts.layerPanel->selectAllLayers();
+    else
+        GenericAppComponent::selectAllInTool();
+}
+
 void GenericAppComponentLayers::refreshLayerPanel()
 {
     if (parts.layerPanel == nullptr)

@@ -329,8 +329,10 @@ void CanvasEffectV2::updateCanvasColorFromImage (SxImageRgbaBytes* image)
 //==============================================================================================
 void CanvasEffectV2::render (RenderContext& context)
 {
+    // The layer's own image stays transparent: a new one reads as zero without being written.
+    const auto* previous = renderImage.get();
     Layer::render (context);
-    if (renderImage)
+    if (renderImage && renderImage.get() == previous)
         renderImage->clear();
 
     // The edge shape: dropped when a rebuild was asked for; painted edges are not drawn yet.
@@ -395,15 +397,16 @@ void CanvasEffectV2::buildCanvasSurface (SxImageRgbaBytes& target, float texture
 {
     const auto alpha = (uint8_t) ((int) (canvasColorStrength * 255.0f) & 255);
     const PackedColor surface = (canvasColor & ~(PackedColor) 255u) | alpha;
-    target.fill (surface);
     auto weave = loadResourceAlpha ("Canvas", canvasStyle != 0 ? "Canvas_Medium_t" : "Canvas_Large_t");
-    if (weave)
+    if (! weave)
     {
-        // Threads finer than a pixel are averaged first rather than aliasing into a grid. The weaves are
-        // square, so one scale serves both ways.
-        const ScaledTile tile (*weave, textureScale);
-        reliefLightingGpuDefaultLight (&target, &tile.getImage(), tile.getScaleX(), 0.25f + 4.25f * canvasDepth, 1.0f, 1.0f);
+        target.fill (surface);
+        return;
     }
+    // Threads finer than a pixel are averaged first rather than aliasing into a grid. The weaves are
+    // square, so one scale serves both ways.
+    const ScaledTile tile (*weave, textureScale);
+    reliefLightingGpuOnColour (target, surface, tile.getImage(), tile.getScaleX(), 0.25f + 4.25f * canvasDepth, 1.0f, 1.0f);
 }
 
 //==============================================================================================

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace
@@ -72,10 +73,29 @@ namespace
         bool wholeMask;
     };
 
-    // Renders tile (its pixels with the box's size) lit by mask; the result replaces tile's pixels.
-    void renderTile (SxImageRgbaBytes& tile, const SxImageAlphaByte& mask, const SxBox& box, const ReliefParameters& p)
+    std::unique_ptr<GLProgram> reliefProgram (bool wholeMask)
     {
-        const int width = tile.getWidth(), height = tile.getHeight();
+        auto program = std::make_unique<GLProgram> (FilterShaders::defaultVertexShader, FilterShaders::channelOrderFunctions
+                                                         + reliefDeclarations + (wholeMask ? wholeMaskBody : tileMaskBody));
+        program->addAttribute ("position");
+        program->addAttribute ("inputTextureCoordinate");
+        if (! program->link())
+            DevLog::write ("gpu", "relief lighting: " + program->fragmentShaderLog().trim());
+        return program;
+    }
+
+    uint32_t uploadMask (const SxImageAlphaByte& mask, bool repeat)
+    {
+        SxImageRgbaBytes grey (mask.getWidth(), mask.getHeight());
+        grey.setFromGray (mask);
+        return uploadTexture (grey, repeat);
+    }
+
+    // Draws box's lit pixels (width x height) with the program in use, the colour texture on unit 1 and
+    // the heights on unit 2, and reads them into out, rows rowLength pixels apart.
+    void drawTile (GLProgram& program, int width, int height, const SxImageAlphaByte& mask, const SxBox& box,
+                   const ReliefParameters& p, uint8_t* out, int rowLength)
+    {
         GLuint framebuffer = 0;
         glGenFramebuffers (1, &framebuffer);
         glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
@@ -86,24 +106,9 @@ namespace
         glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, output, 0);
         glCheckFramebufferStatus (GL_FRAMEBUFFER);
 
-        GLProgram program (FilterShaders::defaultVertexShader, FilterShaders::channelOrderFunctions + reliefDeclarations
-                                                                   + (p.wholeMask ? wholeMaskBody : tileMaskBody));
-        program.addAttribute ("position");
-        program.addAttribute ("inputTextureCoordinate");
-        if (! program.link())
-            DevLog::write ("gpu", "relief lighting: " + program.fragmentShaderLog().trim());
         const int position = program.attributeIndex ("position");
         const int coordinate = program.attributeIndex ("inputTextureCoordinate");
         program.use();
-
-        glActiveTexture (GL_TEXTURE1);
-        uint32_t colourTexture = uploadTexture (tile, false);
-        SxImageRgbaBytes grey (mask.getWidth(), mask.getHeight());
-        grey.setFromGray (mask);
-        glActiveTexture (GL_TEXTURE2);
-        uint32_t maskTexture = uploadTexture (grey, p.wholeMask);
-
-        glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
         glViewport (0, 0, width, height);
         glClearColor (0, 0, 0, 0);
         glClear (GL_COLOR_BUFFER_BIT);
@@ -126,15 +131,50 @@ namespace
         glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
 
         glPixelStorei (GL_PACK_ALIGNMENT, 4);
-        glReadPixels (0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, tile.getData());
+        glPixelStorei (GL_PACK_ROW_LENGTH, rowLength);
+        glReadPixels (0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out);
+        glPixelStorei (GL_PACK_ROW_LENGTH, 0);
 
         glBindFramebuffer (GL_FRAMEBUFFER, 0);
-        deleteTextureObject (maskTexture);
-        deleteTextureObject (colourTexture);
         deleteTextureObject (output);
         uint32_t name = framebuffer;
         deleteFramebufferObject (name);
     }
+
+    // Renders tile (its pixels with the box's size) lit by mask; the result replaces tile's pixels.
+    void renderTile (SxImageRgbaBytes& tile, const SxImageAlphaByte& mask, const SxBox& box, const ReliefParameters& p)
+    {
+        const auto program = reliefProgram (p.wholeMask);
+        glActiveTexture (GL_TEXTURE1);
+        uint32_t colourTexture = uploadTexture (tile, false);
+        glActiveTexture (GL_TEXTURE2);
+        uint32_t maskTexture = uploadMask (mask, p.wholeMask);
+        drawTile (*program, tile.getWidth(), tile.getHeight(), mask, box, p, tile.getData(), tile.getWidth());
+        deleteTextureObject (maskTexture);
+        deleteTextureObject (colourTexture);
+    }
+
+    ReliefParameters reliefParameters (int width, int height, const SxImageAlphaByte& heightMask, float bumpScale,
+                                       float azimuth, float elevation, float depth, float lightAdjuster, float shadowAdjuster)
+    {
+        ReliefParameters p {};
+        p.wholeMask = heightMask.getWidth() != width || heightMask.getHeight() != height;
+        const double a = (azimuth - 90.0) / 360.0 * 2.0 * juce::MathConstants<double>::pi;
+        const double e = elevation / 360.0 * juce::MathConstants<double>::pi / 2.0;
+        const double lx = std::cos (e) * std::cos (a), ly = std::cos (e) * std::sin (a), lz = std::sin (e);
+        const double length = std::sqrt (lx * lx + ly * ly + lz * lz);
+        p.light[0] = (float) (lx / length);
+        p.light[1] = (float) (ly / length);
+        p.light[2] = (float) (lz / length);
+        const float depthScaled = depth * ((float) std::max (width, height) / 1024.0f + 1.0f) * 0.5f * 0.4f;
+        p.normalizedHeight = 2550.0f / std::max (depthScaled, 0.001f) / 255.0f;
+        p.bumpScale = bumpScale;
+        p.lightAdjuster = lightAdjuster;
+        p.shadowAdjuster = shadowAdjuster;
+        return p;
+    }
+
+    constexpr float defaultAzimuth = -45.0f, defaultElevation = 55.0f;
 }
 
 void reliefLightingGpu (SxImageRgbaBytes* image, const SxImageAlphaByte* heightMask, float bumpScale, float azimuth,
@@ -143,29 +183,15 @@ void reliefLightingGpu (SxImageRgbaBytes* image, const SxImageAlphaByte* heightM
     if (image == nullptr || image->isEmpty() || heightMask == nullptr || heightMask->isEmpty())
         return;
     const int width = image->getWidth(), height = image->getHeight();
-    const int maxSide = std::max (width, height);
     acquireSharedGLContext();
 
-    ReliefParameters p {};
-    p.wholeMask = heightMask->getWidth() != width || heightMask->getHeight() != height;
+    const auto p = reliefParameters (width, height, *heightMask, bumpScale, azimuth, elevation, depth, lightAdjuster,
+                                     shadowAdjuster);
     const FrameSize size (width, height);
     const int tile = TileGrid::plainTileSize (getMaxTextureSize());
     int columns = 0, rows = 0;
     computeTileCount (size, tile, columns, rows);
     const bool tiled = columns > 1 || rows > 1;
-
-    const double a = (azimuth - 90.0) / 360.0 * 2.0 * juce::MathConstants<double>::pi;
-    const double e = elevation / 360.0 * juce::MathConstants<double>::pi / 2.0;
-    const double lx = std::cos (e) * std::cos (a), ly = std::cos (e) * std::sin (a), lz = std::sin (e);
-    const double length = std::sqrt (lx * lx + ly * ly + lz * lz);
-    p.light[0] = (float) (lx / length);
-    p.light[1] = (float) (ly / length);
-    p.light[2] = (float) (lz / length);
-    const float depthScaled = depth * ((float) maxSide / 1024.0f + 1.0f) * 0.5f * 0.4f;
-    p.normalizedHeight = 2550.0f / std::max (depthScaled, 0.001f) / 255.0f;
-    p.bumpScale = bumpScale;
-    p.lightAdjuster = lightAdjuster;
-    p.shadowAdjuster = shadowAdjuster;
 
     if (! tiled)
     {
@@ -195,8 +221,53 @@ void reliefLightingGpu (SxImageRgbaBytes* image, const SxImageAlphaByte* heightM
     releaseSharedGLContext();
 }
 
+void reliefLightingGpuOnColour (SxImageRgbaBytes& image, PackedColor colour, const SxImageAlphaByte& heightMask,
+                                float bumpScale, float depth, float lightAdjuster, float shadowAdjuster)
+{
+    if (image.isEmpty())
+        return;
+    const int width = image.getWidth(), height = image.getHeight();
+    const auto p = reliefParameters (width, height, heightMask, bumpScale, defaultAzimuth, defaultElevation, depth,
+                                     lightAdjuster, shadowAdjuster);
+    // A mask of the image's own size is read through the tile's coordinates: the general road.
+    if (heightMask.isEmpty() || ! p.wholeMask)
+    {
+        image.fill (colour);
+        reliefLightingGpu (&image, &heightMask, bumpScale, defaultAzimuth, defaultElevation, depth, lightAdjuster, shadowAdjuster);
+        return;
+    }
+
+    // A repeated mask is read at each pixel's own position, so tiles need no margin and every tile reads
+    // the same two textures: the colour as one texel (every sample of it is the colour exactly) and the
+    // heights, uploaded once. Each tile is read back straight into its place in the image.
+    acquireSharedGLContext();
+    if (auto* shared = GPUImageOpenGLESContext::getShared(); shared == nullptr || ! shared->hasContext())
+    {
+        // Nothing draws: the colour stays, unlit, as on the general road.
+        image.fill (colour);
+        releaseSharedGLContext();
+        return;
+    }
+    const auto program = reliefProgram (true);
+    SxImageRgbaBytes texel (1, 1);
+    texel.fill (colour);
+    glActiveTexture (GL_TEXTURE1);
+    uint32_t colourTexture = uploadTexture (texel, false);
+    glActiveTexture (GL_TEXTURE2);
+    uint32_t maskTexture = uploadMask (heightMask, true);
+    const FrameSize size (width, height);
+    for (const auto& t : TileGrid::tilesInVisitOrder (size, TileGrid::plainTileSize (getMaxTextureSize())))
+    {
+        uint8_t* corner = image.getRow ((int) t.box.minY) + (size_t) t.box.minX * 4;
+        drawTile (*program, TileGrid::boxWidth (t.box), TileGrid::boxHeight (t.box), heightMask, t.box, p, corner, width);
+    }
+    deleteTextureObject (maskTexture);
+    deleteTextureObject (colourTexture);
+    releaseSharedGLContext();
+}
+
 void reliefLightingGpuDefaultLight (SxImageRgbaBytes* image, const SxImageAlphaByte* heightMask, float bumpScale, float depth,
                                     float lightAdjuster, float shadowAdjuster)
 {
-    reliefLightingGpu (image, heightMask, bumpScale, -45.0f, 55.0f, depth, lightAdjuster, shadowAdjuster);
+    reliefLightingGpu (image, heightMask, bumpScale, defaultAzimuth, defaultElevation, depth, lightAdjuster, shadowAdjuster);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/buffers/SxSmartPtr.h"
+
 class SxImageAlphaByte;
 class SxImageRgbaBytes;
 
@@ -15,3 +17,8 @@ void reliefLightingGpu (SxImageRgbaBytes* image, const SxImageAlphaByte* heightM
 // reliefLightingGpu with azimuth -45 and elevation 55.
 void reliefLightingGpuDefaultLight (SxImageRgbaBytes* image, const SxImageAlphaByte* heightMask, float bumpScale, float depth,
                                     float lightAdjuster, float shadowAdjuster);
+
+// The image filled with colour and lit as reliefLightingGpuDefaultLight lights it, pixel for pixel,
+// without sending the filled image to the GPU.
+void reliefLightingGpuOnColour (SxImageRgbaBytes& image, PackedColor colour, const SxImageAlphaByte& heightMask,
+                                float bumpScale, float depth, float lightAdjuster, float shadowAdjuster);

@@ -304,36 +304,43 @@ void SxImageRgbaBytes::copyToImage (juce::Image& target, SxBox& box, bool notify
     clipRectToBounds (box, SxBox (0.0f, 0.0f, (float) (width - 1), (float) (height - 1)));
     if (! target.isValid() || pixels == nullptr)
         return;
-
-    // The box is also kept inside the target, which may be smaller than this image.
-    const BoxSpan span = boxSpan (box).clippedTo (width, height).clippedTo (target.getWidth(), target.getHeight());
     {
         const juce::Image::BitmapData data (target, 0, 0, target.getWidth(), target.getHeight(), juce::Image::BitmapData::readWrite);
-        if (target.getFormat() == juce::Image::ARGB && ! span.isEmpty())
-        {
-            for (int y = span.top; y <= span.bottom; ++y)
-            {
-                const uint8_t* in = getRow (y) + (size_t) span.left * 4;
-                uint8_t* out = data.getPixelPointer (span.left, y);
-                for (int x = span.left; x <= span.right; ++x, in += 4, out += data.pixelStride)
-                {
-                    const uint32_t a = in[PixelOffset::alpha];
-                    if (a == 0)
-                    {
-                        std::memset (out, 0, 4);
-                        continue;
-                    }
-                    // Divides by 256 with a bias of 127.
-                    out[FrameworkPixelOffset::blue] = (uint8_t) ((in[PixelOffset::blue] * a + 127) >> 8);
-                    out[FrameworkPixelOffset::green] = (uint8_t) ((in[PixelOffset::green] * a + 127) >> 8);
-                    out[FrameworkPixelOffset::red] = (uint8_t) ((in[PixelOffset::red] * a + 127) >> 8);
-                    out[FrameworkPixelOffset::alpha] = (uint8_t) a;
-                }
-            }
-        }
+        copyToBitmap (data, box);
     }
     if (notify)
         target.getPixelData()->sendDataChangeMessage();
+}
+
+void SxImageRgbaBytes::copyToBitmap (const juce::Image::BitmapData& target, const SxBox& box) const
+{
+    if (pixels == nullptr || target.data == nullptr || target.pixelFormat != juce::Image::ARGB)
+        return;
+    SxBox clipped = box;
+    clipRectToBounds (clipped, SxBox (0.0f, 0.0f, (float) (width - 1), (float) (height - 1)));
+    // The box is also kept inside the target, which may be smaller than this image.
+    const BoxSpan span = boxSpan (clipped).clippedTo (width, height).clippedTo (target.width, target.height);
+    if (span.isEmpty())
+        return;
+    for (int y = span.top; y <= span.bottom; ++y)
+    {
+        const uint8_t* in = getRow (y) + (size_t) span.left * 4;
+        uint8_t* out = target.getPixelPointer (span.left, y);
+        for (int x = span.left; x <= span.right; ++x, in += 4, out += target.pixelStride)
+        {
+            const uint32_t a = in[PixelOffset::alpha];
+            if (a == 0)
+            {
+                std::memset (out, 0, 4);
+                continue;
+            }
+            // Divides by 256 with a bias of 127.
+            out[FrameworkPixelOffset::blue] = (uint8_t) ((in[PixelOffset::blue] * a + 127) >> 8);
+            out[FrameworkPixelOffset::green] = (uint8_t) ((in[PixelOffset::green] * a + 127) >> 8);
+            out[FrameworkPixelOffset::red] = (uint8_t) ((in[PixelOffset::red] * a + 127) >> 8);
+            out[FrameworkPixelOffset::alpha] = (uint8_t) a;
+        }
+    }
 }
 
 void SxImageRgbaBytes::copyToImage (juce::Image& target, const SxBox& box, bool notify) const

@@ -82,6 +82,10 @@ public:
     // target's change message.
     void copyToImage (juce::Image& target, SxBox& box, bool notify) const;
     void copyToImage (juce::Image& target, const SxBox& box, bool notify) const;
+    // The same into an ARGB target's pixels opened by the caller. Several threads may write disjoint
+    // boxes through one BitmapData; opening one per thread is not safe, since the framework tells the
+    // image's listeners from every writable opening, and its listener list takes one thread at a time.
+    void copyToBitmap (const juce::Image::BitmapData& target, const SxBox& box) const;
 
     // The next id the counter will hand out (tests).
     static int peekNextId() noexcept;

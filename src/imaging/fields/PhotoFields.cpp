@@ -1,5 +1,6 @@
 #include "imaging/fields/PhotoFields.h"
 
+#include "core/system/BackgroundPriority.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/filters/TensorFields.h"
 
@@ -7,18 +8,32 @@
 #include <atomic>
 #include <cmath>
 #include <future>
+#include <mutex>
+#include <system_error>
 
 namespace
 {
     struct Fields
     {
         SharedFloatGrid orientation, coherence, edge;
+
+        // The analysis started last in the background; invalid when none was. Declared last, so at exit
+        // it is waited for before the grids it installs are destroyed.
+        std::mutex pendingLock;
+        std::shared_future<void> pending;
     };
 
     Fields& fields() noexcept
     {
         static Fields f;
         return f;
+    }
+
+    std::shared_future<void> pendingAnalysis()
+    {
+        auto& f = fields();
+        const std::lock_guard<std::mutex> lock (f.pendingLock);
+        return f.pending;
     }
 
     SharedFloatGrid get (const SharedFloatGrid& slot) { return std::atomic_load (&slot); }
@@ -51,50 +66,89 @@ namespace
         for (float& v : grid.values)
             v = std::min (1.0f, v / p);
     }
+
+    // Computes the fields of photo and installs them; an empty photo clears them.
+    void installFields (const SxImageRgbaBytes& photo)
+    {
+        auto& slots = fields();
+        if (photo.isEmpty())
+        {
+            put (slots.orientation, nullptr);
+            put (slots.coherence, nullptr);
+            put (slots.edge, nullptr);
+            return;
+        }
+
+        // The direction across the structure: the diffusion tensor's minor axis, in (-pi/2, pi/2]. The
+        // painters turn their dabs a quarter turn from it, so strokes run along edges and contours. (The
+        // tensor's major axis lies along them; atan2 of its first column alone falls to 0 on any edge whose
+        // tensor has no xy part, which laid strokes across horizontal edges.)
+        // The structure tensors do not depend on the diffusion tensors: they are built on a second thread
+        // meanwhile, each exactly as on its own.
+        auto structureTensors = std::async (std::launch::async, [&photo] { return computeStructureTensors (photo, 1.75f, 1.0f); });
+        const auto diffusion = diffusionTensorsFromImage (photo, false, false, 1.75f, 1.0f);
+        put (slots.orientation, gridOf (diffusion, [] (float a, float b, float c)
+        {
+            constexpr float halfPi = 1.57079632679489661923f;
+            const float along = 0.5f * std::atan2 (2.0f * b, a - c);
+            return along > 0.0f ? along - halfPi : along + halfPi;
+        }));
+
+        const auto structure = structureTensors.get();
+        put (slots.coherence, gridOf (structure, [] (float a, float b, float c)
+        {
+            const float v = ((a - c) * (a - c) + 4.0f * b * b) / ((a + c) * (a + c) + 0.00000001f);
+            return std::clamp (v, 0.0f, 1.0f);
+        }));
+        auto edge = gridOf (structure, [] (float a, float, float c) { return a + c > 0.0f ? std::sqrt (a + c) : 0.0f; });
+        normaliseByPercentile (*edge);
+        put (slots.edge, std::move (edge));
+    }
 }
 
-SharedFloatGrid photoOrientationField() { return get (fields().orientation); }
-SharedFloatGrid photoCoherenceField() { return get (fields().coherence); }
-SharedFloatGrid photoEdgeField() { return get (fields().edge); }
+void waitForPhotoFields()
+{
+    // Waited on outside the lock: a new analysis may be asked for meanwhile and waits its turn.
+    if (auto analysis = pendingAnalysis(); analysis.valid())
+        analysis.wait();
+}
 
-void setPhotoOrientationField (SharedFloatGrid field) { put (fields().orientation, std::move (field)); }
-void setPhotoCoherenceField (SharedFloatGrid field) { put (fields().coherence, std::move (field)); }
-void setPhotoEdgeField (SharedFloatGrid field) { put (fields().edge, std::move (field)); }
+SharedFloatGrid photoOrientationField() { waitForPhotoFields(); return get (fields().orientation); }
+SharedFloatGrid photoCoherenceField() { waitForPhotoFields(); return get (fields().coherence); }
+SharedFloatGrid photoEdgeField() { waitForPhotoFields(); return get (fields().edge); }
+
+void setPhotoOrientationField (SharedFloatGrid field) { waitForPhotoFields(); put (fields().orientation, std::move (field)); }
+void setPhotoCoherenceField (SharedFloatGrid field) { waitForPhotoFields(); put (fields().coherence, std::move (field)); }
+void setPhotoEdgeField (SharedFloatGrid field) { waitForPhotoFields(); put (fields().edge, std::move (field)); }
 
 void analysePhotoFields (const SxImageRgbaBytes& photo)
 {
-    if (photo.isEmpty())
+    waitForPhotoFields();
+    installFields (photo);
+}
+
+void analysePhotoFieldsInBackground (SxRef<SxImageRgbaBytes> photo)
+{
+    // One at a time, in the order asked: the photo asked for last installs its fields last.
+    auto& f = fields();
+    const std::lock_guard<std::mutex> lock (f.pendingLock);
+    if (f.pending.valid())
+        f.pending.wait();
+    try
     {
-        setPhotoOrientationField (nullptr);
-        setPhotoCoherenceField (nullptr);
-        setPhotoEdgeField (nullptr);
-        return;
+        f.pending = std::async (std::launch::async, [photo]() mutable
+        {
+            lowerThisThreadsPriority();
+            installFields (photo ? *photo : SxImageRgbaBytes());
+            photo = {};   // not kept alive by the finished analysis
+        }).share();
     }
-
-    // The direction across the structure: the diffusion tensor's minor axis, in (-pi/2, pi/2]. The
-    // painters turn their dabs a quarter turn from it, so strokes run along edges and contours. (The
-    // tensor's major axis lies along them; atan2 of its first column alone falls to 0 on any edge whose
-    // tensor has no xy part, which laid strokes across horizontal edges.)
-    // The structure tensors do not depend on the diffusion tensors: they are built on a second thread
-    // meanwhile, each exactly as on its own.
-    auto structureTensors = std::async (std::launch::async, [&photo] { return computeStructureTensors (photo, 1.75f, 1.0f); });
-    const auto diffusion = diffusionTensorsFromImage (photo, false, false, 1.75f, 1.0f);
-    setPhotoOrientationField (gridOf (diffusion, [] (float a, float b, float c)
+    catch (const std::system_error&)
     {
-        constexpr float halfPi = 1.57079632679489661923f;
-        const float along = 0.5f * std::atan2 (2.0f * b, a - c);
-        return along > 0.0f ? along - halfPi : along + halfPi;
-    }));
-
-    const auto structure = structureTensors.get();
-    setPhotoCoherenceField (gridOf (structure, [] (float a, float b, float c)
-    {
-        const float v = ((a - c) * (a - c) + 4.0f * b * b) / ((a + c) * (a + c) + 0.00000001f);
-        return std::clamp (v, 0.0f, 1.0f);
-    }));
-    auto edge = gridOf (structure, [] (float a, float, float c) { return a + c > 0.0f ? std::sqrt (a + c) : 0.0f; });
-    normaliseByPercentile (*edge);
-    setPhotoEdgeField (std::move (edge));
+        // No thread to spare: analysed here.
+        f.pending = {};
+        installFields (photo ? *photo : SxImageRgbaBytes());
+    }
 }
 
 float lookupFieldAt (const FloatGrid& field, float x, float y, int w, int h) noexcept

@@ -8,6 +8,7 @@
 #include "imaging/storage/SxPropertySet.h"
 #include "core/system/DevLog.h"
 #include "core/services/AppServices.h"
+#include "core/system/RunningExecutable.h"
 
 #include <algorithm>
 #include <atomic>
@@ -198,7 +199,7 @@ bool ResourcePackIndex::readItem (juce::InputStream& pack, const juce::String& g
 juce::File findResourcePackFile (const juce::String& packName)
 {
     const auto fileName = packName + ResourcePackFormat::fileExtension;
-    const auto exeFolder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+    const auto exeFolder = RunningExecutable::folder();
     const juce::File candidates[] = {
         exeFolder.getChildFile (fileName),
         exeFolder.getParentDirectory().getChildFile ("share").getChildFile (ResourcePackFormat::installFolderName).getChildFile (fileName),

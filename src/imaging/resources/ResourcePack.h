@@ -95,8 +95,8 @@ private:
 // (see findResourcePackFile); a missing file gives a stream that reads nothing. Owned by the caller.
 std::unique_ptr<juce::InputStream> openResourcePackStream();
 
-// "<name>.bin" next to the running executable (build tree), else under the install prefix's share
-// folder (<exe folder>/../share/velimora-studio/). A non-existent file when neither exists.
+// "<name>.bin" next to the running executable, links resolved (the build tree and an installed copy),
+// else in a share folder beside it (<exe folder>/../share/velimora-studio/). A non-existent file when neither exists.
 juce::File findResourcePackFile (const juce::String& packName);
 
 void loadResourcePackIndex();

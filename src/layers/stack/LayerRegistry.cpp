@@ -34,6 +34,11 @@ void registerLayerPrototype (Layer* prototype)
         layerPrototypes().push_back (prototype);
 }
 
+const std::vector<SubLayer*>& getSubLayerPrototypes()
+{
+    return subLayerPrototypes();
+}
+
 void registerSubLayerPrototype (SubLayer* prototype)
 {
     if (prototype != nullptr)

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <vector>
 
 class Layer;
 class SubLayer;
@@ -16,6 +17,9 @@ void registerLayerPrototype (Layer* prototype);
 
 /** Appends an FX prototype. */
 void registerSubLayerPrototype (SubLayer* prototype);
+
+/** The FX prototypes in registration order (the layer panel's FX call-out lists them). */
+const std::vector<SubLayer*>& getSubLayerPrototypes();
 
 /** A new layer (owned by the caller, default settings) of the kind whose class name equals name
     exactly, looked up first among the layers, then among the FX; nullptr when none. Names of older

@@ -34,17 +34,21 @@ namespace
     }
 
     // Copies the box (clipped to the source; the unset or all-zero box is everything) premultiplied into
-    // the framework image, in row bands on the worker pool, then tells the image's listeners once.
+    // the framework image, in row bands on the worker pool through one opening of its pixels, then
+    // tells the image's listeners once.
     void copyBox (const SxImageRgbaBytes& source, juce::Image& target, SxBox box)
     {
         clipRectToBounds (box, wholeBox (source));
         const int top = (int) box.minY;
         const int rows = (int) box.maxY - top + 1;
-        parallelForRows (rows, rowsForPixels ((int) (box.maxX - box.minX) + 1), [&] (int first, int end)
         {
-            const SxBox band (box.minX, (float) (top + first), box.maxX, (float) (top + end - 1));
-            source.copyToImage (target, band, false);
-        });
+            const juce::Image::BitmapData pixels (target, 0, 0, target.getWidth(), target.getHeight(),
+                                                  juce::Image::BitmapData::readWrite);
+            parallelForRows (rows, rowsForPixels ((int) (box.maxX - box.minX) + 1), [&] (int first, int end)
+            {
+                source.copyToBitmap (pixels, SxBox (box.minX, (float) (top + first), box.maxX, (float) (top + end - 1)));
+            });
+        }
         target.getPixelData()->sendDataChangeMessage();
     }
 

@@ -1,7 +1,5 @@
 #include "support/GuiTestSupport.h"
-#include "support/ReviewPng.h"
-#include "support/TestPaths.h"
-#include "support/XTestSession.h"
+#include "support/BinarySession.h"
 
 #include <png.h>
 
@@ -14,57 +12,14 @@ using namespace XTestSession;
 
 namespace
 {
-    // The home, display and running application one road shares.
-    struct Session
+    // The application, with or without a photo.
+    struct Session : BinarySession
     {
-        ScopedTemporaryHome home;
-        PrivateDisplay server { "1920x1080x24" };
-        std::unique_ptr<XServer> display;
-        std::unique_ptr<Running> app;
-        juce::File map, photo;
-        Window window = 0;
-
-        /** Starts the application; with openPhoto it opens the photo from its command line. */
+        /** With openPhoto the photo comes from the command line and names the window. */
         bool start (bool openPhoto = false)
         {
-            if (server.name.isEmpty())
-                return false;
-            display = std::make_unique<XServer> (server.name);
-            map = home.getFolder().getChildFile ("component-map.json");
-            // No dialog helper on the path: the open and save panels are the application's own.
-            const auto bin = home.getFolder().getChildFile ("bin");
-            bin.createDirectory();
-            photo = home.getFolder().getChildFile ("photos/fruits.jpg");
-            photo.getParentDirectory().createDirectory();
-            TestPaths::fixturePhoto ("fruits.jpg").copyFileTo (photo);
-
-            juce::StringPairArray environment;
-            environment.set ("VELIMORA_COMPONENT_MAP", map.getFullPathName());
-            environment.set ("PATH", bin.getFullPathName());
-            juce::StringArray arguments;
-            if (openPhoto)
-                arguments.add (photo.getFullPathName());
-            app = std::make_unique<Running> (VELIMORA_STUDIO_BINARY, server.name, arguments, environment);
-            // An opened photo names the window after itself.
-            const auto end = juce::Time::getMillisecondCounter() + 60000;
-            while (window == 0 && juce::Time::getMillisecondCounter() < end)
-            {
-                window = display->findWindow ("Tolv Velimora Studio");
-                if (window == 0 && openPhoto)
-                    window = display->findWindow (photo.getFileName());
-                if (window == 0)
-                    juce::Thread::sleep (100);
-            }
-            return window != 0;
-        }
-
-        template <typename Condition>
-        ComponentMap waitFor (Condition condition, int timeoutMs = 60000) { return waitForMap (map, timeoutMs, condition); }
-
-        // The render has ended: no modal overlay and the document controls are on.
-        ComponentMap waitForIdle (int timeoutMs = 90000)
-        {
-            return waitFor ([] (const ComponentMap& m) { return m.modal.isEmpty() && m.commandEnabled ("Save Photo..."); }, timeoutMs);
+            return BinarySession::start (openPhoto, openPhoto ? juce::StringArray { "Tolv Velimora Studio", "fruits.jpg" }
+                                                              : juce::StringArray { "Tolv Velimora Studio" });
         }
 
         /** Ctrl+Z, then the render's end. */
@@ -85,35 +40,6 @@ namespace
             display->pause (300);
             display->key (XK_q, { XK_Control_L });
             EXPECT_EQ (app->waitForExit (60000), 0);
-        }
-
-        // The window once two captures a second apart agree: a render may still refine the preview
-        // after the controls are back on.
-        juce::Image shot (const juce::String& name)
-        {
-            auto picture = display->capture (window);
-            for (int i = 0; i < 30; ++i)
-            {
-                juce::Thread::sleep (1000);
-                auto next = display->capture (window);
-                const bool settled = samePixels (picture, next);
-                picture = next;
-                if (settled)
-                    break;
-            }
-            EXPECT_TRUE (writeReviewPng (picture, name));
-            return picture;
-        }
-
-        static bool samePixels (const juce::Image& a, const juce::Image& b)
-        {
-            if (! a.isValid() || a.getBounds() != b.getBounds())
-                return false;
-            const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
-            for (int y = 0; y < a.getHeight(); ++y)
-                if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t) (a.getWidth() * da.pixelStride)) != 0)
-                    return false;
-            return true;
         }
     };
 
@@ -202,9 +128,21 @@ TEST (MainWindowBinary, APersonPaintsAPhotoAdjustsItUndoesAndSaves)
     x.pause (500);
     // The panel's file name field sits right of its "file:" caption.
     map = s.waitFor ([] (const ComponentMap& m) { return m.findText ("file:") != nullptr; }, 20000);
-    if (const auto* caption = map.findText ("file:"))
-        x.click ({ caption->bounds.getRight() + 60, caption->bounds.getCentreY() });
-    x.type (s.photo.getFullPathName());
+    const auto path = s.photo.getFullPathName();
+    // On a loaded machine keys typed before the click has focused the field go elsewhere: a person
+    // looks at the field and types the path again.
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        if (const auto* caption = map.findText ("file:"))
+            x.click ({ caption->bounds.getRight() + 60, caption->bounds.getCentreY() });
+        x.pause (300);
+        x.key (XK_a, { XK_Control_L });
+        x.type (path);
+        map = s.waitFor ([&path] (const ComponentMap& m) { return m.findText (path) != nullptr; }, 10000);
+        if (map.findText (path) != nullptr)
+            break;
+    }
+    EXPECT_NE (map.findText (path), nullptr) << "the typed path is not in the panel";
     x.key (XK_Return);
     x.pause (500);
     // The path picked the file; Open confirms it.

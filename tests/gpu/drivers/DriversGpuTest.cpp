@@ -264,6 +264,44 @@ TEST_F (GpuTest, ReliefLightingFlatAndSloped)
     EXPECT_GT (largestDifference (*textured, *grey), 5);
 }
 
+// The canvas lights one colour without uploading it: the same bytes as the colour filled in and lit,
+// whole or through tiles, for repeated weaves of several scales and a mask of the image's own size.
+TEST_F (GpuTest, ReliefLightingOnColourMatchesTheFilledImageLit)
+{
+    auto weave = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (37, 29));
+    for (int y = 0; y < weave->getHeight(); ++y)
+        for (int x = 0; x < weave->getWidth(); ++x)
+            weave->at (x, y) = (uint8_t) ((x * 53 + y * 97 + (x * y) % 31) & 255);
+    auto own = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (70, 45));
+    for (int y = 0; y < 45; ++y)
+        for (int x = 0; x < 70; ++x)
+            own->at (x, y) = (uint8_t) ((x * 7 + y * 11) & 255);
+
+    struct Case { const SxImageAlphaByte* mask; float scale, depth; PackedColor colour; int tileLimit; };
+    const Case cases[] = {
+        { weave.get(), 1.0f, 2.0f, packColor (255, 255, 255, 255), 0 },
+        { weave.get(), 0.61f, 1.3f, packColor (191, 240, 226, 200), 0 },
+        { weave.get(), 1.73f, 4.5f, packColor (255, 12, 130, 250), 32 },
+        { weave.get(), 0.61f, 1.3f, packColor (255, 255, 255, 255), 17 },
+        { own.get(), 1.0f, 2.0f, packColor (255, 200, 180, 160), 32 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.tileLimit);
+        TileGrid::setTileLimit (c.tileLimit);
+        auto expected = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (70, 45));
+        expected->fill (c.colour);
+        reliefLightingGpuDefaultLight (expected.get(), c.mask, c.scale, c.depth, 1.0f, 1.0f);
+        auto lit = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (70, 45));
+        reliefLightingGpuOnColour (*lit, c.colour, *c.mask, c.scale, c.depth, 1.0f, 1.0f);
+        EXPECT_EQ (std::memcmp (lit->getData(), expected->getData(), expected->getPixelCount() * 4), 0);
+        auto plain = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (70, 45));
+        plain->fill (c.colour);
+        EXPECT_GT (largestDifference (*lit, *plain), 3);   // the weave shows
+    }
+    TileGrid::setTileLimit (0);
+}
+
 TEST_F (GpuTest, DriversOnAPhotoForReview)
 {
     auto photo = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (TestPaths::fixturePhoto ("fruits.jpg").getFullPathName()));

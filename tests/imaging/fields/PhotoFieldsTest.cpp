@@ -168,3 +168,55 @@ TEST (PhotoFields, ReadersKeepTheirGridsWhileAnotherPhotoIsAnalysed)
     reader.join();
     EXPECT_GT (reads.load(), 0);
 }
+
+// A render started right after a photo is opened reads the fields while they are still being computed
+// in the background: it must wait for the new photo's fields, never get the previous photo's, and a
+// replacement asked for meanwhile must not be overwritten by the late analysis.
+TEST (PhotoFields, BackgroundAnalysisIsWaitedForByEveryReader)
+{
+    auto stripes = [] (int w, int h, float dx, float dy)
+    {
+        auto photo = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (w, h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const auto v = (uint8_t) (127.5 + 127.5 * std::sin ((x * dx + y * dy) * 0.4f));
+                photo->setPixel (packColor (255, v, v, v), x, y);
+            }
+        return photo;
+    };
+    const auto before = stripes (900, 600, 1.0f, 0.0f), opened = stripes (1200, 800, 0.0f, 1.0f);
+    analysePhotoFields (*opened);
+    const auto expectedOrientation = photoOrientationField(), expectedEdge = photoEdgeField();
+    analysePhotoFields (*before);
+    ASSERT_NE (photoOrientationField()->values, expectedOrientation->values);
+
+    // Readers on other threads, as render threads are, and on this one.
+    for (int round = 0; round < 2; ++round)
+    {
+        analysePhotoFieldsInBackground (opened);
+        std::atomic<int> mismatches { 0 };
+        std::thread render ([&]
+        {
+            if (photoOrientationField()->values != expectedOrientation->values)
+                ++mismatches;
+        });
+        EXPECT_EQ (photoEdgeField()->values, expectedEdge->values);
+        render.join();
+        EXPECT_EQ (mismatches.load(), 0);
+        analysePhotoFields (*before);
+    }
+
+    // The photo is the analysis's own: the caller may drop its reference at once.
+    {
+        auto temporary = stripes (1200, 800, 0.0f, 1.0f);
+        analysePhotoFieldsInBackground (std::move (temporary));
+    }
+    setPhotoCoherenceField (nullptr);
+    EXPECT_EQ (photoCoherenceField(), nullptr);
+    EXPECT_EQ (photoOrientationField()->values, expectedOrientation->values);
+
+    analysePhotoFieldsInBackground ({});
+    waitForPhotoFields();
+    EXPECT_EQ (photoOrientationField(), nullptr);
+}

@@ -1,0 +1,232 @@
+#include "support/GuiTestSupport.h"
+#include "support/BinarySession.h"
+
+// The layer panel in the real binary, driven by XTest only: three painting layers made with the add
+// and duplicate buttons, one renamed by typing, one hidden by its dot, the top row dragged below the
+// canvas row, one removed and brought back with Ctrl+Z, and Ctrl+A selecting every layer.
+using namespace XTestSession;
+
+namespace
+{
+    struct Session : BinarySession
+    {
+        bool start() { return BinarySession::start (true, { "fruits.jpg" }); }
+
+        ComponentMap waitForIdle (int timeoutMs = 120000) { return BinarySession::waitForIdle (timeoutMs); }
+
+        ComponentMap waitForText (const juce::String& text, int timeoutMs = 20000)
+        {
+            return waitFor ([text] (const ComponentMap& m) { return m.findText (text) != nullptr; }, timeoutMs);
+        }
+
+        // Clicks the entry of that text once it shows.
+        bool clickText (const juce::String& text)
+        {
+            const auto m = waitForText (text);
+            const auto* entry = m.findText (text);
+            if (entry == nullptr)
+                return false;
+            display->click (entry->centre());
+            return true;
+        }
+
+        // Clicks the named button until the text shows (a click during a render's end may be lost, and a
+        // person clicks again).
+        bool clickNamedFor (const juce::String& name, const juce::String& text)
+        {
+            for (int attempt = 0; attempt < 3; ++attempt)
+            {
+                if (! clickNamed (name))
+                    return false;
+                if (waitForText (text, 6000).findText (text) != nullptr)
+                    return true;
+            }
+            return false;
+        }
+
+        bool clickNamed (const juce::String& name)
+        {
+            const auto m = waitFor ([name] (const ComponentMap& c) { auto* b = c.find (name); return b != nullptr && b->enabled; }, 20000);
+            const auto* button = m.find (name);
+            if (button == nullptr)
+                return false;
+            display->click (button->centre());
+            return true;
+        }
+    };
+
+    // A layer row's top-left corner on the screen, from its name label (placed at (83, 11) in the row).
+    std::optional<juce::Point<int>> rowOrigin (const ComponentMap& map, const juce::String& layerName)
+    {
+        if (const auto* label = map.findText (layerName))
+            return label->bounds.getPosition() - juce::Point<int> (83, 11);
+        return std::nullopt;
+    }
+
+    // The layer names from the top row down, by their labels' heights on the screen.
+    juce::StringArray namesTopDown (const ComponentMap& map, const juce::StringArray& names)
+    {
+        std::vector<std::pair<int, juce::String>> found;
+        for (auto& name : names)
+            if (const auto* label = map.findText (name))
+                found.push_back ({ label->bounds.getY(), name });
+        std::sort (found.begin(), found.end());
+        juce::StringArray order;
+        for (auto& f : found)
+            order.add (f.second);
+        return order;
+    }
+
+    // The panel's area: its title bar above the scroller.
+    juce::Rectangle<int> panelArea (const ComponentMap& map)
+    {
+        if (const auto* scroller = map.find ("ImageListScroller"))
+            return scroller->bounds.withTop (scroller->bounds.getY() - 31).expanded (1, 0).withBottom (scroller->bounds.getBottom() + 1);
+        return {};
+    }
+
+    bool looksSelected (const juce::Image& shot, juce::Point<int> inShot)
+    {
+        const auto c = shot.getPixelAt (inShot.x, inShot.y);
+        return c.getBlue() > c.getRed() + 25;
+    }
+}
+
+TEST (LayerPanelBinary, APersonBuildsReordersRenamesHidesAndRemovesLayers)
+{
+    Session s;
+    ASSERT_TRUE (s.start()) << "no window";
+    auto& x = *s.display;
+    const auto windowBounds = x.boundsOf (s.window);
+    auto map = s.waitForIdle();
+    ASSERT_TRUE (map.commandEnabled ("Save Photo...")) << "the start-up photo did not open";
+
+    // The splitter under the layer panel dragged down: room for every row.
+    {
+        const auto* scroller = map.find ("ImageListScroller");
+        ASSERT_NE (scroller, nullptr);
+        const juce::Point<int> bar (scroller->bounds.getCentreX(), scroller->bounds.getBottom() + 5);
+        x.drag (bar, bar + juce::Point<int> (0, 260));
+        map = ComponentMap (s.map);
+    }
+
+    // One Alla Prima layer from the add-layer popover.
+    ASSERT_TRUE (s.clickNamedFor ("addLayerButton", "Velimora Pro >"));
+    ASSERT_TRUE (s.clickText ("Velimora Pro >"));
+    ASSERT_TRUE (s.clickText ("Alla Prima"));
+    map = s.waitFor ([] (const ComponentMap& m) { return m.findText ("ADJUST : Alla Prima") != nullptr && m.modal.isEmpty()
+                                                         && m.commandEnabled ("Save Photo..."); }, 120000);
+    ASSERT_NE (map.findText ("ADJUST : Alla Prima"), nullptr);
+
+    // Duplicate twice from the duplicate button: three painting layers.
+    for (auto* copy : { "Alla Prima copy", "Alla Prima copy copy" })
+    {
+        ASSERT_TRUE (s.clickNamedFor ("duplicateLayerButton", "Duplicate Layer"));
+        ASSERT_TRUE (s.clickText ("Duplicate Layer"));
+        map = s.waitForText (copy);
+        ASSERT_NE (map.findText (copy), nullptr) << copy;
+        map = s.waitForIdle();
+        x.pause (400);
+    }
+    map = ComponentMap (s.map);
+    const juce::StringArray all { "Alla Prima", "Alla Prima copy", "Alla Prima copy copy", "Sky Glaze", "Canvas" };
+    EXPECT_EQ (namesTopDown (map, all).joinIntoString (","), "Alla Prima copy copy,Alla Prima copy,Alla Prima,Canvas");
+
+    // The selected top layer renamed: a click on its name, typing, Return.
+    {
+        const auto* name = map.findText ("Alla Prima copy copy");
+        ASSERT_NE (name, nullptr);
+        x.click (name->centre());
+        x.pause (400);
+        x.type ("Sky Glaze");
+        x.key (XK_Return);
+        map = s.waitForText ("Sky Glaze", 10000);
+        EXPECT_NE (map.findText ("Sky Glaze"), nullptr) << "the name did not change";
+    }
+
+    // "Alla Prima copy" hidden by its dot.
+    {
+        const auto origin = rowOrigin (map, "Alla Prima copy");
+        ASSERT_TRUE (origin.has_value());
+        x.click (*origin + juce::Point<int> (16, 21));
+        x.pause (500);
+        map = s.waitForIdle();
+    }
+
+    // The top row dragged below the canvas row; the canvas returns to the bottom.
+    {
+        const auto top = rowOrigin (map, "Sky Glaze");
+        const auto canvas = rowOrigin (map, "Canvas");
+        ASSERT_TRUE (top.has_value() && canvas.has_value());
+        // Pressed on the grip dots at the top of the band, held, nudged, then pulled down.
+        const auto from = *top + juce::Point<int> (128, 5);
+        const auto to = juce::Point<int> (from.x, canvas->y + 41 + 12);
+        x.press (from);
+        x.pause (1000);
+        x.moveTo (from + juce::Point<int> (0, 3));
+        x.pause (200);
+        for (int i = 1; i <= 16; ++i)
+        {
+            x.moveTo (from + (to - from) * i / 16);
+            x.pause (40);
+        }
+        x.pause (100);
+        x.release (to);
+        // While the painting renders, saving is off.
+        const auto rendering = s.waitFor ([] (const ComponentMap& m) { return ! m.commandEnabled ("Save Photo...") || m.modal.isNotEmpty(); }, 5000);
+        EXPECT_TRUE (! rendering.commandEnabled ("Save Photo...") || rendering.modal.isNotEmpty()) << "the drop did not re-render";
+        map = s.waitForIdle();
+        x.pause (600);
+        map = ComponentMap (s.map);
+        EXPECT_EQ (namesTopDown (map, all).joinIntoString (","), "Alla Prima copy,Alla Prima,Sky Glaze,Canvas");
+        const auto* lock = map.find ("backgroundLock");
+        ASSERT_NE (lock, nullptr);
+        EXPECT_GT (lock->bounds.getY(), map.findText ("Sky Glaze")->bounds.getBottom()) << "the canvas row is not at the bottom";
+    }
+
+    // The stack at a glance.
+    const auto panel = panelArea (map);
+    ASSERT_FALSE (panel.isEmpty());
+    const auto shot = x.capture (s.window);
+    EXPECT_TRUE (writeReviewPng (shot.getClippedImage (panel.translated (-windowBounds.getX(), -windowBounds.getY())), "layer-panel.png"));
+
+    // "Alla Prima" selected and removed with the remove button, then Ctrl+Z brings it back.
+    {
+        const auto origin = rowOrigin (map, "Alla Prima");
+        ASSERT_TRUE (origin.has_value());
+        x.click (*origin + juce::Point<int> (236, 30));
+        x.pause (400);
+        ASSERT_TRUE (s.clickNamed ("removeLayerButton"));
+        map = s.waitFor ([] (const ComponentMap& m) { return m.findText ("Alla Prima") == nullptr; }, 10000);
+        EXPECT_EQ (map.findText ("Alla Prima"), nullptr) << "not removed";
+        map = s.waitForIdle();
+        EXPECT_EQ (namesTopDown (map, all).joinIntoString (","), "Alla Prima copy,Sky Glaze,Canvas");
+        x.focus (s.window);
+        x.key (XK_z, { XK_Control_L });
+        map = s.waitForText ("Alla Prima", 20000);
+        map = s.waitForIdle();
+        x.pause (400);
+        map = ComponentMap (s.map);
+        EXPECT_EQ (namesTopDown (map, all).joinIntoString (","), "Alla Prima copy,Alla Prima,Sky Glaze,Canvas") << "undo";
+    }
+
+    // Ctrl+A selects every layer: every row's band turns turquoise.
+    {
+        x.focus (s.window);
+        x.key (XK_a, { XK_Control_L });
+        x.pause (800);
+        map = ComponentMap (s.map);
+        const auto after = x.capture (s.window);
+        for (auto& name : { "Alla Prima copy", "Alla Prima", "Sky Glaze", "Canvas" })
+        {
+            const auto origin = rowOrigin (map, name);
+            ASSERT_TRUE (origin.has_value()) << name;
+            EXPECT_TRUE (looksSelected (after, *origin + juce::Point<int> (236, 36) - windowBounds.getPosition())) << name;
+        }
+        writeReviewPng (after.getClippedImage (panel.translated (-windowBounds.getX(), -windowBounds.getY())), "layer-panel-all-selected.png");
+    }
+
+    x.focus (s.window);
+    x.key (XK_q, { XK_Control_L });
+    EXPECT_EQ (s.app->waitForExit (60000), 0);
+}
