@@ -59,8 +59,8 @@ void GenericAppComponentLayers::nameDialogFinished (const juce::String& name, ju
     const auto folder = getPresetSaveFolder();
     const auto effectFile = folder.getChildFile (name + effectExtension);
     const auto layerFile = folder.getChildFile (name + layerExtension);
-    const auto clash = isLayerPreset ? layerFile : (effectFile.existsAsFile() ? effectFile : layerFile);
-    if (! clash.existsAsFile())
+    // Either kind of that name counts: saving one removes the other, so it is never lost unasked.
+    if (! effectFile.existsAsFile() && ! layerFile.existsAsFile())
     {
         savePresetNow (folder, name, isLayerPreset);
         return;
