@@ -1,5 +1,6 @@
 #include "imaging/storage/PropertySetFile.h"
 
+#include "core/storage/FileReplacement.h"
 #include "core/storage/OutsideXml.h"
 #include "imaging/input/PhotoInput.h"
 #include "imaging/output/ImageWriteSource.h"
@@ -8,11 +9,7 @@
 #include "imaging/sampling/Resampling.h"
 #include "imaging/storage/ImageStoredForms.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace PropertySetFile
 {
@@ -57,21 +54,6 @@ namespace
             if ((juce::int64) out.getDataSize() > limit)
                 return false;
         }
-    }
-
-    bool syncToDisk (const juce::File& file)
-    {
-        const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        const bool synced = ::fsync (fd) == 0;
-        ::close (fd);
-        return synced;
-    }
-
-    juce::String describeErrno (int code)
-    {
-        return juce::String (std::strerror (code));
     }
 
     void readBlock (juce::InputStream& stream, Contents& contents)
@@ -205,43 +187,10 @@ bool write (juce::OutputStream& out, const SxPropertySet& set, const juce::Memor
 bool writeFile (const juce::File& target, const SxPropertySet& set, const juce::MemoryBlock& previewJpeg,
                 bool compressed, juce::String& error)
 {
-    error.clear();
-    if (target.isDirectory())
+    return FileReplacement::replace (target, [&] (juce::OutputStream& out)
     {
-        error = "A folder named \"" + target.getFileName() + "\" is in the way.";
-        return false;
-    }
-    const auto folder = target.getParentDirectory();
-    if (! folder.isDirectory() && ! folder.createDirectory().wasOk())
-    {
-        error = "The folder \"" + folder.getFullPathName() + "\" cannot be created.";
-        return false;
-    }
-    const auto temporary = folder.getNonexistentChildFile ("." + target.getFileName() + ".partial", {}, false);
-    bool written = false;
-    {
-        juce::FileOutputStream out (temporary, 16384);
-        if (out.openedOk())
-        {
-            written = write (out, set, previewJpeg, compressed);
-            out.flush();
-            written = written && out.getStatus().wasOk();
-        }
-    }
-    if (! written || ! syncToDisk (temporary))
-    {
-        temporary.deleteFile();
-        error = "The file \"" + target.getFileName() + "\" could not be written (the disk may be full or read-only).";
-        return false;
-    }
-    if (std::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
-    {
-        const int code = errno;
-        temporary.deleteFile();
-        error = "The file \"" + target.getFileName() + "\" could not be replaced: " + describeErrno (code) + ".";
-        return false;
-    }
-    return true;
+        return write (out, set, previewJpeg, compressed);
+    }, error);
 }
 
 void setWriteInterruptionForTests (std::function<void()> hook)

@@ -47,9 +47,8 @@ namespace PropertySetFile
     // back to offset 4 (file and memory streams do).
     bool write (juce::OutputStream& out, const SxPropertySet& set, const juce::MemoryBlock& previewJpeg, bool compressed);
 
-    // Writes the container into a new hidden file beside the target, flushes it to disk and renames it
-    // over the target. On any failure the target is as it was (a folder of that name is never touched)
-    // and error says why. Missing parent folders are created.
+    // Writes the container beside the target and renames it into place (FileReplacement): on any
+    // failure the target is as it was and error says why.
     bool writeFile (const juce::File& target, const SxPropertySet& set, const juce::MemoryBlock& previewJpeg,
                     bool compressed, juce::String& error);
 
