@@ -60,14 +60,19 @@ void GenericAppComponentLayers::nameDialogFinished (const juce::String& name, ju
     const auto effectFile = folder.getChildFile (name + effectExtension);
     const auto layerFile = folder.getChildFile (name + layerExtension);
     // Either kind of that name counts: saving one removes the other, so it is never lost unasked.
+    juce::Component::SafePointer<GenericAppComponentLayers> self (this);
     if (! effectFile.existsAsFile() && ! layerFile.existsAsFile())
     {
-        savePresetNow (folder, name, isLayerPreset);
+        // After the dialog's own message has ended (it deletes the dialog): the save runs a modal loop.
+        juce::MessageManager::callAsync ([self, folder, name, isLayerPreset]
+        {
+            if (self != nullptr)
+                self->savePresetNow (folder, name, isLayerPreset);
+        });
         return;
     }
     if (auto* view = getDocumentViewComponent())
         view->setMouseCursor (juce::MouseCursor::NormalCursor);
-    juce::Component::SafePointer<GenericAppComponentLayers> self (this);
     askToReplacePreset (name, [self, folder, name, isLayerPreset] (int answer)
     {
         if (self != nullptr && answer == saveAnswerYes)
