@@ -1,5 +1,6 @@
 #include "BenchSupport.h"
 
+#include "app/photos/OriginalPhotoCopy.h"
 #include "app/render/StaticImageLayer.h"
 #include "app/photos/WorkingPhotoSize.h"
 #include "auto/PhotoSubjectResult.h"
@@ -10,7 +11,6 @@
 #include "imaging/output/ImageWriteSource.h"
 #include "imaging/output/JpegImageWriter.h"
 #include "imaging/sampling/Resampling.h"
-#include "imaging/storage/ImageStoredForms.h"
 #include "layers/stack/LayerManager.h"
 #include "core/system/AppDataFolder.h"
 
@@ -19,9 +19,10 @@
 #include <sys/resource.h>
 
 // Opening a 24 MP JPEG up to the first shown preview, stage by stage as the main component runs it
-// (decode, photo properties and the temporary copy, working photo, photo analysis, the first render of
-// the photo and canvas layers), beside the decode alone, in one run. Counters are milliseconds per
-// stage and the process's peak resident memory.
+// (decode, photo properties and the temporary copy started in the background, working photo, photo
+// analysis, the first render of the photo and canvas layers), beside the decode alone, in one run.
+// Counters are milliseconds per stage, the whole open as a multiple of its decode, and the process's
+// peak resident memory.
 namespace
 {
     constexpr int benchWidth = 6000, benchHeight = 4000;
@@ -88,7 +89,7 @@ namespace
 
             start = std::chrono::steady_clock::now();
             const auto properties = PhotoProperties::readFromFile (file);
-            ImageStoredForms::writeAppSupportFile (*full, ImageStoredForms::originalPhotoFileName);
+            OriginalPhotoCopy::writeInBackground (full);
             copy += millisecondsSince (start);
             benchmark::DoNotOptimize (properties.dpiX);
 
@@ -118,6 +119,8 @@ namespace
                 benchmark::DoNotOptimize (shown);
             }
             render += millisecondsSince (start);
+            // The copy's file is written by then in most runs; the next open must not find it half-written.
+            OriginalPhotoCopy::waitUntilWritten();
         }
         const double n = (double) state.iterations();
         state.counters["decode_ms"] = decode / n;
@@ -125,6 +128,7 @@ namespace
         state.counters["resample_ms"] = resample / n;
         state.counters["analysis_ms"] = analysis / n;
         state.counters["render_ms"] = render / n;
+        state.counters["first_preview_per_decode"] = (decode + copy + resample + analysis + render) / decode;
         state.counters["peak_MB"] = peakResidentMegabytes();
     }
 }

@@ -1,13 +1,14 @@
 #include "BenchSupport.h"
 
 #include "PaintScene.h"
+#include "ProcessMemory.h"
 
 #include "gpu/gl/GPUImageOpenGLESContext.h"
+#include "imaging/fields/PhotoFields.h"
 #include "imaging/input/PhotoInput.h"
 #include "imaging/random/ImageRandom.h"
 
 #include <cstdio>
-#include <string>
 
 // The end-to-end measure: a 12-megapixel photo (a fixture upscaled to 4000 x 3000) painted with one
 // Impressionism layer over the photo layer and a stand-in canvas layer, as the application paints it, at full
@@ -23,7 +24,7 @@ namespace
         maxTextureSize = getMaxTextureSize();
         for (auto _ : state)
         {
-            resetPeakMemory();
+            ProcessMemory::resetPeak();
             const double started = juce::Time::getMillisecondCounterHiRes();
             auto photo = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (benchFixturePhoto ("building.jpg").getFullPathName()));
             if (photo.get() == nullptr || photo->isEmpty())
@@ -34,9 +35,10 @@ namespace
             photo->resize (fullWidth, fullHeight, 1);
             const double loaded = juce::Time::getMillisecondCounterHiRes();
 
+            auto working = PaintScene::workingSizeOf (*photo);
+            analysePhotoFields (*working);
             seedSystemRandom (28);
-            PaintScene scene (photo);
-            photo = {};
+            PaintScene scene (std::move (photo), std::move (working));
             auto& layer = scene.getPainting();
             auto& s = layer.getSettings();
             s.seed = 37.0f;
@@ -67,13 +69,13 @@ namespace
             state.counters["composite_s"] = t.composite;
             state.counters["canvas_s"] = t.canvas;
             state.counters["dabs"] = (double) p.dabs;
-            state.counters["peak_MB"] = (double) procStatusKb ("VmHWM:") / 1024.0;
+            state.counters["peak_MB"] = ProcessMemory::peakMegabytes();
             std::printf ("%s %d x %d: %.2f s (colour source %.2f, detail mask %.2f, dabs %.2f, drawing %.2f, relief %.2f, "
                          "composite %.2f, canvas %.2f; %zu dabs), peak %.0f MB; photo load and upscale %.2f s, "
                          "working copy and fields %.2f s\n",
                          full ? "full resolution" : "working size", result != nullptr ? result->getWidth() : 0,
                          result != nullptr ? result->getHeight() : 0, t.total, p.colourSource, p.detailMask, p.generation,
-                         p.drawing, p.relief, t.composite, t.canvas, p.dabs, (double) procStatusKb ("VmHWM:") / 1024.0,
+                         p.drawing, p.relief, t.composite, t.canvas, p.dabs, ProcessMemory::peakMegabytes(),
                          (loaded - started) / 1000.0, (prepared - loaded) / 1000.0);
         }
     }

@@ -26,10 +26,13 @@ namespace
     }
 }
 
-PaintScene::PaintScene (SxRef<SxImageRgbaBytes> photo) : PaintScene (std::move (photo), Style()) {}
-
 PaintScene::PaintScene (SxRef<SxImageRgbaBytes> photo, const Style& style)
-    : full (std::move (photo))
+    : PaintScene (photo, analysedWorkingCopyOf (*photo), style)
+{
+}
+
+PaintScene::PaintScene (SxRef<SxImageRgbaBytes> photo, SxRef<SxImageRgbaBytes> workingPhoto, const Style& style)
+    : full (std::move (photo)), working (std::move (workingPhoto))
 {
     // The layers first, bottom up: each layer's settings are the next draws of the system generator.
     stack.setCallback (this);
@@ -75,9 +78,15 @@ PaintScene::PaintScene (SxRef<SxImageRgbaBytes> photo, const Style& style)
         painting = dynamic_cast<Impressionism*> (under);
     if (styled != nullptr)
         setKeys (*styled, style.keys);
+}
 
-    working = workingSizeOf (*full);
-    analysePhotoFields (*working);
+void PaintScene::useResetSettings (juce::int64 seed)
+{
+    if (painting == nullptr)
+        return;
+    painting->setOpacity (1.0f);
+    ImpressionismSettingsTable::reset (painting->getSettings(), painting->getOwnSettings());
+    painting->getSettings().seed = (float) (seed % 101 + (seed % 101 < 0 ? 101 : 0));
 }
 
 PaintScene::~PaintScene()
@@ -106,6 +115,13 @@ void PaintScene::setKeys (Layer& layer, const std::vector<std::pair<juce::String
     for (const auto& [key, value] : keys)
         set.setValue (key, value);
     layer.loadSettings (set, SaveOptions());
+}
+
+SxRef<SxImageRgbaBytes> PaintScene::analysedWorkingCopyOf (const SxImageRgbaBytes& photo)
+{
+    auto fitted = workingSizeOf (photo);
+    analysePhotoFields (*fitted);
+    return fitted;
 }
 
 SxRef<SxImageRgbaBytes> PaintScene::workingSizeOf (const SxImageRgbaBytes& photo)

@@ -11,6 +11,14 @@
 #include <utility>
 #include <vector>
 
+// The kind a PaintScene paints and how.
+struct PaintStyle
+{
+    juce::String kind { "Impressionism" };   // a registered layer or FX kind, or "CanvasEffectV2"
+    juce::String under;                       // a layer kind painted below it (an FX's painting: Impressionism)
+    std::vector<std::pair<juce::String, juce::String>> keys;   // stored keys set after the randomisation
+};
+
 // One painting of a photo as the application makes it: the photo layer, the canvas layer and the
 // painting layers in a stack, rendered at working size (the photo fitted into 2500 x 2500) or at full
 // resolution, with the time each step took. By default the painting is one Impressionism layer; a
@@ -18,21 +26,15 @@
 class PaintScene : public LayerManagerCallback, public LayerCallback
 {
 public:
-    /** The kind painted and how. */
-    struct Style
-    {
-        juce::String kind { "Impressionism" };   // a registered layer or FX kind, or "CanvasEffectV2"
-        juce::String under;                       // a layer kind painted below it (an FX's painting: Impressionism)
-        std::vector<std::pair<juce::String, juce::String>> keys;   // stored keys set after the randomisation
-    };
+    using Style = PaintStyle;
 
-    /** Takes the full-resolution photo and makes its working-size copy and the photo's fields. The
-        painting layer is created here: its settings are randomised from the system generator. */
-    explicit PaintScene (SxRef<SxImageRgbaBytes> photo);
-    /** The same with the style's layers, made in stack order (each randomised as it is made), then the
-        style's keys set on the styled layer (the canvas for "CanvasEffectV2"). getError tells what
-        could not be made. */
-    PaintScene (SxRef<SxImageRgbaBytes> photo, const Style& style);
+    /** Takes the full-resolution photo and its working-size copy (workingSizeOf); the photo's fields
+        are the caller's (analysePhotoFields). The style's layers are made in stack order (each
+        randomised from the system generator as it is made), then the style's keys are set on the
+        styled layer (the canvas for "CanvasEffectV2"). getError tells what could not be made. */
+    PaintScene (SxRef<SxImageRgbaBytes> photo, SxRef<SxImageRgbaBytes> workingPhoto, const Style& style = Style());
+    /** The same, making the working-size copy and the photo's fields here. */
+    explicit PaintScene (SxRef<SxImageRgbaBytes> photo, const Style& style = Style());
     ~PaintScene() override;
 
     /** Empty when the scene was made; otherwise why not. */
@@ -42,6 +44,10 @@ public:
     Impressionism& getPainting() noexcept { return *painting; }
     /** The layer the style names (the canvas for "CanvasEffectV2"; the FX for an FX kind). */
     Layer& getStyledLayer() noexcept { return *styled; }
+
+    /** The Impressionism painting's reset settings in place of the random ones, with its "seed" setting drawn
+        from seed (0 to 100), so the seed still changes the strokes. */
+    void useResetSettings (juce::int64 seed);
     const SxImageRgbaBytes& getWorkingPhoto() const noexcept { return *working; }
 
     struct Timings
@@ -57,6 +63,8 @@ public:
 
     /** The photo fitted into the working bounds with its aspect (a copy when it fits already). */
     static SxRef<SxImageRgbaBytes> workingSizeOf (const SxImageRgbaBytes& photo);
+    /** workingSizeOf with the photo's fields analysed from it. */
+    static SxRef<SxImageRgbaBytes> analysedWorkingCopyOf (const SxImageRgbaBytes& photo);
 
     /** Sets stored keys on a layer: its settings saved, the keys replaced or added, loaded back. */
     static void setKeys (Layer& layer, const std::vector<std::pair<juce::String, juce::String>>& keys);

@@ -12,8 +12,10 @@ namespace StandInLayers
 
     void Canvas::render (RenderContext& context)
     {
+        // A new image is clear already (and takes no memory until written); a kept one is cleared.
+        const auto* kept = renderImage.get();
         Layer::render (context);
-        if (renderImage.get() != nullptr)
+        if (renderImage.get() != nullptr && renderImage.get() == kept)
             renderImage->clear();
         if (layerManager != nullptr)
         {

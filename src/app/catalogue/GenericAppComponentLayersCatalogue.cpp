@@ -35,9 +35,12 @@ void GenericAppComponentLayers::selectCategoryByName (const juce::String& name)
 
 void GenericAppComponentLayers::selectCategory (int index)
 {
-    if (index == catalogue.getCurrentCategory() || catalogue.isEmpty())
+    if (catalogue.isEmpty())
         return;
-    selectCategoryAt (juce::jlimit (0, catalogue.getNumCategories() - 1, index));
+    // An index past either end means the nearest category: the current one again adds nothing.
+    const int clamped = juce::jlimit (0, catalogue.getNumCategories() - 1, index);
+    if (clamped != catalogue.getCurrentCategory())
+        selectCategoryAt (clamped);
 }
 
 void GenericAppComponentLayers::selectCategoryAt (int index)

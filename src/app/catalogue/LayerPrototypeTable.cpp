@@ -1,6 +1,8 @@
 #include "app/catalogue/LayerPrototypeTable.h"
 
 #include "effects/family/Macchia.h"
+#include "effects/layers/masked/OriginalLayer.h"
+#include "effects/layers/masked/Tratto.h"
 #include "effects/stroke/VelimoraEffect.h"
 #include "effects/stroke/impressionism/Impressionism.h"
 #include "effects/stroke/variants/GardenVelimoraEffect.h"
@@ -58,6 +60,10 @@ namespace LayerPrototypeTable
             return std::make_unique<ImpressionEffect>();
         if (className == Macchia::className)
             return std::make_unique<Macchia>();
+        if (className == OriginalLayer::className)
+            return std::make_unique<OriginalLayer>();
+        if (className == Tratto::className)
+            return std::make_unique<Tratto>();
         return nullptr;
     }
 }

@@ -5,13 +5,13 @@
 #include "app/render/RenderThread.h"
 #include "app/render/StaticImageLayer.h"
 #include "app/undo/SxUndo.h"
+#include "app/photos/OriginalPhotoCopy.h"
 #include "app/photos/WorkingPhotoSize.h"
 #include "gpu/gl/GPUImageOpenGLESContext.h"
 #include "imaging/filters/GaussianBlurRgba.h"
 #include "imaging/input/PhotoInput.h"
 #include "imaging/input/PhotoProperties.h"
 #include "imaging/sampling/Resampling.h"
-#include "imaging/storage/ImageStoredForms.h"
 #include "imaging/storage/SxPropertySet.h"
 #include "layers/stack/LayerManager.h"
 #include "platform/document/GenericAppDocument.h"
@@ -103,7 +103,7 @@ void GenericAppComponentLayers::openPhotoFile (const juce::File& file, bool refi
         decoded = fitIntoSquare (decoded, getOpenedImageSizeLimit());
     photos.fullSize = decoded;
 
-    ImageStoredForms::writeAppSupportFile (*photos.fullSize, ImageStoredForms::originalPhotoFileName);
+    OriginalPhotoCopy::writeInBackground (photos.fullSize);
 
     applyStartupLayerSettings (false);
 

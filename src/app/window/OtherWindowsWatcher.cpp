@@ -33,6 +33,11 @@ void OtherWindowsWatcher::timerCallback()
         return std::find (now.begin(), now.end(), before) == now.end();
     });
     last = std::move (now);
-    if (uncovered && window != nullptr && context.isAttached())
+    if (uncovered)
+        redrawsLeft = redrawsPerUncovering;
+    if (redrawsLeft > 0 && window != nullptr && context.isAttached())
+    {
+        --redrawsLeft;
         context.triggerRepaint();
+    }
 }

@@ -7,7 +7,9 @@
 /** Redraws the main window's OpenGL context when another of the application's windows (a dialog, a
     popover, a tooltip) closes, moves or shrinks. On X11 the context draws into a child window whose
     expose events the framework drops, so the area such a window uncovered would stay as it was until
-    the next repaint. Checks five times a second; nothing is redrawn while the windows stay put. */
+    the next repaint. Checks five times a second; nothing is redrawn while the windows stay put. The
+    server may take the closed window off the screen after the first redraw, so the redraw repeats at
+    the next checks. */
 class OtherWindowsWatcher : private juce::Timer
 {
 public:
@@ -15,6 +17,7 @@ public:
     ~OtherWindowsWatcher() override;
 
     static constexpr int intervalMs = 200;
+    static constexpr int redrawsPerUncovering = 3;
 
 private:
     void timerCallback() override;
@@ -23,4 +26,5 @@ private:
     juce::OpenGLContext& context;
     juce::Component::SafePointer<juce::Component> window;
     std::vector<juce::Rectangle<int>> last;
+    int redrawsLeft = 0;
 };

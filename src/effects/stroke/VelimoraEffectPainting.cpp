@@ -29,11 +29,7 @@ namespace
     constexpr float halfPi = 1.57079632679489661923f;
 
     // The live mask of the mask-mode stroke in progress: one for the whole process.
-    SxRef<SxImageAlphaByte>& processLiveStrokeMask()
-    {
-        static SxRef<SxImageAlphaByte> mask;
-        return mask;
-    }
+    SxRef<SxImageAlphaByte>& processLiveStrokeMask() { return HandStrokeMask::liveBuffer(); }
 
     bool isToolSelected (const SxTool* tool) { return tool != nullptr && tool->isSelected(); }
 
@@ -295,30 +291,7 @@ void VelimoraEffect::applyPointMasks (SxRef<SxImageAlphaByte>& mask, const Rende
     mask = buildFillMask (context);
     if (mask.get() == nullptr || mask->isEmpty())
         return;
-    auto& fill = *mask;
-    SxImageAlphaByte stroke (fill.getWidth(), fill.getHeight());
-    const SxBox whole = wholeBox (fill.getWidth(), fill.getHeight());
-
-    for (const auto& s : pointMasks)
-    {
-        if (! std::isfinite (s.brushSize) || s.points.empty())
-            continue;
-        SxBrush brush (std::trunc (s.brushSize), 1.0f, 1.0f);
-        brush.buildDab();
-        const float reach = s.brushSize / 2.0f + 3.0f;
-        SxBox box;
-        for (const auto& p : s.points)
-        {
-            stampMaskDab (stroke, nullptr, SxVertex (p.x, p.y, 1.0f), 255, brush, 1.0f);
-            box.addPoint (p.x - reach, p.y - reach);
-            box.addPoint (p.x + reach, p.y + reach);
-        }
-        if (box.minX > whole.maxX || box.minY > whole.maxY || box.maxX < 0.0f || box.maxY < 0.0f)
-            continue;
-        clipRectToBounds (box, whole);
-        HandStrokeMask::merge (fill, stroke, box, s.brushOpacity, s.shouldRemove);
-        stroke.fillBox (box, 0);
-    }
+    HandStrokeMask::applyStrokes (*mask, pointMasks);
 }
 
 void VelimoraEffect::recolorStrokes (const RenderContext&)

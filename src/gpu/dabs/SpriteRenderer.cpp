@@ -54,7 +54,9 @@ namespace
         return indices;
     }
 
-    // The read-back buffer of the intermediate colour reads; persists between draws.
+    // The read-back buffer of the intermediate colour reads, a band of rows at a time; persists
+    // between draws. A band holds about readBackBandBytes, so a full-size read needs no full-size copy.
+    constexpr size_t readBackBandBytes = (size_t) 4 << 20;
     std::vector<uint8_t> readBackBuffer;
     int readBackWidth = 0, readBackHeight = 0;
 
@@ -487,23 +489,28 @@ void SpriteRenderer::readBack (SxImageRgbaBytes& target, int width, int height, 
     // Only the dirty box, colour still multiplied by alpha, bytes back to alpha, red, green, blue.
     const int x0 = (int) dirty.minX, y0 = (int) dirty.minY;
     const int w = (int) dirty.maxX - x0 + 1, h = (int) dirty.maxY - y0 + 1;
-    if (w != readBackWidth || h != readBackHeight)
+    const int band = (int) std::clamp (readBackBandBytes / ((size_t) w * 4), (size_t) 1, (size_t) h);
+    if (w != readBackWidth || band != readBackHeight)
     {
-        readBackBuffer.assign ((size_t) w * (size_t) h * 4, 0);
+        readBackBuffer.assign ((size_t) w * (size_t) band * 4, 0);
         readBackWidth = w;
-        readBackHeight = h;
+        readBackHeight = band;
     }
-    glReadPixels (x0, y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, readBackBuffer.data());
-    for (int y = 0; y < h && y0 + y < target.getHeight(); ++y)
+    for (int first = 0; first < h && y0 + first < target.getHeight(); first += band)
     {
-        const uint8_t* source = readBackBuffer.data() + (size_t) y * (size_t) w * 4;
-        uint8_t* row = target.getRow (y0 + y) + 4 * x0;
-        for (int x = 0; x < w && x0 + x < target.getWidth(); ++x, source += 4, row += 4)
+        const int rows = std::min (band, h - first);
+        glReadPixels (x0, y0 + first, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, readBackBuffer.data());
+        for (int y = first; y < first + rows && y0 + y < target.getHeight(); ++y)
         {
-            row[PixelOffset::alpha] = source[3];
-            row[PixelOffset::red] = source[0];
-            row[PixelOffset::green] = source[1];
-            row[PixelOffset::blue] = source[2];
+            const uint8_t* source = readBackBuffer.data() + (size_t) (y - first) * (size_t) w * 4;
+            uint8_t* row = target.getRow (y0 + y) + 4 * x0;
+            for (int x = 0; x < w && x0 + x < target.getWidth(); ++x, source += 4, row += 4)
+            {
+                row[PixelOffset::alpha] = source[3];
+                row[PixelOffset::red] = source[0];
+                row[PixelOffset::green] = source[1];
+                row[PixelOffset::blue] = source[2];
+            }
         }
     }
 }

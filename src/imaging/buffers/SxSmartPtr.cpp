@@ -48,10 +48,13 @@ uint8_t* SxSmartPtr::allocateZeroed (int w, int h, size_t bytesPerPixel)
     void* p = std::aligned_alloc (hugePageSize, rounded);
     if (p == nullptr)
         throw std::bad_alloc();
+    // Dropped rather than cleared: the pages read as zero and take no memory until they are written, so
+    // a buffer that is partly or never written (a transparent layer, a mask) stays small.
+    if (madvise (p, rounded, MADV_DONTNEED) != 0)
+        std::memset (p, 0, bytes);
 #if defined(MADV_HUGEPAGE)
     madvise (p, rounded, MADV_HUGEPAGE);
 #endif
-    std::memset (p, 0, bytes);
     return static_cast<uint8_t*> (p);
 }
 

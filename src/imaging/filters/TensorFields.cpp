@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 using cimg_library::CImg;
 
@@ -45,19 +46,26 @@ namespace
         return (float) std::max (width, height) / 1024.0f;
     }
 
-    CImg<unsigned char> colourPlanes (const SxImageRgbaBytes& image)
+    // The colour planes at w x h, sampled as CImg's nearest resize samples: column x reads the image's
+    // column x * width / w and row y its row y * height / h (integer division), so a large photo is never
+    // copied whole before it is reduced.
+    CImg<unsigned char> colourPlanes (const SxImageRgbaBytes& image, int w, int h)
     {
-        const int w = image.getWidth(), h = image.getHeight();
+        const int64_t width = image.getWidth(), height = image.getHeight();
         CImg<unsigned char> planes ((unsigned int) w, (unsigned int) h, 1, 3);
         unsigned char* red = planes.data (0, 0, 0, 0);
         unsigned char* green = planes.data (0, 0, 0, 1);
         unsigned char* blue = planes.data (0, 0, 0, 2);
+        std::vector<int> columns ((size_t) w);
+        for (int x = 0; x < w; ++x)
+            columns[(size_t) x] = (int) ((int64_t) x * width / w);
         for (int y = 0; y < h; ++y)
         {
-            const uint8_t* p = image.getRow (y);
+            const uint8_t* row = image.getRow ((int) ((int64_t) y * height / h));
             const size_t rowStart = (size_t) y * (size_t) w;
-            for (int x = 0; x < w; ++x, p += 4)
+            for (int x = 0; x < w; ++x)
             {
+                const uint8_t* p = row + (size_t) columns[(size_t) x] * 4;
                 red[rowStart + (size_t) x] = p[1];
                 green[rowStart + (size_t) x] = p[2];
                 blue[rowStart + (size_t) x] = p[3];
@@ -117,9 +125,8 @@ TensorField computeStructureTensors (const SxImageRgbaBytes& image, float smooth
 {
     if (image.isEmpty())
         return {};
-    CImg<unsigned char> planes = colourPlanes (image);
     const TensorGridSize grid = tensorWorkingGrid (image.getWidth(), image.getHeight());
-    resizeNearest (planes, grid.width, grid.height);
+    CImg<unsigned char> planes = colourPlanes (image, grid.width, grid.height);
 
     CImg<float> values (planes);
     values.blur (presmoothing, neumannBorders, dericheBlur);
@@ -135,8 +142,10 @@ TensorField diffusionTensorsFromImage (const SxImageRgbaBytes& image, bool resiz
 {
     if (image.isEmpty())
         return {};
-    return fromCImg (diffusionTensorsFromPlanes (colourPlanes (image), image.getWidth(), image.getHeight(),
-                                                 resizeBack, fullSize, smoothing, presmoothing, false));
+    const int w = image.getWidth(), h = image.getHeight();
+    const TensorGridSize grid = fullSize ? TensorGridSize { w, h } : tensorWorkingGrid (w, h);
+    return fromCImg (diffusionTensorsFromPlanes (colourPlanes (image, grid.width, grid.height), w, h, resizeBack,
+                                                 fullSize, smoothing, presmoothing, false));
 }
 
 TensorField diffusionTensorsFromMask (const SxImageAlphaByte& mask, bool resizeBack, bool fullSize,

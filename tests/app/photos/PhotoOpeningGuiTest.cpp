@@ -1,3 +1,4 @@
+#include "app/photos/OriginalPhotoCopy.h"
 #include "app/render/RenderThread.h"
 #include "app/render/StaticImageLayer.h"
 #include "app/undo/SxUndo.h"
@@ -142,7 +143,8 @@ TEST (PhotoOpening, ProductOpensSizesSettingsCopyAndOneCanvasLayer)
     // The stale count went with the open; the new history's first snapshot keeps its own.
     EXPECT_NE (started.settings().getValue ("freshProjectUndoCount", "x"), "3");
 
-    // The full-size photo's copy reads back pixel for pixel.
+    // The full-size photo's copy (written in the background) reads back pixel for pixel.
+    OriginalPhotoCopy::waitUntilWritten();
     int w = 0, h = 0;
     auto* copy = ImageStoredForms::readAppSupportFile (ImageStoredForms::originalPhotoFileName, w, h);
     ASSERT_NE (copy, nullptr);
@@ -417,7 +419,11 @@ TEST (LayerCatalogue, ProductCatalogueNamesAndRegistryOrder)
     EXPECT_EQ (listed, juce::StringArray ({ "VelimoraEffect", "Impressionism", "GardenVelimoraEffect", "ImpressionEffect",
                                            "Macchia" }));
     EXPECT_TRUE (autoPaint.subCategories[1].layers.empty());
-    EXPECT_TRUE (autoPaint.layers.empty());
+    // The category's own kinds: the masked photo layers.
+    juce::StringArray own;
+    for (auto* layer : autoPaint.layers)
+        own.add (layer->getClassName());
+    EXPECT_EQ (own, juce::StringArray ({ "OriginalLayer", "Tratto" }));
     // The canvas can still be made from stored data.
     EXPECT_NE (createLayerByClassName ("CanvasEffectV2"), nullptr);
     EXPECT_NE (createLayerByClassName ("VelimoraEffect"), nullptr);
@@ -428,7 +434,7 @@ TEST (LayerCatalogue, ProductCatalogueNamesAndRegistryOrder)
     juce::StringArray texts;
     for (int i = 0; i < menu.getNumItems(); ++i)
         texts.add (menu.getItemText (i));
-    EXPECT_EQ (texts, juce::StringArray ({ "Velimora Pro >", "Impasto >" }));
+    EXPECT_EQ (texts, juce::StringArray ({ "Velimora Pro >", "Impasto >", "Soft Paint", "Tratto" }));
 
     // Choosing the current category again adds nothing.
     PhotoFiles::writePng (started.file ("p.png"), 64, 48);

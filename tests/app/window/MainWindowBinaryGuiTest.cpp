@@ -5,6 +5,8 @@
 
 #include <png.h>
 
+#include <cstring>
+
 // What a person does in the window, with the real binary on a display of the test's own: the
 // components are found through the application's component map and driven by XTest input only.
 using namespace XTestSession;
@@ -51,11 +53,33 @@ namespace
             return waitFor ([] (const ComponentMap& m) { return m.modal.isEmpty() && m.commandEnabled ("Save Photo..."); }, timeoutMs);
         }
 
+        // The window once two captures a second apart agree: a render may still refine the preview
+        // after the controls are back on.
         juce::Image shot (const juce::String& name)
         {
-            const auto picture = display->capture (window);
+            auto picture = display->capture (window);
+            for (int i = 0; i < 30; ++i)
+            {
+                juce::Thread::sleep (1000);
+                auto next = display->capture (window);
+                const bool settled = samePixels (picture, next);
+                picture = next;
+                if (settled)
+                    break;
+            }
             EXPECT_TRUE (writeReviewPng (picture, name));
             return picture;
+        }
+
+        static bool samePixels (const juce::Image& a, const juce::Image& b)
+        {
+            if (! a.isValid() || a.getBounds() != b.getBounds())
+                return false;
+            const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+            for (int y = 0; y < a.getHeight(); ++y)
+                if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t) (a.getWidth() * da.pixelStride)) != 0)
+                    return false;
+            return true;
         }
     };
 
@@ -110,8 +134,7 @@ namespace
     }
 }
 
-// Disabled: in the whole application the typed photo path does not open the photo yet.
-TEST (MainWindowBinary, DISABLED_APersonPaintsAPhotoAdjustsItUndoesAndSaves)
+TEST (MainWindowBinary, APersonPaintsAPhotoAdjustsItUndoesAndSaves)
 {
     Session s;
     ASSERT_TRUE (s.start()) << "no window";
@@ -202,6 +225,8 @@ TEST (MainWindowBinary, DISABLED_APersonPaintsAPhotoAdjustsItUndoesAndSaves)
     const bool high = enhance->text.getDoubleValue() > 0.5;
     x.drag ({ track.getX() + track.getWidth() / 2, track.getCentreY() },
             { high ? track.getX() + 1 : track.getRight() - 2, track.getCentreY() });
+    // The pointer moves off the slider: a capture of the window shows an overlapping tooltip as black.
+    x.moveTo ({ windowBounds.getX() + 20, windowBounds.getBottom() - 20 });
     x.pause (500);
     map = s.waitForIdle (120000);
     x.pause (800);

@@ -179,6 +179,42 @@ TEST_F (SpriteRendererGpuTest, IntermediateColourReadsCopyTheDirtyBoxPremultipli
     renderer.releaseGlObjects();
 }
 
+TEST_F (SpriteRendererGpuTest, IntermediateColourReadsOfAFullSizeBoxLandOnTheirRows)
+{
+    // A dirty box wide and tall enough to be read in several bands: each dab comes back at its own
+    // place, the one across a band's edge whole, the rest of the box as the framebuffer holds it
+    // (clear) and the target outside the box as it was.
+    SpriteSheetList none;
+    SpriteRenderer renderer (none);
+    DabSet set;
+    const SxVertex places[] = { { 4.0f, 4.0f }, { 1000.0f, 1020.0f }, { 500.0f, 2070.0f }, { 4.0f, 3070.0f } };
+    for (const auto& p : places)
+    {
+        auto& dab = set.add (std::make_unique<Sprite>());
+        dab.setSize (20.0f, 20.0f);
+        dab.setPosition (p.x, p.y);
+        dab.setColors (packColor (255, 200, 100, 50), 0, 0);
+        dab.setOpacity (0.5f);
+        dab.setTip (renderer.getDefaultSheet(), 0);
+    }
+    SxImageRgbaBytes target (1030, 3100);
+    target.fill (packColor (255, 9, 9, 9));
+    SxBox dirty;
+    renderer.drawDabs (target, set.dabs, true, nullptr, dirty, true, false, false, {});
+    for (const auto& p : places)
+    {
+        SCOPED_TRACE ((int) p.y);
+        const auto red = [&] (int dy) { return (int) ((target.getPixel ((int) p.x + 10, (int) p.y + dy) >> 8) & 0xff); };
+        EXPECT_NEAR (red (10), 100, 1);
+        // The tip is round: rows as far above the centre as below read alike, across a band's edge too.
+        for (const int dy : { 4, 7 })
+            EXPECT_NEAR (red (dy), red (20 - dy), 1);
+        EXPECT_EQ (target.getPixel ((int) p.x + 10, (int) p.y + 40), 0u);   // inside the box, off the dabs
+    }
+    EXPECT_EQ (target.getPixel (1028, 2000), packColor (255, 9, 9, 9));   // right of the box
+    renderer.releaseGlObjects();
+}
+
 // Tiles never carry state between draws: each starts from the initial image, or, when a render begins
 // without one, from nothing, as the single draw does. So a tiled render equals the single one.
 TEST_F (SpriteRendererGpuTest, TiledRenderStartsAsTheSingleDrawAndMatchesIt)

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 TEST (SxSmartPtrAllocate, EverySizeIsZeroFilledAndLargeOnesAreHugePageAligned)
 {
@@ -46,4 +51,30 @@ TEST (SxSmartPtrAllocate, ImpossibleSizesThrow)
 {
     EXPECT_THROW (SxSmartPtr::allocateZeroed (-1, 10, 4), std::bad_alloc);
     EXPECT_THROW (SxSmartPtr::allocateZeroed (1 << 30, 1 << 30, 1 << 20), std::bad_alloc);
+}
+
+TEST (SxSmartPtrAllocate, LargeBuffersTakeNoMemoryUntilWritten)
+{
+    // A layer that stays clear or a mask that is partly drawn must not cost its whole size: the pages
+    // of a large buffer become resident only as they are written, even where the allocator reuses a
+    // buffer that was written before.
+    const int w = 4096, h = 2048;   // 32 MB
+    const size_t bytes = (size_t) w * (size_t) h * 4, page = (size_t) sysconf (_SC_PAGESIZE);
+    const auto residentPages = [&] (uint8_t* p, size_t length)
+    {
+        std::vector<unsigned char> flags ((length + page - 1) / page);
+        EXPECT_EQ (mincore (p, length, flags.data()), 0);
+        return (size_t) std::count_if (flags.begin(), flags.end(), [] (unsigned char f) { return (f & 1) != 0; });
+    };
+    uint8_t* used = SxSmartPtr::allocateZeroed (w, h, 4);
+    std::memset (used, 0xab, bytes);
+    SxSmartPtr::freePixels (used);
+
+    uint8_t* p = SxSmartPtr::allocateZeroed (w, h, 4);
+    EXPECT_EQ (residentPages (p, bytes), 0u);
+    std::memset (p, 1, bytes / 8);
+    EXPECT_GE (residentPages (p, bytes), bytes / 8 / page);
+    EXPECT_LE (residentPages (p, bytes), bytes / 4 / page);   // a huge page or so past what was written
+    EXPECT_EQ (p[bytes - 1], 0);
+    SxSmartPtr::freePixels (p);
 }

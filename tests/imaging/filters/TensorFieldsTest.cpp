@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <CImg.h>
+
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace
@@ -160,5 +163,42 @@ TEST (TensorFields, SizesFollowTheResizeFlags)
         const auto m = diffusionTensorsFromMask (*stripeMask (240, 160, 0.0, 16.0), c.resizeBack, c.fullSize, 1.75f, 1.0f);
         EXPECT_EQ (m.width(), c.w);
         EXPECT_EQ (m.height(), c.h);
+    }
+}
+
+TEST (TensorFields, LargeImagesGiveTheFieldOfTheirNearestReduction)
+{
+    // The grid samples the image as CImg's nearest resize of the whole image would: the image reduced
+    // by that resize gives the same structure tensors, value for value, above and below the grid size.
+    struct Case
+    {
+        const char* name;
+        int width, height;
+    };
+    const Case cases[] = { { "wide, above the grid", 2003, 1500 }, { "tall, above", 777, 1601 }, { "below the grid", 640, 480 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SxImageRgbaBytes image (c.width, c.height);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                image.setPixel (packColor (255, (uint8_t) (x * 3 + y), (uint8_t) ((x * y) >> 4), (uint8_t) (y * 5 - x)), x, y);
+        const auto grid = tensorWorkingGrid (c.width, c.height);
+        cimg_library::CImg<unsigned char> planes ((unsigned int) c.width, (unsigned int) c.height, 1, 3);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                for (int k = 0; k < 3; ++k)
+                    planes (x, y, 0, k) = image.getRow (y)[x * 4 + PixelOffset::red + k];
+        planes.resize (grid.width, grid.height, -100, -100, 1);
+        SxImageRgbaBytes reduced (grid.width, grid.height);
+        for (int y = 0; y < grid.height; ++y)
+            for (int x = 0; x < grid.width; ++x)
+                reduced.setPixel (packColor (255, planes (x, y, 0, 0), planes (x, y, 0, 1), planes (x, y, 0, 2)), x, y);
+        const auto fromImage = computeStructureTensors (image, 1.75f, 1.0f);
+        const auto fromReduced = computeStructureTensors (reduced, 1.75f, 1.0f);
+        ASSERT_EQ (fromImage.width(), grid.width);
+        ASSERT_EQ (fromImage.height(), grid.height);
+        for (auto k : { TensorField::xx, TensorField::xy, TensorField::yy })
+            EXPECT_EQ (std::memcmp (fromImage.plane (k), fromReduced.plane (k), sizeof (float) * (size_t) grid.width * (size_t) grid.height), 0);
     }
 }

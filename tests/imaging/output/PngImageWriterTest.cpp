@@ -2,6 +2,7 @@
 #include "imaging/output/PngImageWriter.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/core/utility.hpp>
 
 #include <limits>
 
@@ -28,12 +29,19 @@ namespace
         return 0;
     }
 
-    juce::MemoryBlock writePng (const ImageWriteSource& source)
+    juce::MemoryBlock writePng (const ImageWriteSource& source, bool bands = false, int level = 6)
     {
         juce::MemoryOutputStream out;
         PngImageWriter writer;
+        writer.setCompressionLevel (level);
+        writer.setParallelBands (bands);
         EXPECT_TRUE (writer.write (source, out));
         return out.getMemoryBlock();
+    }
+
+    SxRef<SxImageRgbaBytes> decodePng (const juce::MemoryBlock& png)
+    {
+        return PngDecoder::decode (static_cast<const uint8_t*> (png.getData()), png.getSize());
     }
 }
 
@@ -142,4 +150,70 @@ TEST (PngImageWriter, EmptyImageFailsAndStreamFailureIsReported)
         bool write (const void*, size_t) override { return false; }
     } refusing;
     EXPECT_FALSE (writer.write (ImageWriteSource (juce::Image (juce::Image::RGB, 4, 4, true)), refusing));
+    writer.setParallelBands (true);
+    EXPECT_FALSE (writer.write (ImageWriteSource (juce::Image (juce::Image::RGB, 4, 4, true)), refusing));
+    EXPECT_FALSE (writer.write (ImageWriteSource (juce::Image()), none));
+}
+
+TEST (PngImageWriter, BandsDecodeToWhatTheRowByRowFileHolds)
+{
+    struct Case
+    {
+        const char* name;
+        int width, height;
+        bool alpha;
+        int level;
+    };
+    const int band = PngImageWriter::bandRows;
+    const Case cases[] = {
+        { "one pixel", 1, 1, false, 1 },
+        { "one band exactly", 7, band, false, 1 },
+        { "a band and a row", 13, band + 1, true, 1 },
+        { "several bands, level 6", 301, 3 * band + 17, false, 6 },
+        { "several bands with alpha, stored", 97, 2 * band + 5, true, 0 },
+        { "one column", 1, 2 * band + 3, false, 9 },
+        { "more than a group of bands", 3, 2 * PngImageWriter::bandsPerGroup * band + 5, true, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        // Noise with clear pixels where there is alpha (partial alpha comes back premultiplied).
+        SxImageRgbaBytes picture (c.width, c.height);
+        uint32_t state = 12345;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+            {
+                state = state * 1664525u + 1013904223u;
+                const bool clear = c.alpha && (state >> 30) == 0;
+                picture.setPixel (clear ? 0u : packColor (255, (uint8_t) (state >> 8), (uint8_t) (state >> 16), (uint8_t) (state >> 24)), x, y);
+            }
+        const ImageWriteSource source (picture, {}, c.alpha);
+        const auto rows = decodePng (writePng (source));
+        const auto banded = writePng (source, true, c.level);
+        const auto bands = decodePng (banded);
+        ASSERT_TRUE (rows);
+        ASSERT_TRUE (bands);
+        ASSERT_EQ (bands->getWidth(), c.width);
+        ASSERT_EQ (bands->getHeight(), c.height);
+        EXPECT_EQ (std::memcmp (bands->getData(), rows->getData(), picture.getPixelCount() * 4), 0);
+        EXPECT_EQ (byteAt (banded, findChunk (banded, "IHDR") + 9), c.alpha ? 6 : 2);
+        EXPECT_GT (findChunk (banded, "sBIT"), 0u);
+        EXPECT_EQ (be32 (banded, findChunk (banded, "pHYs")), 2835u);
+    }
+}
+
+TEST (PngImageWriter, BandsGiveTheSameBytesAtAnyThreadCount)
+{
+    SxImageRgbaBytes picture (200, (PngImageWriter::bandsPerGroup + 5) * PngImageWriter::bandRows + 3);
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+            picture.setPixel (packColor (255, (uint8_t) (x * 7 + y), (uint8_t) (x ^ y), (uint8_t) (y * 3)), x, y);
+    const ImageWriteSource source (picture, {}, false);
+    const int threads = cv::getNumThreads();
+    cv::setNumThreads (1);
+    const auto one = writePng (source, true, 1);
+    cv::setNumThreads (4);
+    const auto four = writePng (source, true, 1);
+    cv::setNumThreads (threads);
+    EXPECT_TRUE (one == four);
 }

@@ -11,6 +11,7 @@
 #include "gpu/dabs/sprites/Sprite.h"
 #include "gpu/gl/GPUImageOpenGLESContext.h"
 #include "gpu/gl/RenderLock.h"
+#include "imaging/buffers/FreedMemory.h"
 #include "imaging/lighting/HeightMapShading.h"
 #include "imaging/lighting/SxLight.h"
 #include "imaging/lighting/SxShading.h"
@@ -108,6 +109,11 @@ void Impressionism::render (RenderContext& context)
 
     buildDetailMask (context);
     timings.detailMask = laps.next();
+    // At full resolution the layer's image is let go while the dabs are drawn (only the composite
+    // writes it) and made again after them: one full-size image less at the render's peak.
+    const bool imageAfterDrawing = context.fullResolution && renderImage.get() != nullptr;
+    if (imageAfterDrawing)
+        releaseRenderImage();
 
     // Brush sheet and the pass factors.
     float a = 1.0f, b = 1.0f, c = 1.0f;
@@ -133,6 +139,9 @@ void Impressionism::render (RenderContext& context)
                                     (0.5f * settings.brushThickness + 0.5f) * 2.0f * own.extraPaintDetail, strength);
     timings.generation = laps.next();
     timings.dabs = under.dabs.size() + main.dabs.size();
+    // The detail mask only shapes the dabs: at full resolution it goes once they are laid out.
+    if (context.fullResolution)
+        detailMask = {};
 
     // Canvas weave and fade sheet; either may be missing, and the renderer then draws without it.
     SxRef<SxImageAlphaByte> canvas;
@@ -178,11 +187,18 @@ void Impressionism::render (RenderContext& context)
     }
     under.clear();
     main.clear();
+    if (context.fullResolution)
+        FreedMemory::returnToSystem();
     recolorStrokes (context);
     timings.drawing = laps.next();
 
     buildDepthShade (context, sheet, strength, light);
     timings.relief = laps.next();
+    if (imageAfterDrawing)
+    {
+        FreedMemory::returnToSystem();
+        allocateRenderImage (context);
+    }
 
     seedImageRandom (RenderSteps::roundedSeed (settings.seed) + 1000);
     timings.total = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;

@@ -1,7 +1,10 @@
 #include "effects/stroke/painting/HandStrokeMask.h"
 
 #include "imaging/buffers/BoxSpan.h"
+#include "imaging/brushes/SxBrush.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
+#include "imaging/pixels/AlphaRectOps.h"
+#include "layers/masks/DabStamping.h"
 #include "imaging/pixels/ParallelRows.h"
 
 #include <algorithm>
@@ -30,4 +33,41 @@ void HandStrokeMask::merge (SxImageAlphaByte& fill, const SxImageAlphaByte& stro
                 f[x] = (uint8_t) (f[x] + v * (255 - f[x]) / 255);
         }
     });
+}
+
+void HandStrokeMask::applyStrokes (SxImageAlphaByte& fill, const PointMaskStrokeList& strokes)
+{
+    if (fill.isEmpty())
+        return;
+    SxImageAlphaByte stroke (fill.getWidth(), fill.getHeight());
+    const SxBox whole (0.0f, 0.0f, (float) (fill.getWidth() - 1), (float) (fill.getHeight() - 1));
+
+    for (const auto& s : strokes)
+    {
+        if (! std::isfinite (s.brushSize) || s.points.empty())
+            continue;
+        // A stored size past any real brush (damaged input) is held to what still fits in memory.
+        const float largest = (float) std::max (4096, 2 * std::max (fill.getWidth(), fill.getHeight()));
+        SxBrush brush (std::trunc (std::min (s.brushSize, largest)), 1.0f, 1.0f);
+        brush.buildDab();
+        const float reach = s.brushSize / 2.0f + 3.0f;
+        SxBox box;
+        for (const auto& p : s.points)
+        {
+            stampMaskDab (stroke, nullptr, SxVertex (p.x, p.y, 1.0f), 255, brush, 1.0f);
+            box.addPoint (p.x - reach, p.y - reach);
+            box.addPoint (p.x + reach, p.y + reach);
+        }
+        if (box.minX > whole.maxX || box.minY > whole.maxY || box.maxX < 0.0f || box.maxY < 0.0f)
+            continue;
+        clipRectToBounds (box, whole);
+        merge (fill, stroke, box, s.brushOpacity, s.shouldRemove);
+        stroke.fillBox (box, 0);
+    }
+}
+
+SxRef<SxImageAlphaByte>& HandStrokeMask::liveBuffer()
+{
+    static SxRef<SxImageAlphaByte> buffer;
+    return buffer;
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "imaging/buffers/SxSmartPtr.h"
 #include "imaging/geometry/SxGeometry.h"
+#include "layers/masks/PointMaskStroke.h"
+
+#include <cstdint>
 
 class SxImageAlphaByte;
 
@@ -13,4 +17,26 @@ namespace HandStrokeMask
         where stroke is not 0); adding: fill = fill + s x (255 - fill) / 255 in integers; removing:
         fill = trunc((255 - s) / 255 x fill). The stroke mask keeps its bytes. */
     void merge (SxImageAlphaByte& fill, const SxImageAlphaByte& stroke, const SxBox& box, float opacity, bool remove);
+
+    /** The stored strokes in order, each stamped (brush of trunc(size), hardness 1, one dab per point)
+        into a scratch mask and merged inside the union of point +/- (size / 2 + 3), clipped. A stroke
+        without points or with a size that is not finite changes nothing; a size above
+        max(4096, twice the mask's longer side) is treated as that size. */
+    void applyStrokes (SxImageAlphaByte& fill, const PointMaskStrokeList& strokes);
+
+    /** The live coverage of the stroke being painted: one buffer for the whole process, shared by every
+        layer kind whose mask is painted with the brush tools (created on the first dab, cleared at the
+        stroke's end). Message thread writes it; the compositing reads it while a stroke lasts. */
+    SxRef<SxImageAlphaByte>& liveBuffer();
+
+    /** (t + ((t + 128) >> 8) + 128) >> 8: t / 255 rounded, for t up to 255 x 255. */
+    inline int div255 (int t) noexcept { return (t + ((t + 128) >> 8) + 128) >> 8; }
+
+    /** The mask byte m as the live stroke s shows it: adding m + div255(trunc(s x opacity) x (255 - m)),
+        removing div255((255 - trunc(s x opacity)) x m). */
+    inline int liveMaskValue (int m, int s, float opacity, bool adding) noexcept
+    {
+        const int w = (int) ((float) s * opacity);
+        return adding ? m + div255 (w * (255 - m)) : div255 ((255 - w) * m);
+    }
 }
