@@ -1,4 +1,5 @@
 #include "app/VelimoraAppComponent.h"
+#include "layers/base/Layer.h"
 #include "layers/stack/LayerRegistry.h"
 
 #include "support/GuiTestSupport.h"
