@@ -156,6 +156,9 @@ bool GenericAppComponentLayers::readProject (const juce::File& file)
     }
     previewRendersSuppressed = wereSuppressed;
     requestRender();
+    // A project handed over at start-up opens before the window has its size: fit again later, as a
+    // photo handed over does.
+    startTimer (8200, 1500);
     return true;
 }
 
