@@ -275,6 +275,9 @@ public:
         same name and an older name.jpg go. False, error set, with the folder as it was. */
     virtual bool writePresetInto (const juce::File& folder, const juce::String& name, bool isLayerPreset,
                                   juce::String& error);
+    /** writePresetInto on the save worker behind the "Saving Preset..." window, waited for. */
+    virtual bool runPresetSave (const juce::File& folder, const juce::String& name, bool isLayerPreset,
+                                juce::String& error);
     /** The folder new presets go to: the style browser's current one. */
     juce::File getPresetSaveFolder() const;
     /** The "Replace Preset?" question; reply gets a SaveAnswer. Tests answer without a user. */

@@ -97,12 +97,7 @@ void GenericAppComponentLayers::savePresetNow (const juce::File& folder, const j
     juce::String error;
     bool saved = false;
     if (usesLayerStack())
-    {
-        SavePresetActivityWindow window (this, name, isLayerPreset, folder);
-        window.runThread (SavePresetActivityWindow::priority);
-        saved = window.hasSucceeded();
-        error = window.getError();
-    }
+        saved = runPresetSave (folder, name, isLayerPreset, error);
     else
     {
         saved = writePresetInto (folder, name, isLayerPreset, error);
@@ -114,6 +109,15 @@ void GenericAppComponentLayers::savePresetNow (const juce::File& folder, const j
     }
     startTimer (styleBrowserReloadTimer, 400);
     startTimer (3005, 2000);
+}
+
+bool GenericAppComponentLayers::runPresetSave (const juce::File& folder, const juce::String& name, bool isLayerPreset,
+                                               juce::String& error)
+{
+    SavePresetActivityWindow window (this, name, isLayerPreset, folder);
+    window.runThread (SavePresetActivityWindow::priority);
+    error = window.getError();
+    return window.hasSucceeded();
 }
 
 void GenericAppComponentLayers::writePreset (const juce::String& name, bool isLayerPreset)

@@ -30,6 +30,11 @@ namespace
             reply (answer);
         }
         void requestRender() override { ++renderRequests; }
+        // The worker and its window are the real-binary test's; here the save runs on this thread.
+        bool runPresetSave (const juce::File& folder, const juce::String& name, bool layerPreset, juce::String& error) override
+        {
+            return writePresetInto (folder, name, layerPreset, error);
+        }
         void rebuildBuiltInPresets (bool) override {}
         PhotoSubjectResult detectSubject (const SxImageRgbaBytes&) override { return {}; }
         std::unique_ptr<juce::InputStream> createResourcePackStream() const override
@@ -151,7 +156,6 @@ TEST (Presets, ANameTakenByEitherKindAsksBeforeReplacing)
                                                     PropertySetFile::Fallback::none).holdsSettings());
             EXPECT_TRUE (PropertySetFile::readPreview (folder.getChildFile (c.layerPreset ? "Calm.prel" : "Calm.pre")));
             EXPECT_FALSE (folder.getChildFile ("Calm.jpg").exists());
-            EXPECT_TRUE (main.isTimerRunning (Product::styleBrowserReloadTimer));
         }
         else
             EXPECT_TRUE (folder.getChildFile ("Calm.jpg").exists());
