@@ -10,11 +10,14 @@
 #include "panels/LayerControllerDelegate.h"
 #include "panels/PresetManagerCallback.h"
 #include "app/saving/StandaloneImageSave.h"
+#include "widgets/colour/ColorHistory.h"
+#include "widgets/dialogs/SxNamingDialogCallback.h"
 #include "platform/GenericAppComponent.h"
 #include "widgets/controls/SegmentControllerCallback.h"
 #include "widgets/core/SxControlChangedCallback.h"
 #include "widgets/core/SxModelInputCallback.h"
 
+#include <functional>
 #include <memory>
 
 class LayerManager;
@@ -40,6 +43,7 @@ class GenericAppComponentLayers : public GenericAppComponent,
                                   public LayerControllerDelegate,
                                   public SxAdvertisementCallback,
                                   public SxNewsControllerCallback,
+                                  public SxNamingDialogCallback,
                                   public juce::ComponentListener
 {
 public:
@@ -136,7 +140,6 @@ public:
 
     // PresetManagerCallback (the style browser): its applications are the layer categories.
     bool isBusy() override { return renderInProgress(); }
-    void loadPresetFile (const juce::File& file) override { GenericAppComponent::loadPresetFile (file); }
     void presetListChanged() override { restartPresetPreviews(); }
     void randomizeEffect() override { randomizeSelectedLayer(); }
     void effectChosen (int index) override { addLayerFromStyleBrowser (index); }
@@ -216,6 +219,104 @@ public:
     virtual void restartUndoHistory();
 
     const DocumentPhotos& getPhotos() const noexcept { return photos; }
+
+    //==========================================================================================
+    // Projects (projects/GenericAppComponentLayersProjects.cpp). A project file holds the stack (text
+    // form), the colour history, the full-size photo and its resolution, and a preview.
+
+    bool writeProject (const juce::File& file) override;
+    /** Writes the document as a project beside the target and renames it into place; the save worker
+        calls it. False, with error set for the user, when nothing was written: the previous file is then
+        as it was. */
+    virtual bool writeProject (const juce::File& file, juce::String& error);
+    /** Reads and checks the whole file before the document changes: an unreadable project leaves the
+        document as it was and showProjectFailedMessage tells the user (false). */
+    bool readProject (const juce::File& file) override;
+    /** "ORIG_IMAGE" (the full-size photo, compressed), "doc_WidthDPI" and "doc_HeightDPI". */
+    void writeDocumentProperties (SxPropertySet& set) override;
+    /** The photo of "ORIG_IMAGE" when it decodes; the resolution with 72 for a missing or unusable value. */
+    void readDocumentProperties (const SxPropertySet& set) override;
+    /** Opens at once while the document has no unsaved changes; otherwise asks "Save Project?" first. */
+    void openProjectWithPrompt (const juce::File& file) override;
+    void showOpenProjectDialog() override;
+    void saveProject() override { saveProject (false); }
+    /** In place when the document came from a project file, otherwise through the save panel (the file
+        is written 75 ms after the panel closed, timer 303). With openPendingAfterwards the document
+        named by "NeedsToLoadImagePath" opens once the save has succeeded; a cancelled panel or a failed
+        save opens nothing and keeps the edits. */
+    virtual void saveProject (bool openPendingAfterwards);
+    /** "NeedsToLoadImagePath": "newProject", a project file or a photo. */
+    void openPendingDocument();
+    /** Whether the extension of "ImagePath" is the project extension (any case). */
+    bool isDocumentAProjectFile() const;
+
+    enum SaveAnswer { saveAnswerCancel = 0, saveAnswerYes = 1, saveAnswerNo = 2 };
+    /** The "Save Project?" question; reply gets a SaveAnswer. Tests answer without a user. */
+    virtual void askToSaveChanges (std::function<void (int)> reply);
+    /** The project save panel ("Project.<extension>"); chosen gets the file or none when cancelled. */
+    virtual void chooseProjectSaveFile (std::function<void (const juce::File&)> chosen);
+    /** The project open panel (project extension only, from "LastDirectory"); none when cancelled. */
+    virtual juce::File chooseProjectToOpen();
+    /** Runs the save worker behind its activity window and waits for it. */
+    virtual bool runProjectSave (const juce::File& target, juce::String& error);
+    virtual void showProjectFailedMessage (const juce::String& title, const juce::String& text);
+
+    /** The main colour store ("Color History"), loaded at start-up and carried in projects. */
+    ColorHistory& getColorHistory() noexcept { return colorHistory; }
+
+    static constexpr int projectSaveTimer = 303;
+
+    //==========================================================================================
+    // Presets (presets/GenericAppComponentLayersPresets.cpp): ".pre" holds the whole stack, ".prel"
+    // the layers selected when it was saved; both in the project container with its preview.
+
+    void showSavePresetDialog() override;
+    void showSaveLayersPresetDialog() override;
+    void namingDialogFinished (const juce::String& name, SxNamingDialog* dialog) override;
+    /** The current naming dialog's name: asks "Replace Preset?" when the name is taken in the style
+        browser's folder, then saves behind the "Saving Preset..." window. */
+    void nameDialogFinished (const juce::String& name, juce::Component* dialog) override;
+    /** writePresetInto the style browser's current folder. */
+    void writePreset (const juce::String& name, bool isLayerPreset) override;
+    /** Writes folder/name.pre (or .prel) beside and renames it into place; then the other kind of the
+        same name and an older name.jpg go. False, error set, with the folder as it was. */
+    virtual bool writePresetInto (const juce::File& folder, const juce::String& name, bool isLayerPreset,
+                                  juce::String& error);
+    /** writePresetInto on the save worker behind the "Saving Preset..." window, waited for. */
+    virtual bool runPresetSave (const juce::File& folder, const juce::String& name, bool isLayerPreset,
+                                juce::String& error);
+    /** The folder new presets go to: the style browser's current one. */
+    juce::File getPresetSaveFolder() const;
+    /** The "Replace Preset?" question; reply gets a SaveAnswer. Tests answer without a user. */
+    virtual void askToReplacePreset (const juce::String& name, std::function<void (int)> reply);
+    /** Dropped while a render runs; otherwise remembered and applied 100 ms later (timer 300), so a
+        second choice within that time replaces the first. */
+    void loadPresetFile (const juce::File& file) override;
+    /** The timer-300 action: an effect preset replaces the stack, a layer preset appends its layers
+        within the layer limit ("Too Many Layers" beyond it, the stack kept). */
+    void applyPendingPreset();
+    /** ".prel" in any case, or any file in a folder named "Layer_Presets". */
+    static bool isLayerPresetFile (const juce::File& file);
+    juce::File getPresetToLoad() const { return presetToLoad; }
+    void randomizeSelectedLayer() override;
+    void addLayerFromStyleBrowser (int index) override;
+    int pickRandomLayerIndex() override;
+    void randomize() override;
+    /** A random ".pre" item of a random style category of the resource pack, applied (and randomised
+        with the stack when the product asks for it). */
+    void applyRandomPreset() override;
+    /** The ".pre" items of the pack's group of that name. */
+    juce::StringArray listRandomPresetItems (const juce::String& category) const;
+    /** The stack as "startupLayerSettings" of the default-layer-settings file; the next photo gets it. */
+    void saveLayersAsDefaults() override;
+    void rebuildDefaultPresets() override;
+    /** The file as property-list XML; an empty set when it is not XML. */
+    static SxPropertySet readPropertySetFile (const juce::File& file);
+    /** The file's lines when it is not XML; none when it is. */
+    static juce::StringArray readPresetTextLines (const juce::File& file);
+
+    static constexpr int presetLoadTimer = 300;
+    static constexpr int styleBrowserReloadTimer = 500;
 
     //==========================================================================================
     // The layer catalogue and layer creation (catalogue/GenericAppComponentLayersCatalogue.cpp).
@@ -300,6 +401,11 @@ public:
 
 protected:
     void createLayerModel() override;
+    void loadColorHistory() override;
+    /** The working photo (and host alpha) made again from the full-size photo. */
+    void buildWorkingPhoto();
+    /** Every layer removed and a new photo layer on the working photo, shown and fitted. */
+    void replaceStackWithPhotoLayer();
     /** The style browser's panel; a plain field here (the browser classes replace it). */
     virtual juce::Component* makeStyleBrowserPanel();
     /** The steps of showing a catalogue layer's panels after it joined the stack. */
@@ -324,6 +430,17 @@ private:
     // From the start of renderForSave to its end: preview requests and direct previews do nothing.
     bool fullSizeRenderRunning = false;
     DocumentPhotos photos;
+    ColorHistory colorHistory;
+    juce::Component::SafePointer<juce::Component> namingDialog;
+    bool pendingPresetIsLayerPreset = false;
+    juce::File presetToLoad;
+    void savePresetNow (const juce::File& folder, const juce::String& name, bool isLayerPreset);
+    void applyPresetSet (const SxPropertySet& set, bool layerPreset);
+    void showTooManyLayersAlert();
+    std::unique_ptr<juce::FileChooser> projectChooser;
+    juce::File projectTarget;
+    bool projectTargetOpensPending = false;
+    void finishProjectSave (const juce::File& target, bool openPendingAfterwards);
     LayerCatalogue catalogue;
     juce::StringArray addLayerMenuTexts;
 

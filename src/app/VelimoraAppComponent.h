@@ -16,6 +16,12 @@ public:
     juce::String getProjectExtension() const override { return "tvpp"; }
     juce::String getRandomizeButtonText() const override { return "Randomize Painting"; }
     juce::StringArray getCategoryNames() const override;
+    /** Creates the style category folders and installs every ".pre" item of the pack's group of each
+        category that is missing or empty there (never "User Presets"); rebuilds the style browser's
+        panel when something changed. Failures are logged, nothing is shown. */
+    void rebuildBuiltInPresets (bool versionChanged) override;
+    /** <support folder>/EffectPresets */
+    juce::File getBuiltInPresetRoot() const;
     int getPresetRefreshVersion() const override { return 66816; }
     int getMaxLayerCount() const override { return 10; }
     juce::Rectangle<int> getWorkingImageBounds() const override { return { 0, 0, 2500, 2500 }; }

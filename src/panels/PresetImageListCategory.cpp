@@ -3,6 +3,7 @@
 #include "imaging/buffers/ImageBridges.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/input/PhotoInput.h"
+#include "imaging/storage/PropertySetFile.h"
 #include "panels/PresetFolders.h"
 #include "panels/PresetImageListCallback.h"
 #include "panels/PresetNaturalOrder.h"
@@ -45,6 +46,8 @@ juce::Array<juce::File> PresetImageListCategory::listPresets (const juce::File& 
 
 juce::Image PresetImageListCategory::loadThumbnail (const juce::File& preset)
 {
+    if (auto embedded = PropertySetFile::readPreview (preset))
+        return juce::Image (new ImageRGBAPixelData (*embedded));
     const auto picture = preset.getSiblingFile (preset.getFileNameWithoutExtension() + ".jpg");
     if (! picture.existsAsFile() || picture.getSize() > largestThumbnail)
         return {};

@@ -8,8 +8,9 @@ class PresetImageListCallback;
 class SxScroller;
 
 /** The style browser's row of preset thumbnails: the files "*.pre*" of one folder (hidden files left
-    out) in natural order, each a square tile showing the picture of the same base name with ".jpg"
-    (decoded by the image core's own decoders; none: a plain tile) and the preset's name under it. A
+    out) in natural order, each a square tile showing the preview inside the file, or for older presets
+    the picture of the same base name with ".jpg" (decoded by the image core's own decoders; none: a
+    plain tile) and the preset's name under it. A
     click on a tile reports the preset to the callback. */
 class PresetImageListCategory : public SxComponent,
                                 public juce::Button::Listener
@@ -20,8 +21,8 @@ public:
 
     /** The presets of the folder in list order. */
     static juce::Array<juce::File> listPresets (const juce::File& folder);
-    /** The thumbnail beside a preset (same base name, ".jpg"), or a null image when there is none or it
-        cannot be decoded. Files over 16 MB are not read. */
+    /** The preview inside the preset file, else the picture beside it (same base name, ".jpg"); a null
+        image when there is none or it cannot be decoded. Pictures over 16 MB are not read. */
     static juce::Image loadThumbnail (const juce::File& preset);
 
     /** Shows the presets of the folder. */

@@ -136,36 +136,7 @@ void GenericAppComponentLayers::applyStartupLayerSettings (bool isReset)
     if (isReset && settings != nullptr)
         settings->setValue ("freshProject", true);
 
-    const auto& full = *photos.fullSize;
-    const auto size = computeWorkingPhotoSize (full.getWidth(), full.getHeight(), getWorkingImageBounds());
-    auto working = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (size.x, size.y));
-    resampleBox (*working, full, wholeBox (full), wholeBox (*working),
-                 usesBoxAverageForWorkingImage() ? resampleBoxAverage : resampleBilinear);
-
-    if (isAnyHostMode() && photos.hostAlpha)
-    {
-        // The mask's byte goes through the colour resampler as the alpha of a grey picture.
-        const auto& alpha = *photos.hostAlpha;
-        SxImageRgbaBytes spread (alpha.getWidth(), alpha.getHeight());
-        for (int y = 0; y < alpha.getHeight(); ++y)
-            for (int x = 0; x < alpha.getWidth(); ++x)
-                spread.setPixel (packColor (alpha.at (x, y), 0, 0, 0), x, y);
-        SxImageRgbaBytes resampled (size.x, size.y);
-        resampleBox (resampled, spread, wholeBox (spread), wholeBox (resampled), resampleBilinear);
-        auto workingAlpha = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (size.x, size.y));
-        for (int y = 0; y < size.y; ++y)
-            for (int x = 0; x < size.x; ++x)
-                workingAlpha->at (x, y) = (uint8_t) (resampled.getPixel (x, y) & 0xff);
-        photos.workingHostAlpha = workingAlpha;
-    }
-
-    if (softensWorkingImage())
-    {
-        SxImageRgbaBytes blurred (size.x, size.y);
-        gaussianBlurRgba (*working, blurred, 0.65f, 0.65f);
-        working->copyPixelsFrom (blurred);
-    }
-    photos.working = working;
+    buildWorkingPhoto();
 
     auto* manager = getLayerManager();
     if (manager == nullptr)
@@ -178,21 +149,7 @@ void GenericAppComponentLayers::applyStartupLayerSettings (bool isReset)
 
     if (usesLayerStack())
     {
-        for (int i = 1; i < manager->getNumLayers(); ++i)
-            manager->getLayer (i)->panelsClosed();
-        clearActiveTool();
-        manager->removeEffectLayers (true, true);
-        auto* photoLayer = new StaticImageLayer();
-        photoLayer->setPhoto (photos.working.get());
-        photoLayer->setLayerManager (manager);
-        manager->appendLayer (photoLayer);
-
-        for (auto* prototype : catalogue.getAllPrototypes())
-            prototype->setLayerCallback (this);
-
-        showImageInDocument (photos.working.get());
-        if (auto* view = getDocumentView())
-            view->fitToView (false);
+        replaceStackWithPhotoLayer();
         if (! isReset)
             startTimer (8400, 1500);
 
@@ -271,6 +228,62 @@ void GenericAppComponentLayers::applyStartupLayerSettings (bool isReset)
     if (settings != nullptr && settings->getIntValue ("currentSaveCount_v2", 0) >= 6)
         startNotificationDownload();
     startTimer (3005, 100);
+}
+
+void GenericAppComponentLayers::buildWorkingPhoto()
+{
+    if (! photos.fullSize)
+        return;
+    const auto& full = *photos.fullSize;
+    const auto size = computeWorkingPhotoSize (full.getWidth(), full.getHeight(), getWorkingImageBounds());
+    auto working = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (size.x, size.y));
+    resampleBox (*working, full, wholeBox (full), wholeBox (*working),
+                 usesBoxAverageForWorkingImage() ? resampleBoxAverage : resampleBilinear);
+
+    if (isAnyHostMode() && photos.hostAlpha)
+    {
+        // The mask's byte goes through the colour resampler as the alpha of a grey picture.
+        const auto& alpha = *photos.hostAlpha;
+        SxImageRgbaBytes spread (alpha.getWidth(), alpha.getHeight());
+        for (int y = 0; y < alpha.getHeight(); ++y)
+            for (int x = 0; x < alpha.getWidth(); ++x)
+                spread.setPixel (packColor (alpha.at (x, y), 0, 0, 0), x, y);
+        SxImageRgbaBytes resampled (size.x, size.y);
+        resampleBox (resampled, spread, wholeBox (spread), wholeBox (resampled), resampleBilinear);
+        auto workingAlpha = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (size.x, size.y));
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x)
+                workingAlpha->at (x, y) = (uint8_t) (resampled.getPixel (x, y) & 0xff);
+        photos.workingHostAlpha = workingAlpha;
+    }
+
+    if (softensWorkingImage())
+    {
+        SxImageRgbaBytes blurred (size.x, size.y);
+        gaussianBlurRgba (*working, blurred, 0.65f, 0.65f);
+        working->copyPixelsFrom (blurred);
+    }
+    photos.working = working;
+}
+
+void GenericAppComponentLayers::replaceStackWithPhotoLayer()
+{
+    auto* manager = getLayerManager();
+    for (int i = 1; i < manager->getNumLayers(); ++i)
+        manager->getLayer (i)->panelsClosed();
+    clearActiveTool();
+    manager->removeEffectLayers (true, true);
+    auto* photoLayer = new StaticImageLayer();
+    photoLayer->setPhoto (photos.working.get());
+    photoLayer->setLayerManager (manager);
+    manager->appendLayer (photoLayer);
+
+    for (auto* prototype : catalogue.getAllPrototypes())
+        prototype->setLayerCallback (this);
+
+    showImageInDocument (photos.working.get());
+    if (auto* view = getDocumentView())
+        view->fitToView (false);
 }
 
 void GenericAppComponentLayers::addDefaultLayer()

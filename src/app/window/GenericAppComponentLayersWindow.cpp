@@ -565,6 +565,18 @@ void GenericAppComponentLayers::timerCallback (int timerId)
                 setBoundsExpression (*parts.styleBrowserPanel, "0, parent.height - " + juce::String (getStyleBrowserHeight())
                                                                    + ", left + parent.width, top + " + juce::String (getStyleBrowserHeight()));
             return;
+        case presetLoadTimer:
+            applyPendingPreset();
+            return;
+        case styleBrowserReloadTimer:
+            stopTimer (timerId);
+            if (parts.styleBrowser != nullptr)
+                parts.styleBrowser->buildPanel();
+            return;
+        case projectSaveTimer:
+            stopTimer (timerId);
+            finishProjectSave (projectTarget, projectTargetOpensPending);
+            return;
         default:
             GenericAppComponent::timerCallback (timerId);
     }

@@ -1,0 +1,68 @@
+#include "app/VelimoraAppComponent.h"
+#include "layers/base/Layer.h"
+#include "layers/stack/LayerRegistry.h"
+
+#include "support/GuiTestSupport.h"
+#include "support/PhotoFiles.h"
+#include "support/ReviewPng.h"
+#include "support/TestPaths.h"
+#include "support/XTestSession.h"
+
+// A project handed to the real application at start-up, as a file manager opens it, shows its photo and
+// its layers. (The product has no command of its own to save a project yet: the style browser's
+// "Projects" group comes later, so the project is written here by the main component.)
+using namespace XTestSession;
+
+namespace
+{
+    struct Product : VelimoraAppComponent
+    {
+        void requestRender() override {}
+        void rebuildBuiltInPresets (bool) override {}
+        PhotoSubjectResult detectSubject (const SxImageRgbaBytes&) override { return {}; }
+    };
+}
+
+TEST (ProjectOpenBinary, AProjectHandedOverAtStartUpOpensWithItsLayers)
+{
+    ScopedTemporaryHome home;
+    const auto project = home.getFolder().getChildFile ("Harvest.tvpp");
+    {
+        clearLayerPrototypes();
+        Product main;
+        main.startUpSupport();
+        main.previewRendersSuppressed = true;
+        const auto photo = home.getFolder().getChildFile ("fruits.jpg");
+        TestPaths::fixturePhoto ("fruits.jpg").copyFileTo (photo);
+        main.openImage (photo, false);
+        const auto macchia = createLayerByClassName ("Macchia");
+        main.addLayer (macchia.get(), true);
+        ASSERT_TRUE (main.writeProject (project));
+        clearLayerPrototypes();
+    }
+    // The written settings start afresh for the application.
+    home.getFolder().getChildFile (".config").deleteRecursively();
+
+    PrivateDisplay server { "1920x1080x24" };
+    ASSERT_TRUE (server.name.isNotEmpty());
+    XServer x (server.name);
+    const auto map = home.getFolder().getChildFile ("component-map.json");
+    juce::StringPairArray environment;
+    environment.set ("VELIMORA_COMPONENT_MAP", map.getFullPathName());
+    Running app (VELIMORA_STUDIO_BINARY, server.name, { project.getFullPathName() }, environment);
+    const auto window = x.waitForWindow ("Harvest.tvpp", 90000);
+    ASSERT_NE (window, 0u) << "the project did not open";
+    const auto state = waitForMap (map, 180000, [] (const ComponentMap& m)
+    {
+        return m.modal.isEmpty() && m.commandEnabled ("Save Photo...") && m.findText ("Macchia") != nullptr;
+    });
+    EXPECT_NE (state.findText ("Macchia"), nullptr) << "the project's layer is not in the layer panel";
+    EXPECT_NE (state.findText ("Canvas"), nullptr);
+    x.pause (800);
+    EXPECT_TRUE (writeReviewPng (x.capture (window), "project-opened.png"));
+
+    x.focus (window);
+    x.pause (300);
+    x.key (XK_q, { XK_Control_L });
+    EXPECT_EQ (app.waitForExit (60000), 0);
+}
