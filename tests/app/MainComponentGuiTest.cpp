@@ -380,14 +380,14 @@ TEST (MainComponent, DeferredActionsStopUnlessTheirRowSaysOtherwise)
     }
     EXPECT_EQ (main.calls, juce::StringArray ({ "reload", "hints" }));
 
-    // A preset request shows "Loading Preset" and comes back 100 ms later; a second request replaces it.
+    // Without a photo a preset request is only remembered, the second replacing the first (the timed
+    // load with its "Loading Preset" overlay is tested with a photo in the preset tests).
     main.getDocumentView()->setBounds (0, 0, 800, 600);
     main.loadPresetFile (juce::File ("/presets/a.pre"));
     main.loadPresetFile (juce::File ("/presets/b.prel"));
-    EXPECT_EQ (main.getPendingPresetFile(), juce::File ("/presets/b.prel"));
-    EXPECT_EQ (main.getTimerInterval (300), 100);
-    ASSERT_NE (main.getActivityOverlay(), nullptr);
-    EXPECT_EQ (main.getActivityOverlay()->titleLabel->getText(), "Loading Preset");
+    EXPECT_EQ (main.getPresetToLoad(), juce::File ("/presets/b.prel"));
+    EXPECT_FALSE (main.isTimerRunning (300));
+    EXPECT_EQ (main.getActivityOverlay(), nullptr);
     main.timerCallback (300);
     EXPECT_FALSE (main.isTimerRunning (300));
     EXPECT_EQ (main.getActivityOverlay(), nullptr);
