@@ -428,4 +428,19 @@ namespace XTestSession
         while (juce::Time::getMillisecondCounter() < end);
         return map;
     }
+
+    /** Ctrl+Q in the window until the application ends (at most three presses, 30 s apart: a loaded
+        machine can lose a key sent before the window has the focus); the exit status, or -1. */
+    inline int quitWithCtrlQ (const XServer& display, Window window, Running& app)
+    {
+        int status = -1;
+        for (int press = 0; press < 3 && status == -1; ++press)
+        {
+            display.focus (window);
+            juce::Thread::sleep (300);
+            display.key (XK_q, { XK_Control_L });
+            status = app.waitForExit (30000);
+        }
+        return status;
+    }
 }

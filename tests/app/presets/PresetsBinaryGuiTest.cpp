@@ -110,8 +110,5 @@ TEST (PresetsBinary, APersonSavesAPresetAndAppliesABuiltInOne)
     EXPECT_GT (meanDifference (painted, applied), 1.0) << "the built-in preset changed nothing";
     (void) windowBounds;
 
-    x.focus (window);
-    x.pause (300);
-    x.key (XK_q, { XK_Control_L });
-    EXPECT_EQ (app.waitForExit (60000), 0);
+    EXPECT_EQ (quitWithCtrlQ (x, window, app), 0);
 }

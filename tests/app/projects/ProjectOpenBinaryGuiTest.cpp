@@ -61,8 +61,5 @@ TEST (ProjectOpenBinary, AProjectHandedOverAtStartUpOpensWithItsLayers)
     x.pause (800);
     EXPECT_TRUE (writeReviewPng (x.capture (window), "project-opened.png"));
 
-    x.focus (window);
-    x.pause (300);
-    x.key (XK_q, { XK_Control_L });
-    EXPECT_EQ (app.waitForExit (60000), 0);
+    EXPECT_EQ (quitWithCtrlQ (x, window, app), 0);
 }

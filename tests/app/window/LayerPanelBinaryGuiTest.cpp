@@ -226,7 +226,5 @@ TEST (LayerPanelBinary, APersonBuildsReordersRenamesHidesAndRemovesLayers)
         writeReviewPng (after.getClippedImage (panel.translated (-windowBounds.getX(), -windowBounds.getY())), "layer-panel-all-selected.png");
     }
 
-    x.focus (s.window);
-    x.key (XK_q, { XK_Control_L });
-    EXPECT_EQ (s.app->waitForExit (60000), 0);
+    EXPECT_EQ (quitWithCtrlQ (x, s.window, *s.app), 0);
 }

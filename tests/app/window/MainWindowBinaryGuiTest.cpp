@@ -36,10 +36,7 @@ namespace
         /** Ctrl+Q; the application ends cleanly. */
         void quit()
         {
-            display->focus (window);
-            display->pause (300);
-            display->key (XK_q, { XK_Control_L });
-            EXPECT_EQ (app->waitForExit (60000), 0);
+            EXPECT_EQ (quitWithCtrlQ (*display, window, *app), 0);
         }
     };
 
