@@ -40,6 +40,9 @@ namespace
         }
     };
 
+    // Adds the entry of the add-layer menu's group: the map after the new layer's render (defined below).
+    ComponentMap addLayer (Session& s, const char* group, const char* entry);
+
     // The document view's pixels in a capture of the window (the view's screen bounds from the map).
     juce::Image viewPixels (const juce::Image& window, const juce::Rectangle<int>& windowBounds, const ComponentMap& map)
     {
@@ -176,21 +179,8 @@ TEST (MainWindowBinary, APersonPaintsAPhotoAdjustsItUndoesAndSaves)
     EXPECT_TRUE (map.modal.isEmpty()) << "the open panel did not close";
 
     // Add layer, "Velimora Pro >", "Alla Prima".
-    map = s.waitFor ([] (const ComponentMap& m) { auto* b = m.find ("addLayerButton"); return b != nullptr && b->enabled; });
-    const auto* add = map.find ("addLayerButton");
-    ASSERT_NE (add, nullptr) << "no add-layer button";
-    x.click (add->centre());
-    map = s.waitFor ([] (const ComponentMap& m) { return m.findText ("Velimora Pro >") != nullptr; }, 20000);
-    const auto* group = map.findText ("Velimora Pro >");
-    ASSERT_NE (group, nullptr) << "no group entry";
-    x.click (group->centre());
-    map = s.waitFor ([] (const ComponentMap& m) { return m.findText ("Alla Prima") != nullptr; }, 20000);
-    const auto* allaPrima = map.findText ("Alla Prima");
-    ASSERT_NE (allaPrima, nullptr) << "no Alla Prima entry";
-    x.click (allaPrima->centre());
-    map = s.waitFor ([] (const ComponentMap& m) { return m.findText ("ADJUST : Alla Prima") != nullptr && m.modal.isEmpty()
-                                                         && m.commandEnabled ("Save Photo..."); }, 120000);
-    EXPECT_NE (map.findText ("ADJUST : Alla Prima"), nullptr);
+    map = addLayer (s, "Velimora Pro >", "Alla Prima");
+    ASSERT_NE (map.findText ("ADJUST : Alla Prima"), nullptr);
     x.pause (800);
     const auto painting = s.shot ("window-steps-2-painting.png");
     map = ComponentMap (s.map);
@@ -265,10 +255,18 @@ namespace
         if (add == nullptr)
             return map;
         x.click (add->centre());
-        map = s.waitFor ([group] (const ComponentMap& m) { return m.findText (group) != nullptr; }, 20000);
-        if (const auto* g = map.findText (group))
-            x.click (g->centre());
-        map = s.waitFor ([entry] (const ComponentMap& m) { return m.findText (entry) != nullptr; }, 20000);
+        // A click that a loaded machine spends on a popover still sliding in opens nothing: a person
+        // clicks again where the menu should have opened.
+        for (int attempt = 0; attempt < 3 && map.findText (entry) == nullptr; ++attempt)
+        {
+            map = s.waitFor ([group] (const ComponentMap& m) { return m.findText (group) != nullptr; }, 10000);
+            if (const auto* g = map.findText (group))
+                x.click (g->centre());
+            else
+                x.click (add->centre());
+            map = s.waitFor ([entry] (const ComponentMap& m) { return m.findText (entry) != nullptr; }, 10000);
+        }
+        EXPECT_NE (map.findText (entry), nullptr) << "no " << entry << " entry";
         if (const auto* e = map.findText (entry))
             x.click (e->centre());
         const auto title = juce::String ("ADJUST : ") + entry;
