@@ -173,9 +173,13 @@ TEST (MainWindowBinary, APersonPaintsAPhotoAdjustsItUndoesAndSaves)
     map = s.waitFor ([] (const ComponentMap& m) { return m.modal.isNotEmpty(); }, 20000);
     EXPECT_TRUE (map.modal.isNotEmpty()) << "Ctrl+O opened nothing";
     x.pause (500);
-    if (const auto* cancel = ComponentMap (s.map).findText ("Cancel"))
-        x.click (cancel->centre());
-    map = s.waitFor ([] (const ComponentMap& m) { return m.modal.isEmpty(); }, 20000);
+    // Cancel, clicked again if a loaded machine spent the click on the panel still opening.
+    for (int attempt = 0; attempt < 3 && map.modal.isNotEmpty(); ++attempt)
+    {
+        if (const auto* cancel = ComponentMap (s.map).findText ("Cancel"))
+            x.click (cancel->centre());
+        map = s.waitFor ([] (const ComponentMap& m) { return m.modal.isEmpty(); }, 8000);
+    }
     EXPECT_TRUE (map.modal.isEmpty()) << "the open panel did not close";
 
     // Add layer, "Velimora Pro >", "Alla Prima".
