@@ -215,12 +215,17 @@ TEST (MainWindowBinary, APersonPaintsAPhotoAdjustsItUndoesAndSaves)
     ASSERT_NE (types, nullptr) << "no save panel";
     x.click (types->centre());
     x.key (XK_Escape);
-    for (int i = 0; i < 4 && ComponentMap (s.map).find ("fileTypes")->text != "PNG"; ++i)
+    // One step at a time, each waited for in the map (written a moment after the change), back up
+    // from the last type when a slow map let it run past.
+    const auto typeShown = [&s] { const auto m = ComponentMap (s.map); const auto* t = m.find ("fileTypes"); return t != nullptr ? t->text : juce::String(); };
+    for (int i = 0; i < 8 && typeShown() != "PNG"; ++i)
     {
-        x.key (XK_Down);
-        x.pause (300);
+        const auto before = typeShown();
+        x.key (before == "TIFF" ? XK_Up : XK_Down);
+        s.waitFor ([&before] (const ComponentMap& m) { const auto* t = m.find ("fileTypes"); return t != nullptr && t->text != before; }, 3000);
     }
     map = ComponentMap (s.map);
+    ASSERT_NE (map.find ("fileTypes"), nullptr);
     ASSERT_EQ (map.find ("fileTypes")->text, "PNG");
     const auto* save = map.find ("saveButton");
     ASSERT_NE (save, nullptr);
