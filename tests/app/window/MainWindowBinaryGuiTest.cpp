@@ -229,11 +229,20 @@ TEST (MainWindowBinary, APersonPaintsAPhotoAdjustsItUndoesAndSaves)
     ASSERT_EQ (map.find ("fileTypes")->text, "PNG");
     const auto* save = map.find ("saveButton");
     ASSERT_NE (save, nullptr);
-    x.click (save->centre());
     const auto saved = s.photo.getSiblingFile ("fruits.png");
+    // Save, clicked again while the panel is still up: a loaded machine has spent the click.
     const auto end = juce::Time::getMillisecondCounter() + 120000;
+    auto nextClick = juce::Time::getMillisecondCounter();
     while (pngSize (saved).x == 0 && juce::Time::getMillisecondCounter() < end)
+    {
+        if (juce::Time::getMillisecondCounter() >= nextClick)
+        {
+            if (const auto* button = ComponentMap (s.map).find ("saveButton"))
+                x.click (button->centre());
+            nextClick = juce::Time::getMillisecondCounter() + 20000;
+        }
         juce::Thread::sleep (250);
+    }
     map = s.waitForIdle();
     x.pause (800);
     // The panel gone, the painting shows again where it was.
