@@ -1,5 +1,6 @@
 #include "imaging/storage/PropertySetFile.h"
 
+#include "support/CaptureDifference.h"
 #include "support/GuiTestSupport.h"
 #include "support/ReviewPng.h"
 #include "support/TestPaths.h"
@@ -10,21 +11,6 @@ using namespace XTestSession;
 
 namespace
 {
-    double meanDifference (const juce::Image& a, const juce::Image& b)
-    {
-        if (! a.isValid() || a.getBounds() != b.getBounds())
-            return 255.0;
-        double sum = 0.0;
-        int n = 0;
-        for (int y = 0; y < a.getHeight(); y += 2)
-            for (int x = 0; x < a.getWidth(); x += 2)
-            {
-                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-                sum += std::abs (p.getRed() - q.getRed()) + std::abs (p.getGreen() - q.getGreen()) + std::abs (p.getBlue() - q.getBlue());
-                n += 3;
-            }
-        return n > 0 ? sum / n : 255.0;
-    }
 }
 
 TEST (PresetsBinary, APersonSavesAPresetAndAppliesABuiltInOne)
@@ -107,7 +93,7 @@ TEST (PresetsBinary, APersonSavesAPresetAndAppliesABuiltInOne)
     x.pause (800);
     const auto applied = x.capture (window);
     EXPECT_TRUE (writeReviewPng (applied, "presets-applied.png"));
-    EXPECT_GT (meanDifference (painted, applied), 1.0) << "the built-in preset changed nothing";
+    EXPECT_GT (meanCaptureDifference (painted, applied), 1.0) << "the built-in preset changed nothing";
     (void) windowBounds;
 
     EXPECT_EQ (quitWithCtrlQ (x, window, app), 0);

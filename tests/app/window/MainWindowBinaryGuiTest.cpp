@@ -1,3 +1,4 @@
+#include "support/CaptureDifference.h"
 #include "support/GuiTestSupport.h"
 #include "support/BinarySession.h"
 
@@ -50,23 +51,6 @@ namespace
         if (view == nullptr)
             return {};
         return window.getClippedImage (view->bounds.translated (-windowBounds.getX(), -windowBounds.getY()));
-    }
-
-    // Mean absolute difference of two equally sized pictures, 0 ... 255.
-    double meanDifference (const juce::Image& a, const juce::Image& b)
-    {
-        if (! a.isValid() || a.getBounds() != b.getBounds())
-            return 255.0;
-        double sum = 0.0;
-        int n = 0;
-        for (int y = 0; y < a.getHeight(); y += 2)
-            for (int x = 0; x < a.getWidth(); x += 2)
-            {
-                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-                sum += std::abs (p.getRed() - q.getRed()) + std::abs (p.getGreen() - q.getGreen()) + std::abs (p.getBlue() - q.getBlue());
-                n += 3;
-            }
-        return n > 0 ? sum / n : 255.0;
     }
 
     juce::Point<int> pngSize (const juce::File& file)
@@ -189,7 +173,7 @@ TEST (MainWindowBinary, APersonPaintsAPhotoAdjustsItUndoesAndSaves)
     const auto painting = s.shot ("window-steps-2-painting.png");
     map = ComponentMap (s.map);
     const auto paintedView = viewPixels (painting, windowBounds, map);
-    EXPECT_GT (meanDifference (viewPixels (photoShot, windowBounds, map), paintedView), 2.0) << "the painting looks like the canvas";
+    EXPECT_GT (meanCaptureDifference (viewPixels (photoShot, windowBounds, map), paintedView), 2.0) << "the painting looks like the canvas";
 
     // A drag on "Color Enhance" re-renders.
     const auto* enhance = innerSlider (map, "colorEnhanceSlider");
@@ -200,12 +184,12 @@ TEST (MainWindowBinary, APersonPaintsAPhotoAdjustsItUndoesAndSaves)
     x.pause (800);
     const auto adjusted = s.shot ("window-steps-3-adjusted.png");
     const auto adjustedView = viewPixels (adjusted, windowBounds, map);
-    EXPECT_GT (meanDifference (paintedView, adjustedView), 1.0) << "the adjustment changed nothing";
+    EXPECT_GT (meanCaptureDifference (paintedView, adjustedView), 1.0) << "the adjustment changed nothing";
 
     // Ctrl+Z brings the earlier painting back.
     map = s.undo();
     const auto undone = s.shot ("window-steps-4-undone.png");
-    EXPECT_LT (meanDifference (paintedView, viewPixels (undone, windowBounds, map)), 3.0) << "undo did not restore the painting";
+    EXPECT_LT (meanCaptureDifference (paintedView, viewPixels (undone, windowBounds, map)), 3.0) << "undo did not restore the painting";
 
     // Ctrl+S, PNG, Save: a PNG of the photo's size beside the photo.
     x.focus (s.window);
@@ -247,7 +231,7 @@ TEST (MainWindowBinary, APersonPaintsAPhotoAdjustsItUndoesAndSaves)
     x.pause (800);
     // The panel gone, the painting shows again where it was.
     const auto savedShot = s.shot ("window-steps-5-saved.png");
-    EXPECT_LT (meanDifference (paintedView, viewPixels (savedShot, windowBounds, map)), 3.0) << "the save panel's picture stays";
+    EXPECT_LT (meanCaptureDifference (paintedView, viewPixels (savedShot, windowBounds, map)), 3.0) << "the save panel's picture stays";
     ASSERT_TRUE (saved.existsAsFile());
     EXPECT_EQ (pngSize (saved), juce::Point<int> (512, 480));
     EXPECT_NE (saved.getSize(), s.photo.getSize());
@@ -260,7 +244,7 @@ namespace
     // Mean difference of two captures of the view inside a rectangle of view pixels.
     double bandDifference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
     {
-        return meanDifference (a.getClippedImage (area), b.getClippedImage (area));
+        return meanCaptureDifference (a.getClippedImage (area), b.getClippedImage (area));
     }
 
     // Adds a layer through the add-layer menu: the group entry, then the layer's entry; waits for its render.
@@ -433,11 +417,11 @@ TEST (MainWindowBinary, APersonAddsMacchiaAndDragsGloss)
     x.pause (800);
     const auto glossed = viewPixels (s.shot ("macchia-window-2-gloss.png"), windowBounds, map);
     // Gloss lights only the ridges of the dabs: a small change over the whole view.
-    EXPECT_GT (meanDifference (before, glossed), 0.08) << "the gloss drag changed nothing";
+    EXPECT_GT (meanCaptureDifference (before, glossed), 0.08) << "the gloss drag changed nothing";
 
     map = s.undo();
     const auto undone = viewPixels (s.shot ("macchia-window-3-undone.png"), windowBounds, map);
-    EXPECT_LT (meanDifference (before, undone), 0.5 * meanDifference (before, glossed))
+    EXPECT_LT (meanCaptureDifference (before, undone), 0.5 * meanCaptureDifference (before, glossed))
         << "one Ctrl+Z did not take the drag back";
     EXPECT_NE (ComponentMap (s.map).findText ("ADJUST : Macchia"), nullptr) << "the undo went past the drag";
 
