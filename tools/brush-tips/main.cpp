@@ -10,6 +10,7 @@
 #include "FadePatterns.h"
 #include "TipNoise.h"
 #include "TipPainter.h"
+#include "TouchAtlases.h"
 
 #include "imaging/storage/SxPropertySet.h"
 
@@ -476,6 +477,8 @@ int main (int argc, char** argv)
         painter.join();
     writeFadesAndCanvas (out);
     writeOverlays (out);
+    writeTouchAtlases (out, argc >= 3 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]).getSiblingFile ("touch-tips-contact-sheet.png")
+                                      : juce::File());
 
     // The Brush Style thumbnails, in the list's order: each atlas's patch of the contact sheet at a quarter.
     const int styleToSpec[] = { 0, 1, 2, 3, 4, 5, 6, 7, 11, 8, 9 };
