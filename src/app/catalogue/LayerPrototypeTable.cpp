@@ -1,6 +1,9 @@
 #include "app/catalogue/LayerPrototypeTable.h"
 
+#include "effects/family/BokehImpastoEffect.h"
 #include "effects/family/Macchia.h"
+#include "effects/family/PetalStrokeEffect.h"
+#include "effects/family/PointillismD.h"
 #include "effects/layers/masked/OriginalLayer.h"
 #include "effects/layers/masked/Tratto.h"
 #include "effects/stroke/VelimoraEffect.h"
@@ -60,6 +63,12 @@ namespace LayerPrototypeTable
             return std::make_unique<ImpressionEffect>();
         if (className == Macchia::className)
             return std::make_unique<Macchia>();
+        if (className == PointillismD::className)
+            return std::make_unique<PointillismD>();
+        if (className == BokehImpastoEffect::className)
+            return std::make_unique<BokehImpastoEffect>();
+        if (className == PetalStrokeEffect::className)
+            return std::make_unique<PetalStrokeEffect>();
         if (className == OriginalLayer::className)
             return std::make_unique<OriginalLayer>();
         if (className == Tratto::className)

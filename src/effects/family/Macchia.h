@@ -126,6 +126,10 @@ public:
     float canvasNormalStrength = 1.0f;
 
 protected:
+    /** The brush group and atlas names become the entry's (the normal atlas its image + "_n"); its atlas
+        image with the index text, or null (index text untouched) when either is missing or empty. */
+    SxRef<SxImageRgbaBytes> loadAtlasEntry (const BrushAtlasEntry& entry, juce::String& indexText);
+
     MacchiaSettingsTable::Gates gates() const { return { usesWetPaint(), usesFollowContours() }; }
 
     MacchiaSettings macchia;

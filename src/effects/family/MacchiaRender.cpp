@@ -79,6 +79,19 @@ SxRef<SxImageRgbaBytes> Macchia::loadBrushSheet (float& densityFactor, float& si
     return image;
 }
 
+SxRef<SxImageRgbaBytes> Macchia::loadAtlasEntry (const BrushAtlasEntry& entry, juce::String& indexText)
+{
+    brushGroupName = entry.group;
+    atlasName = entry.image;
+    normalAtlasName = entry.image + "_n";
+    auto image = loadResourceRgba (entry.group, entry.image);
+    const auto index = loadResourceText (entry.group, entry.index);
+    if (image.get() == nullptr || image->isEmpty() || index.isEmpty())
+        return {};
+    indexText = index;
+    return image;
+}
+
 std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush>
     Macchia::chooseSpriteRenderer (const SpriteSheetList& sheets, const SxImageAlphaByte* canvasTexture, SpriteSheet* extra,
                                    SpriteSheet* normalSheet, float canvasTextureScale)

@@ -74,12 +74,24 @@ void MacchiaSettingsTable::enforceFixedChain (MacchiaSettings& own)
 
 void MacchiaSettingsTable::enforceShadowTuning (MacchiaSettings& own, Gates gates)
 {
-    if (! gates.wetPaint)
-        return;
+    if (gates.wetPaint)
+        pinShadowTuning (own);
+}
+
+void MacchiaSettingsTable::pinShadowTuning (MacchiaSettings& own) noexcept
+{
     own.castShadowSoftness = 1.0f;
     own.castShadowRelief = 1.0f;
     own.castShadowAO = 0.0f;
     own.castShadowCrown = 0.0f;
+}
+
+void MacchiaSettingsTable::saveShadowTuning (const MacchiaSettings& own, SxPropertySet& set)
+{
+    set.setFloat ("castShadowSoftness", own.castShadowSoftness);
+    set.setFloat ("castShadowRelief", own.castShadowRelief);
+    set.setFloat ("castShadowAO", own.castShadowAO);
+    set.setFloat ("castShadowCrown", own.castShadowCrown);
 }
 
 float MacchiaSettingsTable::clampFoundationDensity (float value) noexcept

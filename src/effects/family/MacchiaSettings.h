@@ -59,6 +59,12 @@ namespace MacchiaSettingsTable
     /** With the wet gate, shadow softness, relief, occlusion and crown become 1, 1, 0, 0. */
     void enforceShadowTuning (MacchiaSettings& own, Gates gates);
 
+    /** Shadow softness, relief, occlusion and crown become 1, 1, 0, 0 whatever the gates. */
+    void pinShadowTuning (MacchiaSettings& own) noexcept;
+
+    /** Writes the four shadow-tuning keys (in place where the set holds them already). */
+    void saveShadowTuning (const MacchiaSettings& own, SxPropertySet& set);
+
     /** The foundation density limited to 1..3 (1 for a value that is not a number). */
     float clampFoundationDensity (float value) noexcept;
 }

@@ -1,6 +1,7 @@
 #include "effects/stroke/impressionism/ImpressionismHandDabs.h"
 
 #include "effects/stroke/StrokeGrid.h"
+#include "effects/stroke/VelimoraEffect.h"
 #include "effects/stroke/painting/HandDabs.h"
 #include "gpu/dabs/sprites/Sprite3Color.h"
 #include "gpu/dabs/sprites/SpriteSheet.h"
@@ -71,7 +72,8 @@ void ImpressionismHandDabs::paintAround (std::vector<Sprite*>& out, const Inputs
         dab->setPosition (ix - dab->size.x / 2.0f, iy - dab->size.y / 2.0f);
         dab->setOpacity (1.0f);
 
-        const float rotation = fieldAngleAt (in.orientation, (int) ix, (int) iy, in.width, in.height) + pi / 2.0f;
+        const float angle = fieldAngleAt (in.orientation, (int) ix, (int) iy, in.width, in.height);
+        const float rotation = (in.angleHook != nullptr ? in.angleHook->adjustStrokeAngle (angle) : angle) + pi / 2.0f;
         dab->setRotation (rotation);
         const float luminance = StrokeGrid::luminanceOf (StrokeGrid::colourAt (lookup, ix, iy));
         dab->setOptions (luminance, 0.2f + 0.8f * nextImageRandom(), 0.0f);

@@ -7,6 +7,7 @@
 class Sprite;
 class SpriteSheet;
 class SxImageRgbaBytes;
+class VelimoraEffect;
 struct FloatGrid;
 
 // The dabs Impressionism's brush-on tool lays by hand (the brush-off dab is the base's): scattered around
@@ -27,6 +28,7 @@ namespace ImpressionismHandDabs
         float variation = 0.0f;                           // "mVariation"
         float k0 = 1.0f, k1 = 1.0f;                       // dab size factors along and across the stroke
         int maxCount = 0x7fffffff;                        // the most dabs one position lays
+        VelimoraEffect* angleHook = nullptr;              // adjustStrokeAngle of the field's angle
     };
 
     /** Dabs for a brush of diameter d (truncated) and a draw r: trunc((0.5 + 0.5 r) x max(pi (d / 2)^2 /

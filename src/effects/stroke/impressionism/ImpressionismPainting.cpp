@@ -46,6 +46,7 @@ void Impressionism::paintDab (const SxVertex& centre, SxBrush* brush, bool erase
     in.k0 = k.k0;
     in.k1 = k.k1;
     in.maxCount = getMaxHandDabs();
+    in.angleHook = this;
     std::vector<Sprite*> made;
     ImpressionismHandDabs::paintAround (made, in, centre, brush != nullptr ? brush->getSize() : 0.0f);
     currentStroke.add (made, false);

@@ -79,5 +79,6 @@ void ImpressionismPanel::updateControlVisibility (bool immediate)
     {
         if (canvasStyle != nullptr)
             layout.setControlVisible (canvasStyle, impressionism.getSettings().bristleStrength > 0.001f);
+        addVisibilityRules (layout);
     });
 }

@@ -18,6 +18,10 @@ public:
     /** The base rules (the detail sliders hide in the Blank style too), and the bristle texture style. */
     void updateControlVisibility (bool immediate) override;
 
+protected:
+    /** A derived page's own rules, queued with the others; nothing here. */
+    virtual void addVisibilityRules (SxLayoutController& layout) { (void) layout; }
+
 private:
     Impressionism& impressionism;
     SxLabelSegmentController* canvasStyle = nullptr;

@@ -45,7 +45,7 @@ public:
     /** Builds the rows on the layer's first page (which the layer has just made). */
     virtual void build (SxMainTabComponent& page);
     /** Every control shows its setting again (no notifications), then the visibility rules. */
-    void refreshControls();
+    virtual void refreshControls();
     /** The mask row shows only in the Selective Mask fill style; the size and volume sliders (and a
         derived page's detail sliders) hide in the Brush style. Animated unless immediate. */
     virtual void updateControlVisibility (bool immediate);
