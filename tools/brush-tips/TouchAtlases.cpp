@@ -26,7 +26,7 @@ namespace
         size_t at (int x, int y) const { return (size_t) y * (size_t) width + (size_t) x; }
     };
 
-    enum class Kind { round, oval, comma, blob, petal };
+    enum class Kind { round, oval, comma, blob, pressedBlob, petal };
 
     struct AtlasRecipe
     {
@@ -99,11 +99,11 @@ namespace
                 if (t.coverage[i] <= 0.0f)
                     continue;
                 const float q = TipNoise::clamp01 (inside);
-                const float rim = 0.22f * std::exp (-std::pow ((q - 0.14f) / 0.08f, 2.0f));
+                const float rim = 0.2f * std::exp (-std::pow ((q - 0.18f) / 0.1f, 2.0f));
                 const float body = 0.55f + 0.18f * TipNoise::smoothstep (0.25f, 1.0f, q);
-                const float grain = 0.16f * (TipNoise::fractal ((float) x * 0.09f, (float) y * 0.22f, seed + 7u, 3) - 0.5f);
-                const float peak = 0.2f * headRadius;
-                t.relief[i] = peak * TipNoise::smoothstep (0.0f, 0.07f, q) * (body + rim + grain);
+                const float grain = 0.1f * (TipNoise::fractal ((float) x * 0.09f, (float) y * 0.22f, seed + 7u, 3) - 0.5f);
+                const float peak = 0.09f * headRadius;
+                t.relief[i] = peak * TipNoise::smoothstep (0.0f, 0.2f, q) * (body + rim + grain);
                 t.mix[i] = 0.93f + 0.07f * TipNoise::fractal ((float) x * 0.1f, (float) y * 0.1f, seed + 3u, 2);
             }
         return t;
@@ -111,19 +111,22 @@ namespace
 
     // A thick round blob laid with a loaded round brush and twisted off: a dome of paint, a small lip at
     // its edge, the bristles' swirl in its top, two colours turned into each other along the swirl.
-    Touch paintBlob (int size, TipRandom& random)
+    // A pressed blob (squash below 1) is wider than high: the automatic grid spaces its cells by the
+    // narrowest tip, so a few pressed blobs among round ones close the layer of paint.
+    Touch paintBlob (int size, TipRandom& random, float squash)
     {
         const uint32_t seed = (uint32_t) random.nextBits();
         const int s = (size + 3) / 4 * 4;
-        Touch t (s, s);
-        const float c = 0.5f * (float) s, radius = 0.45f * (float) s;
+        const int h = ((int) ((float) s * squash) + 3) / 4 * 4;
+        Touch t (s, h);
+        const float c = 0.5f * (float) s, radius = 0.47f * (float) s;
         const float twist = random.range (7.0f, 11.0f) * (random.next() < 0.5f ? -1.0f : 1.0f);
-        const float grooves = (float) (9 + random.below (5));
+        const float grooves = (float) (5 + random.below (3));
         const float turn = random.range (0.0f, 2.0f * pi);
-        for (int y = 0; y < s; ++y)
+        for (int y = 0; y < h; ++y)
             for (int x = 0; x < s; ++x)
             {
-                const float px = (float) x + 0.5f - c, py = (float) y + 0.5f - c;
+                const float px = (float) x + 0.5f - c, py = ((float) y + 0.5f - 0.5f * (float) h) / squash;
                 const float a = std::atan2 (py, px);
                 const float r = radius * ragged (a, seed, 0.05f);
                 const float dist = std::hypot (px, py);
@@ -134,8 +137,8 @@ namespace
                 const float rho = TipNoise::clamp01 (dist / r);
                 const float dome = std::pow (std::max (0.0f, 1.0f - rho * rho), 0.65f);
                 const float lip = 0.12f * std::exp (-std::pow ((rho - 0.86f) / 0.07f, 2.0f));
-                const float swirlPhase = grooves * a + twist * rho + turn + 2.5f * TipNoise::fractal ((float) x * 0.03f, (float) y * 0.03f, seed + 2u, 2);
-                const float swirl = 0.05f * std::sin (swirlPhase) * TipNoise::smoothstep (0.08f, 0.45f, rho) * (1.0f - 0.6f * rho);
+                const float swirlPhase = grooves * a + twist * rho + turn + 5.0f * TipNoise::fractal ((float) x * 0.025f, (float) y * 0.025f, seed + 2u, 3);
+                const float swirl = 0.035f * std::sin (swirlPhase) * TipNoise::smoothstep (0.08f, 0.45f, rho) * (1.0f - 0.6f * rho);
                 const float grain = 0.04f * (TipNoise::fractal ((float) x * 0.12f, (float) y * 0.12f, seed + 5u, 3) - 0.5f);
                 t.relief[i] = 0.34f * radius * (dome + lip + swirl + grain);
                 t.mix[i] = TipNoise::clamp01 (0.7f + 0.2f * std::sin (0.5f * swirlPhase + 1.3f) * rho
@@ -188,7 +191,7 @@ namespace
             { "Pointillism_Brushes", "Pointillism-1", 601, { Kind::round }, 48, 76, 104 },
             { "Pointillism_Brushes", "Pointillism-2", 602, { Kind::oval, Kind::oval, Kind::round }, 48, 84, 116 },
             { "Pointillism_Brushes", "Pointillism-3", 603, { Kind::comma, Kind::comma, Kind::round }, 40, 96, 128 },
-            { "Velimora_2_Brushes", "CircularDabs-1", 604, { Kind::blob }, 24, 150, 196 },
+            { "Velimora_2_Brushes", "CircularDabs-1", 604, { Kind::blob, Kind::blob, Kind::blob, Kind::blob, Kind::blob, Kind::pressedBlob }, 24, 150, 196 },
             { "Velimora_2_Brushes", "PetalStroke-1", 605, { Kind::petal }, 20, 210, 280 },
         };
         return list;
@@ -198,7 +201,8 @@ namespace
     {
         switch (kind)
         {
-            case Kind::blob:  return paintBlob (size, random);
+            case Kind::blob:  return paintBlob (size, random, 1.0f);
+            case Kind::pressedBlob: return paintBlob (size, random, 0.6f);
             case Kind::petal: return paintPetal (size, random);
             default:          return paintSmallTouch (kind, size, random);
         }

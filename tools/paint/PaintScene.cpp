@@ -57,6 +57,10 @@ PaintScene::PaintScene (SxRef<SxImageRgbaBytes> photo, SxRef<SxImageRgbaBytes> w
     if (error.isEmpty() && ! canvasStyle)
     {
         auto layer = LayerPrototypeTable::create (style.kind);
+        // As the application adds a layer: a new instance, then its kind's own randomisation (the
+        // constructors randomise only as their base kinds).
+        if (layer != nullptr)
+            layer->randomizeSettings();
         if (layer == nullptr)
             error = "unknown layer kind: " + style.kind;
         else if (fx)
