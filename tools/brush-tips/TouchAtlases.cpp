@@ -53,7 +53,8 @@ namespace
         const int w = size, h = std::max (8, ((int) ((float) size * aspect) + 3) / 4 * 4);
         Touch t (w, h);
         const float cx = 0.5f * (float) w, cy = 0.5f * (float) h;
-        const float headRadius = (kind == Kind::comma ? 0.40f : 0.46f) * (float) h;
+        // The touch keeps a margin in its cell: touches laid at the grid's spacing leave small gaps.
+        const float headRadius = (kind == Kind::comma ? 0.34f : 0.4f) * (float) h;
 
         // The comma: a round head and a tail that curls off and thins to nothing.
         struct Disc { float x, y, r; };
@@ -69,7 +70,7 @@ namespace
                                    headRadius * std::pow (1.0f - u, 1.4f) + 0.8f });
             }
         }
-        const float rx = kind == Kind::round ? headRadius : 0.46f * (float) w, ry = headRadius;
+        const float rx = kind == Kind::round ? headRadius : 0.4f * (float) w, ry = headRadius;
 
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
@@ -138,9 +139,9 @@ namespace
                 const float dome = std::pow (std::max (0.0f, 1.0f - rho * rho), 0.65f);
                 const float lip = 0.12f * std::exp (-std::pow ((rho - 0.86f) / 0.07f, 2.0f));
                 const float swirlPhase = grooves * a + twist * rho + turn + 5.0f * TipNoise::fractal ((float) x * 0.025f, (float) y * 0.025f, seed + 2u, 3);
-                const float swirl = 0.035f * std::sin (swirlPhase) * TipNoise::smoothstep (0.08f, 0.45f, rho) * (1.0f - 0.6f * rho);
+                const float swirl = 0.018f * std::sin (swirlPhase) * TipNoise::smoothstep (0.08f, 0.45f, rho) * (1.0f - 0.6f * rho);
                 const float grain = 0.04f * (TipNoise::fractal ((float) x * 0.12f, (float) y * 0.12f, seed + 5u, 3) - 0.5f);
-                t.relief[i] = 0.34f * radius * (dome + lip + swirl + grain);
+                t.relief[i] = 0.8f * radius * (dome + lip + swirl + grain);
                 t.mix[i] = TipNoise::clamp01 (0.7f + 0.2f * std::sin (0.5f * swirlPhase + 1.3f) * rho
                                               + 0.15f * (TipNoise::fractal ((float) x * 0.05f, (float) y * 0.05f, seed + 9u, 2) - 0.5f));
             }
