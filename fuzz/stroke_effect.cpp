@@ -1,11 +1,14 @@
-// The settings of the brush-stroke effects (the base effect, the impression variant, the impressionist one and
-// the dab painter Macchia), read from a
+// The settings of the brush-stroke effects (the base effect, the impression variant, the impressionist one,
+// the dab painter Macchia and its touch styles Pointillism, Bokeh Impasto and Petal Stroke), read from a
 // property-set stream: their settings tables, stroke lists (dab blocks), point masks, selective mask,
 // density bands, mask recipe, shading and detail ellipses; each stored text also as a sprite sheet index.
 
 #include "FuzzSupport.h"
 
+#include "effects/family/BokehImpastoEffect.h"
 #include "effects/family/Macchia.h"
+#include "effects/family/PetalStrokeEffect.h"
+#include "effects/family/PointillismD.h"
 #include "effects/stroke/ManualBrushValues.h"
 #include "effects/stroke/VelimoraEffect.h"
 #include "effects/stroke/impressionism/Impressionism.h"
@@ -68,7 +71,10 @@ VELIMORA_FUZZ_SEEDS (stroke_effect)
 
     for (const auto& variant : { std::unique_ptr<VelimoraEffect> (new ImpressionEffect()),
                                  std::unique_ptr<VelimoraEffect> (new Impressionism()),
-                                 std::unique_ptr<VelimoraEffect> (new Macchia()) })
+                                 std::unique_ptr<VelimoraEffect> (new Macchia()),
+                                 std::unique_ptr<VelimoraEffect> (new PointillismD()),
+                                 std::unique_ptr<VelimoraEffect> (new BokehImpastoEffect()),
+                                 std::unique_ptr<VelimoraEffect> (new PetalStrokeEffect()) })
     {
         SxPropertySet stored;
         variant->saveSettings (stored, {});
@@ -100,6 +106,21 @@ VELIMORA_FUZZ_TARGET (stroke_effect)
     ManualBrushValues::resetShared();
     {
         Macchia effect;
+        effect.loadSettings (set, {});
+    }
+    ManualBrushValues::resetShared();
+    {
+        PointillismD effect;
+        effect.loadSettings (set, {});
+    }
+    ManualBrushValues::resetShared();
+    {
+        BokehImpastoEffect effect;
+        effect.loadSettings (set, {});
+    }
+    ManualBrushValues::resetShared();
+    {
+        PetalStrokeEffect effect;
         effect.loadSettings (set, {});
     }
 
