@@ -6,12 +6,13 @@
 #include "imaging/input/PhotoInput.h"
 #include "imaging/random/ImageRandom.h"
 
+#include <algorithm>
 #include <cstdio>
 
 // The painting styles beside Impressionism in one run: a 12-megapixel photo (building.jpg upscaled to
 // 4000 x 3000) painted at full resolution through the paint scene (photo, stand-in canvas, the style's
-// layers). Per row: seconds, automatic dabs, the ratio to Impressionism's seconds in the same run, and
-// the peak resident memory of the row (reset through /proc/self/clear_refs before it starts). A style
+// layers). Per row: seconds, automatic dabs, the ratio to Impressionism's seconds in the same run (and
+// per dab, for styles that lay many more dabs), and the peak resident memory of the row (reset through /proc/self/clear_refs before it starts). A style
 // issue adds its rows.
 namespace
 {
@@ -30,6 +31,9 @@ namespace
             { "Impressionism", { "Impressionism", "", {} } },
             { "Macchia dry", { "Macchia", "", { { "wetness", "0" }, { "paintGloss", "0.4" }, { "castShadowStrength", "0.5" } } } },
             { "Macchia wet", { "Macchia", "", { { "wetness", "0.5" }, { "paintGloss", "0.4" }, { "castShadowStrength", "0.5" } } } },
+            { "Pointillism", { "PointillismD", "", {} } },
+            { "Bokeh Impasto", { "BokehImpastoEffect", "", { { "paintGloss", "0.4" }, { "castShadowStrength", "0.5" } } } },
+            { "Petal Stroke", { "PetalStrokeEffect", "", { { "paintGloss", "0.4" }, { "castShadowStrength", "0.5" } } } },
         };
         return table;
     }
@@ -47,7 +51,7 @@ namespace
         maxTextureSize = getMaxTextureSize();
         for (auto _ : state)
         {
-            double reference = 0.0;
+            double reference = 0.0, referencePerDab = 0.0;
             for (const auto& row : rows())
             {
                 auto photo = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (benchFixturePhoto ("building.jpg").getFullPathName()));
@@ -76,17 +80,23 @@ namespace
                     state.SkipWithError ("nothing was painted");
                     return;
                 }
+                const double perDab = t.total / (double) std::max<size_t> (t.painting.dabs, 1);
                 if (reference == 0.0)
+                {
                     reference = t.total;
+                    referencePerDab = perDab;
+                }
                 const double ratio = t.total / reference;
+                const double perDabRatio = perDab / referencePerDab;
                 const double peak = (double) procStatusKb ("VmHWM:") / 1024.0;
                 const juce::String key = juce::String (row.name).replace (" ", "_");
                 state.counters[(key + "_s").toStdString()] = t.total;
                 state.counters[(key + "_ratio").toStdString()] = ratio;
+                state.counters[(key + "_per_dab_ratio").toStdString()] = perDabRatio;
                 state.counters[(key + "_peak_MB").toStdString()] = peak;
-                std::printf ("%-16s %d x %d: %6.2f s, %8zu dabs, ratio %.2f, peak %.0f MB (painting %.2f s, composite %.2f s)\n",
-                             row.name, result->getWidth(), result->getHeight(), t.total, t.painting.dabs, ratio, peak,
-                             t.painting.total, t.composite);
+                std::printf ("%-16s %d x %d: %6.2f s, %8zu dabs, ratio %.2f, per dab %.2f, peak %.0f MB (painting %.2f s, composite %.2f s)\n",
+                             row.name, result->getWidth(), result->getHeight(), t.total, t.painting.dabs, ratio, perDabRatio,
+                             peak, t.painting.total, t.composite);
             }
         }
     }

@@ -165,7 +165,11 @@ void Macchia::render (RenderContext& context)
     const int paintedWidth = renderImage.get() != nullptr ? renderImage->getWidth() : width;
     const int paintedHeight = renderImage.get() != nullptr ? renderImage->getHeight() : height;
     paintedImage = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (paintedWidth, paintedHeight));
-    buildDetailMask (context);
+    // Only the extra-detail pass reads the detail mask.
+    if (usesPaintDetail())
+        buildDetailMask (context);
+    else
+        getDetailMask() = {};
     timings.detailMask = laps.next();
 
     // Pass sizes, amounts and bristle strength from the sheet's factors.

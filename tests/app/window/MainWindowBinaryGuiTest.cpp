@@ -427,3 +427,110 @@ TEST (MainWindowBinary, APersonAddsMacchiaAndDragsGloss)
 
     s.quit();
 }
+
+namespace
+{
+    // The wheel over the ADJUST column until the named component's bottom is in sight below the title,
+    // and it rests there (two reads of the map agree on its place).
+    ComponentMap scrollIntoColumn (Session& s, const ComponentMap& start, const juce::String& title, const juce::String& name)
+    {
+        auto& x = *s.display;
+        auto map = start;
+        const auto* heading = map.findText (title);
+        if (heading == nullptr)
+            return map;
+        const juce::Point<int> column (heading->bounds.getCentreX(), heading->bounds.getBottom() + 120);
+        const int columnBottom = heading->bounds.getBottom() + 270;
+        for (int round = 0; round < 4; ++round)
+        {
+            const auto* e = map.find (name);
+            if (e != nullptr && e->bounds.getBottom() < columnBottom && e->bounds.getY() > heading->bounds.getBottom())
+                break;
+            for (int i = 0; i < 12; ++i)
+            {
+                x.press (column, 5);
+                x.release (column, 5);
+                x.pause (40);
+            }
+            map = s.waitFor ([&] (const ComponentMap& m) {
+                const auto* c = m.find (name);
+                return c != nullptr && c->bounds.getBottom() < columnBottom;
+            }, 10000);
+        }
+        for (int i = 0; i < 20; ++i)
+        {
+            x.pause (300);
+            const ComponentMap next (s.map);
+            const auto* a = map.find (name);
+            const auto* b = next.find (name);
+            const bool resting = a != nullptr && b != nullptr && a->bounds == b->bounds;
+            map = next;
+            if (resting)
+                break;
+        }
+        return map;
+    }
+}
+
+// A Petal Stroke layer from the Impasto group: a click on "Directional" shows the direction pad; a drag
+// of its puck turns every stroke, re-renders, and one Ctrl+Z takes the drag back.
+TEST (MainWindowBinary, APersonTurnsPetalStrokesWithTheDirectionPad)
+{
+    Session s;
+    ASSERT_TRUE (s.start (true)) << "no window";
+    s.waitForIdle();
+    auto map = addLayer (s, "Impasto >", "Petal Stroke");
+    auto& x = *s.display;
+    const auto windowBounds = x.boundsOf (s.window);
+    const juce::String title ("ADJUST : Petal Stroke");
+    ASSERT_NE (map.findText (title), nullptr) << "no Petal Stroke layer";
+
+    // A new layer may come Directional already: then Dynamic first, as a person would find it.
+    map = scrollIntoColumn (s, map, title, "strokeDirectionSegment");
+    if (map.find ("directionSlider") != nullptr)
+    {
+        const auto* dynamic = map.findText ("Dynamic");
+        ASSERT_NE (dynamic, nullptr) << "no Dynamic segment";
+        x.click (dynamic->centre());
+        x.pause (500);
+        map = s.waitFor ([] (const ComponentMap& m) { return m.find ("directionSlider") == nullptr; }, 10000);
+        map = s.waitForIdle (120000);
+    }
+    ASSERT_EQ (map.find ("directionSlider"), nullptr) << "the direction pad shows while Dynamic";
+
+    const auto* directional = map.findText ("Directional");
+    ASSERT_NE (directional, nullptr) << "no Directional segment";
+    for (int attempt = 0; attempt < 3 && map.find ("directionSlider") == nullptr; ++attempt)
+    {
+        x.click (directional->centre());
+        map = s.waitFor ([] (const ComponentMap& m) { return m.find ("directionSlider") != nullptr; }, 10000);
+    }
+    ASSERT_NE (map.find ("directionSlider"), nullptr) << "a click on Directional did not show the direction pad";
+    x.pause (500);
+    map = s.waitForIdle (120000);
+    map = scrollIntoColumn (s, map, title, "directionSlider");
+    x.pause (800);
+    const auto before = viewPixels (s.shot ("petal-stroke-window-1-directional.png"), windowBounds, map);
+
+    // The puck dragged round the ring to the left: every stroke turns to lie across.
+    const auto* pad = map.find ("directionSlider");
+    ASSERT_NE (pad, nullptr);
+    const auto c = pad->centre();
+    x.drag ({ c.x + 17, c.y }, { c.x - 17, c.y + 2 }, 16);
+    x.moveTo ({ windowBounds.getX() + 20, windowBounds.getBottom() - 20 });
+    x.pause (500);
+    map = s.waitForIdle (120000);
+    x.pause (800);
+    const auto turned = viewPixels (s.shot ("petal-stroke-window-2-turned.png"), windowBounds, map);
+    EXPECT_GT (meanCaptureDifference (before, turned), 1.0) << "the puck drag did not re-render the strokes";
+
+    map = s.undo();
+    const auto undone = viewPixels (s.shot ("petal-stroke-window-3-undone.png"), windowBounds, map);
+    EXPECT_LT (meanCaptureDifference (before, undone), 0.5 * meanCaptureDifference (before, turned))
+        << "one Ctrl+Z did not take the drag back";
+    const ComponentMap after (s.map);
+    EXPECT_NE (after.findText (title), nullptr) << "the undo went past the drag";
+    EXPECT_NE (after.find ("directionSlider"), nullptr) << "the undo went past the Directional click";
+
+    s.quit();
+}
