@@ -136,12 +136,12 @@ namespace
                 if (t.coverage[i] <= 0.0f)
                     continue;
                 const float rho = TipNoise::clamp01 (dist / r);
-                const float dome = std::pow (std::max (0.0f, 1.0f - rho * rho), 0.65f);
-                const float lip = 0.12f * std::exp (-std::pow ((rho - 0.86f) / 0.07f, 2.0f));
+                const float dome = std::pow (std::max (0.0f, 1.0f - rho * rho), 0.9f);
+                const float lip = 0.04f * std::exp (-std::pow ((rho - 0.88f) / 0.06f, 2.0f));
                 const float swirlPhase = grooves * a + twist * rho + turn + 5.0f * TipNoise::fractal ((float) x * 0.025f, (float) y * 0.025f, seed + 2u, 3);
                 const float swirl = 0.018f * std::sin (swirlPhase) * TipNoise::smoothstep (0.08f, 0.45f, rho) * (1.0f - 0.6f * rho);
                 const float grain = 0.04f * (TipNoise::fractal ((float) x * 0.12f, (float) y * 0.12f, seed + 5u, 3) - 0.5f);
-                t.relief[i] = 0.8f * radius * (dome + lip + swirl + grain);
+                t.relief[i] = 1.1f * radius * (dome + lip + swirl + grain);
                 t.mix[i] = TipNoise::clamp01 (0.7f + 0.2f * std::sin (0.5f * swirlPhase + 1.3f) * rho
                                               + 0.15f * (TipNoise::fractal ((float) x * 0.05f, (float) y * 0.05f, seed + 9u, 2) - 0.5f));
             }
