@@ -311,12 +311,12 @@ namespace
                     normalAt (t, x, y, n);
                     const float nx = 2.0f * n[0] - 1.0f, ny = 2.0f * n[1] - 1.0f, nz = n[2];
                     const float light = std::max (0.0f, -0.45f * nx - 0.45f * ny + 0.77f * nz);
-                    const float spec = std::pow (std::max (0.0f, -0.3f * nx - 0.3f * ny + 0.9f * nz), 24.0f);
+                    const float sheen = std::pow (std::max (0.0f, -0.3f * nx - 0.3f * ny + 0.9f * nz), 24.0f);
                     uint8_t* q = sheet.data() + ((size_t) (oy + (tip.y + y) / 2) * (size_t) sheetWidth + (size_t) ((tip.x + x) / 2)) * 4;
                     for (int c = 0; c < 3; ++c)
                     {
                         const float paint = paintA[c] * t.mix[i] + paintB[c] * (1.0f - t.mix[i]);
-                        const float lit = TipNoise::clamp01 (paint * (0.25f + 0.95f * light) + 0.35f * spec);
+                        const float lit = TipNoise::clamp01 (paint * (0.25f + 0.95f * light) + 0.35f * sheen);
                         q[c] = (uint8_t) std::lround ((float) q[c] * (1.0f - a) + 255.0f * lit * a);
                     }
                 }
