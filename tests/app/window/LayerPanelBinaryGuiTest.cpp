@@ -201,6 +201,10 @@ TEST (LayerPanelBinary, APersonBuildsReordersRenamesHidesAndRemovesLayers)
             x.pause (600);
             ASSERT_TRUE (s.clickNamed ("removeLayerButton"));
             map = s.waitFor ([] (const ComponentMap& m) { return m.findText ("Alla Prima") == nullptr; }, 10000);
+            // The rows follow the removal's render: only a row still there once it has ended was missed.
+            s.waitForIdle();
+            x.pause (600);
+            map = ComponentMap (s.map);
         }
         if (map.findText ("Alla Prima") != nullptr)
             s.shot ("layer-panel-not-removed.png");
