@@ -407,7 +407,6 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadingPass (SxImage
     glActiveTexture (GL_TEXTURE2);
     glBindTexture (GL_TEXTURE_2D, 0);
     shadowBuffer.release();
-    shadowReady = false;
 
     glActiveTexture (GL_TEXTURE0);
     if (readBackBuffer.ensureSize (target.getWidth(), target.getHeight()))
