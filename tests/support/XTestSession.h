@@ -405,6 +405,16 @@ namespace XTestSession
             return false;
         }
 
+        /** What a failed wait saw: the modal component and the showing windows' titles, for the log. */
+        juce::String summary() const
+        {
+            juce::StringArray texts;
+            for (auto& e : entries)
+                if (e.visible && e.text.isNotEmpty() && texts.size() < 16)
+                    texts.addIfNotAlreadyThere (e.text);
+            return juce::String (valid ? "map" : "no readable map") + ", modal \"" + modal + "\", texts: " + texts.joinIntoString (" | ");
+        }
+
         struct Command { int id; juce::String name; bool enabled; };
         std::vector<Entry> entries;
         std::vector<Command> commands;

@@ -192,13 +192,23 @@ TEST (LayerPanelBinary, APersonBuildsReordersRenamesHidesAndRemovesLayers)
 
     // "Alla Prima" selected and removed with the remove button, then Ctrl+Z brings it back.
     {
-        const auto origin = rowOrigin (map, "Alla Prima");
-        ASSERT_TRUE (origin.has_value());
-        x.click (*origin + juce::Point<int> (236, 30));
-        x.pause (400);
-        ASSERT_TRUE (s.clickNamed ("removeLayerButton"));
-        map = s.waitFor ([] (const ComponentMap& m) { return m.findText ("Alla Prima") == nullptr; }, 10000);
-        EXPECT_EQ (map.findText ("Alla Prima"), nullptr) << "not removed";
+        // The row clicked, then the remove button; again if a busy machine lost either click.
+        for (int attempt = 0; attempt < 3 && map.findText ("Alla Prima") != nullptr; ++attempt)
+        {
+            const auto origin = rowOrigin (map, "Alla Prima");
+            ASSERT_TRUE (origin.has_value());
+            x.click (*origin + juce::Point<int> (236, 30));
+            x.pause (600);
+            ASSERT_TRUE (s.clickNamed ("removeLayerButton"));
+            map = s.waitFor ([] (const ComponentMap& m) { return m.findText ("Alla Prima") == nullptr; }, 10000);
+            // The rows follow the removal's render: only a row still there once it has ended was missed.
+            s.waitForIdle();
+            x.pause (600);
+            map = ComponentMap (s.map);
+        }
+        if (map.findText ("Alla Prima") != nullptr)
+            s.shot ("layer-panel-not-removed.png");
+        EXPECT_EQ (map.findText ("Alla Prima"), nullptr) << "not removed: " << map.summary();
         map = s.waitForIdle();
         EXPECT_EQ (namesTopDown (map, all).joinIntoString (","), "Alla Prima copy,Sky Glaze,Canvas");
         x.focus (s.window);

@@ -96,51 +96,56 @@ TEST (MainWindowBinary, APersonPaintsAPhotoAdjustsItUndoesAndSaves)
     auto& x = *s.display;
     const auto windowBounds = x.boundsOf (s.window);
 
-    // Get Photo, the path typed into the open panel, Return.
-    auto map = s.waitFor ([] (const ComponentMap& m) { auto* b = m.find ("getPhotoButton"); return b != nullptr && b->enabled; });
-    const auto* getPhoto = map.find ("getPhotoButton");
-    ASSERT_NE (getPhoto, nullptr) << "no get-photo button";
-    x.click (getPhoto->centre());
-    map = s.waitFor ([] (const ComponentMap& m) { return m.modal.isNotEmpty(); }, 10000);
-    if (map.modal.isEmpty())
-    {
-        // Seen once on a heavily loaded machine: the first click found no panel. A person clicks again.
-        x.click (getPhoto->centre());
-        map = s.waitFor ([] (const ComponentMap& m) { return m.modal.isNotEmpty(); }, 10000);
-    }
-    ASSERT_TRUE (map.modal.isNotEmpty()) << "no open panel";
-    x.pause (500);
-    // The panel's file name field sits right of its "file:" caption.
-    map = s.waitFor ([] (const ComponentMap& m) { return m.findText ("file:") != nullptr; }, 20000);
+    // Get Photo, the path typed into the open panel, Return. A person retries what a loaded machine lost: the panel opened again, the path typed again, Open
+    // clicked again, until the panel closes on the photo.
     const auto path = s.photo.getFullPathName();
-    // On a loaded machine keys typed before the click has focused the field go elsewhere: a person
-    // looks at the field and types the path again.
-    for (int attempt = 0; attempt < 3; ++attempt)
+    auto map = s.waitFor ([] (const ComponentMap& m) { auto* b = m.find ("getPhotoButton"); return b != nullptr && b->enabled; });
+    for (int round = 0; round < 3; ++round)
     {
-        if (const auto* caption = map.findText ("file:"))
-            x.click ({ caption->bounds.getRight() + 60, caption->bounds.getCentreY() });
-        x.pause (300);
-        x.key (XK_a, { XK_Control_L });
-        x.type (path);
-        map = s.waitFor ([&path] (const ComponentMap& m) { return m.findText (path) != nullptr; }, 10000);
-        if (map.findText (path) != nullptr)
+        map = ComponentMap (s.map);
+        if (map.modal.isEmpty())
+        {
+            const auto* getPhoto = map.find ("getPhotoButton");
+            ASSERT_NE (getPhoto, nullptr) << "no get-photo button";
+            x.click (getPhoto->centre());
+            map = s.waitFor ([] (const ComponentMap& m) { return m.modal.isNotEmpty(); }, 15000);
+            if (map.modal.isEmpty())
+                continue;
+        }
+        x.pause (500);
+        // The panel's file name field sits right of its "file:" caption.
+        map = s.waitFor ([] (const ComponentMap& m) { return m.findText ("file:") != nullptr; }, 20000);
+        for (int attempt = 0; attempt < 3 && map.findText (path) == nullptr; ++attempt)
+        {
+            if (const auto* caption = map.findText ("file:"))
+                x.click ({ caption->bounds.getRight() + 60, caption->bounds.getCentreY() });
+            x.pause (300);
+            x.key (XK_a, { XK_Control_L });
+            x.type (path);
+            map = s.waitFor ([&path] (const ComponentMap& m) { return m.findText (path) != nullptr; }, 10000);
+        }
+        x.key (XK_Return);
+        // The path picked the file; Open confirms it if the panel is still up.
+        map = s.waitFor ([] (const ComponentMap& m) { return m.modal.isEmpty(); }, 3000);
+        if (map.modal.isNotEmpty())
+            if (const auto* open = map.findText ("Open"); open != nullptr && open->enabled)
+                x.click (open->centre());
+        map = s.waitFor ([] (const ComponentMap& m) { return m.modal.isEmpty(); }, 15000);
+        if (map.modal.isEmpty())
             break;
-    }
-    EXPECT_NE (map.findText (path), nullptr) << "the typed path is not in the panel";
-    x.key (XK_Return);
-    x.pause (500);
-    // The path picked the file; Open confirms it.
-    map = ComponentMap (s.map);
-    if (map.modal.isNotEmpty())
-    {
-        if (const auto* open = map.findText ("Open"); open != nullptr && open->enabled)
-            x.click (open->centre());
-        else
-            x.key (XK_Return);
     }
 
     // After the first render the document controls are on.
-    map = s.waitForIdle();
+    map = s.waitForIdle (60000);
+    if (! map.commandEnabled ("Save Photo..."))
+    {
+        // Commands follow the keyboard focus: with no window manager a closed panel may leave none.
+        x.focus (s.window);
+        map = s.waitForIdle (30000);
+    }
+    if (! map.commandEnabled ("Save Photo..."))
+        s.shot ("window-steps-1-not-open.png");
+    ASSERT_TRUE (map.commandEnabled ("Save Photo...")) << "the photo did not open: " << map.summary();
     for (auto* name : { "Save Photo...", "Print", "Undo", "Redo", "Select All", "Zoom In", "Zoom Out", "Get Photo..." })
         EXPECT_TRUE (map.commandEnabled (name)) << name;
     for (auto* name : { "savePhotoButton", "undoButton", "redoButton", "zoomInButton", "zoomOutButton" })
