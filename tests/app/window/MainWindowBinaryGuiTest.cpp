@@ -492,21 +492,22 @@ TEST (MainWindowBinary, APersonTurnsPetalStrokesWithTheDirectionPad)
 
     // A new layer may come Directional already: then Dynamic first, as a person would find it.
     map = scrollIntoColumn (s, map, title, "strokeDirectionSegment");
-    if (map.find ("directionSlider") != nullptr)
+    // A click spent while the column still glides is clicked again.
+    for (int attempt = 0; attempt < 3 && map.find ("directionSlider") != nullptr; ++attempt)
     {
         const auto* dynamic = map.findText ("Dynamic");
         ASSERT_NE (dynamic, nullptr) << "no Dynamic segment";
         x.click (dynamic->centre());
         x.pause (500);
         map = s.waitFor ([] (const ComponentMap& m) { return m.find ("directionSlider") == nullptr; }, 10000);
-        map = s.waitForIdle (120000);
     }
+    map = s.waitForIdle (120000);
     ASSERT_EQ (map.find ("directionSlider"), nullptr) << "the direction pad shows while Dynamic";
 
-    const auto* directional = map.findText ("Directional");
-    ASSERT_NE (directional, nullptr) << "no Directional segment";
     for (int attempt = 0; attempt < 3 && map.find ("directionSlider") == nullptr; ++attempt)
     {
+        const auto* directional = map.findText ("Directional");
+        ASSERT_NE (directional, nullptr) << "no Directional segment";
         x.click (directional->centre());
         map = s.waitFor ([] (const ComponentMap& m) { return m.find ("directionSlider") != nullptr; }, 10000);
     }
