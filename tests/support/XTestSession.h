@@ -347,6 +347,7 @@ namespace XTestSession
             juce::String name, id, text;
             juce::Rectangle<int> bounds;
             bool visible = false, enabled = false;
+            float alpha = 1.0f;   // the component's own opacity: 0 for a row a layout has faded out
             juce::Point<int> centre() const { return bounds.getCentre(); }
         };
 
@@ -365,6 +366,8 @@ namespace XTestSession
                         e.bounds = { (int) (*b)[0], (int) (*b)[1], (int) (*b)[2], (int) (*b)[3] };
                     e.visible = (bool) c["visible"];
                     e.enabled = (bool) c["enabled"];
+                    if (c.hasProperty ("alpha"))
+                        e.alpha = (float) (double) c["alpha"];
                     entries.push_back (e);
                 }
             if (auto* list = parsed["commands"].getArray())

@@ -15,6 +15,7 @@ namespace
         entry->setProperty ("id", component.getComponentID());
         entry->setProperty ("bounds", boundsOf (component));
         entry->setProperty ("visible", component.isShowing());
+        entry->setProperty ("alpha", component.getAlpha());   // a layout's faded-out row still shows
         entry->setProperty ("enabled", component.isEnabled());
         entry->setProperty ("text", ComponentMapWriter::textOf (component));
         list.add (juce::var (entry));

@@ -477,6 +477,16 @@ namespace
     }
 }
 
+namespace
+{
+    // The direction row and its pad show: the row not hidden and not faded out by the page's layout.
+    bool directionPadShows (const ComponentMap& m)
+    {
+        const auto* row = m.find ("directionComponent");
+        return row != nullptr && row->alpha > 0.5f && m.find ("directionSlider") != nullptr;
+    }
+}
+
 // A Petal Stroke layer from the Impasto group: a click on "Directional" shows the direction pad; a drag
 // of its puck turns every stroke, re-renders, and one Ctrl+Z takes the drag back.
 TEST (MainWindowBinary, APersonTurnsPetalStrokesWithTheDirectionPad)
@@ -493,25 +503,25 @@ TEST (MainWindowBinary, APersonTurnsPetalStrokesWithTheDirectionPad)
     // A new layer may come Directional already: then Dynamic first, as a person would find it.
     map = scrollIntoColumn (s, map, title, "strokeDirectionSegment");
     // A click spent while the column still glides is clicked again.
-    for (int attempt = 0; attempt < 3 && map.find ("directionSlider") != nullptr; ++attempt)
+    for (int attempt = 0; attempt < 3 && directionPadShows (map); ++attempt)
     {
         const auto* dynamic = map.findText ("Dynamic");
         ASSERT_NE (dynamic, nullptr) << "no Dynamic segment";
         x.click (dynamic->centre());
         x.pause (500);
-        map = s.waitFor ([] (const ComponentMap& m) { return m.find ("directionSlider") == nullptr; }, 10000);
+        map = s.waitFor ([] (const ComponentMap& m) { return ! directionPadShows (m); }, 10000);
     }
     map = s.waitForIdle (120000);
-    ASSERT_EQ (map.find ("directionSlider"), nullptr) << "the direction pad shows while Dynamic";
+    ASSERT_FALSE (directionPadShows (map)) << "the direction pad shows while Dynamic";
 
-    for (int attempt = 0; attempt < 3 && map.find ("directionSlider") == nullptr; ++attempt)
+    for (int attempt = 0; attempt < 3 && ! directionPadShows (map); ++attempt)
     {
         const auto* directional = map.findText ("Directional");
         ASSERT_NE (directional, nullptr) << "no Directional segment";
         x.click (directional->centre());
-        map = s.waitFor ([] (const ComponentMap& m) { return m.find ("directionSlider") != nullptr; }, 10000);
+        map = s.waitFor ([] (const ComponentMap& m) { return directionPadShows (m); }, 10000);
     }
-    ASSERT_NE (map.find ("directionSlider"), nullptr) << "a click on Directional did not show the direction pad";
+    ASSERT_TRUE (directionPadShows (map)) << "a click on Directional did not show the direction pad";
     x.pause (500);
     map = s.waitForIdle (120000);
     map = scrollIntoColumn (s, map, title, "directionSlider");
@@ -536,7 +546,7 @@ TEST (MainWindowBinary, APersonTurnsPetalStrokesWithTheDirectionPad)
         << "one Ctrl+Z did not take the drag back";
     const ComponentMap after (s.map);
     EXPECT_NE (after.findText (title), nullptr) << "the undo went past the drag";
-    EXPECT_NE (after.find ("directionSlider"), nullptr) << "the undo went past the Directional click";
+    EXPECT_TRUE (directionPadShows (after)) << "the undo went past the Directional click";
 
     s.quit();
 }
