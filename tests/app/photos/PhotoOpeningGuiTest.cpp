@@ -416,9 +416,12 @@ TEST (LayerCatalogue, ProductCatalogueNamesAndRegistryOrder)
     juce::StringArray listed;
     for (auto* layer : autoPaint.subCategories[0].layers)
         listed.add (layer->getClassName());
-    EXPECT_EQ (listed, juce::StringArray ({ "VelimoraEffect", "Impressionism", "GardenVelimoraEffect", "ImpressionEffect",
-                                           "Macchia" }));
-    EXPECT_TRUE (autoPaint.subCategories[1].layers.empty());
+    EXPECT_EQ (listed, juce::StringArray ({ "VelimoraEffect", "Impressionism", "PointillismD", "GardenVelimoraEffect",
+                                           "ImpressionEffect", "Macchia" }));
+    juce::StringArray impasto;
+    for (auto* layer : autoPaint.subCategories[1].layers)
+        impasto.add (layer->getClassName());
+    EXPECT_EQ (impasto, juce::StringArray ({ "PetalStrokeEffect", "BokehImpastoEffect" }));
     // The category's own kinds: the masked photo layers.
     juce::StringArray own;
     for (auto* layer : autoPaint.layers)
