@@ -165,11 +165,12 @@ TEST_F (TouchStylesRender, DualPassRendererWithEachKindsShine)
 // Dynamic ones turn with the photo's flow, whatever the stored direction.
 TEST_F (TouchStylesRender, DirectionalPetalsShareOneAngle)
 {
-    const auto photo = fixturePhoto ("fruits.jpg", 320, 300);
+    const auto photo = fixturePhoto ("fruits.jpg", 800, 750);
     for (int style : { PetalStrokeEffect::directional, PetalStrokeEffect::dynamic })
     {
         SCOPED_TRACE (style);
         RenderStack stack (photo);
+        stack.context.renderScale = 2.44f;
         // A flow that turns across the picture.
         auto field = std::make_shared<FloatGrid> (16u, 15, 0.0f);
         for (int y = 0; y < 15; ++y)
@@ -189,7 +190,7 @@ TEST_F (TouchStylesRender, DirectionalPetalsShareOneAngle)
             hi = std::max (hi, r);
         }
         SxBrush brush (60.0f, 1.0f, 1.0f);
-        layer.paintDab (SxVertex (160.0f, 150.0f), &brush, false);
+        layer.paintDab (SxVertex (400.0f, 375.0f), &brush, false);
         ASSERT_FALSE (layer.getHandStrokeDabs().empty());
         if (style == PetalStrokeEffect::directional)
         {
