@@ -1,6 +1,7 @@
 #include "effects/layers/masked/Tratto.h"
 
 #include "core/storage/StoredCount.h"
+#include "effects/layers/masked/panel/TrattoPanel.h"
 #include "effects/stroke/painting/HandStrokeMask.h"
 #include "gpu/edges/TensorEdgeMask.h"
 #include "gpu/gl/GPUImageOpenGLESContext.h"
@@ -143,6 +144,37 @@ juce::StringArray Tratto::slidersForEdgeType (int type)
             names.add (row.name);
     names.add ("lostEdgesSlider");
     return names;
+}
+
+void Tratto::getMainUI()
+{
+    MaskedPhotoLayer::getMainUI();
+    adjustPage.reset();
+    if (auto* page = prepareAdjustPage ("adjust"))
+    {
+        adjustPage = std::make_unique<TrattoPanel> (*this);
+        adjustPage->build (*page);
+        Layer::refreshControls();
+    }
+}
+
+void Tratto::refreshPageControls()
+{
+    if (adjustPage != nullptr)
+        adjustPage->updateVisibility (false);
+}
+
+void Tratto::forgetPageControls()
+{
+    adjustPage.reset();
+}
+
+void Tratto::applyMaskCommand (MaskCommand command)
+{
+    if (command == MaskCommand::fill || command == MaskCommand::clear)
+        fillMask (command == MaskCommand::fill);
+    else if (command == MaskCommand::invert)
+        invertWholeMask();
 }
 
 void Tratto::resetSettings()

@@ -4,6 +4,7 @@
 #include "layers/masks/SelectMaskData.h"
 
 class RandomFloatSource;
+class TrattoPanel;
 
 /**
     The "Tratto" layer: ink lines in one stroke colour along the photo's edges, drawn over the stack
@@ -45,6 +46,10 @@ public:
 
     /** The names of the "Adjust" sliders shown for an edge type (the colour and Lost Edges always). */
     static juce::StringArray slidersForEdgeType (int type);
+
+    /** The "Adjust" page: "Stroke Color", the current edge type's sliders and "Lost Edges". */
+    void getMainUI() override;
+    TrattoPanel* getAdjustPage() const noexcept { return adjustPage.get(); }
 
     //==========================================================================================
     // Mask.
@@ -102,6 +107,15 @@ public:
     bool densityBandsInverted = false;
     SelectMaskData selectiveMask;
 
+protected:
+    const char* addBrushTooltip() const override { return "Paint pen strokes onto the image"; }
+    const char* removeBrushTooltip() const override { return "Erase pen strokes"; }
+    /** Fill and Clear: fillMask; Invert: invertWholeMask. */
+    void applyMaskCommand (MaskCommand command) override;
+    /** The current edge type's sliders shown, the others hidden, animated. */
+    void refreshPageControls() override;
+    void forgetPageControls() override;
+
 private:
     struct EdgeCache
     {
@@ -114,6 +128,7 @@ private:
     void recordCache (int32_t stamp);
 
     RandomFloatSource* random = nullptr;
+    std::unique_ptr<TrattoPanel> adjustPage;
     SxRef<SxImageAlphaByte> edgeMask;
     SxRef<SxImageAlphaByte> lostEdgesMask;
     EdgeCache cache;
