@@ -160,6 +160,9 @@ TEST (MaskedLayerPanels, BrushesAndTheirOptionPanels)
         open.layer->createToolPanel();
         EXPECT_TRUE (open.brushes().brushOff->isSelected());
         EXPECT_EQ (open.layer->getCurrentTool(), open.brushes().brushOff);
+        // The new option panels show the shared values at once.
+        EXPECT_EQ (open.brushes().sizeOff->slider->getValue(), 200.0);
+        EXPECT_EQ (open.brushes().opacityOn->slider->getValue(), 0.4);
     }
 }
 

@@ -41,6 +41,7 @@ MaskBrushTools::MaskBrushTools (MaskedPhotoLayer& owner, const char* addTooltip,
     buildOptions (*brushOn, 0);
     buildOptions (*brushOff, 1);
     applyBrushValues();
+    showBrushValues();
 }
 
 MaskBrushTools::~MaskBrushTools()
