@@ -1,6 +1,8 @@
 #include "effects/layers/masked/Tratto.h"
 
 #include "core/storage/StoredCount.h"
+#include "core/services/AppServices.h"
+#include "effects/layers/masked/panel/MaskBrushTools.h"
 #include "effects/layers/masked/panel/TrattoPanel.h"
 #include "effects/stroke/painting/HandStrokeMask.h"
 #include "gpu/edges/TensorEdgeMask.h"
@@ -360,6 +362,21 @@ void Tratto::setSelectiveMaskData (const SelectMaskData& data, bool invalidateLa
     layerMask = {};
     if (invalidateLayer)
         invalidate();
+}
+
+void Tratto::selectiveMaskChanged (const SelectMaskData& mask)
+{
+    maskEditingEnded();
+    const SelectMaskData copy (mask);
+    setSelectiveMaskData (copy, true);
+}
+
+void Tratto::maskEditingEnded()
+{
+    if (auto* brushes = getBrushTools())
+        brushes->activateAddBrush();
+    else
+        AppServices::get().setActiveTool (nullptr);
 }
 
 void Tratto::buildMask (SxImageAlphaByte& mask, const RenderContext&)

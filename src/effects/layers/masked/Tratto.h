@@ -2,6 +2,7 @@
 
 #include "effects/layers/masked/MaskedPhotoLayer.h"
 #include "layers/masks/SelectMaskData.h"
+#include "layers/masks/SelectiveMaskDelegate.h"
 
 class RandomFloatSource;
 class TrattoPanel;
@@ -15,7 +16,8 @@ class TrattoPanel;
     A set without "opacity" or the colour keys loads invisible lines (opacity 0, colour alpha 0), as
     stored documents expect. Stored under the class name "Tratto".
 */
-class Tratto : public MaskedPhotoLayer
+class Tratto : public MaskedPhotoLayer,
+               public SelectiveMaskDelegate
 {
 public:
     static constexpr const char* className = "Tratto";
@@ -65,6 +67,17 @@ public:
     /** "Invert": the layer mask, the automatic mask when there is one, then invertMask. */
     void invertWholeMask();
     void setSelectiveMaskData (const SelectMaskData& data, bool invalidateLayer);
+
+    //==========================================================================================
+    // The selective-mask wizard's answers (message thread).
+
+    /** The add brush active again, then the mask taken (setSelectiveMaskData, invalidating). */
+    void selectiveMaskChanged (const SelectMaskData& mask) override;
+    /** Ignored: the automatic masks set the recipe themselves. */
+    void selectMaskRecipeChanged (const SelectMaskRecipe&) override {}
+    /** The add brush active again; the mask untouched. */
+    void maskEditingEnded() override;
+    void controlChanged (juce::Component* source) override { MaskedPhotoLayer::controlChanged (source); }
 
     void buildMask (SxImageAlphaByte& mask, const RenderContext& context) override;
 

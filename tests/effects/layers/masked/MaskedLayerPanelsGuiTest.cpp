@@ -334,3 +334,28 @@ TEST (TrattoAdjustPage, SlidersShownPerEdgeType)
     EXPECT_EQ (open.callback.undoSnapshots, 1);
     EXPECT_TRUE (layer.needsRender());
 }
+
+// The selective-mask wizard's answers bring the add brush back; a finished mask replaces the bands and
+// the strokes.
+TEST (TrattoAdjustPage, WizardAnswersBringTheAddBrushBack)
+{
+    OpenLayer open (kinds[1].make());
+    auto& layer = static_cast<Tratto&> (*open.layer);
+    auto& brushes = open.brushes();
+    open.services.setActiveTool (brushes.brushOff);
+    layer.maskEditingEnded();
+    EXPECT_TRUE (brushes.brushOn->isSelected());
+    EXPECT_EQ (layer.getCurrentTool(), brushes.brushOn);
+
+    open.fullMask();
+    layer.paintDab (SxVertex (20.0f, 20.0f));
+    layer.strokeFinished ({ SxVertex (20.0f, 20.0f) });
+    layer.densityBands.resize (1);
+    open.services.setActiveTool (brushes.brushOff);
+    layer.setNeedsRender (false);
+    layer.selectiveMaskChanged (SelectMaskData());
+    EXPECT_TRUE (brushes.brushOn->isSelected());
+    EXPECT_TRUE (layer.pointMasks.empty());
+    EXPECT_TRUE (layer.densityBands.empty());
+    EXPECT_TRUE (layer.needsRender());
+}

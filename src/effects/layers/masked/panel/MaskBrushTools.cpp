@@ -123,6 +123,15 @@ void MaskBrushTools::showBrushValues()
         slider->update();
 }
 
+void MaskBrushTools::activateAddBrush()
+{
+    auto& app = AppServices::get();
+    app.setActiveTool (nullptr);
+    app.setActiveTool (brushOn);
+    brushOn->updateCursor();
+    layer.selectTool (brushOn);
+}
+
 void MaskBrushTools::activateRememberedBrush()
 {
     auto& app = AppServices::get();

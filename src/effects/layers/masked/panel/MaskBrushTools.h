@@ -28,6 +28,8 @@ public:
     void applyBrushValues();
     /** The four sliders show the shared values (no notification). */
     void showBrushValues();
+    /** The active tool cleared, then the add brush active, its cursor refreshed, the layer's current tool. */
+    void activateAddBrush();
     /** The add brush becomes active; then the brush remembered from the kind's last panel, its cursor
         refreshed, becomes the layer's current tool. */
     void activateRememberedBrush();
