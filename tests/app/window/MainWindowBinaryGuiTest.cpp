@@ -476,7 +476,8 @@ namespace
 
 // A Soft Paint layer over the butterfly: a new layer shows nothing over the canvas; "Fill" lays the soft
 // paint over the whole picture, a drag of the remove brush across the wings takes it off along its path
-// (shown while the drag lasts and kept after it), one Ctrl+Z brings the full mask back.
+// (shown while the drag lasts and kept after it), one Ctrl+Z brings the full mask back. Then a Tratto
+// layer draws ink lines over it and shows the sliders of its edge type.
 TEST (MainWindowBinary, APersonFillsSoftPaintAndBrushesItOffTheWings)
 {
     Session s;
@@ -589,6 +590,23 @@ TEST (MainWindowBinary, APersonFillsSoftPaintAndBrushesItOffTheWings)
     // The brush keeps the size the keys gave it.
     const auto* sizeAfter = innerSlider (map, "manualBrushSizeSlider");
     EXPECT_TRUE (sizeAfter != nullptr && sizeAfter->text.getDoubleValue() == 200.0) << "the brush size slider lost its value";
+
+    // A Tratto layer on top: ink lines over the soft paint, its page with the sliders of edge type 6.
+    map = addLayer (s, nullptr, "Tratto");
+    ASSERT_NE (map.findText ("ADJUST : Tratto"), nullptr) << "no Tratto layer";
+    map = s.waitFor ([] (const ComponentMap& m) { return m.findText ("Lost Edges") != nullptr; }, 20000);
+    for (const char* caption : { "Stroke Color", "Detail", "Outline Thickness", "Lost Edges" })
+        EXPECT_NE (map.findText (caption), nullptr) << caption;
+    // The other types' rows fade out and give up their room: four rows from "Stroke Color" to "Lost Edges".
+    const auto* colourRow = map.findText ("Stroke Color");
+    const auto* lostRow = map.findText ("Lost Edges");
+    if (colourRow != nullptr && lostRow != nullptr)
+        EXPECT_LT (lostRow->bounds.getY() - colourRow->bounds.getY(), 220) << "hidden rows keep their room";
+    EXPECT_NE (map.find ("fillButton1"), nullptr) << "no mask brushes for Tratto";
+    x.moveTo ({ windowBounds.getX() + 20, windowBounds.getBottom() - 20 });
+    const auto inked = viewPixels (s.shot ("tratto-window.png"), windowBounds, map);
+    // Thin lines at this zoom: a small change over the picture, where the same render changes nothing.
+    EXPECT_GT (bandDifference (undone, inked, picture), 0.15) << "no ink lines over the soft paint";
 
     s.quit();
 }

@@ -243,7 +243,7 @@ void MaskedPhotoLayer::controlChanged (juce::Component* source)
     if (brushTools != nullptr && brushTools->brushControlChanged (source))
         return;
     const auto command = MaskBrushTools::maskCommandOf (source);
-    if (command != MaskCommand::none || source->getName() == "layerOpacitySlider")
+    if (command != MaskCommand::none || (opacityRendersAtOnce() && source->getName() == "layerOpacitySlider"))
     {
         if (command != MaskCommand::none)
             applyMaskCommand (command);

@@ -113,9 +113,9 @@ public:
     /** The selected brush remembered for the kind, the brushes and the layer's page controls dropped. */
     void panelsClosed() override;
     bool keyPressed (const juce::KeyPress& key) override;
-    /** Brush sliders: the shared values (no undo step). Fill, Clear, Invert and the layer's opacity: the
-        whole document rendered at once and an undo step. Any other control: the controls refreshed, an
-        undo step and the layer invalidated. */
+    /** Brush sliders: the shared values (no undo step). Fill, Clear, Invert (and the layer's opacity
+        where the kind says so): the whole document rendered at once and an undo step. Any other
+        control: the controls refreshed, an undo step and the layer invalidated. */
     void controlChanged (juce::Component* source) override;
     /** The page's controls and the brushes' sliders show their values. */
     void refreshControls() override;
@@ -130,6 +130,8 @@ protected:
     virtual const char* removeBrushTooltip() const = 0;
     /** What the kind does for a mask button (before the render and the undo step). */
     virtual void applyMaskCommand (MaskCommand command) = 0;
+    /** A change of the layer's opacity renders the whole document at once (else it invalidates). */
+    virtual bool opacityRendersAtOnce() const { return false; }
     /** The kind's page controls refreshed (its visibility rules included); nothing here. */
     virtual void refreshPageControls() {}
     /** The kind forgets its page controls as the pages close. */

@@ -101,6 +101,7 @@ protected:
     /** Fill: all 255, then resetMaskToFull. Clear: all 0, then clearMasks. Invert: the mask image
         inverted, then invertMask. */
     void applyMaskCommand (MaskCommand command) override;
+    bool opacityRendersAtOnce() const override { return true; }
     void refreshPageControls() override;
     void forgetPageControls() override;
     /** A painted stroke makes the mask the user's own: the recipe is forgotten. */
