@@ -224,6 +224,10 @@ void MaskedPhotoLayer::panelsClosed()
 {
     if (brushTools != nullptr)
         brushTools->rememberSelection();
+    // A stroke cut off by the panels closing leaves nothing in the shared buffer for the next one.
+    auto& live = HandStrokeMask::liveBuffer();
+    if (strokeInProgress && live.get() != nullptr && ! live->isEmpty())
+        std::memset (live->getData(), 0, live->getPixelCount());
     strokeInProgress = false;
     dirtyPending = false;
     brushTools.reset();

@@ -359,3 +359,20 @@ TEST (TrattoAdjustPage, WizardAnswersBringTheAddBrushBack)
     EXPECT_TRUE (layer.densityBands.empty());
     EXPECT_TRUE (layer.needsRender());
 }
+
+// A stroke cut off by the panels closing leaves nothing behind for the next stroke.
+TEST (MaskedLayerPanels, AStrokeCutOffByClosingLeavesNoCoverage)
+{
+    OpenLayer open (kinds[0].make());
+    open.fullMask();
+    open.layer->paintSegment (open.brushes().brushOff, SxVertex (30.0f, 30.0f), SxVertex (30.0f, 30.0f), nullptr, true);
+    open.layer->panelsClosed();
+    open.layer->getMainUI();
+    open.layer->createToolPanel();
+
+    auto& brushes = open.brushes();
+    open.layer->paintSegment (brushes.brushOff, SxVertex (150.0f, 100.0f), SxVertex (150.0f, 100.0f), nullptr, true);
+    open.layer->strokeFinished (brushes.brushOff, { SxVertex (150.0f, 100.0f) });
+    EXPECT_EQ (open.maskAt (150, 100), 0);
+    EXPECT_EQ (open.maskAt (30, 30), 255) << "the cut-off stroke reached the next one";
+}
