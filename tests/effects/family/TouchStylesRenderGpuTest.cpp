@@ -308,3 +308,21 @@ TEST_F (TouchStylesRender, ReviewPictures)
             EXPECT_TRUE (writeReviewPng (*painting, juce::String (style.stem) + "-" + stem + ".png", ReviewAlpha::dropped));
         }
 }
+
+// The paint scene makes a layer as the application adds one: its kind's own randomisation, not only the
+// one its base constructors ran (Pointillism's Brush Style never past 3, its Color Enhance below 0.35).
+TEST_F (TouchStylesRender, PaintSceneRandomisesAsTheKind)
+{
+    const auto photo = fixturePhoto ("fruits.jpg", 128, 120);
+    for (int seed = 1; seed <= 12; ++seed)
+    {
+        SCOPED_TRACE (seed);
+        seedSystemRandom (seed);
+        PaintScene scene (photo, { "PointillismD", "", {} });
+        ASSERT_TRUE (scene.getError().isEmpty());
+        const auto& s = scene.getPainting().getSettings();
+        EXPECT_LE (s.brushStyle, 3);
+        EXPECT_LE (s.saturation, 0.35f);
+        EXPECT_GE (s.strokeColorShift, 0.3f);
+    }
+}
