@@ -24,8 +24,24 @@ std::vector<juce::Rectangle<int>> OtherWindowsWatcher::otherWindows() const
     return shown;
 }
 
+bool OtherWindowsWatcher::focusIsInAnotherWindow() const
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    return focused != nullptr && window != nullptr && focused != window.getComponent() && ! window->isParentOf (focused);
+}
+
+void OtherWindowsWatcher::returnFocusIfLeftNowhere()
+{
+    const bool leftNowhere = focusWasInAnotherWindow && juce::Component::getCurrentlyFocusedComponent() == nullptr;
+    focusWasInAnotherWindow = focusIsInAnotherWindow();
+    if (leftNowhere && window != nullptr && window->isShowing() && juce::Component::getCurrentlyModalComponent() == nullptr)
+        window->toFront (true);
+}
+
 void OtherWindowsWatcher::timerCallback()
 {
+    returnFocusIfLeftNowhere();
+
     auto now = otherWindows();
     // A window that appeared paints itself; one that went away or moved left an area uncovered.
     const bool uncovered = std::any_of (last.begin(), last.end(), [&now] (const juce::Rectangle<int>& before)
