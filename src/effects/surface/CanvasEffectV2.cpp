@@ -1,5 +1,8 @@
 #include "effects/surface/CanvasEffectV2.h"
 
+#include "effects/surface/CanvasColorFromImage.h"
+#include "tools/SxPlacementTool.h"
+
 #include "gpu/drivers/ReliefLightingGpu.h"
 #include "gpu/gl/GPUImageOpenGLESContext.h"
 #include "gpu/gl/RenderLock.h"
@@ -124,15 +127,12 @@ namespace
         }
     }
 
+    // Every float setting is a 0..1 value: a damaged one (huge, NaN, text) loads bounded.
     float loadFloat (const Row& row, const SxPropertySet& set, float current)
     {
         const bool present = set.containsKey (row.key);
-        switch (row.rule)
-        {
-            case Rule::whenPresent:   return present ? readFloat (set, row.key, current) : current;
-            case Rule::clampUnit:     return juce::jlimit (0.0f, 1.0f, readFloat (set, row.key, row.loadDefault));
-            default:                  return readFloat (set, row.key, row.loadDefault);
-        }
+        const float value = row.rule == Rule::whenPresent && ! present ? current : readFloat (set, row.key, row.loadDefault);
+        return juce::jlimit (0.0f, 1.0f, value);
     }
 
     float draw (RandomFloatSource& random) { return random.nextFloat(); }
@@ -322,8 +322,9 @@ void CanvasEffectV2::leaveFullResolution (SxImageRgbaBytes* oldImage, SxImageRgb
 
 void CanvasEffectV2::updateCanvasColorFromImage (SxImageRgbaBytes* image)
 {
-    // Picking canvas colours from the photo comes with its own issue; until then the colour stays.
-    (void) image;
+    if (image == nullptr || ! canvasColorFromImage || image->isEmpty())
+        return;
+    canvasColor = CanvasColorFromImage::choose (CanvasColorFromImage::pickColors (*image), canvasColorChoice);
 }
 
 //==============================================================================================
@@ -335,20 +336,18 @@ void CanvasEffectV2::render (RenderContext& context)
     if (renderImage && renderImage.get() == previous)
         renderImage->clear();
 
-    // The edge shape: dropped when a rebuild was asked for; painted edges are not drawn yet.
-    {
-        const juce::ScopedLock lock (canvasLock);
-        if (edgeNeedsRebuild.exchange (false))
-            edgeMask = {};
-    }
+    generateEdgeMask (context);
 
     const ScopedRenderLock lock (renderLock);
+    renderEdgeMasks (context);
+    if (placementTool != nullptr)
+        setDocumentOverlay (nullptr);
     canvasImage = {};
     writeStackSettings (false);
     if (! context.fullResolution && renderImage)
     {
         canvasImage = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (renderImage->getWidth(), renderImage->getHeight()));
-        buildCanvasSurface (*canvasImage, context.renderScale * (0.125f + 0.25f * canvasScale));
+        buildCanvasSurface (*canvasImage, surfaceTextureScale (context));
     }
     acquireSharedGLContext();
     releaseSharedGLContext();
@@ -371,7 +370,7 @@ SxImageRgbaBytes* CanvasEffectV2::renderFinalPass (RenderContext& context)
         if (! renderImage || renderImage->getWidth() != stack->getWidth() || renderImage->getHeight() != stack->getHeight())
             renderImage = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (stack->getWidth(), stack->getHeight()));
         target = renderImage.get();
-        buildCanvasSurface (*target, context.renderScale * 0.25f);
+        buildCanvasSurface (*target, surfaceTextureScale (context));
     }
     else
     {
@@ -380,9 +379,10 @@ SxImageRgbaBytes* CanvasEffectV2::renderFinalPass (RenderContext& context)
         if (canvasImage && canvasImage->getWidth() == target->getWidth() && canvasImage->getHeight() == target->getHeight())
             copyRect (*target, *canvasImage, box, SxVertex (box.minX, box.minY));
         else
-            buildCanvasSurface (*target, context.renderScale * (0.125f + 0.25f * canvasScale));
+            buildCanvasSurface (*target, surfaceTextureScale (context));
     }
 
+    applyUnderpainting (*target, stack, box);
     if (edgeStyleMode != 0 && edgeCompositeMask)
         compositeMasked (*target, *stack, *edgeCompositeMask, box);
     else
@@ -393,9 +393,16 @@ SxImageRgbaBytes* CanvasEffectV2::renderFinalPass (RenderContext& context)
     return target;
 }
 
+// The weave's scale follows "Canvas Scale" in the preview and in the saved image alike.
+float CanvasEffectV2::surfaceTextureScale (const RenderContext& context) const
+{
+    return context.renderScale * (0.125f + 0.25f * canvasScale);
+}
+
 void CanvasEffectV2::buildCanvasSurface (SxImageRgbaBytes& target, float textureScale) const
 {
-    const auto alpha = (uint8_t) ((int) (canvasColorStrength * 255.0f) & 255);
+    // A strength above 1 is a fully opaque canvas, never the low byte of a larger number.
+    const auto alpha = (uint8_t) (int) (juce::jlimit (0.0f, 1.0f, std::isfinite (canvasColorStrength) ? canvasColorStrength : 1.0f) * 255.0f);
     const PackedColor surface = (canvasColor & ~(PackedColor) 255u) | alpha;
     auto weave = loadResourceAlpha ("Canvas", canvasStyle != 0 ? "Canvas_Medium_t" : "Canvas_Large_t");
     if (! weave)
