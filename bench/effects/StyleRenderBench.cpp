@@ -9,7 +9,7 @@
 #include <cstdio>
 
 // The painting styles beside Impressionism in one run: a 12-megapixel photo (building.jpg upscaled to
-// 4000 x 3000) painted at full resolution through the paint scene (photo, stand-in canvas, the style's
+// 4000 x 3000) painted at full resolution through the paint scene (photo, canvas, the style's
 // layers). Per row: seconds, automatic dabs, the ratio to Impressionism's seconds in the same run, and
 // the peak resident memory of the row (reset through /proc/self/clear_refs before it starts). A style
 // issue adds its rows.

@@ -38,10 +38,12 @@ PaintScene::PaintScene (SxRef<SxImageRgbaBytes> photo, SxRef<SxImageRgbaBytes> w
     stack.setCallback (this);
     photoLayer = static_cast<StaticImageLayer*> (append (std::make_unique<StaticImageLayer>()));
     const bool canvasStyle = style.kind == canvasKind;
+    canvasLayer = static_cast<CanvasEffectV2*> (append (std::make_unique<CanvasEffectV2>()));
     if (canvasStyle)
-        styled = append (LayerPrototypeTable::create (canvasKind));
+        styled = canvasLayer;
     else
-        canvasLayer = static_cast<StandInLayers::Canvas*> (append (std::make_unique<StandInLayers::Canvas>()));
+        setKeys (*canvasLayer, { { "edgeStyleMode", "0" }, { "canvasDepth", "0.5" }, { "velimoraCanvasScale", "0.5" },
+                                 { "canvasStyle", "0" }, { "canvasColorStrength", "1" } });
 
     const bool fx = isFxKind (style.kind);
     const juce::String below = style.under.isNotEmpty() ? style.under
@@ -162,7 +164,7 @@ SxImageRgbaBytes* PaintScene::paint (bool fullResolution, Timings& timings)
         timings.painting = effect->getLastRenderTimings();
     else if (painting != nullptr)
         timings.painting = painting->getLastRenderTimings();
-    timings.canvas = canvasLayer != nullptr ? canvasLayer->getLastFinalPassSeconds() : 0.0;
+    timings.canvas = canvasLayer->getLastFinalPassSeconds();
     timings.composite = std::max (0.0, timings.total - timings.painting.total - timings.canvas);
     return result;
 }

@@ -279,7 +279,10 @@ void CanvasEffectV2::loadSettings (const SxPropertySet& set, const SaveOptions& 
                 {
                     const SxVertex size ((float) source->getWidth(), (float) source->getHeight());
                     if (set.hasSubSet (row.key) || set.containsKey (row.key))
+                    {
                         edgePlacement.load (set, row.key, size, 1);
+                        boundEdgePlacement (source);
+                    }
                     else
                         resetEdgePlacement (source);
                 }
@@ -330,6 +333,7 @@ void CanvasEffectV2::updateCanvasColorFromImage (SxImageRgbaBytes* image)
 //==============================================================================================
 void CanvasEffectV2::render (RenderContext& context)
 {
+    const double started = juce::Time::getMillisecondCounterHiRes();
     // The layer's own image stays transparent: a new one reads as zero without being written.
     const auto* previous = renderImage.get();
     Layer::render (context);
@@ -351,6 +355,7 @@ void CanvasEffectV2::render (RenderContext& context)
     }
     acquireSharedGLContext();
     releaseSharedGLContext();
+    lastRenderSeconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
 }
 
 SxImageRgbaBytes* CanvasEffectV2::renderFinalPass (RenderContext& context)
@@ -359,6 +364,7 @@ SxImageRgbaBytes* CanvasEffectV2::renderFinalPass (RenderContext& context)
     if (stack == nullptr)
         return nullptr;
 
+    const double started = juce::Time::getMillisecondCounterHiRes();
     const ScopedRenderLock lock (renderLock);
     SxImageRgbaBytes* target = nullptr;
     SxBox box = context.renderRect;
@@ -390,6 +396,7 @@ SxImageRgbaBytes* CanvasEffectV2::renderFinalPass (RenderContext& context)
 
     acquireSharedGLContext();
     releaseSharedGLContext();
+    lastFinalPassSeconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
     return target;
 }
 
@@ -437,6 +444,25 @@ void CanvasEffectV2::resetEdgePlacement (const SxImageRgbaBytes* image)
     edgePlacement.size = SxVertex (w, h);
     edgePlacement.orientation = 0.0;
     edgePlacement.updateGeometry();
+}
+
+// A damaged stored placement (not a number, far off the image, huge or empty) is brought back to a
+// box within a few image sizes of the image; one that is not a number covers the image again.
+void CanvasEffectV2::boundEdgePlacement (const SxImageRgbaBytes* image)
+{
+    const float w = (float) image->getWidth(), h = (float) image->getHeight();
+    auto& p = edgePlacement;
+    if (! std::isfinite (p.centre.x) || ! std::isfinite (p.centre.y) || ! std::isfinite (p.size.x) || ! std::isfinite (p.size.y))
+    {
+        resetEdgePlacement (image);
+        return;
+    }
+    p.centre = SxVertex (juce::jlimit (-w, 2.0f * w, p.centre.x), juce::jlimit (-h, 2.0f * h, p.centre.y));
+    p.size = SxVertex (juce::jlimit (1.0f, 4.0f * w + 1.0f, std::abs (p.size.x)), juce::jlimit (1.0f, 4.0f * h + 1.0f, std::abs (p.size.y)));
+    if (! std::isfinite (p.orientation))
+        p.orientation = 0.0;
+    p.orientation = std::fmod (p.orientation, 2.0 * 3.14159265358979323846);
+    p.updateGeometry();
 }
 
 SxImageRgbaBytes* CanvasEffectV2::getCallbackSourceImage() const

@@ -128,12 +128,16 @@ public:
     SxImageAlphaByte* getBrokenEdgeMask() const noexcept { return brokenEdgeMask.get(); }
     SxImageRgbaBytes* getPlacementPreview() const noexcept { return placementPreview.get(); }
     SxPlacementTool* getPlacementTool() const noexcept { return placementTool; }
+    /** Seconds the last render and the last final pass took. */
+    double getLastRenderSeconds() const noexcept { return lastRenderSeconds; }
+    double getLastFinalPassSeconds() const noexcept { return lastFinalPassSeconds; }
     /** Dabs laid along the edge by the last renderEdgeMasks (centres and sizes, for tests). */
     const std::vector<SxBox>& getEdgeDabBoxes() const noexcept { return edgeDabBoxes; }
 
 private:
     void writeStackSettings (bool includeArtisticEdge);
     void resetEdgePlacement (const SxImageRgbaBytes* image);
+    void boundEdgePlacement (const SxImageRgbaBytes* image);
     SxImageRgbaBytes* getCallbackSourceImage() const;
     float surfaceTextureScale (const RenderContext& context) const;
     void drawPlacementPreview();
@@ -148,6 +152,7 @@ private:
     SxRef<SxImageAlphaByte> brokenEdgeMask;
     SxRef<SxImageRgbaBytes> placementPreview;
     std::vector<SxBox> edgeDabBoxes;
+    double lastRenderSeconds = 0.0, lastFinalPassSeconds = 0.0;
 
     // Panel controls while the panels are open (owned by the page); the tool while it exists.
     SxLabelSegmentController* canvasStyleSegment = nullptr;
