@@ -39,6 +39,8 @@ PaintScene::PaintScene (SxRef<SxImageRgbaBytes> photo, SxRef<SxImageRgbaBytes> w
     photoLayer = static_cast<StaticImageLayer*> (append (std::make_unique<StaticImageLayer>()));
     const bool canvasStyle = style.kind == canvasKind;
     canvasLayer = static_cast<CanvasEffectV2*> (append (std::make_unique<CanvasEffectV2>()));
+    // As when a photo opens: the edge box covers the photo.
+    canvasLayer->documentImageChanged (working.get(), false);
     if (canvasStyle)
         styled = canvasLayer;
     else
