@@ -77,8 +77,9 @@ public:
     void refreshControls() override;
     /** The placement tool and its reset button in the tool's options. */
     SxComponent* createToolPanel() override;
-    /** Shows the edge rows (generate, underpainting, stroke size, blend) unless the edge style is None. */
-    void updateEdgeControls();
+    /** Shows the edge rows (generate, underpainting, stroke size, blend) unless the edge style is None;
+        animated unless immediate. */
+    void updateEdgeControls (bool immediate = false);
 
     // The placement tool's owner.
     void placementChanged (SxPlacementTool* tool, SxPlacement* placement, const SxPlacement& previous, bool finished) override;

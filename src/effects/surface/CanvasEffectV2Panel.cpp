@@ -147,7 +147,7 @@ void CanvasEffectV2::getMainUI()
     select (edgeStyleBox, edgeStyleMode + 1);
     select (underpaintingStyleBox, oilStudyGroundStyle);
     page.refreshLayout();
-    updateEdgeControls();
+    updateEdgeControls (true);
     refreshControls();
 }
 
@@ -172,7 +172,7 @@ void CanvasEffectV2::panelsClosed()
     ownedPlacementTool.reset();
 }
 
-void CanvasEffectV2::updateEdgeControls()
+void CanvasEffectV2::updateEdgeControls (bool immediate)
 {
     if (strokeSizeControl == nullptr || edgeBlendControl == nullptr)
         return;
@@ -188,7 +188,9 @@ void CanvasEffectV2::updateEdgeControls()
                                   (juce::Component*) edgeBlendControl })
         if (row != nullptr)
             layout->setControlVisible (row, show);
-    page->relayout (0, 0);
+    page->relayout (immediate ? 0 : 400, immediate ? 1 : 0);
+    if (immediate)
+        layout->finishAnimations();
 }
 
 void CanvasEffectV2::controlChanged (juce::Component* source)
