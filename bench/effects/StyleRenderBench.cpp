@@ -30,6 +30,8 @@ namespace
             { "Impressionism", { "Impressionism", "", {} } },
             { "Macchia dry", { "Macchia", "", { { "wetness", "0" }, { "paintGloss", "0.4" }, { "castShadowStrength", "0.5" } } } },
             { "Macchia wet", { "Macchia", "", { { "wetness", "0.5" }, { "paintGloss", "0.4" }, { "castShadowStrength", "0.5" } } } },
+            { "Canvas, Oil Study edge, underpainting", { "CanvasEffectV2", "", { { "edgeStyleMode", "3" }, { "oilStudyGroundStrength", "0.8" },
+                                                                               { "oilStudyGroundStyle", "5" }, { "edgeVariation", "0.37" } } } },
         };
         return table;
     }
@@ -47,7 +49,7 @@ namespace
         maxTextureSize = getMaxTextureSize();
         for (auto _ : state)
         {
-            double reference = 0.0;
+            double reference = 0.0, referencePainting = 0.0;
             for (const auto& row : rows())
             {
                 auto photo = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (benchFixturePhoto ("building.jpg").getFullPathName()));
@@ -77,7 +79,10 @@ namespace
                     return;
                 }
                 if (reference == 0.0)
+                {
                     reference = t.total;
+                    referencePainting = t.painting.total;
+                }
                 const double ratio = t.total / reference;
                 const double peak = (double) procStatusKb ("VmHWM:") / 1024.0;
                 const juce::String key = juce::String (row.name).replace (" ", "_");
@@ -87,6 +92,11 @@ namespace
                 std::printf ("%-16s %d x %d: %6.2f s, %8zu dabs, ratio %.2f, peak %.0f MB (painting %.2f s, composite %.2f s)\n",
                              row.name, result->getWidth(), result->getHeight(), t.total, t.painting.dabs, ratio, peak,
                              t.painting.total, t.composite);
+                // The canvas layer's own share: its render and final pass against Impressionism's render.
+                const double canvas = t.canvasRender + t.canvas;
+                state.counters[(key + "_canvas_ratio").toStdString()] = referencePainting > 0.0 ? canvas / referencePainting : 0.0;
+                std::printf ("%-16s canvas render %.2f s + final pass %.2f s, %.2f of Impressionism's render\n", "", t.canvasRender,
+                             t.canvas, referencePainting > 0.0 ? canvas / referencePainting : 0.0);
             }
         }
     }

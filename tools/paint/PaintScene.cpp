@@ -167,6 +167,7 @@ SxImageRgbaBytes* PaintScene::paint (bool fullResolution, Timings& timings)
     else if (painting != nullptr)
         timings.painting = painting->getLastRenderTimings();
     timings.canvas = canvasLayer->getLastFinalPassSeconds();
-    timings.composite = std::max (0.0, timings.total - timings.painting.total - timings.canvas);
+    timings.canvasRender = canvasLayer->getLastRenderSeconds();
+    timings.composite = std::max (0.0, timings.total - timings.painting.total - timings.canvas - timings.canvasRender);
     return result;
 }

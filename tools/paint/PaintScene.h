@@ -56,6 +56,7 @@ public:
         Impressionism::RenderTimings painting;   // the styled (or else the painting) layer's render, by step
         double composite = 0.0;                 // the painting laid over the stack, with its relief
         double canvas = 0.0;                    // the canvas layer's final pass
+        double canvasRender = 0.0;              // the canvas layer's render (edge masks and surface)
         double total = 0.0;                     // the whole stack
     };
 
