@@ -61,32 +61,56 @@ namespace
         return 0.5f * std::atan2 (2.0f * b, a - c) + (r6 - 0.5f) * 0.7f;
     }
 
-    // Draws the dabs onto an opaque black image of the mask's size and returns its grey.
-    SxRef<SxImageAlphaByte> drawGrey (SpriteRenderer& renderer, const std::vector<Sprite*>& dabs, int width, int height)
+    // Draws the dabs onto an opaque black image and returns its grey at the mask's size. The dabs are
+    // drawn at scale (at most the working size, whatever the document size: a full-resolution render
+    // rasterises them as the preview did) and the grey is brought up to the mask's size bilinearly.
+    SxRef<SxImageAlphaByte> drawGrey (SpriteRenderer& renderer, const std::vector<Sprite*>& dabs, int width, int height, float scale)
     {
-        auto image = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (width, height));
+        const bool scaled = scale < 1.0f;
+        const int dw = scaled ? std::max (1, (int) std::ceil ((float) width * scale)) : width;
+        const int dh = scaled ? std::max (1, (int) std::ceil ((float) height * scale)) : height;
+        std::vector<Sprite> copies;
+        std::vector<Sprite*> drawn;
+        if (scaled)
+        {
+            copies.reserve (dabs.size());
+            for (auto* d : dabs)
+            {
+                copies.push_back (*d);
+                auto& c = copies.back();
+                c.setPosition (d->position.x * scale, d->position.y * scale);
+                c.setSize (d->size.x * scale, d->size.y * scale);
+            }
+            for (auto& c : copies)
+                drawn.push_back (&c);
+        }
+        auto image = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (dw, dh));
         image->fill (packColor (255, 0, 0, 0));
-        renderer.renderTiled (*image, dabs, true, image.get(), true, true, false);
+        renderer.renderTiled (*image, scaled ? drawn : dabs, true, image.get(), true, true, false);
         auto grey = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (0, 0));
         alphaFromRgbaMean (*grey, *image);
-        return grey;
+        if (! scaled)
+            return grey;
+        image = {};
+        auto full = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (width, height));
+        resampleAlphaRect (*full, *grey, SxBox (0.0f, 0.0f, (float) (dw - 1), (float) (dh - 1)),
+                           SxBox (0.0f, 0.0f, (float) (width - 1), (float) (height - 1)), alphaBilinear);
+        return full;
     }
 
-    // Along the border the dabs replace the outline in proportion to the local contrast of the placed
-    // mask (its spread over nine points R apart); where the mask is flat nothing changes.
-    void mergeStrokes (SxImageAlphaByte& composite, const SxImageAlphaByte& strokes, int radius)
+    // The spread (max - min) of the placed mask over the nine points R apart around each pixel: where it
+    // is 0 the mask is flat and the edge strokes change nothing.
+    SxRef<SxImageAlphaByte> spreadOf (const SxImageAlphaByte& mask, int radius)
     {
-        const int w = composite.getWidth(), h = composite.getHeight();
-        SxImageAlphaByte original (w, h);
-        std::memcpy (original.getRow (0), composite.getRow (0), (size_t) w * (size_t) h);
+        const int w = mask.getWidth(), h = mask.getHeight();
+        auto result = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (w, h));
+        auto& spread = *result;
         parallelForRows (h, rowsForPixels (w, 1 << 15), [&] (int first, int end)
         {
             for (int y = first; y < end; ++y)
             {
-                const uint8_t* rows[3] = { original.getRow (std::max (0, y - radius)), original.getRow (y),
-                                           original.getRow (std::min (h - 1, y + radius)) };
-                const uint8_t* stroke = strokes.getRow (y);
-                uint8_t* out = composite.getRow (y);
+                const uint8_t* rows[3] = { mask.getRow (std::max (0, y - radius)), mask.getRow (y), mask.getRow (std::min (h - 1, y + radius)) };
+                uint8_t* out = spread.getRow (y);
                 for (int x = 0; x < w; ++x)
                 {
                     const int xs[3] = { std::max (0, x - radius), x, std::min (w - 1, x + radius) };
@@ -97,14 +121,109 @@ namespace
                             mn = std::min (mn, (int) row[xi]);
                             mx = std::max (mx, (int) row[xi]);
                         }
-                    if (mx == mn)
-                        continue;
-                    const int o = rows[1][x];
-                    out[x] = (uint8_t) (int) ((float) o + (float) (stroke[x] - o) * (float) (mx - mn) / 255.0f);
+                    out[x] = (uint8_t) (mx - mn);
                 }
             }
         });
+        return result;
     }
+
+    // Along the border the dabs replace the outline in proportion to the local contrast of the placed
+    // mask; where the mask is flat (deep inside the painting or out on the bare canvas) nothing changes.
+    void mergeStrokes (SxImageAlphaByte& composite, const SxImageAlphaByte& strokes, const SxImageAlphaByte& spread)
+    {
+        const int w = composite.getWidth(), h = composite.getHeight();
+        parallelForRows (h, rowsForPixels (w, 1 << 16), [&] (int first, int end)
+        {
+            for (int y = first; y < end; ++y)
+            {
+                const uint8_t* contrast = spread.getRow (y);
+                const uint8_t* stroke = strokes.getRow (y);
+                uint8_t* out = composite.getRow (y);
+                for (int x = 0; x < w; ++x)
+                    if (contrast[x] != 0)
+                    {
+                        const int o = out[x];
+                        out[x] = (uint8_t) (int) ((float) o + (float) (stroke[x] - o) * (float) contrast[x] / 255.0f);
+                    }
+            }
+        });
+    }
+
+    // Where a dab's pixels can matter, on a grid of square cells. Dabs that reach no such cell are left
+    // out of the drawing: the pixels they would paint are never read, so every value read is the same.
+    class DabCells
+    {
+    public:
+        static constexpr int cell = 32;
+
+        // Cells holding a pixel for which wanted (pixel of mask) holds.
+        template <typename Wanted>
+        DabCells (const SxImageAlphaByte& mask, Wanted wanted)
+            : columns ((mask.getWidth() + cell - 1) / cell), rows ((mask.getHeight() + cell - 1) / cell),
+              marked ((size_t) (columns * rows), 0), grey ((size_t) (columns * rows), 0)
+        {
+            const int w = mask.getWidth(), h = mask.getHeight();
+            parallelForRows (rows, 1, [&] (int first, int end)
+            {
+                for (int cy = first; cy < end; ++cy)
+                    for (int y = cy * cell; y < std::min (h, (cy + 1) * cell); ++y)
+                    {
+                        const uint8_t* p = mask.getRow (y);
+                        for (int x = 0; x < w; ++x)
+                            marked[(size_t) (cy * columns + x / cell)] |= (uint8_t) wanted (p[x]);
+                    }
+            });
+        }
+
+        // The dabs that reach a marked cell.
+        std::vector<Sprite*> reaching (const std::vector<Sprite*>& dabs) const
+        {
+            std::vector<Sprite*> kept;
+            for (auto* d : dabs)
+                if (anyCell (*d, [this] (size_t c) { return marked[c] != 0; }))
+                    kept.push_back (d);
+            return kept;
+        }
+
+        // The same in drawing order, for dabs drawn onto black: a black dab only where a grey one drawn
+        // before it reached.
+        std::vector<Sprite*> reachingOverBlack (const std::vector<Sprite*>& dabs)
+        {
+            std::vector<Sprite*> kept;
+            for (auto* d : dabs)
+            {
+                const bool black = (d->color1 & 0xFFFFFF00u) == 0;
+                if (! anyCell (*d, [this, black] (size_t c) { return marked[c] != 0 && (! black || grey[c] != 0); }))
+                    continue;
+                kept.push_back (d);
+                if (! black)
+                    anyCell (*d, [this] (size_t c) { grey[c] = 1; return false; });
+            }
+            return kept;
+        }
+
+    private:
+        // The dab's cells: its bounding circle's square, grown by two pixels.
+        template <typename Visit>
+        bool anyCell (const Sprite& dab, Visit visit) const
+        {
+            const float cx = dab.position.x + dab.size.x * 0.5f, cy = dab.position.y + dab.size.y * 0.5f;
+            const float r = 0.5f * std::sqrt (dab.size.x * dab.size.x + dab.size.y * dab.size.y) + 2.0f;
+            if (! std::isfinite (r) || cx + r < 0.0f || cy + r < 0.0f || cx - r >= (float) (columns * cell) || cy - r >= (float) (rows * cell))
+                return false;
+            const int x0 = clampInt ((int) std::floor ((cx - r) / cell), 0, columns - 1), x1 = clampInt ((int) std::floor ((cx + r) / cell), 0, columns - 1);
+            const int y0 = clampInt ((int) std::floor ((cy - r) / cell), 0, rows - 1), y1 = clampInt ((int) std::floor ((cy + r) / cell), 0, rows - 1);
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                    if (visit ((size_t) (y * columns + x)))
+                        return true;
+            return false;
+        }
+
+        int columns, rows;
+        std::vector<uint8_t> marked, grey;
+    };
 
     SxRef<SxImageAlphaByte> weaveOf (int canvasStyle)
     {
@@ -231,10 +350,19 @@ void CanvasEffectV2::renderEdgeMasks (RenderContext& context)
     sheets.push_back (&sheet);
     sheets.equalizeSheetSizes();
     auto weave = weaveOf (canvasStyle);
-    SpriteRendererTextured renderer (sheets, weave.get(), context.renderScale * 0.25f);
-    const auto strokes = drawGrey (renderer, dabs.list, mw, mh);
+    const float drawScale = std::min (1.0f, q);
+    SpriteRendererTextured renderer (sheets, weave.get(), context.renderScale * 0.25f * drawScale);
 
-    // Broken paint: the same dabs, larger and greyed by the dry-brush pattern of the edge box.
+    // The edge strokes, merged where the placed mask has contrast.
+    const auto spread = spreadOf (*edgeCompositeMask, std::max (1, (int) (1.5f * S)));
+    {
+        const DabCells merging (*spread, [] (uint8_t v) { return v != 0; });
+        const auto strokes = drawGrey (renderer, merging.reaching (dabs.list), mw, mh, drawScale);
+        mergeStrokes (*edgeCompositeMask, *strokes, *spread);
+    }
+
+    // Broken paint: the same dabs, larger and greyed by the dry-brush pattern of the edge box. It is read
+    // only where the painting is not whole.
     if (oilStudyGroundStrength > 0.0f)
     {
         const uint32_t seed = CanvasEdge::seedOf (edgeVariation);
@@ -255,12 +383,11 @@ void CanvasEffectV2::renderEdgeMasks (RenderContext& context)
             d->setPosition (cx - width / 2.0f, cy - height / 2.0f);
             d->setCanvasStrength (0.2f);
         }
-        brokenEdgeMask = drawGrey (renderer, dabs.list, mw, mh);
+        DabCells open (*edgeCompositeMask, [] (uint8_t v) { return v != 255; });
+        brokenEdgeMask = drawGrey (renderer, open.reachingOverBlack (dabs.list), mw, mh, drawScale);
     }
     renderer.releaseGlObjects();
     sheets.deleteTextures();
-
-    mergeStrokes (*edgeCompositeMask, *strokes, std::max (1, (int) (1.5f * S)));
 }
 
 void CanvasEffectV2::applyUnderpainting (SxImageRgbaBytes& target, const SxImageRgbaBytes* stack, const SxBox& rectangle) const
