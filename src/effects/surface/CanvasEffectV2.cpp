@@ -155,7 +155,11 @@ CanvasEffectV2::CanvasEffectV2()
     CanvasEffectV2::resetSettings();
 }
 
-CanvasEffectV2::~CanvasEffectV2() = default;
+CanvasEffectV2::~CanvasEffectV2()
+{
+    // The placement tool is this layer's own: out of the tool list before the Layer part deletes the list.
+    forgetPlacementTool();
+}
 
 std::unique_ptr<Layer> CanvasEffectV2::createInstance() const
 {

@@ -144,6 +144,8 @@ private:
     void drawPlacementPreview();
     void setDocumentOverlay (SxImageRgbaBytes* image);
     void afterControlChange();
+    /** Takes the placement tool out of the application and the tool list, and deletes it. */
+    void forgetPlacementTool();
 
     RandomFloatSource* random = nullptr;
     juce::CriticalSection canvasLock;

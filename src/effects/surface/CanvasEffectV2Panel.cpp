@@ -160,14 +160,21 @@ void CanvasEffectV2::panelsClosed()
     canvasStyleSegment = nullptr;
     edgeStyleBox = underpaintingStyleBox = nullptr;
     canvasColorPicker = nullptr;
+    Layer::panelsClosed();
+    forgetPlacementTool();
+}
+
+void CanvasEffectV2::forgetPlacementTool()
+{
     if (placementTool != nullptr)
     {
         auto& app = AppServices::get();
         if (app.getActiveTool() == placementTool || app.getDocumentViewTool() == placementTool)
             app.clearActiveTool();
+        if (currentTool == placementTool)
+            currentTool = nullptr;
         removeTool (placementTool);
     }
-    Layer::panelsClosed();
     placementTool = nullptr;
     ownedPlacementTool.reset();
 }
@@ -268,12 +275,7 @@ void CanvasEffectV2::refreshControls()
 
 SxComponent* CanvasEffectV2::createToolPanel()
 {
-    if (placementTool != nullptr)
-    {
-        if (AppServices::get().getActiveTool() == placementTool)
-            AppServices::get().setActiveTool (nullptr);
-        removeTool (placementTool);
-    }
+    forgetPlacementTool();
     ownedPlacementTool = std::make_unique<SxPlacementTool> ("placementTool");
     placementTool = ownedPlacementTool.get();
     placementTool->setButtonPictures (KitArtwork::load ("edge_placement_tool_normal_png"), KitArtwork::load ("edge_placement_tool_normal_png"),
