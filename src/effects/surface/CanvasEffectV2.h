@@ -167,6 +167,7 @@ private:
     SxLabelSlider* strokeSizeControl = nullptr;
     SxLabelSlider* edgeBlendControl = nullptr;
     SxComponent* generateEdgeRow = nullptr;
+    int edgeRowsShown = -1;   // what the edge rows were last asked to be: -1 unknown, 0 hidden, 1 shown
     SxPlacementTool* placementTool = nullptr;
     std::unique_ptr<SxPlacementTool> ownedPlacementTool;
 

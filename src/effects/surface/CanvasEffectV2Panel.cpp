@@ -153,6 +153,7 @@ void CanvasEffectV2::getMainUI()
 
 void CanvasEffectV2::panelsClosed()
 {
+    edgeRowsShown = -1;
     underpaintingStyleRow = nullptr;
     underpaintingPicker = nullptr;
     strokeSizeControl = edgeBlendControl = nullptr;
@@ -188,16 +189,25 @@ void CanvasEffectV2::updateEdgeControls (bool immediate)
     auto* layout = page != nullptr ? page->getLayoutController() : nullptr;
     if (layout == nullptr)
         return;
-    layout->clearVisibilityChanges();
+    // Asked again for the rows' present state (every refresh asks), a running animation is left alone.
     const bool show = edgeStyleMode != CanvasEdge::none;
-    for (juce::Component* row : { (juce::Component*) generateEdgeRow, (juce::Component*) underpaintingStyleRow,
-                                  (juce::Component*) underpaintingPicker, (juce::Component*) strokeSizeControl,
-                                  (juce::Component*) edgeBlendControl })
+    if (! immediate && edgeRowsShown == (int) show)
+        return;
+    edgeRowsShown = (int) show;
+    layout->clearVisibilityChanges();
+    const juce::Component* rows[] = { generateEdgeRow, underpaintingStyleRow, underpaintingPicker, strokeSizeControl, edgeBlendControl };
+    for (auto* row : rows)
         if (row != nullptr)
-            layout->setControlVisible (row, show);
+            layout->setControlVisible (const_cast<juce::Component*> (row), show);
     page->relayout (immediate ? 0 : 400, immediate ? 1 : 0);
-    if (immediate)
-        layout->finishAnimations();
+    if (! immediate)
+        return;
+    layout->finishAnimations();
+    // The immediate road only fades the rows out: hidden rows must not take clicks either.
+    if (! show)
+        for (auto* row : rows)
+            if (row != nullptr)
+                const_cast<juce::Component*> (row)->setVisible (false);
 }
 
 void CanvasEffectV2::controlChanged (juce::Component* source)

@@ -220,7 +220,9 @@ TEST (CanvasEdgeBinary, APersonPicksOilStudyAndDragsTheEdge)
         const auto m = s.waitFor ([] (const ComponentMap& c) { return ! c.commandEnabled ("Save Photo...") || c.modal.isNotEmpty(); }, 4000);
         rendered = ! m.commandEnabled ("Save Photo...") || m.modal.isNotEmpty();
         if (rendered)
+        {
             EXPECT_TRUE (idleWhileDragging) << "a render started while dragging";
+        }
         x.pause (300);
     }
     ASSERT_TRUE (rendered) << "the release did not re-render";
@@ -234,15 +236,18 @@ TEST (CanvasEdgeBinary, APersonPicksOilStudyAndDragsTheEdge)
         << "the preview stayed after the release";
     EXPECT_GT (boxDifference (edged, moved, 0.0f, 0.2f, 0.07f, 0.8f), 6.0) << "the left edge did not move";
 
-    // One Ctrl+Z takes the whole drag back: the Oil Study edge where it was.
-    for (int attempt = 0; attempt < 2; ++attempt)
+    // One Ctrl+Z takes the whole drag back: the Oil Study edge where it was. A key a loaded machine lost
+    // (no render follows) is pressed again.
+    for (int attempt = 0; attempt < 3; ++attempt)
     {
         x.focus (s.window);
         x.key (XK_z, { XK_Control_L });
-        map = s.afterRender();
-        if (boxDifference (edged, viewPixels (x.capture (s.window), windowBounds, map), 0.0f, 0.2f, 0.07f, 0.8f) < 6.0)
+        const auto m = s.waitFor ([] (const ComponentMap& c) { return ! c.commandEnabled ("Save Photo...") || c.modal.isNotEmpty(); }, 4000);
+        if (! m.commandEnabled ("Save Photo...") || m.modal.isNotEmpty())
             break;
     }
+    map = s.waitForIdle();
+    x.pause (800);
     const auto undone = viewPixels (x.capture (s.window), windowBounds, map);
     EXPECT_LT (boxDifference (edged, undone, 0.0f, 0.2f, 0.07f, 0.8f), boxDifference (edged, moved, 0.0f, 0.2f, 0.07f, 0.8f) * 0.3)
         << "Ctrl+Z did not put the edge back";

@@ -76,6 +76,8 @@ namespace
     };
 
     bool shown (const juce::Component* c) { return c != nullptr && c->isVisible() && c->getAlpha() > 0.0f; }
+    // Hidden for the mouse too: not visible at all.
+    bool gone (const juce::Component* c) { return c == nullptr || ! c->isVisible(); }
 
     const char* const edgeRows[] = { "generateEdgeRow", "underpaintingStyleRow", "oilStudyGroundPicker", "strokeSizeSlider", "canvasBlendSlider" };
 }
@@ -99,6 +101,14 @@ TEST (CanvasAdjustPage, TheControlsAndTheEdgeRowsFollowTheEdgeStyle)
     EXPECT_EQ (open.canvas.edgeStyleMode, 0);
     for (const char* row : edgeRows)
         EXPECT_FALSE (shown (open.find (row))) << row;
+
+    // A page built under None has the rows out of sight and out of reach.
+    OpenCanvas none;
+    none.canvas.panelsClosed();
+    none.canvas.edgeStyleMode = 0;
+    none.canvas.getMainUI();
+    for (const char* row : edgeRows)
+        EXPECT_TRUE (gone (none.find (row))) << row;
     EXPECT_TRUE (shown (open.find ("edgeStyleComboBox")));
     EXPECT_FALSE (open.canvas.getPlacementTool()->getButton().isEnabled());
     EXPECT_FALSE (open.canvas.getPlacementTool()->getButton().isVisible());
@@ -172,4 +182,34 @@ TEST (CanvasAdjustPage, ControlRulesAndOneUndoStepEach)
     open.change ("resetImageToolButton");
     EXPECT_FLOAT_EQ (c.edgePlacement.size.x, 400.0f);
     step ("reset");
+}
+
+// The rows' show and hide run on the page's timers: refreshes while they run (a render's end refreshes
+// the page) leave them to finish.
+TEST (CanvasAdjustPage, EdgeRowsHideWhileThePageRefreshes)
+{
+    OpenCanvas open;
+    juce::Component host;
+    host.setSize (300, 900);
+    auto* page = open.canvas.getTabs().front();
+    host.addAndMakeVisible (page);
+    open.pick ("edgeStyleComboBox", 1);
+    for (int i = 0; i < 6; ++i)
+    {
+        open.canvas.refreshControls();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
+    }
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1500);
+    for (const char* row : edgeRows)
+        EXPECT_FALSE (shown (open.find (row))) << row;
+    open.pick ("edgeStyleComboBox", 4);
+    for (int i = 0; i < 6; ++i)
+    {
+        open.canvas.refreshControls();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
+    }
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1500);
+    for (const char* row : edgeRows)
+        EXPECT_TRUE (shown (open.find (row))) << row;
+    host.removeChildComponent (page);
 }
