@@ -213,8 +213,14 @@ TEST (CanvasEdgeBinary, APersonPicksOilStudyAndDragsTheEdge)
             x.moveTo (from + (to - from) * i / 16);
             x.pause (60);
         }
-        x.pause (1200);
-        dragging = viewPixels (x.capture (s.window), windowBounds, map);
+        // The preview shows once the view has repainted: looked at until it does (a loaded machine is slow).
+        for (int look = 0; look < 12; ++look)
+        {
+            x.pause (500);
+            dragging = viewPixels (x.capture (s.window), windowBounds, map);
+            if (boxDifference (edged, dragging, 0.3f, 0.3f, 0.7f, 0.7f) > 3.0)
+                break;
+        }
         const bool idleWhileDragging = ComponentMap (s.map).commandEnabled ("Save Photo...");
         x.release (to);
         const auto m = s.waitFor ([] (const ComponentMap& c) { return ! c.commandEnabled ("Save Photo...") || c.modal.isNotEmpty(); }, 4000);
