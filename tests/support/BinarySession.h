@@ -10,8 +10,8 @@
 
 namespace XTestSession
 {
-    // The real application on a display of its own with a temporary home: "photos/fruits.jpg" copied
-    // into it, the component map written there, and no dialog helper on the path (the open and save
+    // The real application on a display of its own with a temporary home: a fixture photo
+    // ("photos/fruits.jpg" unless another is named) copied into it, the component map written there, and no dialog helper on the path (the open and save
     // panels are the application's own).
     struct BinarySession
     {
@@ -24,7 +24,7 @@ namespace XTestSession
 
         /** Starts the binary (with the photo as its argument when openPhoto) and waits for its window
             under any of the titles. */
-        bool start (bool openPhoto, const juce::StringArray& titles)
+        bool start (bool openPhoto, const juce::StringArray& titles, const juce::String& photoName = "fruits.jpg")
         {
             if (server.name.isEmpty())
                 return false;
@@ -32,9 +32,9 @@ namespace XTestSession
             map = home.getFolder().getChildFile ("component-map.json");
             const auto bin = home.getFolder().getChildFile ("bin");
             bin.createDirectory();
-            photo = home.getFolder().getChildFile ("photos/fruits.jpg");
+            photo = home.getFolder().getChildFile ("photos").getChildFile (photoName);
             photo.getParentDirectory().createDirectory();
-            TestPaths::fixturePhoto ("fruits.jpg").copyFileTo (photo);
+            TestPaths::fixturePhoto (photoName).copyFileTo (photo);
 
             juce::StringPairArray environment;
             environment.set ("VELIMORA_COMPONENT_MAP", map.getFullPathName());

@@ -221,6 +221,13 @@ void Macchia::render (RenderContext& context)
         gpu.renderer->renderTiled (*paintedImage, dabs.dabs, true, nullptr, false, false, false);
     }
     recolorStrokes (context);
+    if (context.fullResolution)
+    {
+        // Nothing more is drawn on a full-size painting before the next render: its drawing buffers
+        // go before the composite makes its own.
+        gpu.renderer->endOpenDraws();
+        firstDraw = true;
+    }
     timings.drawing = laps.next();
 
     seedImageRandom (seed);
@@ -256,24 +263,30 @@ SxImageRgbaBytes* Macchia::getRenderedImage (RenderContext& context)
         // The relief and shading passes light the paint; without them (no relief renderer, a painting
         // larger than one texture) the paint goes on unlit.
         bool shaded = false;
+        // A full-size painting is let go after this composite: it takes its own shading in place.
+        SxImageRgbaBytes* shading = paintedImage.get();
         if (auto* relief = getReliefRenderer())
         {
             const ScopedRenderLock lock (renderLock);
             acquireSharedGLContext();
-            if (! RenderSteps::sameSize (shadingImage.get(), &image))
-                shadingImage = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (image.getWidth(), image.getHeight()));
+            if (! context.fullResolution)
+            {
+                if (! RenderSteps::sameSize (shadingImage.get(), &image))
+                    shadingImage = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (image.getWidth(), image.getHeight()));
+                shading = shadingImage.get();
+            }
             relief->uploadColor (*paintedImage, box, true);
-            relief->finishPasses (*shadingImage);
+            relief->finishPasses (*shading);
             shaded = relief->ranShadingPass();
             releaseSharedGLContext();
         }
-        if (auto* fx = copyToAfterFxBuffer (shaded ? shadingImage.get() : paintedImage.get(), box, ! shaded))
+        if (auto* fx = copyToAfterFxBuffer (shaded ? shading : paintedImage.get(), box, ! shaded))
         {
             applyAfterFx (local, *fx);
             compositeOver (image, *fx, box);
         }
         else if (shaded)
-            compositeOver (image, *shadingImage, box);
+            compositeOver (image, *shading, box);
         else
             compositeOverPremultiplied (image, *paintedImage, box);
     }

@@ -120,6 +120,17 @@ void SpriteRenderer::deleteBuffers()
         }
 }
 
+void SpriteRenderer::endOpenDraws()
+{
+    acquireSharedGLContext();
+    sheets.deleteTextures();
+    glBindFramebuffer (GL_FRAMEBUFFER, 0);
+    deleteTextureObject (framebufferTexture);
+    deleteFramebufferObject (framebuffer);
+    endDraw (true);
+    releaseSharedGLContext();
+}
+
 void SpriteRenderer::releaseGlObjects()
 {
     deleteBuffers();

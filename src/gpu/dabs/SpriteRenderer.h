@@ -76,6 +76,11 @@ public:
     virtual void releaseGlObjects();
     virtual void setupBlending (bool erase);
 
+    // Ends draws left open (none finished) without reading back: frees the framebuffer, the atlas
+    // textures and each renderer's per-draw textures, as a finishing draw does; pass buffers stay. The
+    // next draw must begin.
+    void endOpenDraws();
+
     // The largest number of dabs in one draw call.
     void setDabsPerDrawCall (int count) { dabsPerDrawCall = juce::jmax (1, count); }
     int getDabsPerDrawCall() const noexcept { return dabsPerDrawCall; }

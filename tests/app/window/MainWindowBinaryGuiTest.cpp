@@ -41,7 +41,8 @@ namespace
         }
     };
 
-    // Adds the entry of the add-layer menu's group: the map after the new layer's render (defined below).
+    // Adds the entry of the add-layer menu's group (nullptr: an entry of the menu itself): the map after
+    // the new layer's render (defined below).
     ComponentMap addLayer (Session& s, const char* group, const char* entry);
 
     // The document view's pixels in a capture of the window (the view's screen bounds from the map).
@@ -263,13 +264,18 @@ namespace
             return map;
         x.click (add->centre());
         // A click that a loaded machine spends on a popover still sliding in opens nothing: a person
-        // clicks again where the menu should have opened.
+        // clicks again where the menu should have opened. Without a group the entry is in the menu itself.
         for (int attempt = 0; attempt < 3 && map.findText (entry) == nullptr; ++attempt)
         {
-            map = s.waitFor ([group] (const ComponentMap& m) { return m.findText (group) != nullptr; }, 10000);
-            if (const auto* g = map.findText (group))
-                x.click (g->centre());
-            else
+            if (group != nullptr)
+            {
+                map = s.waitFor ([group] (const ComponentMap& m) { return m.findText (group) != nullptr; }, 10000);
+                if (const auto* g = map.findText (group))
+                    x.click (g->centre());
+                else
+                    x.click (add->centre());
+            }
+            else if (attempt > 0)
                 x.click (add->centre());
             map = s.waitFor ([entry] (const ComponentMap& m) { return m.findText (entry) != nullptr; }, 10000);
         }
@@ -429,6 +435,183 @@ TEST (MainWindowBinary, APersonAddsMacchiaAndDragsGloss)
     EXPECT_LT (meanCaptureDifference (before, undone), 0.5 * meanCaptureDifference (before, glossed))
         << "one Ctrl+Z did not take the drag back";
     EXPECT_NE (ComponentMap (s.map).findText ("ADJUST : Macchia"), nullptr) << "the undo went past the drag";
+
+    s.quit();
+}
+
+namespace
+{
+    // The box of view pixels where two captures of the view differ by more than a little.
+    juce::Rectangle<int> changedArea (const juce::Image& a, const juce::Image& b)
+    {
+        int left = a.getWidth(), top = a.getHeight(), right = -1, bottom = -1;
+        for (int y = 0; y < a.getHeight() && a.getBounds() == b.getBounds(); y += 2)
+            for (int x = 0; x < a.getWidth(); x += 2)
+            {
+                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                if (std::abs (p.getRed() - q.getRed()) + std::abs (p.getGreen() - q.getGreen()) + std::abs (p.getBlue() - q.getBlue()) > 24)
+                {
+                    left = juce::jmin (left, x);
+                    top = juce::jmin (top, y);
+                    right = juce::jmax (right, x);
+                    bottom = juce::jmax (bottom, y);
+                }
+            }
+        return right < left ? juce::Rectangle<int>() : juce::Rectangle<int> (left, top, right - left + 1, bottom - top + 1);
+    }
+
+    // The view as it stands once its difference (a measure of the view) passes the threshold, or at the
+    // time-out.
+    template <typename Difference>
+    juce::Image viewOnceChanged (Session& s, double threshold, int timeoutMs, Difference difference)
+    {
+        const auto windowBounds = s.display->boundsOf (s.window);
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        juce::Image now;
+        do
+        {
+            now = viewPixels (s.display->capture (s.window), windowBounds, ComponentMap (s.map));
+            if (difference (now) > threshold)
+                break;
+            juce::Thread::sleep (250);
+        } while (juce::Time::getMillisecondCounter() < end);
+        return now;
+    }
+}
+
+// A Soft Paint layer over the butterfly: a new layer shows nothing over the canvas; "Fill" lays the soft
+// paint over the whole picture, a drag of the remove brush across the wings takes it off along its path
+// (shown while the drag lasts and kept after it), one Ctrl+Z brings the full mask back. Then a Tratto
+// layer draws ink lines over it and shows the sliders of its edge type.
+TEST (MainWindowBinary, APersonFillsSoftPaintAndBrushesItOffTheWings)
+{
+    Session s;
+    ASSERT_TRUE (s.BinarySession::start (true, { "Tolv Velimora Studio", "butterfly.jpg" }, "butterfly.jpg")) << "no window";
+    auto& x = *s.display;
+    const auto windowBounds = x.boundsOf (s.window);
+    s.waitForIdle();
+    auto map = addLayer (s, nullptr, "Soft Paint");
+    ASSERT_NE (map.findText ("ADJUST : Soft Paint"), nullptr) << "no Soft Paint layer";
+    ASSERT_NE (map.find ("brushOffTool"), nullptr) << "no remove brush in the tool bar";
+    x.pause (800);
+    // A new layer's mask is empty: the canvas below shows.
+    const auto canvas = viewPixels (s.shot ("soft-paint-window-1-added.png"), windowBounds, ComponentMap (s.map));
+
+    // "Fill", clicked again when a loaded machine spent the click: the soft paint over the whole canvas.
+    juce::Image filled;
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        map = s.waitFor ([] (const ComponentMap& m) { return m.find ("fillButton1") != nullptr; }, 20000);
+        const auto* fill = map.find ("fillButton1");
+        ASSERT_NE (fill, nullptr) << "no Fill button in the add brush's options";
+        x.click (fill->centre());
+        filled = viewOnceChanged (s, 3.0, 30000, [&canvas] (const juce::Image& now) { return meanCaptureDifference (canvas, now); });
+        if (meanCaptureDifference (canvas, filled) > 3.0)
+            break;
+    }
+    map = s.waitForIdle (120000);
+    x.pause (800);
+    filled = viewPixels (s.shot ("soft-paint-window-2-filled.png"), windowBounds, map);
+    ASSERT_GT (meanCaptureDifference (canvas, filled), 3.0) << "Fill laid no soft paint over the canvas";
+    // Where the picture lies in the view: where the soft paint covers the canvas.
+    const auto picture = changedArea (canvas, filled);
+    ASSERT_GT (picture.getWidth(), 100) << "the soft paint covers too little of the view";
+    ASSERT_NE (map.find ("GenericAppDocument"), nullptr);
+    const auto viewBounds = map.find ("GenericAppDocument")->bounds;
+    const auto at = [&] (float fx, float fy) {
+        return juce::Point<int> (viewBounds.getX() + picture.getX() + (int) (fx * (float) picture.getWidth()),
+                                 viewBounds.getY() + picture.getY() + (int) (fy * (float) picture.getHeight()));
+    };
+    // Bands of the view: along the drag across both wings, and the leaf at the bottom, far from it.
+    const auto band = [&picture] (float fx0, float fx1, float fy) {
+        return juce::Rectangle<int> (picture.getX() + (int) (fx0 * (float) picture.getWidth()), picture.getY() + (int) (fy * (float) picture.getHeight()) - 4,
+                                     (int) ((fx1 - fx0) * (float) picture.getWidth()), 8);
+    };
+    const auto leftWing = band (0.15f, 0.35f, 0.45f);
+    const auto rightWing = band (0.65f, 0.85f, 0.45f);
+    const auto farAway = band (0.3f, 0.7f, 0.93f);
+    const double painted = bandDifference (canvas, filled, leftWing);
+    ASSERT_GT (painted, 3.0) << "the soft paint does not show on the wings";
+
+    // The remove brush, clicked again until its options (the second Fill) show.
+    for (int attempt = 0; attempt < 3 && ComponentMap (s.map).find ("fillButton2") == nullptr; ++attempt)
+    {
+        if (const auto* off = ComponentMap (s.map).find ("brushOffTool"))
+            x.click (off->centre());
+        s.waitFor ([] (const ComponentMap& m) { return m.find ("fillButton2") != nullptr; }, 10000);
+    }
+    ASSERT_NE (ComponentMap (s.map).find ("fillButton2"), nullptr) << "the remove brush is not active";
+
+    // ']' four times: the brush grows from 120 to 200 pixels and its size slider shows it.
+    x.focus (s.window);
+    for (int i = 0; i < 4; ++i)
+        x.key (XK_bracketright);
+    map = s.waitFor ([] (const ComponentMap& m) {
+        const auto* size = innerSlider (m, "manualBrushSizeSlider");
+        return size != nullptr && size->text.getDoubleValue() == 200.0;
+    }, 10000);
+    const auto* size = innerSlider (map, "manualBrushSizeSlider");
+    EXPECT_TRUE (size != nullptr && size->text.getDoubleValue() == 200.0) << "']' did not grow the brush";
+
+    // The drag across the left wing, then held: the view shows the stroke before the release.
+    const int steps = 40;
+    const auto path = [&] (int i) { return at (0.1f + 0.8f * (float) i / (float) steps, 0.45f); };
+    x.press (path (0));
+    x.pause (80);
+    for (int i = 1; i <= steps / 2; ++i)
+    {
+        x.moveTo (path (i));
+        x.pause (40);
+    }
+    const auto during = viewOnceChanged (s, 0.5 * painted, 30000,
+                                         [&] (const juce::Image& now) { return bandDifference (filled, now, leftWing); });
+    EXPECT_TRUE (writeReviewPng (during, "soft-paint-window-3-during-drag.png"));
+    EXPECT_GT (bandDifference (filled, during, leftWing), 0.5 * painted) << "the view did not change during the drag";
+    EXPECT_LT (bandDifference (filled, during, rightWing), 0.5 * painted) << "the stroke ran ahead of the pointer";
+    for (int i = steps / 2 + 1; i <= steps; ++i)
+    {
+        x.moveTo (path (i));
+        x.pause (40);
+    }
+    x.pause (100);
+    x.release (path (steps));
+    x.pause (500);
+    map = s.waitForIdle (120000);
+    x.pause (800);
+    const auto brushed = viewPixels (s.shot ("soft-paint-window-4-brushed.png"), windowBounds, map);
+    // The stroke is kept: the canvas shows again along the whole path, the rest keeps its soft paint.
+    for (const auto& wing : { leftWing, rightWing })
+        EXPECT_LT (bandDifference (canvas, brushed, wing), 0.5 * bandDifference (canvas, filled, wing)) << "the soft paint stays on the path";
+    EXPECT_LT (bandDifference (filled, brushed, farAway), 1.5) << "the stroke reached beyond its path";
+
+    // One Ctrl+Z: the full mask again.
+    map = s.undo();
+    x.moveTo ({ windowBounds.getX() + 20, windowBounds.getBottom() - 20 });
+    const auto undone = viewPixels (s.shot ("soft-paint-window.png"), windowBounds, map);
+    for (const auto& wing : { leftWing, rightWing })
+        EXPECT_LT (bandDifference (filled, undone, wing), 0.35 * bandDifference (canvas, filled, wing)) << "Ctrl+Z did not bring the soft paint back";
+    map = ComponentMap (s.map);
+    EXPECT_NE (map.findText ("ADJUST : Soft Paint"), nullptr) << "the undo went past the stroke";
+    // The brush keeps the size the keys gave it.
+    const auto* sizeAfter = innerSlider (map, "manualBrushSizeSlider");
+    EXPECT_TRUE (sizeAfter != nullptr && sizeAfter->text.getDoubleValue() == 200.0) << "the brush size slider lost its value";
+
+    // A Tratto layer on top: ink lines over the soft paint, its page with the sliders of edge type 6.
+    map = addLayer (s, nullptr, "Tratto");
+    ASSERT_NE (map.findText ("ADJUST : Tratto"), nullptr) << "no Tratto layer";
+    map = s.waitFor ([] (const ComponentMap& m) { return m.findText ("Lost Edges") != nullptr; }, 20000);
+    for (const char* caption : { "Stroke Color", "Detail", "Outline Thickness", "Lost Edges" })
+        EXPECT_NE (map.findText (caption), nullptr) << caption;
+    // The other types' rows fade out and give up their room: four rows from "Stroke Color" to "Lost Edges".
+    const auto* colourRow = map.findText ("Stroke Color");
+    const auto* lostRow = map.findText ("Lost Edges");
+    if (colourRow != nullptr && lostRow != nullptr)
+        EXPECT_LT (lostRow->bounds.getY() - colourRow->bounds.getY(), 220) << "hidden rows keep their room";
+    EXPECT_NE (map.find ("fillButton1"), nullptr) << "no mask brushes for Tratto";
+    x.moveTo ({ windowBounds.getX() + 20, windowBounds.getBottom() - 20 });
+    const auto inked = viewPixels (s.shot ("tratto-window.png"), windowBounds, map);
+    // Thin lines at this zoom: a small change over the picture, where the same render changes nothing.
+    EXPECT_GT (bandDifference (undone, inked, picture), 0.15) << "no ink lines over the soft paint";
 
     s.quit();
 }

@@ -1,5 +1,7 @@
 #include "effects/layers/masked/MaskedPhotoLayer.h"
 
+#include "core/services/AppServices.h"
+#include "effects/layers/masked/panel/MaskBrushTools.h"
 #include "effects/stroke/painting/HandStrokeMask.h"
 #include "imaging/brushes/SxBrush.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
@@ -8,7 +10,12 @@
 #include "imaging/storage/SxPropertySet.h"
 #include "layers/base/LayerCallback.h"
 #include "layers/masks/DabStamping.h"
+#include "tools/SxBrushLineTool.h"
+#include "widgets/core/KitArtwork.h"
+#include "widgets/core/SxComponent.h"
+#include "widgets/tabs/SxMainTabComponent.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -62,8 +69,10 @@ SxBox MaskedPhotoLayer::paintDab (const SxVertex& point)
 
 void MaskedPhotoLayer::strokeFinished (const SxVertexList& points)
 {
+    handStrokeKept();
     const auto& values = brushValues();
     strokeInProgress = false;
+    dirtyPending = false;
     PointMaskStroke stroke;
     stroke.points = points;
     stroke.brushSize = values.size;
@@ -159,4 +168,116 @@ bool MaskedPhotoLayer::showsLiveStroke (const RenderContext& context) const
     return ! context.fullResolution && strokeInProgress && live.get() != nullptr && layerMask.get() != nullptr
         && image != nullptr && live->getWidth() == image->getWidth() && live->getHeight() == image->getHeight()
         && layerMask->getWidth() == image->getWidth() && layerMask->getHeight() == image->getHeight();
+}
+
+//==============================================================================================
+float MaskedPhotoLayer::getDabSpacing (float)
+{
+    return dabSpacing();
+}
+
+void MaskedPhotoLayer::paintSegment (SxTool*, const SxVertex& to, const SxVertex&, SxBrush*, bool erase)
+{
+    addBrushSelected = ! erase;
+    const SxBox touched = paintDab (to);
+    if (isEmptyBox (touched))
+        return;
+    if (! dirtyPending || isEmptyBox (pendingDirty))
+        pendingDirty = touched;
+    else
+        pendingDirty = SxBox (std::min (pendingDirty.minX, touched.minX), std::min (pendingDirty.minY, touched.minY),
+                              std::max (pendingDirty.maxX, touched.maxX), std::max (pendingDirty.maxY, touched.maxY));
+    dirtyPending = true;
+}
+
+void MaskedPhotoLayer::flushRegion (SxTool*)
+{
+    if (! dirtyPending)
+        return;
+    dirtyPending = false;
+    AppServices::get().renderPreviewNow (pendingDirty, false);
+}
+
+void MaskedPhotoLayer::strokeFinished (SxTool* tool, const SxVertexList& points)
+{
+    addBrushSelected = brushTools == nullptr || brushTools->isAddBrush (tool);
+    strokeFinished (points);
+}
+
+bool MaskedPhotoLayer::canPaint (SxTool*)
+{
+    return canPaint() && brushTools != nullptr;
+}
+
+//==============================================================================================
+SxComponent* MaskedPhotoLayer::createToolPanel()
+{
+    brushTools.reset();
+    brushTools = std::make_unique<MaskBrushTools> (*this, addBrushTooltip(), removeBrushTooltip());
+    brushTools->activateRememberedBrush();
+    if (toolPanel == nullptr)
+        toolPanel = new SxComponent (juce::String());
+    return toolPanel.getComponent();
+}
+
+void MaskedPhotoLayer::panelsClosed()
+{
+    if (brushTools != nullptr)
+        brushTools->rememberSelection();
+    // A stroke cut off by the panels closing leaves nothing in the shared buffer for the next one.
+    auto& live = HandStrokeMask::liveBuffer();
+    if (strokeInProgress && live.get() != nullptr && ! live->isEmpty())
+        std::memset (live->getData(), 0, live->getPixelCount());
+    strokeInProgress = false;
+    dirtyPending = false;
+    brushTools.reset();
+    forgetPageControls();
+    Layer::panelsClosed();
+}
+
+bool MaskedPhotoLayer::keyPressed (const juce::KeyPress& key)
+{
+    return brushTools != nullptr && brushTools->keyPressed (key);
+}
+
+void MaskedPhotoLayer::controlChanged (juce::Component* source)
+{
+    if (source == nullptr)
+        return;
+    if (brushTools != nullptr && brushTools->brushControlChanged (source))
+        return;
+    const auto command = MaskBrushTools::maskCommandOf (source);
+    if (command != MaskCommand::none || (opacityRendersAtOnce() && source->getName() == "layerOpacitySlider"))
+    {
+        if (command != MaskCommand::none)
+            applyMaskCommand (command);
+        renderAllNow (false);
+        pushUndoState();
+        return;
+    }
+    refreshControls();
+    pushUndoState();
+    invalidate();
+}
+
+void MaskedPhotoLayer::refreshControls()
+{
+    refreshPageControls();
+    if (brushTools != nullptr)
+        brushTools->showBrushValues();
+    Layer::refreshControls();
+}
+
+SxMainTabComponent* MaskedPhotoLayer::prepareAdjustPage (const char* tabStem)
+{
+    if (tabs.empty() || tabs.front() == nullptr)
+        return nullptr;
+    auto* page = tabs.front();
+    page->buildScroller (5, 3);
+    page->setName ("Adjust");
+    const juce::String stem = juce::String ("tab_") + tabStem;
+    const auto selected = KitArtwork::load ((stem + "_selected_png").toRawUTF8());
+    page->setTabImages (KitArtwork::load ((stem + "_normal_png").toRawUTF8()), selected, selected);
+    page->buildScroller (-2, 3);
+    return page;
 }

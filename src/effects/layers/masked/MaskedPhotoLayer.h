@@ -5,10 +5,12 @@
 #include "layers/masks/MaskList.h"
 #include "layers/masks/PointMaskStroke.h"
 #include "layers/masks/SelectMaskRecipe.h"
+#include "tools/SxBrushLineToolCallback.h"
 
 #include <memory>
 
-
+class MaskBrushTools;
+class SxMainTabComponent;
 
 /**
     Base of the layers that lay something over the stack through a mask the user paints with the two
@@ -19,8 +21,12 @@
 
     The brush values (size, add and remove opacity) are shared by every layer of one kind; each kind
     hands its own record to the painting calls.
+
+    While its panels are open the layer has the two mask brushes with their option panels (the kinds
+    differ only in the tooltips), answers their strokes, and takes their controls and keys.
 */
-class MaskedPhotoLayer : public Layer
+class MaskedPhotoLayer : public Layer,
+                         public SxBrushLineToolCallback
 {
 public:
     /** The brush size and opacities one layer kind's mask brushes share across the process. */
@@ -31,7 +37,13 @@ public:
         float removeOpacity = 1.0f;
         float minimumSize = 10.0f;
         float maximumSize = 400.0f;
+        // Which brush was selected when a layer of the kind last closed its panels.
+        bool addToolSelected = true;
+        bool removeToolSelected = false;
     };
+
+    /** The option panels' mask buttons: "Fill", "Clear" and "Invert". */
+    enum class MaskCommand { none, fill, clear, invert };
 
     MaskedPhotoLayer();
     ~MaskedPhotoLayer() override;
@@ -64,6 +76,8 @@ public:
     /** Keeps the stroke (points, shared size, the brush's opacity, remove flag for the remove brush),
         merges the live buffer into the layer mask and clears it, then asks for an undo step. */
     void strokeFinished (const SxVertexList& points);
+    /** Called as a hand stroke is kept, before anything else (Soft Paint forgets its recipe). */
+    virtual void handStrokeKept() {}
     bool isStrokeInProgress() const noexcept { return strokeInProgress; }
 
     /** ']' and '[' change the shared size by 5 % of the size range, clamped; a press at the limit is not
@@ -82,7 +96,50 @@ public:
 
     SxImageAlphaByte* getLayerMaskImage() const noexcept { return layerMask.get(); }
 
+    //==========================================================================================
+    // The mask brushes and their panels (message thread).
+
+    /** Spacing, dabs into the live buffer (the touched square kept until the next flush), the re-render
+        of the touched square, and the stroke kept at its end. */
+    float getDabSpacing (float dabWidth) override;
+    void paintSegment (SxTool* tool, const SxVertex& to, const SxVertex& from, SxBrush* brush, bool erase) override;
+    void flushRegion (SxTool* tool) override;
+    void strokeFinished (SxTool* tool, const SxVertexList& points) override;
+    /** A render image and both brushes exist. */
+    bool canPaint (SxTool* tool) override;
+
+    /** The two brushes with their option panels; the remembered brush active again. */
+    SxComponent* createToolPanel() override;
+    /** The selected brush remembered for the kind, the brushes and the layer's page controls dropped. */
+    void panelsClosed() override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    /** Brush sliders: the shared values (no undo step). Fill, Clear, Invert (and the layer's opacity
+        where the kind says so): the whole document rendered at once and an undo step. Any other
+        control: the controls refreshed, an undo step and the layer invalidated. */
+    void controlChanged (juce::Component* source) override;
+    /** The page's controls and the brushes' sliders show their values. */
+    void refreshControls() override;
+    bool usesAlternateTabLayout() const override { return true; }
+    int getTabCount() const override { return 0; }
+
+    MaskBrushTools* getBrushTools() const noexcept { return brushTools.get(); }
+
 protected:
+    /** The brushes' tooltips. */
+    virtual const char* addBrushTooltip() const = 0;
+    virtual const char* removeBrushTooltip() const = 0;
+    /** What the kind does for a mask button (before the render and the undo step). */
+    virtual void applyMaskCommand (MaskCommand command) = 0;
+    /** A change of the layer's opacity renders the whole document at once (else it invalidates). */
+    virtual bool opacityRendersAtOnce() const { return false; }
+    /** The kind's page controls refreshed (its visibility rules included); nothing here. */
+    virtual void refreshPageControls() {}
+    /** The kind forgets its page controls as the pages close. */
+    virtual void forgetPageControls() {}
+    /** The first page made by getMainUI, named "Adjust" with the kind's tab pictures
+        ("tab_<stem>_normal_png", "tab_<stem>_selected_png"); nullptr without pages. */
+    SxMainTabComponent* prepareAdjustPage (const char* tabStem);
+
     /** The layer callback's source image, or nullptr. */
     SxImageRgbaBytes* callbackSource() const;
     /** "docSize.x", "docSize.y" (the source size, 0 without one), then the stroke keys. */
@@ -101,6 +158,9 @@ protected:
     std::unique_ptr<SxBrush> paintBrush;
     bool strokeInProgress = false;
     bool addBrushSelected = true;
+    std::unique_ptr<MaskBrushTools> brushTools;
+    SxBox pendingDirty;
+    bool dirtyPending = false;
 
     JUCE_DECLARE_NON_COPYABLE (MaskedPhotoLayer)
 };

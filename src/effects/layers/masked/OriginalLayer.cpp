@@ -2,6 +2,7 @@
 
 #include "core/storage/StoredCount.h"
 #include "core/system/SystemInfo.h"
+#include "effects/layers/masked/panel/OriginalLayerPanel.h"
 #include "effects/stroke/painting/HandStrokeMask.h"
 #include "gpu/drivers/ReliefLightingGpu.h"
 #include "gpu/drivers/TensorDiffusionGpu.h"
@@ -234,6 +235,48 @@ void OriginalLayer::invertMask()
     initialFill = ! initialFill;
     for (auto& stroke : pointMasks)
         stroke.shouldRemove = ! stroke.shouldRemove;
+}
+
+//==============================================================================================
+void OriginalLayer::getMainUI()
+{
+    MaskedPhotoLayer::getMainUI();
+    adjustPage.reset();
+    if (auto* page = prepareAdjustPage ("softpaint"))
+    {
+        adjustPage = std::make_unique<OriginalLayerPanel> (*this);
+        adjustPage->build (*page);
+    }
+}
+
+void OriginalLayer::refreshPageControls()
+{
+    if (adjustPage != nullptr)
+        adjustPage->refreshControls();
+}
+
+void OriginalLayer::forgetPageControls()
+{
+    adjustPage.reset();
+}
+
+void OriginalLayer::applyMaskCommand (MaskCommand command)
+{
+    if (command == MaskCommand::fill)
+    {
+        fillLayerMask (255);
+        resetMaskToFull();
+    }
+    else if (command == MaskCommand::clear)
+    {
+        fillLayerMask (0);
+        clearMasks();
+    }
+    else if (command == MaskCommand::invert)
+    {
+        invertLayerMask();
+        invertMask();
+    }
 }
 
 //==============================================================================================

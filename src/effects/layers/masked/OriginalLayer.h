@@ -3,6 +3,7 @@
 #include "effects/layers/masked/MaskedPhotoLayer.h"
 #include "imaging/filters/TensorFields.h"
 
+class OriginalLayerPanel;
 class RandomFloatSource;
 
 /**
@@ -53,6 +54,10 @@ public:
     bool acceptsBeforeFx() const override { return true; }
     bool acceptsAfterFx() const override { return true; }
 
+    /** The "Adjust" page: "Color Enhance" and "Soft Paint". */
+    void getMainUI() override;
+    OriginalLayerPanel* getAdjustPage() const noexcept { return adjustPage.get(); }
+
     //==========================================================================================
     // Mask operations (message thread).
 
@@ -90,6 +95,18 @@ public:
 
     SxImageRgbaBytes* getEffectImage() const noexcept { return effectImage.get(); }
 
+protected:
+    const char* addBrushTooltip() const override { return "Add back the effect that was removed"; }
+    const char* removeBrushTooltip() const override { return "Remove the effect on specific parts of the image"; }
+    /** Fill: all 255, then resetMaskToFull. Clear: all 0, then clearMasks. Invert: the mask image
+        inverted, then invertMask. */
+    void applyMaskCommand (MaskCommand command) override;
+    bool opacityRendersAtOnce() const override { return true; }
+    void refreshPageControls() override;
+    void forgetPageControls() override;
+    /** A painted stroke makes the mask the user's own: the recipe is forgotten. */
+    void handStrokeKept() override { maskRecipe.reset(); }
+
 private:
     void makeEffectImage (const RenderContext& context);
     void dropTensorField() noexcept;
@@ -97,6 +114,7 @@ private:
     RandomFloatSource* random = nullptr;
     SxRef<SxImageRgbaBytes> effectImage;
     TensorField tensorField;
+    std::unique_ptr<OriginalLayerPanel> adjustPage;
 
     JUCE_DECLARE_NON_COPYABLE (OriginalLayer)
 };

@@ -1,6 +1,9 @@
 #include "effects/layers/masked/Tratto.h"
 
 #include "core/storage/StoredCount.h"
+#include "core/services/AppServices.h"
+#include "effects/layers/masked/panel/MaskBrushTools.h"
+#include "effects/layers/masked/panel/TrattoPanel.h"
 #include "effects/stroke/painting/HandStrokeMask.h"
 #include "gpu/edges/TensorEdgeMask.h"
 #include "gpu/gl/GPUImageOpenGLESContext.h"
@@ -143,6 +146,37 @@ juce::StringArray Tratto::slidersForEdgeType (int type)
             names.add (row.name);
     names.add ("lostEdgesSlider");
     return names;
+}
+
+void Tratto::getMainUI()
+{
+    MaskedPhotoLayer::getMainUI();
+    adjustPage.reset();
+    if (auto* page = prepareAdjustPage ("adjust"))
+    {
+        adjustPage = std::make_unique<TrattoPanel> (*this);
+        adjustPage->build (*page);
+        Layer::refreshControls();
+    }
+}
+
+void Tratto::refreshPageControls()
+{
+    if (adjustPage != nullptr)
+        adjustPage->updateVisibility (false);
+}
+
+void Tratto::forgetPageControls()
+{
+    adjustPage.reset();
+}
+
+void Tratto::applyMaskCommand (MaskCommand command)
+{
+    if (command == MaskCommand::fill || command == MaskCommand::clear)
+        fillMask (command == MaskCommand::fill);
+    else if (command == MaskCommand::invert)
+        invertWholeMask();
 }
 
 void Tratto::resetSettings()
@@ -328,6 +362,21 @@ void Tratto::setSelectiveMaskData (const SelectMaskData& data, bool invalidateLa
     layerMask = {};
     if (invalidateLayer)
         invalidate();
+}
+
+void Tratto::selectiveMaskChanged (const SelectMaskData& mask)
+{
+    maskEditingEnded();
+    const SelectMaskData copy (mask);
+    setSelectiveMaskData (copy, true);
+}
+
+void Tratto::maskEditingEnded()
+{
+    if (auto* brushes = getBrushTools())
+        brushes->activateAddBrush();
+    else
+        AppServices::get().setActiveTool (nullptr);
 }
 
 void Tratto::buildMask (SxImageAlphaByte& mask, const RenderContext&)

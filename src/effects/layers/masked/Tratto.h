@@ -2,8 +2,10 @@
 
 #include "effects/layers/masked/MaskedPhotoLayer.h"
 #include "layers/masks/SelectMaskData.h"
+#include "layers/masks/SelectiveMaskDelegate.h"
 
 class RandomFloatSource;
+class TrattoPanel;
 
 /**
     The "Tratto" layer: ink lines in one stroke colour along the photo's edges, drawn over the stack
@@ -14,7 +16,8 @@ class RandomFloatSource;
     A set without "opacity" or the colour keys loads invisible lines (opacity 0, colour alpha 0), as
     stored documents expect. Stored under the class name "Tratto".
 */
-class Tratto : public MaskedPhotoLayer
+class Tratto : public MaskedPhotoLayer,
+               public SelectiveMaskDelegate
 {
 public:
     static constexpr const char* className = "Tratto";
@@ -46,6 +49,10 @@ public:
     /** The names of the "Adjust" sliders shown for an edge type (the colour and Lost Edges always). */
     static juce::StringArray slidersForEdgeType (int type);
 
+    /** The "Adjust" page: "Stroke Color", the current edge type's sliders and "Lost Edges". */
+    void getMainUI() override;
+    TrattoPanel* getAdjustPage() const noexcept { return adjustPage.get(); }
+
     //==========================================================================================
     // Mask.
 
@@ -60,6 +67,17 @@ public:
     /** "Invert": the layer mask, the automatic mask when there is one, then invertMask. */
     void invertWholeMask();
     void setSelectiveMaskData (const SelectMaskData& data, bool invalidateLayer);
+
+    //==========================================================================================
+    // The selective-mask wizard's answers (message thread).
+
+    /** The add brush active again, then the mask taken (setSelectiveMaskData, invalidating). */
+    void selectiveMaskChanged (const SelectMaskData& mask) override;
+    /** Ignored: the automatic masks set the recipe themselves. */
+    void selectMaskRecipeChanged (const SelectMaskRecipe&) override {}
+    /** The add brush active again; the mask untouched. */
+    void maskEditingEnded() override;
+    void controlChanged (juce::Component* source) override { MaskedPhotoLayer::controlChanged (source); }
 
     void buildMask (SxImageAlphaByte& mask, const RenderContext& context) override;
 
@@ -102,6 +120,15 @@ public:
     bool densityBandsInverted = false;
     SelectMaskData selectiveMask;
 
+protected:
+    const char* addBrushTooltip() const override { return "Paint pen strokes onto the image"; }
+    const char* removeBrushTooltip() const override { return "Erase pen strokes"; }
+    /** Fill and Clear: fillMask; Invert: invertWholeMask. */
+    void applyMaskCommand (MaskCommand command) override;
+    /** The current edge type's sliders shown, the others hidden, animated. */
+    void refreshPageControls() override;
+    void forgetPageControls() override;
+
 private:
     struct EdgeCache
     {
@@ -114,6 +141,7 @@ private:
     void recordCache (int32_t stamp);
 
     RandomFloatSource* random = nullptr;
+    std::unique_ptr<TrattoPanel> adjustPage;
     SxRef<SxImageAlphaByte> edgeMask;
     SxRef<SxImageAlphaByte> lostEdgesMask;
     EdgeCache cache;

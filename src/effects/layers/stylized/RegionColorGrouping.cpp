@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace
 {
@@ -76,24 +77,27 @@ namespace
         return first;
     }
 
-    // Calls visit (x, alpha, lab bytes) for every visible pixel of the source rows [first, end) whose
-    // label is valid, converting each row to Lab once.
+    // Calls visit (row, column, label column, alpha, lab bytes) for every visible pixel of the source
+    // rows [first, end) whose label is valid. The first visit of a row converts it to Lab into its row
+    // of lab (source.cols * 3 bytes a row); later visits read that row again.
     template <typename Visit>
     void visitBand (const cv::Mat& source, const int* labelRow, const std::vector<int>& columnTable, int first, int end,
-                    std::vector<uint8_t>& lab, Visit&& visit)
+                    uint8_t* lab, bool convert, Visit&& visit)
     {
         const int width = source.cols;
         for (int r = first; r < end; ++r)
         {
             const uint8_t* row = source.ptr<uint8_t> (r);
-            StylizedLab::convertRow (row, width, 4, lab.data());
+            uint8_t* labRow = lab + (size_t) r * (size_t) width * 3;
+            if (convert)
+                StylizedLab::convertRow (row, width, 4, labRow);
             for (int c = 0; c < width; ++c)
             {
                 const uint8_t alpha = row[c * 4 + 3];
                 const int lc = columnTable[(size_t) c];
                 if (alpha == 0 || labelRow[lc] < 0)
                     continue;
-                visit (r, c, lc, alpha, lab.data() + c * 3);
+                visit (r, c, lc, alpha, labRow + c * 3);
             }
         }
     }
@@ -131,15 +135,16 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
 
     // Pass 1: each label pixel sums the source pixels that read it; the cells are then added to their
     // regions in row-major order, so the sums do not depend on how the rows were shared out.
+    // The source's Lab bytes, converted once by the first pass and read again by the second.
+    std::unique_ptr<uint8_t[]> lab (new uint8_t[(size_t) source.cols * (size_t) source.rows * 3]);
     std::vector<CellSum> sums (cells);
     const auto& weights = alphaWeights();
     parallelForRows (labels.rows, rowsForPixels (source.cols * 4, 1 << 17), [&] (int firstBand, int endBand)
     {
-        std::vector<uint8_t> lab ((size_t) source.cols * 3);
         for (int j = firstBand; j < endBand; ++j)
         {
             CellSum* cellRow = sums.data() + (size_t) j * (size_t) labels.cols;
-            visitBand (source, labels.ptr<int> (j), columnTable, bands[(size_t) j], bands[(size_t) j + 1], lab,
+            visitBand (source, labels.ptr<int> (j), columnTable, bands[(size_t) j], bands[(size_t) j + 1], lab.get(), true,
                        [&] (int, int, int lc, uint8_t alpha, const uint8_t* lab8)
             {
                 const double w = weights[alpha];
@@ -177,12 +182,11 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
     std::vector<CellBest> bests (cells);
     parallelForRows (labels.rows, rowsForPixels (source.cols * 4, 1 << 17), [&] (int firstBand, int endBand)
     {
-        std::vector<uint8_t> lab ((size_t) source.cols * 3);
         for (int j = firstBand; j < endBand; ++j)
         {
             const int* labelRow = labels.ptr<int> (j);
             CellBest* cellRow = bests.data() + (size_t) j * (size_t) labels.cols;
-            visitBand (source, labelRow, columnTable, bands[(size_t) j], bands[(size_t) j + 1], lab,
+            visitBand (source, labelRow, columnTable, bands[(size_t) j], bands[(size_t) j + 1], lab.get(), false,
                        [&] (int r, int c, int lc, uint8_t, const uint8_t* lab8)
             {
                 const Point p { lab8[0] * StylizedLab::lScaleExact, lab8[1] - 128.0, lab8[2] - 128.0 };
@@ -193,6 +197,7 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
             });
         }
     });
+    lab.reset();
     std::vector<CellBest> winners ((size_t) regionCount);
     for (size_t i = 0; i < cells; ++i)
     {

@@ -2,6 +2,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <limits>
 
 namespace StylizedLab
@@ -37,16 +38,43 @@ namespace StylizedLab
 
     int nearest (const Lab& p, const std::vector<Lab>& colours) noexcept
     {
+        return Palette (colours).nearest (p);
+    }
+
+    Palette::Palette (const std::vector<Lab>& colours) : count (colours.size())
+    {
+        const size_t padded = (count + block - 1) / block * block;
+        l.assign (padded, 0.0f);
+        a.assign (padded, 0.0f);
+        b.assign (padded, 0.0f);
+        for (size_t i = 0; i < count; ++i)
+        {
+            l[i] = colours[i].l;
+            a[i] = colours[i].a;
+            b[i] = colours[i].b;
+        }
+    }
+
+    int Palette::nearest (const Lab& p) const noexcept
+    {
         int best = -1;
         float bestDistance = std::numeric_limits<float>::max();
-        for (size_t i = 0; i < colours.size(); ++i)
+        for (size_t start = 0; start < count; start += block)
         {
-            const float d = distance (p, colours[i]);
-            if (d < bestDistance)
+            // The same arithmetic as distance(), a block at a time so the compiler can vectorise it.
+            float d[block];
+            for (size_t i = 0; i < block; ++i)
             {
-                bestDistance = d;
-                best = (int) i;
+                const float dl = p.l - l[start + i], da = p.a - a[start + i], db = p.b - b[start + i];
+                d[i] = dl * dl + da * da + db * db;
             }
+            const size_t n = std::min (block, count - start);
+            for (size_t i = 0; i < n; ++i)
+                if (d[i] < bestDistance)
+                {
+                    bestDistance = d[i];
+                    best = (int) (start + i);
+                }
         }
         return best;
     }

@@ -47,4 +47,19 @@ namespace StylizedLab
 
     // Index of the colour nearest to p; the first wins a tie; -1 for an empty list.
     int nearest (const Lab& p, const std::vector<Lab>& colours) noexcept;
+
+    // A colour list laid out channel by channel for the nearest-colour search of many pixels: the
+    // distances of a block of colours are computed together, then scanned in order (same answers as
+    // nearest()).
+    class Palette
+    {
+    public:
+        explicit Palette (const std::vector<Lab>& colours);
+        int nearest (const Lab& p) const noexcept;
+
+    private:
+        static constexpr size_t block = 16;
+        size_t count = 0;
+        std::vector<float> l, a, b; // padded to whole blocks
+    };
 }

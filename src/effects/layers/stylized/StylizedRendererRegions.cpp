@@ -98,6 +98,7 @@ namespace
     {
         cv::Mat quantised (lab.size(), CV_32SC1, cv::Scalar (-1));
         const int subjectCount = (int) subject.size();
+        const StylizedLab::Palette subjectPalette (subject), backgroundPalette (background);
         forRows (wholeSpan (lab.cols, lab.rows), [&] (int y)
         {
             const uint8_t* in = lab.ptr<uint8_t> (y);
@@ -109,8 +110,8 @@ namespace
                 const bool isSubject = inSubject[x] != 0;
                 if (! isSubject && (inBackground == nullptr || inBackground[x] == 0))
                     continue;
-                const auto& centres = isSubject ? subject : background;
-                const int nearest = std::max (0, StylizedLab::nearest (StylizedLab::fromBytes (in + x * 3), centres));
+                const auto& centres = isSubject ? subjectPalette : backgroundPalette;
+                const int nearest = std::max (0, centres.nearest (StylizedLab::fromBytes (in + x * 3)));
                 out[x] = isSubject ? nearest : nearest + subjectCount;
             }
         }, 16);
@@ -416,9 +417,10 @@ std::vector<StylizedLab::Lab> StylizedRenderer::buildColorCenters (const cv::Mat
     {
         std::vector<double> sums (centres.size() * 3, 0.0);
         std::vector<int> members (centres.size(), 0);
+        const StylizedLab::Palette palette (centres);
         for (const auto& c : samples)
         {
-            const int k = StylizedLab::nearest (c, centres);
+            const int k = palette.nearest (c);
             sums[(size_t) k * 3] += c.l;
             sums[(size_t) k * 3 + 1] += c.a;
             sums[(size_t) k * 3 + 2] += c.b;

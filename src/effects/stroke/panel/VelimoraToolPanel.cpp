@@ -1,5 +1,7 @@
 #include "effects/stroke/panel/VelimoraToolPanel.h"
 
+#include "effects/stroke/panel/ToolOptionControls.h"
+
 #include "effects/stroke/ManualBrushValues.h"
 #include "effects/stroke/VelimoraEffect.h"
 #include "framework-adaptations/BoundsExpression.h"
@@ -12,7 +14,6 @@
 #include "widgets/brushes/SxBrushSizeSlider.h"
 #include "widgets/buttons/SxImageButton.h"
 #include "widgets/buttons/SxRoundRectangleButton.h"
-#include "widgets/core/KitArtwork.h"
 #include "widgets/core/PackedColor.h"
 #include "widgets/core/SxComponent.h"
 #include "widgets/sliders/SxLabelSlider.h"
@@ -26,40 +27,10 @@ namespace
 
     const char* const sizeTooltip = "Changes the diameter of the brush";
 
-    juce::Image icon (const juce::String& stem, const char* state)
-    {
-        return KitArtwork::load ((stem + "_" + state + "_png").toRawUTF8());
-    }
-
-    void setIcons (SxTool& tool, const juce::String& stem)
-    {
-        tool.setButtonPictures (icon (stem, "normal"), icon (stem, "over"), icon (stem, "down"));
-    }
-
-    // A caption of an option panel: framework label, font 12, near-white, left-justified.
-    juce::Label* caption (SxComponent& panel, const char* name, const char* text, const char* id, const char* bounds)
-    {
-        auto* label = new juce::Label (name, text);
-        label->setFont (juce::Font (12.0f));
-        label->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
-        label->setJustificationType (juce::Justification::centredLeft);
-        label->setComponentID (id);
-        panel.addAndMakeVisible (label);
-        setBoundsExpression (*label, bounds);
-        return label;
-    }
-
-    // A grey "Clear" or "Reset" button of the brushes' option panels.
-    juce::Button* greyButton (SxComponent& panel, const char* name, const char* text, const char* tooltip, const char* bounds,
-                              juce::Button::Listener* listener)
-    {
-        auto* button = new SxRoundRectangleButton (name, text, tooltip, 3, packed (119, 119, 119), packed (99, 99, 99),
-                                                   packed (119, 119, 119), packed (99, 99, 99));
-        button->addListener (listener);
-        panel.addAndMakeVisible (button);
-        setBoundsExpression (*button, bounds);
-        return button;
-    }
+    using ToolOptionControls::addCaption;
+    using ToolOptionControls::addGreyButton;
+    using ToolOptionControls::setToolPictures;
+    using ToolOptionControls::toolPicture;
 
     template <typename Slider>
     Slider* sizeSlider (Slider* slider, SxComponent& panel, float minimum, float maximum, const char* bounds, VelimoraEffect& effect,
@@ -93,7 +64,7 @@ SxBrushLineTool* VelimoraToolPanel::makeBrush (const char* name, bool erase, con
     auto* brush = tool.get();
     owned.push_back (std::move (tool));
     effect.addTool (brush, true);
-    setIcons (*brush, iconStem);
+    setToolPictures (*brush, iconStem);
     brush->setBrushHardness (0.2f);
     setBoundsExpression (brush->getButton(), bounds);
     brush->getButton().setTooltip (tooltip);
@@ -115,7 +86,7 @@ void VelimoraToolPanel::build()
     auto lightTool = std::make_unique<SxLightTool> ("lightTool", &effect, &effect.getShading());
     light = lightTool.get();
     owned.push_back (std::move (lightTool));
-    setIcons (*light, "light_tool");
+    setToolPictures (*light, "light_tool");
     light->lightsHidden = true;
     light->documentView = dynamic_cast<GenericAppDocument*> (AppServices::get().getDocumentViewComponent());
     light->getButton().setTooltip ("Drag light around to move light and shadow direction. Use sub-menus to edit, delete and "
@@ -128,7 +99,7 @@ void VelimoraToolPanel::build()
         ellipse = ellipseTool.get();
         owned.push_back (std::move (ellipseTool));
         effect.addTool (ellipse, true);
-        setIcons (*ellipse, "ellipse_tool");
+        setToolPictures (*ellipse, "ellipse_tool");
         ellipse->getButton().setBounds (115, 0, 50, 27);
         ellipse->ellipseCallback = &effect;
         ellipse->getButton().setTooltip ("Show or hide the detail tool ellipse. Move and resize the ellipse to an area where "
@@ -159,12 +130,12 @@ void VelimoraToolPanel::buildMaskModeControls()
     for (const auto& side : sides)
     {
         auto& panel = side.tool->getOptionPanel();
-        caption (panel, "brushSize", "Brush Size:", "brushSize", "0, 4, left + 190, top + 23");
+        addCaption (panel, "brushSize", "Brush Size:", "brushSize", "0, 4, left + 190, top + 23");
         side.size = sizeSlider (new SxBrushSizeSlider ("manualBrushSizeSlider"), panel, 10.0f, 400.0f,
                                 "65, 6, left + 150, top + 21", effect, false, false);
         side.size->preview.previewProvider = nullptr;   // the plain disc in mask mode
         side.size->setValuePointer (&values.manualBrushSize);
-        caption (panel, "brushOpacity", "Opacity:", side.labelId, "220, 3, left + 50, top + 23");
+        addCaption (panel, "brushOpacity", "Opacity:", side.labelId, "220, 3, left + 50, top + 23");
         side.opacity = new SxSlider (side.opacityName, &panel);
         side.opacity->setComponentID (side.opacityName);
         side.opacity->setValuePointer (side.opacityValue);
@@ -173,7 +144,7 @@ void VelimoraToolPanel::buildMaskModeControls()
         side.opacity->addSliderListener (&effect);
         panel.addAndMakeVisible (side.opacity);
         setBoundsExpression (*side.opacity, juce::String (side.labelId) + ".right + 5, 6, left + 150, top + 21");
-        side.clear = greyButton (panel, side.clearName, "Clear", "Clears entire image",
+        side.clear = addGreyButton (panel, side.clearName, "Clear", "Clears entire image",
                                  (juce::String (side.opacityName) + ".right + 5, 3, left + 55, top + 23").toRawUTF8(), &effect);
     }
 }
@@ -182,7 +153,7 @@ void VelimoraToolPanel::buildDabModeControls()
 {
     auto& values = ManualBrushValues::shared();
     auto& on = brushOn->getOptionPanel();
-    caption (on, "brushAreaLabel", "Brush Dabs:", "brushAreaLabel", "5, 4, left + 70, top + 24");
+    addCaption (on, "brushAreaLabel", "Brush Dabs:", "brushAreaLabel", "5, 4, left + 70, top + 24");
     brushOnSize = sizeSlider (new SxBrushSizeSlider ("manualBrushSizeSliderPaintOn"), on, 10.0f, 175.0f,
                               "brushAreaLabel.right + 5, 6, left + 110, top + 21", effect, true, false);
     brushOnSize->setValuePointer (&values.manualBrushSize);
@@ -190,16 +161,16 @@ void VelimoraToolPanel::buildDabModeControls()
                             effect.getMultiBrushSizeMin(), effect.getMultiBrushSizeMax(),
                             "manualBrushSizeSliderPaintOn.right + 5, -1, left + 160, top + 50", effect, false, false);
     multiSize->setValuePointer (&values.multiBrushSize);
-    clearOn = greyButton (on, "clearButton1", "Reset", "Resets and removes all the manual strokes",
+    clearOn = addGreyButton (on, "clearButton1", "Reset", "Resets and removes all the manual strokes",
                           "multiBrushSizeSliderPaintOn.right + 7, 5, left + 55, top+20", &effect);
     clearOn->setComponentID ("clearButton1");
 
     auto& off = brushOff->getOptionPanel();
-    caption (off, "brushOffAreaLabel", "Brush Dabs:", "brushOffAreaLabel", "5, 4, left + 70, top + 24");
+    addCaption (off, "brushOffAreaLabel", "Brush Dabs:", "brushOffAreaLabel", "5, 4, left + 70, top + 24");
     brushOffSize = sizeSlider (new SxBrushSizeSlider ("manualBrushSizeSliderPaintOff"), off, 10.0f, 250.0f,
                                "brushOffAreaLabel.right + 5, 6, left + 110, top + 21", effect, true, true);
     brushOffSize->setValuePointer (&values.manualBrushSize);
-    clearOff = greyButton (off, "clearButton2", "Reset", "Resets and removes all the manual strokes",
+    clearOff = addGreyButton (off, "clearButton2", "Reset", "Resets and removes all the manual strokes",
                            "manualBrushSizeSliderPaintOff.right + 7, 5, left + 55, top+20", &effect);
     clearOff->setComponentID ("clearButton2");
 }
@@ -219,8 +190,8 @@ void VelimoraToolPanel::buildEllipseControls()
     auto imageButton = [&] (const char* name, const juce::String& stem, juce::Rectangle<int> bounds, const char* tooltip)
     {
         auto* button = new SxImageButton (name);
-        button->setImages (false, true, true, icon (stem, "normal"), 1.0f, {}, icon (stem, "over"), 1.0f, {},
-                           icon (stem, "down"), 1.0f, {}, 0.0f);
+        button->setImages (false, true, true, toolPicture (stem, "normal"), 1.0f, {}, toolPicture (stem, "over"), 1.0f, {},
+                           toolPicture (stem, "down"), 1.0f, {}, 0.0f);
         button->setTooltip (tooltip);
         button->addListener (&effect);
         panel.addAndMakeVisible (button);

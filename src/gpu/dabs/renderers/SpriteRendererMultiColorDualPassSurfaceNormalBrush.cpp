@@ -403,6 +403,10 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadingPass (SxImage
     shadingOutput.clear (0.0f, 0.0f, 0.0f, 0.0f);
     glViewport (0, 0, target.getWidth(), target.getHeight());
     drawPassQuad (*shadingProgram);
+    // The shadows are drawn in: their buffer goes before the read-back makes its own.
+    glActiveTexture (GL_TEXTURE2);
+    glBindTexture (GL_TEXTURE_2D, 0);
+    shadowBuffer.release();
 
     glActiveTexture (GL_TEXTURE0);
     if (readBackBuffer.ensureSize (target.getWidth(), target.getHeight()))

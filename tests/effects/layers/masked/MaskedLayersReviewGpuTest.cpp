@@ -2,6 +2,7 @@
 #include "effects/layers/masked/Tratto.h"
 #include "gpu/gl/RenderLock.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
+#include "imaging/random/ImageRandom.h"
 
 #include "support/ReviewPng.h"
 #include "support/SourceImageCallback.h"
@@ -168,6 +169,8 @@ TEST (TrattoReview, InkLinesAlongTheMainContoursForEveryEdgeType)
     {
         SCOPED_TRACE (type);
         Stack stack (image);
+        // A new layer randomises its other settings: a seeded draw keeps the picture the same every run.
+        seedSystemRandom (40 + type);
         Tratto layer;
         layer.edgeType = type;
         layer.lostEdges = 0.5f;

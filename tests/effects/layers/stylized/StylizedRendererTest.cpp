@@ -301,3 +301,34 @@ TEST (StylizedRendererSamples, FindPixelRegionEdgeCases)
     EXPECT_EQ (SR::findPixelRegion (simplification, green, edge, top, true, 1), 1);
     EXPECT_EQ (SR::findPixelRegion (simplification, visible, edge, top, true, 1), 0);
 }
+
+// The blocked palette search against a plain scan, on list lengths around its block size, with
+// repeated colours so ties (the first wins) fall inside and across blocks.
+TEST (StylizedLabPalette, FindsWhatAPlainScanFinds)
+{
+    cv::RNG random (11);
+    for (size_t count : { 0, 1, 15, 16, 17, 33, 64 })
+    {
+        std::vector<StylizedLab::Lab> colours;
+        for (size_t i = 0; i < count; ++i)
+            colours.push_back (i % 5 == 4 ? colours[i / 2]
+                                          : StylizedLab::Lab { random.uniform (0.0f, 100.0f), random.uniform (-60.0f, 60.0f),
+                                                               random.uniform (-60.0f, 60.0f) });
+        const StylizedLab::Palette palette (colours);
+        for (int probe = 0; probe < 200; ++probe)
+        {
+            const StylizedLab::Lab p = probe < (int) count ? colours[(size_t) probe]
+                                                           : StylizedLab::Lab { random.uniform (0.0f, 100.0f), random.uniform (-60.0f, 60.0f),
+                                                                                random.uniform (-60.0f, 60.0f) };
+            int expected = -1;
+            float best = 0.0f;
+            for (size_t i = 0; i < count; ++i)
+                if (const float d = StylizedLab::distance (p, colours[i]); expected < 0 || d < best)
+                {
+                    expected = (int) i;
+                    best = d;
+                }
+            ASSERT_EQ (palette.nearest (p), expected) << count << " colours, probe " << probe;
+        }
+    }
+}
