@@ -11,7 +11,7 @@
 #include <cstdio>
 
 // The end-to-end measure: a 12-megapixel photo (a fixture upscaled to 4000 x 3000) painted with one
-// Impressionism layer over the photo layer and a stand-in canvas layer, as the application paints it, at full
+// Impressionism layer over the photo layer and the canvas layer, as the application paints it, at full
 // resolution and at working size (2500 x 1875). Per case: seconds, split by step, and the peak resident
 // memory of the case (the peak is reset through /proc/self/clear_refs before it starts; run each case in
 // a process of its own with --benchmark_filter for figures that owe nothing to the other case).

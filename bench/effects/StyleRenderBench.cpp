@@ -10,9 +10,10 @@
 #include <cstdio>
 
 // The painting styles beside Impressionism in one run: a 12-megapixel photo (building.jpg upscaled to
-// 4000 x 3000) painted at full resolution through the paint scene (photo, stand-in canvas, the style's
+// 4000 x 3000) painted at full resolution through the paint scene (photo, canvas, the style's
 // layers). Per row: seconds, automatic dabs, the ratio to Impressionism's seconds in the same run (and
-// per dab, for styles that lay many more dabs), and the peak resident memory of the row (reset through /proc/self/clear_refs before it starts). A style
+// per dab, for styles that lay many more dabs), and the peak resident memory of the row (reset through
+// /proc/self/clear_refs before it starts). A style
 // issue adds its rows.
 namespace
 {
@@ -34,6 +35,8 @@ namespace
             { "Pointillism", { "PointillismD", "", {} } },
             { "Bokeh Impasto", { "BokehImpastoEffect", "", { { "paintGloss", "0.4" }, { "castShadowStrength", "0.5" } } } },
             { "Petal Stroke", { "PetalStrokeEffect", "", { { "paintGloss", "0.4" }, { "castShadowStrength", "0.5" } } } },
+            { "Canvas, Oil Study edge, underpainting", { "CanvasEffectV2", "", { { "edgeStyleMode", "3" }, { "oilStudyGroundStrength", "0.8" },
+                                                                               { "oilStudyGroundStyle", "5" }, { "edgeVariation", "0.37" } } } },
         };
         return table;
     }
@@ -51,7 +54,7 @@ namespace
         maxTextureSize = getMaxTextureSize();
         for (auto _ : state)
         {
-            double reference = 0.0, referencePerDab = 0.0;
+            double reference = 0.0, referencePerDab = 0.0, referencePainting = 0.0;
             for (const auto& row : rows())
             {
                 auto photo = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (benchFixturePhoto ("building.jpg").getFullPathName()));
@@ -85,6 +88,7 @@ namespace
                 {
                     reference = t.total;
                     referencePerDab = perDab;
+                    referencePainting = t.painting.total;
                 }
                 const double ratio = t.total / reference;
                 const double perDabRatio = perDab / referencePerDab;
@@ -97,6 +101,11 @@ namespace
                 std::printf ("%-16s %d x %d: %6.2f s, %8zu dabs, ratio %.2f, per dab %.2f, peak %.0f MB (painting %.2f s, composite %.2f s)\n",
                              row.name, result->getWidth(), result->getHeight(), t.total, t.painting.dabs, ratio, perDabRatio,
                              peak, t.painting.total, t.composite);
+                // The canvas layer's own share: its render and final pass against Impressionism's render.
+                const double canvas = t.canvasRender + t.canvas;
+                state.counters[(key + "_canvas_ratio").toStdString()] = referencePainting > 0.0 ? canvas / referencePainting : 0.0;
+                std::printf ("%-16s canvas render %.2f s + final pass %.2f s, %.2f of Impressionism's render\n", "", t.canvasRender,
+                             t.canvas, referencePainting > 0.0 ? canvas / referencePainting : 0.0);
             }
         }
     }

@@ -38,10 +38,14 @@ PaintScene::PaintScene (SxRef<SxImageRgbaBytes> photo, SxRef<SxImageRgbaBytes> w
     stack.setCallback (this);
     photoLayer = static_cast<StaticImageLayer*> (append (std::make_unique<StaticImageLayer>()));
     const bool canvasStyle = style.kind == canvasKind;
+    canvasLayer = static_cast<CanvasEffectV2*> (append (std::make_unique<CanvasEffectV2>()));
+    // As when a photo opens: the edge box covers the photo.
+    canvasLayer->documentImageChanged (working.get(), false);
     if (canvasStyle)
-        styled = append (LayerPrototypeTable::create (canvasKind));
+        styled = canvasLayer;
     else
-        canvasLayer = static_cast<StandInLayers::Canvas*> (append (std::make_unique<StandInLayers::Canvas>()));
+        setKeys (*canvasLayer, { { "edgeStyleMode", "0" }, { "canvasDepth", "0.5" }, { "velimoraCanvasScale", "0.5" },
+                                 { "canvasStyle", "0" }, { "canvasColorStrength", "1" } });
 
     const bool fx = isFxKind (style.kind);
     const juce::String below = style.under.isNotEmpty() ? style.under
@@ -166,7 +170,8 @@ SxImageRgbaBytes* PaintScene::paint (bool fullResolution, Timings& timings)
         timings.painting = effect->getLastRenderTimings();
     else if (painting != nullptr)
         timings.painting = painting->getLastRenderTimings();
-    timings.canvas = canvasLayer != nullptr ? canvasLayer->getLastFinalPassSeconds() : 0.0;
-    timings.composite = std::max (0.0, timings.total - timings.painting.total - timings.canvas);
+    timings.canvas = canvasLayer->getLastFinalPassSeconds();
+    timings.canvasRender = canvasLayer->getLastRenderSeconds();
+    timings.composite = std::max (0.0, timings.total - timings.painting.total - timings.canvas - timings.canvasRender);
     return result;
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "StandInLayers.h"
-
 #include "app/render/StaticImageLayer.h"
 #include "effects/stroke/impressionism/Impressionism.h"
+#include "effects/surface/CanvasEffectV2.h"
 #include "layers/base/LayerCallback.h"
 #include "layers/base/LayerManagerCallback.h"
 #include "layers/stack/LayerManager.h"
@@ -31,7 +30,8 @@ public:
     /** Takes the full-resolution photo and its working-size copy (workingSizeOf); the photo's fields
         are the caller's (analysePhotoFields). The style's layers are made in stack order (each
         randomised from the system generator as it is made), then the style's keys are set on the
-        styled layer (the canvas for "CanvasEffectV2"). getError tells what could not be made. */
+        styled layer (the canvas for "CanvasEffectV2"). Under another style the canvas is plain: its
+        reset weave and no painted edge. getError tells what could not be made. */
     PaintScene (SxRef<SxImageRgbaBytes> photo, SxRef<SxImageRgbaBytes> workingPhoto, const Style& style = Style());
     /** The same, making the working-size copy and the photo's fields here. */
     explicit PaintScene (SxRef<SxImageRgbaBytes> photo, const Style& style = Style());
@@ -42,6 +42,7 @@ public:
 
     /** The Impressionism painting of the default style (the styled layer when it is one). */
     Impressionism& getPainting() noexcept { return *painting; }
+    CanvasEffectV2& getCanvas() noexcept { return *canvasLayer; }
     /** The layer the style names (the canvas for "CanvasEffectV2"; the FX for an FX kind). */
     Layer& getStyledLayer() noexcept { return *styled; }
 
@@ -55,6 +56,7 @@ public:
         Impressionism::RenderTimings painting;   // the styled (or else the painting) layer's render, by step
         double composite = 0.0;                 // the painting laid over the stack, with its relief
         double canvas = 0.0;                    // the canvas layer's final pass
+        double canvasRender = 0.0;              // the canvas layer's render (edge masks and surface)
         double total = 0.0;                     // the whole stack
     };
 
@@ -79,7 +81,7 @@ private:
     SxRef<SxImageRgbaBytes> full, working;
     LayerManager stack;
     StaticImageLayer* photoLayer = nullptr;
-    StandInLayers::Canvas* canvasLayer = nullptr;   // the stand-in, unless the style is the canvas
+    CanvasEffectV2* canvasLayer = nullptr;
     Impressionism* painting = nullptr;
     Layer* styled = nullptr;
     juce::String error;

@@ -1,5 +1,8 @@
 #include "effects/surface/CanvasEffectV2.h"
 
+#include "effects/surface/CanvasColorFromImage.h"
+#include "tools/SxPlacementTool.h"
+
 #include "gpu/drivers/ReliefLightingGpu.h"
 #include "gpu/gl/GPUImageOpenGLESContext.h"
 #include "gpu/gl/RenderLock.h"
@@ -124,15 +127,12 @@ namespace
         }
     }
 
+    // Every float setting is a 0..1 value: a damaged one (huge, NaN, text) loads bounded.
     float loadFloat (const Row& row, const SxPropertySet& set, float current)
     {
         const bool present = set.containsKey (row.key);
-        switch (row.rule)
-        {
-            case Rule::whenPresent:   return present ? readFloat (set, row.key, current) : current;
-            case Rule::clampUnit:     return juce::jlimit (0.0f, 1.0f, readFloat (set, row.key, row.loadDefault));
-            default:                  return readFloat (set, row.key, row.loadDefault);
-        }
+        const float value = row.rule == Rule::whenPresent && ! present ? current : readFloat (set, row.key, row.loadDefault);
+        return juce::jlimit (0.0f, 1.0f, value);
     }
 
     float draw (RandomFloatSource& random) { return random.nextFloat(); }
@@ -155,7 +155,11 @@ CanvasEffectV2::CanvasEffectV2()
     CanvasEffectV2::resetSettings();
 }
 
-CanvasEffectV2::~CanvasEffectV2() = default;
+CanvasEffectV2::~CanvasEffectV2()
+{
+    // The placement tool is this layer's own: out of the tool list before the Layer part deletes the list.
+    forgetPlacementTool();
+}
 
 std::unique_ptr<Layer> CanvasEffectV2::createInstance() const
 {
@@ -279,7 +283,10 @@ void CanvasEffectV2::loadSettings (const SxPropertySet& set, const SaveOptions& 
                 {
                     const SxVertex size ((float) source->getWidth(), (float) source->getHeight());
                     if (set.hasSubSet (row.key) || set.containsKey (row.key))
+                    {
                         edgePlacement.load (set, row.key, size, 1);
+                        boundEdgePlacement (source);
+                    }
                     else
                         resetEdgePlacement (source);
                 }
@@ -322,36 +329,37 @@ void CanvasEffectV2::leaveFullResolution (SxImageRgbaBytes* oldImage, SxImageRgb
 
 void CanvasEffectV2::updateCanvasColorFromImage (SxImageRgbaBytes* image)
 {
-    // Picking canvas colours from the photo comes with its own issue; until then the colour stays.
-    (void) image;
+    if (image == nullptr || ! canvasColorFromImage || image->isEmpty())
+        return;
+    canvasColor = CanvasColorFromImage::choose (CanvasColorFromImage::pickColors (*image), canvasColorChoice);
 }
 
 //==============================================================================================
 void CanvasEffectV2::render (RenderContext& context)
 {
+    const double started = juce::Time::getMillisecondCounterHiRes();
     // The layer's own image stays transparent: a new one reads as zero without being written.
     const auto* previous = renderImage.get();
     Layer::render (context);
     if (renderImage && renderImage.get() == previous)
         renderImage->clear();
 
-    // The edge shape: dropped when a rebuild was asked for; painted edges are not drawn yet.
-    {
-        const juce::ScopedLock lock (canvasLock);
-        if (edgeNeedsRebuild.exchange (false))
-            edgeMask = {};
-    }
+    generateEdgeMask (context);
 
     const ScopedRenderLock lock (renderLock);
+    renderEdgeMasks (context);
+    if (placementTool != nullptr)
+        setDocumentOverlay (nullptr);
     canvasImage = {};
     writeStackSettings (false);
     if (! context.fullResolution && renderImage)
     {
         canvasImage = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (renderImage->getWidth(), renderImage->getHeight()));
-        buildCanvasSurface (*canvasImage, context.renderScale * (0.125f + 0.25f * canvasScale));
+        buildCanvasSurface (*canvasImage, surfaceTextureScale (context));
     }
     acquireSharedGLContext();
     releaseSharedGLContext();
+    lastRenderSeconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
 }
 
 SxImageRgbaBytes* CanvasEffectV2::renderFinalPass (RenderContext& context)
@@ -360,6 +368,7 @@ SxImageRgbaBytes* CanvasEffectV2::renderFinalPass (RenderContext& context)
     if (stack == nullptr)
         return nullptr;
 
+    const double started = juce::Time::getMillisecondCounterHiRes();
     const ScopedRenderLock lock (renderLock);
     SxImageRgbaBytes* target = nullptr;
     SxBox box = context.renderRect;
@@ -371,7 +380,7 @@ SxImageRgbaBytes* CanvasEffectV2::renderFinalPass (RenderContext& context)
         if (! renderImage || renderImage->getWidth() != stack->getWidth() || renderImage->getHeight() != stack->getHeight())
             renderImage = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (stack->getWidth(), stack->getHeight()));
         target = renderImage.get();
-        buildCanvasSurface (*target, context.renderScale * 0.25f);
+        buildCanvasSurface (*target, surfaceTextureScale (context));
     }
     else
     {
@@ -380,9 +389,10 @@ SxImageRgbaBytes* CanvasEffectV2::renderFinalPass (RenderContext& context)
         if (canvasImage && canvasImage->getWidth() == target->getWidth() && canvasImage->getHeight() == target->getHeight())
             copyRect (*target, *canvasImage, box, SxVertex (box.minX, box.minY));
         else
-            buildCanvasSurface (*target, context.renderScale * (0.125f + 0.25f * canvasScale));
+            buildCanvasSurface (*target, surfaceTextureScale (context));
     }
 
+    applyUnderpainting (*target, stack, box);
     if (edgeStyleMode != 0 && edgeCompositeMask)
         compositeMasked (*target, *stack, *edgeCompositeMask, box);
     else
@@ -390,12 +400,20 @@ SxImageRgbaBytes* CanvasEffectV2::renderFinalPass (RenderContext& context)
 
     acquireSharedGLContext();
     releaseSharedGLContext();
+    lastFinalPassSeconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
     return target;
+}
+
+// The weave's scale follows "Canvas Scale" in the preview and in the saved image alike.
+float CanvasEffectV2::surfaceTextureScale (const RenderContext& context) const
+{
+    return context.renderScale * (0.125f + 0.25f * canvasScale);
 }
 
 void CanvasEffectV2::buildCanvasSurface (SxImageRgbaBytes& target, float textureScale) const
 {
-    const auto alpha = (uint8_t) ((int) (canvasColorStrength * 255.0f) & 255);
+    // A strength above 1 is a fully opaque canvas, never the low byte of a larger number.
+    const auto alpha = (uint8_t) (int) (juce::jlimit (0.0f, 1.0f, std::isfinite (canvasColorStrength) ? canvasColorStrength : 1.0f) * 255.0f);
     const PackedColor surface = (canvasColor & ~(PackedColor) 255u) | alpha;
     auto weave = loadResourceAlpha ("Canvas", canvasStyle != 0 ? "Canvas_Medium_t" : "Canvas_Large_t");
     if (! weave)
@@ -430,6 +448,25 @@ void CanvasEffectV2::resetEdgePlacement (const SxImageRgbaBytes* image)
     edgePlacement.size = SxVertex (w, h);
     edgePlacement.orientation = 0.0;
     edgePlacement.updateGeometry();
+}
+
+// A damaged stored placement (not a number, far off the image, huge or empty) is brought back to a
+// box within a few image sizes of the image; one that is not a number covers the image again.
+void CanvasEffectV2::boundEdgePlacement (const SxImageRgbaBytes* image)
+{
+    const float w = (float) image->getWidth(), h = (float) image->getHeight();
+    auto& p = edgePlacement;
+    if (! std::isfinite (p.centre.x) || ! std::isfinite (p.centre.y) || ! std::isfinite (p.size.x) || ! std::isfinite (p.size.y))
+    {
+        resetEdgePlacement (image);
+        return;
+    }
+    p.centre = SxVertex (juce::jlimit (-w, 2.0f * w, p.centre.x), juce::jlimit (-h, 2.0f * h, p.centre.y));
+    p.size = SxVertex (juce::jlimit (1.0f, 4.0f * w + 1.0f, std::abs (p.size.x)), juce::jlimit (1.0f, 4.0f * h + 1.0f, std::abs (p.size.y)));
+    if (! std::isfinite (p.orientation))
+        p.orientation = 0.0;
+    p.orientation = std::fmod (p.orientation, 2.0 * 3.14159265358979323846);
+    p.updateGeometry();
 }
 
 SxImageRgbaBytes* CanvasEffectV2::getCallbackSourceImage() const

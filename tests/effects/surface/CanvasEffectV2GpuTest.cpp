@@ -1,4 +1,5 @@
 #include "effects/surface/CanvasEffectV2.h"
+#include "gpu/gl/RenderLock.h"
 #include "imaging/pixels/PixelCompositing.h"
 #include "layers/stack/LayerManager.h"
 
@@ -135,4 +136,19 @@ TEST (CanvasEffectV2Render, DepthZeroIsFlatAndStrengthSetsTheAlpha)
     auto* boxed = stack.manager.renderStack (&box, false, false);
     ASSERT_NE (boxed, nullptr);
     EXPECT_EQ (boxed->getWidth(), 400);
+}
+
+// A strength above 1 is an opaque canvas, not the low byte of 306 (50).
+TEST (CanvasEffectV2Render, SurfaceAlphaIsClamped)
+{
+    CanvasEffectV2 canvas;
+    canvas.canvasColor = packColor (255, 240, 230, 220);
+    for (const auto& [strength, alpha] : { std::pair<float, uint32_t> { 1.2f, 255u }, { 1.0f, 255u }, { 0.5f, 127u }, { -0.3f, 0u } })
+    {
+        canvas.canvasColorStrength = strength;
+        SxImageRgbaBytes surface (4, 4);
+        const ScopedRenderLock lock (renderLock);
+        canvas.buildCanvasSurface (surface, 1.0f);
+        EXPECT_EQ (surface.getPixel (1, 1) & 255u, alpha) << strength;
+    }
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 TEST (CanvasEffectV2Settings, NamesFlagsAndTheStoredKeysInOrder)
 {
     CanvasEffectV2 canvas;
@@ -180,4 +182,67 @@ TEST (CanvasEffectV2Settings, RandomisingDrawsInOrder)
     EXPECT_EQ (canvas.oilStudyGroundStyle, 1);
     canvas.setRandomSource (RandomFloatSource::system());
     canvas.setLayerCallback (nullptr);
+}
+
+// Damaged stored values load bounded: numbers out of range or not numbers, text, a huge placement.
+TEST (CanvasEffectV2Settings, DamagedRowsLoadBounded)
+{
+    SourceImageCallback callback (400, 300);
+    const std::vector<std::pair<const char*, const char*>> damaged {
+        { "canvasColorStrength", "1e30" }, { "canvasDepth", "nan" }, { "velimoraCanvasScale", "-1e30" }, { "strokeSizeStrength", "inf" },
+        { "canvasBlendStrength", "text" }, { "oilStudyGroundStrength", "1e30" }, { "edgeVariation", "-5" }, { "canvasStyle", "text" },
+        { "edgeStyleMode", "99999999999999" }, { "oilStudyGroundStyle", "-2147483648" }, { "canvasColor.red", "1e30" } };
+    CanvasEffectV2 canvas;
+    canvas.setLayerCallback (&callback);
+    SxPropertySet set;
+    canvas.saveSettings (set, SaveOptions());
+    for (const auto& [key, value] : damaged)
+        set.setValue (key, value);
+    // A placement far off and huge, and one that is not a number.
+    for (const char* value : { "1e30", "nan" })
+    {
+        SCOPED_TRACE (value);
+        SxPropertySet placement;
+        for (const char* key : { "transform.center.x", "transform.center.y", "transform.scale.x", "transform.scale.y" })
+            placement.setValue (key, value);
+        const auto xml = placement.createXml();
+        set.setValue ("edgePlacement", xml.get());
+        canvas.loadSettings (set, SaveOptions());
+        for (float v : { canvas.canvasColorStrength, canvas.canvasDepth, canvas.canvasScale, canvas.strokeSizeStrength,
+                         canvas.canvasBlendStrength, canvas.oilStudyGroundStrength, canvas.edgeVariation })
+        {
+            EXPECT_TRUE (std::isfinite (v));
+            EXPECT_GE (v, 0.0f);
+            EXPECT_LE (v, 1.0f);
+        }
+        EXPECT_TRUE (canvas.edgeStyleMode == 0 || canvas.edgeStyleMode == 1 || canvas.edgeStyleMode == 3);
+        EXPECT_GE (canvas.oilStudyGroundStyle, 1);
+        EXPECT_LE (canvas.oilStudyGroundStyle, 10);
+        const auto& p = canvas.edgePlacement;
+        EXPECT_TRUE (std::isfinite (p.centre.x) && std::isfinite (p.size.x) && std::isfinite (p.size.y));
+        EXPECT_LE (std::abs (p.centre.x), 1200.0f);
+        EXPECT_LE (p.size.x, 1601.0f);
+        EXPECT_LE (p.size.y, 1201.0f);
+        EXPECT_GE (p.size.x, 1.0f);
+    }
+    canvas.setLayerCallback (nullptr);
+}
+
+// Saved, loaded and saved again: the same set.
+TEST (CanvasEffectV2Settings, SaveLoadSaveIsIdentical)
+{
+    SourceImageCallback callback (640, 480);
+    CanvasEffectV2 first;
+    first.setLayerCallback (&callback);
+    first.edgeStyleMode = 3;
+    first.edgePlacement.centre = SxVertex (300.0f, 250.0f);
+    first.edgePlacement.size = SxVertex (600.0f, 420.0f);
+    first.edgePlacement.updateGeometry();
+    SxPropertySet a, b;
+    first.saveSettings (a, SaveOptions());
+    CanvasEffectV2 second;
+    second.setLayerCallback (&callback);
+    second.loadSettings (a, SaveOptions());
+    second.saveSettings (b, SaveOptions());
+    EXPECT_EQ (a.createXml()->toString(), b.createXml()->toString());
 }
