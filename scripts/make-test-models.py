@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Writes the small ONNX models the tests load in place of the real networks.
 
-  salient.onnx     1x3x320x320 -> 1x1x320x320: blurred centre-surround luminance contrast
+  salient.onnx     1x3x320x320 -> 1x1x320x320: blurred centre-surround contrast of brightness and colour
   faces2022.onnx   a face model in the 2022 output layout (loc, conf, iou) whose constant outputs
                    decode, at a 640 x 320 input, to two faces (12.8 and 25.6 pixels wide)
   flat.onnx        1x3x320x320 -> 3 values (a one-dimensional output)
@@ -34,37 +34,57 @@ def mean_pool(nodes, name, source, kernel):
 
 
 def salient(path):
-    # The input arrives normalised per channel ((v - mean) / std); the 1x1 convolution gives back the
-    # Rec. 709 luminance of the 0..1 colour.
+    # The input arrives normalised per channel ((v - mean) / std). A 1x1 convolution gives back the
+    # 0..1 colour as three opponent planes: luminance, red against green, blue against yellow.
     mean = np.array([0.485, 0.456, 0.406], np.float32)
     std = np.array([0.229, 0.224, 0.225], np.float32)
-    luma = np.array([0.2126, 0.7152, 0.0722], np.float32)
-    weights = (luma * std).reshape(1, 3, 1, 1).astype(np.float32)
-    bias = np.array([float((luma * mean).sum())], np.float32)
+    opponents = np.array([[0.2126, 0.7152, 0.0722],
+                          [1.0, -1.0, 0.0],
+                          [-0.5, -0.5, 1.0]], np.float32)
+    weights = (opponents * std).reshape(3, 3, 1, 1).astype(np.float32)
+    bias = (opponents @ mean).astype(np.float32)
+    # How much each plane's contrast counts: colour more than brightness.
+    mix = np.array([0.4, 2.0, 0.5], np.float32).reshape(1, 3, 1, 1)
     nodes = [
-        helper.make_node("Conv", ["input", "w", "b"], ["luma"], kernel_shape=[1, 1]),
-        helper.make_node("Mul", ["luma", "zero"], ["nothing"]),
+        helper.make_node("Conv", ["input", "w", "b"], ["planes"], kernel_shape=[1, 1]),
+        helper.make_node("Mul", ["planes", "zero"], ["nothing"]),
         helper.make_node("Add", ["nothing", "one"], ["ones"]),
     ]
-    mean_pool(nodes, "centre", "luma", 9)
-    mean_pool(nodes, "near", "luma", 81)
-    mean_pool(nodes, "surround", "near", 81)
+    mean_pool(nodes, "centre", "planes", 9)
+    # The surround is the whole picture: its mean found at 40 x 40 and spread back to 320 x 320.
+    nodes.append(helper.make_node("AveragePool", ["planes"], ["small"], kernel_shape=[8, 8], strides=[8, 8]))
+    nodes.append(helper.make_node("Mul", ["small", "zero"], ["small_nothing"]))
+    nodes.append(helper.make_node("Add", ["small_nothing", "one"], ["small_ones"]))
+    for suffix, what in (("_sum", "small"), ("_area", "small_ones")):
+        nodes.append(helper.make_node("AveragePool", [what], ["whole" + suffix], kernel_shape=[79, 79],
+                                      pads=[39, 39, 39, 39], strides=[1, 1]))
+    nodes.append(helper.make_node("Div", ["whole_sum", "whole_area"], ["whole"]))
+    nodes.append(helper.make_node("Resize", ["whole", "roi", "scales"], ["surround"], mode="nearest"))
     nodes += [
         helper.make_node("Sub", ["centre", "surround"], ["difference"]),
         helper.make_node("Abs", ["difference"], ["absolute"]),
+        helper.make_node("Conv", ["absolute", "mix"], ["summed"], kernel_shape=[1, 1]),
         # Rounding noise of a flat picture stays exactly zero, so its map is constant.
-        helper.make_node("Sub", ["absolute", "floor"], ["lifted"]),
+        helper.make_node("Sub", ["summed", "floor"], ["lifted"]),
         helper.make_node("Relu", ["lifted"], ["contrast"]),
     ]
-    mean_pool(nodes, "output", "contrast", 15)
+    nodes.append(helper.make_node("Mul", ["contrast", "zero"], ["nothing1"]))
+    nodes.append(helper.make_node("Add", ["nothing1", "one"], ["ones1"]))
+    for suffix, what in (("_sum", "contrast"), ("_area", "ones1")):
+        nodes.append(helper.make_node("AveragePool", [what], ["output" + suffix], kernel_shape=[15, 15],
+                                      pads=[7, 7, 7, 7], strides=[1, 1]))
+    nodes.append(helper.make_node("Div", ["output_sum", "output_area"], ["output"]))
     graph = helper.make_graph(
         nodes, "salient",
         [helper.make_tensor_value_info("input", TensorProto.FLOAT, [1, 3, 320, 320])],
         [helper.make_tensor_value_info("output", TensorProto.FLOAT, [1, 1, 320, 320])],
         [numpy_helper.from_array(weights, "w"), numpy_helper.from_array(bias, "b"),
+         numpy_helper.from_array(mix, "mix"),
+         numpy_helper.from_array(np.zeros([0], np.float32), "roi"),
+         numpy_helper.from_array(np.array([1, 1, 8, 8], np.float32), "scales"),
          numpy_helper.from_array(np.zeros([1, 1, 1, 1], np.float32), "zero"),
          numpy_helper.from_array(np.ones([1, 1, 1, 1], np.float32), "one"),
-         numpy_helper.from_array(np.full([1, 1, 1, 1], 0.01, np.float32), "floor")])
+         numpy_helper.from_array(np.full([1, 1, 1, 1], 0.02, np.float32), "floor")])
     save(graph, path)
 
 

@@ -43,7 +43,8 @@ namespace
         cv::CascadeClassifier classifier;
     };
 
-    Cascade& frontalFaces() { static Cascade c ("haarcascade_frontalface_default.xml"); return c; }
+    // Of the frontal cascades, "alt" finds the fixture faces without false ones at both pass sizes.
+    Cascade& frontalFaces() { static Cascade c ("haarcascade_frontalface_alt.xml"); return c; }
     Cascade& catFaces()     { static Cascade c ("haarcascade_frontalcatface.xml"); return c; }
 
     cv::Mat equalisedGrey (const Picture& picture)
