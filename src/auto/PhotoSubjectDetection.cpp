@@ -8,6 +8,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <future>
 
 namespace
 {
@@ -58,6 +59,12 @@ PhotoSubjectObservations runVisionDetectors (const uint8_t* rgba, int width, int
     o.analysisSize = std::max (width, height);
     const VisionDetectors::Picture picture { rgba, width, height, rowBytes };
 
+    // The animal recogniser runs beside the face detector; each has its own cascade.
+    std::vector<VisionDetectors::Animal> animals;
+    std::future<int> animalRun;
+    if (wantAnimals)
+        animalRun = std::async (std::launch::async, [&] { return VisionDetectors::detectAnimals (picture, animals); });
+
     std::vector<VisionDetectors::Box> faces;
     o.faceStatus = VisionDetectors::detectFaces (picture, faces, faceModel);
     if (o.faceStatus == 1)
@@ -87,8 +94,7 @@ PhotoSubjectObservations runVisionDetectors (const uint8_t* rgba, int width, int
 
     if (wantAnimals)
     {
-        std::vector<VisionDetectors::Animal> animals;
-        o.animalStatus = VisionDetectors::detectAnimals (picture, animals);
+        o.animalStatus = animalRun.get();
         if (o.animalStatus == 1)
             for (const auto& a : animals)
                 for (const auto& label : a.labels)
@@ -109,16 +115,17 @@ PhotoSubjectObservations analyseAtSize (const uint8_t* pixels, int width, int he
     const float scale = std::min ((float) targetSize / (float) std::max (width, height), 1.0f);
     const int w = std::max (1, (int) ((float) width * scale));
     const int h = std::max (1, (int) ((float) height * scale));
+    // Reduced first (channel order does not matter to the resize), then reordered and made opaque.
     const cv::Mat argb (height, width, CV_8UC4, const_cast<uint8_t*> (pixels), (size_t) rowBytes);
-    cv::Mat rgba (height, width, CV_8UC4);
-    const int order[] = { 1, 0, 2, 1, 3, 2 };
-    cv::mixChannels (&argb, 1, &rgba, 1, order, 3);
-    rgba.reshape (1, height * width).col (3).setTo (255);
-    cv::Mat copy;
+    cv::Mat reduced;
     if (w == width && h == height)
-        copy = rgba;
+        reduced = argb;
     else
-        cv::resize (rgba, copy, cv::Size (w, h), 0, 0, cv::INTER_AREA);
+        cv::resize (argb, reduced, cv::Size (w, h), 0, 0, cv::INTER_AREA);
+    cv::Mat copy (h, w, CV_8UC4);
+    const int order[] = { 1, 0, 2, 1, 3, 2 };
+    cv::mixChannels (&reduced, 1, &copy, 1, order, 3);
+    copy.reshape (1, h * w).col (3).setTo (255);
     return runVisionDetectors (copy.data, w, h, (int) copy.step[0], wantAnimals);
 }
 
