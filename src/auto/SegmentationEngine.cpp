@@ -5,6 +5,7 @@
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/geometry/SxGeometry.h"
 #include "imaging/resources/ResourcePack.h"
+#include "platform/vision/VisionDetectors.h"
 
 #include <opencv2/dnn.hpp>
 #include <opencv2/imgproc.hpp>
@@ -138,6 +139,18 @@ bool AutoSegment (const SxImageRgbaBytes* image, SxImageAlphaByte* mask, const j
     }
 }
 
+namespace
+{
+    // Without the model: the frontal-face cascade on the reduced picture, at its fixed confidence.
+    void cascadeFaces (const cv::Mat& bgr, std::vector<VisionDetectors::Box>& boxes, bool& ran)
+    {
+        cv::Mat rgba;
+        cv::cvtColor (bgr, rgba, cv::COLOR_BGR2RGBA);
+        const VisionDetectors::Picture picture { rgba.data, rgba.cols, rgba.rows, (int) rgba.step[0] };
+        ran = VisionDetectors::detectFaces (picture, boxes, nullptr) == VisionDetectors::ran;
+    }
+}
+
 bool DetectFaces (const SxImageRgbaBytes* image, std::vector<SxBox>& faces, const juce::String& modelName,
                   float scoreThreshold, float minFaceWidth)
 {
@@ -145,8 +158,6 @@ bool DetectFaces (const SxImageRgbaBytes* image, std::vector<SxBox>& faces, cons
     if (image == nullptr || image->getData() == nullptr || image->getWidth() < 1 || image->getHeight() < 1)
         return false;
     const auto path = resolveModelPath (modelName);
-    if (path.isEmpty())
-        return false;
     const int width = image->getWidth(), height = image->getHeight();
     auto& finder = faceFinder();
     std::lock_guard<std::mutex> l (finder.lock);
@@ -161,24 +172,48 @@ bool DetectFaces (const SxImageRgbaBytes* image, std::vector<SxBox>& faces, cons
             cv::resize (bgr, smaller, cv::Size ((int) ((float) width * scale), (int) ((float) height * scale)), 0, 0, cv::INTER_LINEAR);
             bgr = smaller;
         }
-        if (finder.detector.empty() || finder.path != path)
+        // Rows of x, y, width, height (reduced pixels) and the score in column 14.
+        cv::Mat rows;
+        if (path.isEmpty())
         {
-            finder.detector = cv::FaceDetectorYN::create (path.toStdString(), "", bgr.size(), scoreThreshold, 0.3f, 5000);
-            if (finder.detector.empty())
+            std::vector<VisionDetectors::Box> boxes;
+            bool ran = false;
+            cascadeFaces (bgr, boxes, ran);
+            if (! ran)
                 return false;
-            finder.path = path;
+            rows = cv::Mat::zeros ((int) boxes.size(), 15, CV_32F);
+            for (int r = 0; r < rows.rows; ++r)
+            {
+                const auto& b = boxes[(size_t) r];
+                float* row = rows.ptr<float> (r);
+                row[0] = b.left * (float) bgr.cols;
+                row[1] = b.top * (float) bgr.rows;
+                row[2] = (b.right - b.left) * (float) bgr.cols;
+                row[3] = (b.bottom - b.top) * (float) bgr.rows;
+                row[14] = b.confidence;
+            }
         }
         else
         {
-            finder.detector->setScoreThreshold (scoreThreshold);
+            // OpenCV's face detector takes an empty file for a network that finds nothing.
+            if (juce::File (path).getSize() == 0)
+                return false;
+            if (finder.detector.empty() || finder.path != path)
+            {
+                finder.detector = cv::FaceDetectorYN::create (path.toStdString(), "", bgr.size(), scoreThreshold, 0.3f, 5000);
+                if (finder.detector.empty())
+                    return false;
+                finder.path = path;
+            }
+            else
+            {
+                finder.detector->setScoreThreshold (scoreThreshold);
+            }
+            finder.detector->setInputSize (bgr.size());
+            finder.detector->detect (bgr, rows);
         }
-        finder.detector->setInputSize (bgr.size());
-        cv::Mat rows;
-        finder.detector->detect (bgr, rows);
-        for (int r = 0; r < rows.rows; ++r)
+        for (int r = 0; r < rows.rows && rows.cols >= 15; ++r)
         {
-            if (rows.cols < 15)
-                break;
             const float* row = rows.ptr<float> (r);
             if (scoreThreshold > row[14])
                 continue;

@@ -24,6 +24,8 @@ bool AutoSegment (const SxImageRgbaBytes* image, SxImageAlphaByte* mask, const j
 
 // Replaces faces with the detected rectangles in pixels of image (left, top, right, bottom, clipped).
 // minFaceWidth is a fraction of the image width. True when the detector ran, with or without faces.
+// Without the model file the frontal-face cascade answers, its faces at confidence 0.8; a model that
+// is there but does not load or run gives false.
 bool DetectFaces (const SxImageRgbaBytes* image, std::vector<SxBox>& faces, const juce::String& modelName,
                   float scoreThreshold, float minFaceWidth);
 

@@ -119,9 +119,31 @@ TEST (SegmentationEngine, BrokenModelsGiveFalse)
         SxImageAlphaByte map (64, 64);
         EXPECT_FALSE (AutoSegment (photo.get(), &map, name)) << name;
         std::vector<SxBox> faces { SxBox (1, 1, 2, 2) };
-        EXPECT_FALSE (DetectFaces (photo.get(), faces, name, 0.8f, 0.03f)) << name;
+        EXPECT_EQ (DetectFaces (photo.get(), faces, name, 0.8f, 0.03f), juce::String (name) == "missing") << name;
         EXPECT_TRUE (faces.empty());
     }
+}
+
+TEST (SegmentationEngine, WithoutTheFaceModelTheCascadeFindsThePlayer)
+{
+    ModelFolder none;
+    ScopedModelFolder scope (none.folder);
+    const auto photo = loadFixture ("messi5.jpg");
+    std::vector<SxBox> faces;
+    ASSERT_TRUE (DetectFaces (photo.get(), faces, ModelNames::faces, 0.8f, 0.03f));
+    ASSERT_EQ (faces.size(), 1u);
+    EXPECT_TRUE (faces[0].minX < 245 && 245 < faces[0].maxX && faces[0].minY < 112 && 112 < faces[0].maxY);
+    // Its fixed confidence is below a stricter threshold; faces narrower than asked are dropped.
+    EXPECT_TRUE (DetectFaces (photo.get(), faces, ModelNames::faces, 0.85f, 0.03f));
+    EXPECT_TRUE (faces.empty());
+    EXPECT_TRUE (DetectFaces (photo.get(), faces, ModelNames::faces, 0.8f, 0.1f));
+    EXPECT_TRUE (faces.empty());
+    // A photo larger than 640 pixels is searched reduced; the box comes back in its pixels.
+    auto large = std::make_unique<SxImageRgbaBytes> (*photo);
+    large->resize (1644, 1026, 1);
+    ASSERT_TRUE (DetectFaces (large.get(), faces, ModelNames::faces, 0.8f, 0.03f));
+    ASSERT_EQ (faces.size(), 1u);
+    EXPECT_TRUE (faces[0].minX < 735 && 735 < faces[0].maxX && faces[0].minY < 336 && 336 < faces[0].maxY);
 }
 
 TEST (SegmentationEngine, FacesComeBackInThePhotosPixels)
