@@ -34,7 +34,10 @@ struct ModelFolder
     }
     void write (const juce::String& asName, const juce::MemoryBlock& bytes) const
     {
-        folder.getChildFile (asName + ".onnx").replaceWithData (bytes.getData(), bytes.getSize());
+        const auto file = folder.getChildFile (asName + ".onnx");
+        file.create();   // replaceWithData deletes the file for no bytes
+        if (bytes.getSize() > 0)
+            file.replaceWithData (bytes.getData(), bytes.getSize());
     }
 };
 
