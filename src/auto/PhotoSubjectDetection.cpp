@@ -40,12 +40,11 @@ namespace
         cv::Mat target (picture.height, picture.width, CV_8UC4, argb.getData());
         const int order[] = { 3, 0, 0, 1, 1, 2, 2, 3 };
         cv::mixChannels (&rgba, 1, &target, 1, order, 4);
-        std::vector<SxBox> boxes;
-        if (! DetectFaces (&argb, boxes, ModelNames::faces, 0.5f, 0.0f))
+        std::vector<ScoredFace> faces;
+        if (! detectScoredFaces (&argb, faces, ModelNames::faces, 0.5f, 0.0f))
             return false;
-        // The detector keeps its rows' scores to itself once filtered; they passed 0.5, the model's own cut.
-        for (const auto& b : boxes)
-            out.push_back ({ b.minX, b.minY, b.maxX, b.maxY, 0.9f });
+        for (const auto& f : faces)
+            out.push_back ({ f.box.minX, f.box.minY, f.box.maxX, f.box.maxY, f.score });
         return true;
     }
 }

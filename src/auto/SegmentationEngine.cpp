@@ -154,6 +154,17 @@ namespace
 bool DetectFaces (const SxImageRgbaBytes* image, std::vector<SxBox>& faces, const juce::String& modelName,
                   float scoreThreshold, float minFaceWidth)
 {
+    std::vector<ScoredFace> scored;
+    const bool ran = detectScoredFaces (image, scored, modelName, scoreThreshold, minFaceWidth);
+    faces.clear();
+    for (const auto& f : scored)
+        faces.push_back (f.box);
+    return ran;
+}
+
+bool detectScoredFaces (const SxImageRgbaBytes* image, std::vector<ScoredFace>& faces, const juce::String& modelName,
+                        float scoreThreshold, float minFaceWidth)
+{
     faces.clear();
     if (image == nullptr || image->getData() == nullptr || image->getWidth() < 1 || image->getHeight() < 1)
         return false;
@@ -221,8 +232,9 @@ bool DetectFaces (const SxImageRgbaBytes* image, std::vector<SxBox>& faces, cons
             if (minFaceWidth * (float) width > w)
                 continue;
             const float x = row[0] / scale, y = row[1] / scale, h = row[3] / scale;
-            faces.emplace_back (juce::jlimit (0.0f, (float) (width - 1), x), juce::jlimit (0.0f, (float) (height - 1), y),
-                                juce::jlimit (0.0f, (float) (width - 1), x + w), juce::jlimit (0.0f, (float) (height - 1), y + h));
+            faces.push_back ({ SxBox (juce::jlimit (0.0f, (float) (width - 1), x), juce::jlimit (0.0f, (float) (height - 1), y),
+                                      juce::jlimit (0.0f, (float) (width - 1), x + w), juce::jlimit (0.0f, (float) (height - 1), y + h)),
+                               row[14] });
         }
         return true;
     }

@@ -1,12 +1,19 @@
 #pragma once
 
+#include "imaging/geometry/SxGeometry.h"
+
 #include <juce_core/juce_core.h>
 
 #include <vector>
 
 class SxImageAlphaByte;
 class SxImageRgbaBytes;
-struct SxBox;
+
+struct ScoredFace
+{
+    SxBox box;
+    float score = 0;
+};
 
 // The salient-object and face networks, read from ONNX files beside the resource pack.
 
@@ -28,6 +35,10 @@ bool AutoSegment (const SxImageRgbaBytes* image, SxImageAlphaByte* mask, const j
 // is there but does not load or run gives false.
 bool DetectFaces (const SxImageRgbaBytes* image, std::vector<SxBox>& faces, const juce::String& modelName,
                   float scoreThreshold, float minFaceWidth);
+
+// DetectFaces with each face's score.
+bool detectScoredFaces (const SxImageRgbaBytes* image, std::vector<ScoredFace>& faces, const juce::String& modelName,
+                        float scoreThreshold, float minFaceWidth);
 
 // 255 where map >= high, 0 where it is above low, 128 elsewhere; nothing unless both have one size.
 void makeTrimap (const SxImageAlphaByte* map, SxImageAlphaByte* trimap, int high, int low);

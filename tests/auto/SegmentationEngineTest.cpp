@@ -1,6 +1,7 @@
 #include "AutoTestSupport.h"
 
 #include "imaging/buffers/SxImageAlphaByte.h"
+#include "auto/PhotoSubjectResult.h"
 #include "imaging/geometry/SxGeometry.h"
 
 #include <gtest/gtest.h>
@@ -199,4 +200,21 @@ TEST (SegmentationEngine, TrimapCodes)
     EXPECT_EQ (std::vector<uint8_t> (other.getData(), other.getData() + 3), (std::vector<uint8_t> { 9, 9, 9 }));
     makeTrimap (nullptr, &trimap, 170, 40);
     makeTrimap (&map, nullptr, 170, 40);
+}
+
+TEST (SegmentationEngine, TheFaceNetworkAnswersTheVisionFacesWithItsScores)
+{
+    ModelFolder models;
+    models.add ("faces2022", ModelNames::faces);
+    ScopedModelFolder scope (models.folder);
+    std::vector<uint8_t> rgba (640 * 320 * 4, 120);
+    const auto o = runVisionDetectors (rgba.data(), 640, 320, 640 * 4, false);
+    EXPECT_EQ (o.faceStatus, 1);
+    EXPECT_EQ (o.classifyStatus, 3);
+    EXPECT_EQ (o.animalStatus, 0);
+    ASSERT_EQ (o.faces.size(), 2u);
+    for (const auto& f : o.faces)
+        EXPECT_NEAR (f.confidence, std::sqrt (0.95f), 1e-4f);
+    const float widest = std::max (o.faces[0].right - o.faces[0].left, o.faces[1].right - o.faces[1].left);
+    EXPECT_NEAR (widest, 25.6f / 640.0f, 1e-3f);
 }
