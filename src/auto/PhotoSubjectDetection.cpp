@@ -59,19 +59,20 @@ PhotoSubjectObservations runVisionDetectors (const uint8_t* rgba, int width, int
     const VisionDetectors::Picture picture { rgba, width, height, rowBytes };
 
     // The animal recogniser runs beside the face detector; each has its own cascade.
+    auto& detectors = VisionDetectors::installed();
     std::vector<VisionDetectors::Animal> animals;
     std::future<int> animalRun;
     if (wantAnimals)
-        animalRun = std::async (std::launch::async, [&] { return VisionDetectors::detectAnimals (picture, animals); });
+        animalRun = std::async (std::launch::async, [&] { return detectors.animals (picture, animals); });
 
     std::vector<VisionDetectors::Box> faces;
-    o.faceStatus = VisionDetectors::detectFaces (picture, faces, faceModel);
+    o.faceStatus = detectors.faces (picture, faces, faceModel);
     if (o.faceStatus == 1)
         for (const auto& f : faces)
             addSubjectBox (o.faces, toSubjectBox (f, f.confidence));
 
     std::vector<VisionDetectors::Label> labels;
-    o.classifyStatus = VisionDetectors::classify (picture, labels);
+    o.classifyStatus = detectors.labels (picture, labels);
     if (o.classifyStatus == 1)
     {
         static const std::vector<std::vector<std::string>> words = {

@@ -1,4 +1,5 @@
 #include "auto/PhotoSubjectResult.h"
+#include "platform/vision/VisionDetectors.h"
 
 #include <gtest/gtest.h>
 
@@ -141,4 +142,61 @@ TEST (PhotoSubjectScoring, OverlappingBoxesLeaveOneAndUnionsCountOnce)
     EXPECT_FLOAT_EQ (boxUnionArea ({}), 0.0f);
     EXPECT_NEAR (boxUnionArea ({ box (0, 0, 0.5f, 0.5f, 1), box (0.25f, 0.25f, 0.5f, 0.5f, 1) }), 0.4375f, 1e-6f);
     EXPECT_NEAR (boxUnionArea ({ box (0, 0, 0.2f, 0.2f, 1), box (0.5f, 0.5f, 0.1f, 0.1f, 1) }), 0.05f, 1e-6f);
+}
+
+namespace
+{
+    // Detectors that answer by the size they are shown, and record what they saw.
+    struct FakeDetectors : VisionDetectors::Detectors
+    {
+        std::vector<int> facesSeenAt, animalsSeenAt;
+        int faces (const VisionDetectors::Picture& p, std::vector<VisionDetectors::Box>& out, const VisionDetectors::FaceModel&) override
+        {
+            facesSeenAt.push_back (std::max (p.width, p.height));
+            out.clear();
+            // Alpha arrives opaque whatever the photo held.
+            for (int y = 0; y < p.height; ++y)
+                for (int x = 0; x < p.width; ++x)
+                    if (p.pixels[(size_t) y * (size_t) p.rowBytes + (size_t) x * 4 + 3] != 255)
+                        return 2;
+            return 1;
+        }
+        int labels (const VisionDetectors::Picture& p, std::vector<VisionDetectors::Label>& out) override
+        {
+            // The small pass is torn between landscape and still life; the large one sees a lake.
+            if (std::max (p.width, p.height) <= 512)
+                out = { { "Mountain", 0.7f }, { "Still Life", 0.62f }, { "Tree", 0.9f } };
+            else
+                out = { { "lake", 0.9f }, { "Vase", 0.5f } };
+            return 1;
+        }
+        int animals (const VisionDetectors::Picture& p, std::vector<VisionDetectors::Animal>& out) override
+        {
+            animalsSeenAt.push_back (std::max (p.width, p.height));
+            out = { { { 0.1f, 0.1f, 0.2f, 0.2f, 0 }, { { "Horse", 0.9f } } } };   // not a pet: no box
+            return 1;
+        }
+    };
+}
+
+TEST (PhotoSubjectScoring, AWeakFirstPassAsksTheLargerOne)
+{
+    FakeDetectors fake;
+    VisionDetectors::install (&fake);
+    std::vector<uint8_t> argb ((size_t) 2000 * 1000 * 4, 90);   // alpha 90: made opaque for the detectors
+    const auto r = detectPhotoSubject (argb.data(), 2000, 1000, 2000 * 4);
+    VisionDetectors::install (nullptr);
+
+    EXPECT_EQ (fake.facesSeenAt, (std::vector<int> { 512, 1024 }));
+    EXPECT_EQ (fake.animalsSeenAt, (std::vector<int> { 1024 }));
+    EXPECT_EQ (r.faceStatus, 1);
+    EXPECT_EQ (r.animalStatus, 1);
+    EXPECT_TRUE (r.animals.empty());
+    EXPECT_TRUE (r.refined);
+    EXPECT_EQ (r.analysisSize, 1024);
+    // Landscape (0.7 + 0.9) / 2 against still life (0.62 + 0.5) / 2.
+    EXPECT_FLOAT_EQ (r.scores[4], 0.8f);
+    EXPECT_FLOAT_EQ (r.scores[5], 0.56f);
+    EXPECT_EQ (r.category, 4);
+    EXPECT_STREQ (r.reason, "semantic");
 }

@@ -5,6 +5,7 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/objdetect.hpp>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -68,6 +69,23 @@ namespace
     {
         DevLog::write ("Vision", juce::String ("Photo subject detector ") + detector + " unavailable: " + why);
     }
+}
+
+namespace
+{
+    std::atomic<Detectors*>& replacement() { static std::atomic<Detectors*> r { nullptr }; return r; }
+}
+
+Detectors& installed()
+{
+    static Detectors system;
+    auto* r = replacement().load();
+    return r != nullptr ? *r : system;
+}
+
+void install (Detectors* detectors)
+{
+    replacement().store (detectors);
 }
 
 int detectFaces (const Picture& picture, std::vector<Box>& faces, const FaceModel& model)

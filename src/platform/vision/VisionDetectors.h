@@ -39,6 +39,19 @@ namespace VisionDetectors
     // Cat faces from the cat-face cascade, labelled "cat" at cascadeAnimalConfidence; dogs are not found.
     int detectAnimals (const Picture& picture, std::vector<Animal>& animals);
 
+    // The set the subject classifier asks: the functions above unless a test installed its own.
+    class Detectors
+    {
+    public:
+        virtual ~Detectors() = default;
+        virtual int faces (const Picture& p, std::vector<Box>& out, const FaceModel& model) { return detectFaces (p, out, model); }
+        virtual int labels (const Picture& p, std::vector<Label>& out) { return classify (p, out); }
+        virtual int animals (const Picture& p, std::vector<Animal>& out) { return detectAnimals (p, out); }
+    };
+    Detectors& installed();
+    // Tests: replacement answers until it is uninstalled with nullptr. Not owned.
+    void install (Detectors* replacement);
+
     constexpr float cascadeFaceConfidence = 0.8f;
     constexpr float cascadeAnimalConfidence = 0.7f;
 }
