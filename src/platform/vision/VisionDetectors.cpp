@@ -103,8 +103,8 @@ int detectFaces (const Picture& picture, std::vector<Box>& faces, const FaceMode
     }
     try
     {
-        // Faces below 4 % of the shorter side are not worth painting and are where the cascade errs.
-        const int minSide = std::max (12, std::min (picture.width, picture.height) / 25);
+        // Narrower faces than 3 % of the width are never accepted as faces of the photo.
+        const int minSide = std::max (12, (int) (0.03f * (float) picture.width));
         std::vector<cv::Rect> rects;
         if (! frontalFaces().detect (equalisedGrey (picture), rects, 6, minSide))
         {
@@ -136,7 +136,8 @@ int detectAnimals (const Picture& picture, std::vector<Animal>& animals)
         return failed;
     try
     {
-        const int minSide = std::max (16, std::min (picture.width, picture.height) / 12);
+        // Animals narrower than 5.5 % of the width do not count.
+        const int minSide = std::max (16, (int) (0.055f * (float) picture.width));
         std::vector<cv::Rect> rects;
         if (! catFaces().detect (equalisedGrey (picture), rects, 6, minSide))
         {
