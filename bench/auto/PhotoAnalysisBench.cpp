@@ -44,6 +44,13 @@ namespace
             photo->resize (4000, 3000, 1);
             const int W = photo->getWidth(), H = photo->getHeight();
 
+            // The two passes alone, for the split (the analysis below runs them again, as the application does).
+            const double p0 = now();
+            benchmark::DoNotOptimize (analyseAtSize (photo->getData(), W, H, W * 4, 512, false).faces.size());
+            const double p1 = now();
+            benchmark::DoNotOptimize (analyseAtSize (photo->getData(), W, H, W * 4, 1024, true).faces.size());
+            const double p2 = now();
+
             const double t0 = now();
             const auto verdict = detectPhotoSubject (photo->getData(), W, H, W * 4);
             const double t1 = now();
@@ -74,10 +81,10 @@ namespace
             state.counters["analysis_s"] = analysis;
             state.counters["impressionism_s"] = timings.total;
             state.counters["ratio"] = analysis / timings.total;
-            std::printf ("analysis %.3f s = classifier passes %.3f (refined %d), face network %.3f (%s), edge and detail "
+            std::printf ("analysis %.3f s = classifier passes %.3f (refined %d; alone: 512 pass %.3f, 1024 pass %.3f), face network %.3f (%s), edge and detail "
                          "masks %.3f (%d x %d), focus map %.3f, role-1 bands %.3f; Impressionism at working size %.3f s; "
                          "ratio %.3f\n",
-                         analysis, t1 - t0, (int) verdict.refined, t2 - t1, faceModel ? "stand-in model" : "no model",
+                         analysis, t1 - t0, (int) verdict.refined, p1 - p0, p2 - p1, t2 - t1, faceModel ? "stand-in model" : "no model",
                          t3 - t2, w, h, t4 - t3, t5 - t4, timings.total, analysis / timings.total);
         }
         setModelFolderOverride (juce::File());

@@ -33,7 +33,7 @@ namespace
             }
             if (classifier.empty())
                 return false;
-            classifier.detectMultiScale (grey, found, 1.1, neighbours, 0, cv::Size (minSide, minSide));
+            classifier.detectMultiScale (grey, found, 1.15, neighbours, 0, cv::Size (minSide, minSide));
             return true;
         }
 
