@@ -4,6 +4,7 @@
   salient.onnx     1x3x320x320 -> 1x1x320x320: blurred centre-surround contrast of brightness and colour
   faces2022.onnx   a face model in the 2022 output layout (loc, conf, iou) whose constant outputs
                    decode, at a 640 x 320 input, to two faces (12.8 and 25.6 pixels wide)
+  faces-short.onnx the same layout with outputs for 1000 priors only (too few for a 640 x 320 input)
   flat.onnx        1x3x320x320 -> 3 values (a one-dimensional output)
 
 Usage: make-test-models.py OUTPUT_FOLDER
@@ -99,15 +100,18 @@ def constant_head(name, values, nodes, initialisers):
     nodes.append(helper.make_node("Reshape", [name + "_c", name + "_shape"], [name]))
 
 
-def faces2022(path):
-    # Enough priors for any input up to 640 x 640, so the detector never reads past the outputs.
-    priors = 80 * 80 * 3 + 40 * 40 * 2 + 20 * 20 * 2 + 10 * 10 * 3
+def faces2022(path, priors=80 * 80 * 3 + 40 * 40 * 2 + 20 * 20 * 2 + 10 * 10 * 3):
+    # By default enough priors for any input up to 640 x 640; fewer make outputs the detector would
+    # read past.
     loc = np.zeros([priors, 14], np.float32)
     conf = np.zeros([priors, 2], np.float32)
     conf[:, 0] = 1.0
     iou = np.zeros([priors, 1], np.float32)
     # At a 640 x 320 input the first feature map (stride 8) is 80 x 40 with sizes 10, 16, 24.
     for column, row, slot, size, width, height in ((10, 10, 0, 10.0, 12.8, 12.8), (50, 20, 2, 24.0, 25.6, 30.72)):
+        index = (row * 80 + column) * 3 + slot
+        if index >= priors:
+            continue
         index = (row * 80 + column) * 3 + slot
         loc[index, 2] = 10.0 * math.log(width / size)    # width uses the first variance (0.1)
         loc[index, 3] = 5.0 * math.log(height / size)    # height the second (0.2)
@@ -146,6 +150,7 @@ def main():
     os.makedirs(folder, exist_ok=True)
     salient(os.path.join(folder, "salient.onnx"))
     faces2022(os.path.join(folder, "faces2022.onnx"))
+    faces2022(os.path.join(folder, "faces-short.onnx"), 1000)
     flat(os.path.join(folder, "flat.onnx"))
 
 

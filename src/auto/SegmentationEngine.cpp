@@ -12,6 +12,7 @@
 #include <opencv2/objdetect.hpp>
 
 #include <iostream>
+#include <map>
 #include <mutex>
 
 namespace
@@ -45,7 +46,41 @@ namespace
         std::mutex lock;
         cv::Ptr<cv::FaceDetectorYN> detector;
         juce::String path;
+        // Per input size of checkedPath: whether its outputs cover the detector's priors.
+        juce::String checkedPath;
+        std::map<std::pair<int, int>, bool> fits;
     };
+
+    // The number of candidate boxes OpenCV 4.6's face detector decodes for an input size.
+    size_t priorCount (cv::Size input)
+    {
+        int w = ((input.width + 1) / 2) / 2, h = ((input.height + 1) / 2) / 2;
+        const size_t perCell[] = { 3, 2, 2, 3 };
+        size_t count = 0;
+        for (size_t level = 0; level < 4; ++level)
+        {
+            w /= 2;
+            h /= 2;
+            count += (size_t) w * (size_t) h * perCell[level];
+        }
+        return count;
+    }
+
+    // The detector reads its three outputs for every prior without looking at their sizes: a model
+    // whose outputs are smaller would be read past their end.
+    bool outputsCoverPriors (const juce::String& path, cv::Size input)
+    {
+        auto net = cv::dnn::readNetFromONNX (path.toStdString());
+        if (net.empty())
+            return false;
+        net.setInput (cv::dnn::blobFromImage (cv::Mat::zeros (input, CV_8UC3)));
+        std::vector<cv::Mat> outputs;
+        net.forward (outputs, std::vector<cv::String> { "loc", "conf", "iou" });
+        const size_t priors = priorCount (input);
+        return outputs.size() == 3 && outputs[0].total() >= priors * 14 && outputs[1].total() >= priors * 2
+            && outputs[2].total() >= priors && outputs[0].depth() == CV_32F && outputs[1].depth() == CV_32F
+            && outputs[2].depth() == CV_32F;
+    }
     FaceFinder& faceFinder() { static FaceFinder f; return f; }
 }
 
@@ -208,6 +243,20 @@ bool detectScoredFaces (const SxImageRgbaBytes* image, std::vector<ScoredFace>& 
         {
             // OpenCV's face detector takes an empty file for a network that finds nothing.
             if (juce::File (path).getSize() == 0)
+                return false;
+            if (finder.checkedPath != path)
+            {
+                finder.checkedPath = path;
+                finder.fits.clear();
+            }
+            const auto key = std::make_pair (bgr.cols, bgr.rows);
+            auto known = finder.fits.find (key);
+            if (known == finder.fits.end())
+            {
+                finder.fits[key] = false;   // a throwing check leaves the size refused
+                known = finder.fits.insert_or_assign (key, outputsCoverPriors (path, bgr.size())).first;
+            }
+            if (! known->second)
                 return false;
             if (finder.detector.empty() || finder.path != path)
             {

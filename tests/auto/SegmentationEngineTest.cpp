@@ -165,6 +165,13 @@ TEST (SegmentationEngine, FacesComeBackInThePhotosPixels)
     EXPECT_NEAR (faces[0].minY, 232.25f, 0.5f);
     EXPECT_NEAR (faces[0].maxY - faces[0].minY, 48.0f, 0.5f);
 
+    // A model in the same layout whose outputs hold fewer boxes than the detector decodes is refused
+    // (the detector would read past them); on a picture small enough for them it runs.
+    models.add ("faces-short", "short");
+    EXPECT_FALSE (DetectFaces (photo.get(), faces, "short", 0.8f, 0.0f));
+    const auto small = flatImage (100, 50, 90);
+    EXPECT_TRUE (DetectFaces (small.get(), faces, "short", 0.8f, 0.0f));
+
     // Above the model's score nothing is left; the search still ran.
     EXPECT_TRUE (DetectFaces (photo.get(), faces, ModelNames::faces, 0.99f, 0.0f));
     EXPECT_TRUE (faces.empty());
