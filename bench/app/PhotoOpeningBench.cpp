@@ -101,8 +101,8 @@ namespace
             // The subject is classified at once; the fields are built in the background.
             start = std::chrono::steady_clock::now();
             const auto analysisStart = start;
-            PhotoSubjectResult subject;
-            detectPhotoSubject (subject, full->getData(), full->getWidth(), full->getHeight(), full->getWidth() * 4);
+            const auto subject = detectPhotoSubject (full->getData(), full->getWidth(), full->getHeight(), full->getWidth() * 4);
+            benchmark::DoNotOptimize (subject.category);
             analysePhotoFieldsInBackground (full);
             analysis += millisecondsSince (start);
 

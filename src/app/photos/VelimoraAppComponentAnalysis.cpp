@@ -6,9 +6,7 @@
 
 PhotoSubjectResult VelimoraAppComponent::detectSubject (const SxImageRgbaBytes& photo)
 {
-    PhotoSubjectResult result;
-    detectPhotoSubject (result, photo.getData(), photo.getWidth(), photo.getHeight(), photo.getWidth() * 4);
-    return result;
+    return detectPhotoSubject (photo.getData(), photo.getWidth(), photo.getHeight(), photo.getWidth() * 4);
 }
 
 void VelimoraAppComponent::analysePhoto (bool reset)
@@ -20,7 +18,7 @@ void VelimoraAppComponent::analysePhoto (bool reset)
     if (full != nullptr && full->getWidth() > 0 && full->getHeight() > 0)
         photoSubject = detectSubject (*full);
     if (reset)
-        photoStyle = full != nullptr ? juce::jlimit (0, 5, photoSubject.subjectKind) : 0;
+        photoStyle = full != nullptr ? juce::jlimit (0, 5, photoSubject.category) : 0;
     // The style menus select their items once the top bar shows them.
 
     // The fields are built in the background while the first preview (photo and canvas, which read

@@ -375,28 +375,26 @@ TEST (PhotoOpening, AnalysisSetsTheStylesOnANewPhotoOnly)
     Started<Product> started;
     auto& main = *started.main;
     PhotoFiles::writePng (started.file ("p.png"), 64, 48);
-    main.answer.subjectKind = 4;
+    main.answer.category = 4;
     main.answer.reason = "semantic";
     main.paintingStyle = 3;
     main.openImage (started.file ("p.png"), false);
     EXPECT_EQ (main.photoStyle, 4);
     EXPECT_EQ (main.paintingStyle, 0);
-    EXPECT_EQ (main.photoSubject.reason, "semantic");
+    EXPECT_STREQ (main.photoSubject.reason, "semantic");
 
     // A reset of the layers keeps the user's choices but analyses again.
     main.paintingStyle = 2;
-    main.answer.subjectKind = 1;
+    main.answer.category = 1;
     main.applyStartupLayerSettings (true);
     EXPECT_EQ (main.paintingStyle, 2);
     EXPECT_EQ (main.photoStyle, 4);
     EXPECT_EQ (main.detections, 2);
 
-    // The built-in detector answers a cleared result until the classifier exists.
-    PhotoSubjectResult result;
-    result.subjectKind = 3;
-    detectPhotoSubject (result, main.getFullSizePhoto()->getData(), 64, 48, 256);
-    EXPECT_EQ (result.subjectKind, 0);
-    EXPECT_EQ (result.reason, "unavailable");
+    // The built-in detectors find no subject in a flat picture.
+    const auto result = detectPhotoSubject (main.getFullSizePhoto()->getData(), 64, 48, 256);
+    EXPECT_EQ (result.category, 0);
+    EXPECT_STREQ (result.reason, "weak-evidence");
 }
 
 TEST (LayerCatalogue, ProductCatalogueNamesAndRegistryOrder)
