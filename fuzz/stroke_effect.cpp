@@ -1,6 +1,6 @@
 // The settings of the brush-stroke effects (the base effect, the impression variant, the impressionist one,
 // the dab painter Macchia, its touch styles Pointillism, Bokeh Impasto and Petal Stroke and its knife styles
-// Palette Knife and Flat Impasto), read from a
+// Palette Knife, Flat Impasto, Oil Fusion and Macchia Fusion), read from a
 // property-set stream: their settings tables, stroke lists (dab blocks), point masks, selective mask,
 // density bands, mask recipe, shading and detail ellipses; each stored text also as a sprite sheet index,
 // and pairs of them as the tip indexes of a combined knife atlas.
@@ -11,6 +11,8 @@
 #include "effects/family/Macchia.h"
 #include "effects/family/PetalStrokeEffect.h"
 #include "effects/family/PointillismD.h"
+#include "effects/family/fusion/MacchiaFusionEffect.h"
+#include "effects/family/fusion/OilFusionEffect.h"
 #include "effects/family/knife/FlatImpastoEffect.h"
 #include "effects/family/knife/KnifeAtlas.h"
 #include "effects/family/knife/PaletteKnifeEffect.h"
@@ -82,7 +84,9 @@ VELIMORA_FUZZ_SEEDS (stroke_effect)
                                  std::unique_ptr<VelimoraEffect> (new BokehImpastoEffect()),
                                  std::unique_ptr<VelimoraEffect> (new PetalStrokeEffect()),
                                  std::unique_ptr<VelimoraEffect> (new PaletteKnifeEffect()),
-                                 std::unique_ptr<VelimoraEffect> (new FlatImpastoEffect()) })
+                                 std::unique_ptr<VelimoraEffect> (new FlatImpastoEffect()),
+                                 std::unique_ptr<VelimoraEffect> (new OilFusionEffect()),
+                                 std::unique_ptr<VelimoraEffect> (new MacchiaFusionEffect()) })
     {
         SxPropertySet stored;
         variant->saveSettings (stored, {});
@@ -139,6 +143,16 @@ VELIMORA_FUZZ_TARGET (stroke_effect)
     ManualBrushValues::resetShared();
     {
         FlatImpastoEffect effect;
+        effect.loadSettings (set, {});
+    }
+    ManualBrushValues::resetShared();
+    {
+        OilFusionEffect effect;
+        effect.loadSettings (set, {});
+    }
+    ManualBrushValues::resetShared();
+    {
+        MacchiaFusionEffect effect;
         effect.loadSettings (set, {});
     }
 

@@ -34,9 +34,9 @@ MarkPlanes paintKnifeMark (int size, TipRandom& random)
             if (cover <= 0.0f)
                 continue;
             // Skips: thin streaks along the stroke where the blade rode over the weave, more towards the end.
-            const float streak = TipNoise::fractal (fx * 0.018f, fy * 0.45f, seed + 3u, 3);
-            const float lifted = TipNoise::smoothstep (0.62f - skipAmount * u, 0.7f - skipAmount * u, streak)
-                               * TipNoise::smoothstep (0.15f, 0.55f, u);
+            const float streak = TipNoise::fractal (fx * 0.012f, fy * 0.16f, seed + 3u, 3);
+            const float from = 0.74f - 0.12f * skipAmount * u;
+            const float lifted = TipNoise::smoothstep (from, from + 0.03f, streak) * TipNoise::smoothstep (0.3f, 0.75f, u);
             cover *= 1.0f - lifted;
             const size_t i = m.at (x, y);
             m.coverage[i] = cover;
@@ -52,7 +52,7 @@ MarkPlanes paintKnifeMark (int size, TipRandom& random)
             const float drag = 0.012f * (float) h * (TipNoise::fractal (fx * 0.01f, fy * 0.6f, seed + 5u, 2) - 0.5f);
             m.relief[i] = plane + lip + ridge + drag;
             // Two paints dragged into long streaks, folded over near the ridge.
-            const float mix = TipNoise::fractal (fx * 0.006f + 0.3f * u, fy * 0.05f, seed + 6u, 3);
+            const float mix = TipNoise::fractal (fx * 0.005f + 0.3f * u, fy * 0.022f, seed + 6u, 3);
             m.mix[i] = TipNoise::smoothstep (0.35f, 0.65f, mix + 0.25f * std::exp (-std::pow (ridgeAt / ridgeWidth, 2.0f)) - 0.1f);
         }
     return m;
@@ -66,7 +66,7 @@ MarkPlanes paintFlatStroke (int size, TipRandom& random)
     MarkPlanes m (w, h);
     const float margin = 3.0f;
     const float length = (float) w - 2.0f * margin;
-    const float bristles = (float) h / random.range (3.0f, 4.5f);   // one ridge every 3 to 4.5 pixels
+    const float bristles = (float) h / random.range (5.0f, 8.0f);   // one ridge every 5 to 8 pixels
     const float dryFrom = random.range (0.55f, 0.75f);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -95,8 +95,8 @@ MarkPlanes paintFlatStroke (int size, TipRandom& random)
             const float load = 1.0f - 0.55f * u;
             const float sides = 0.6f * std::exp (-std::pow ((std::max (0.0f, edge) - 2.0f) / 2.5f, 2.0f));
             const float start = 0.5f * std::exp (-std::pow ((fx - margin - 8.0f) / 6.0f, 2.0f));
-            m.relief[i] = 0.07f * (float) h * (load * (0.6f + 0.5f * ridges + 0.3f * (track - 0.5f)) + sides + start);
-            m.mix[i] = TipNoise::clamp01 (0.55f + 1.4f * (TipNoise::fractal (fx * 0.008f, fy * 0.12f, seed + 3u, 3) - 0.5f) - 0.2f * u);
+            m.relief[i] = 0.07f * (float) h * (load * (0.75f + 0.2f * ridges + 0.2f * (track - 0.5f)) + sides + start);
+            m.mix[i] = TipNoise::clamp01 (0.7f + 1.3f * (TipNoise::fractal (fx * 0.006f, fy * 0.05f, seed + 3u, 3) - 0.5f) - 0.15f * u);
         }
     return m;
 }

@@ -4,6 +4,8 @@
 #include "effects/family/Macchia.h"
 #include "effects/family/PetalStrokeEffect.h"
 #include "effects/family/PointillismD.h"
+#include "effects/family/fusion/MacchiaFusionEffect.h"
+#include "effects/family/fusion/OilFusionEffect.h"
 #include "effects/family/knife/FlatImpastoEffect.h"
 #include "effects/family/knife/PaletteKnifeEffect.h"
 #include "effects/layers/masked/OriginalLayer.h"
@@ -75,6 +77,10 @@ namespace LayerPrototypeTable
             return std::make_unique<PaletteKnifeEffect>();
         if (className == FlatImpastoEffect::className)
             return std::make_unique<FlatImpastoEffect>();
+        if (className == OilFusionEffect::className)
+            return std::make_unique<OilFusionEffect>();
+        if (className == MacchiaFusionEffect::className)
+            return std::make_unique<MacchiaFusionEffect>();
         if (className == OriginalLayer::className)
             return std::make_unique<OriginalLayer>();
         if (className == Tratto::className)
