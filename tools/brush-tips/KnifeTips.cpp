@@ -7,13 +7,13 @@ MarkPlanes paintKnifeMark (int size, TipRandom& random)
 {
     const uint32_t seed = (uint32_t) random.nextBits();
     const int w = (size + 3) / 4 * 4;
-    const int h = ((int) ((float) size * random.range (0.36f, 0.5f)) + 3) / 4 * 4;
+    const int h = ((int) ((float) size * random.range (0.42f, 0.55f)) + 3) / 4 * 4;
     MarkPlanes m (w, h);
     const float margin = 3.0f;
     // The blade lands along a slanted edge and is dragged right; top and bottom edges run nearly straight.
-    const float slantIn = random.range (-0.25f, 0.25f) * (float) h;
-    const float slantOut = random.range (-0.3f, 0.3f) * (float) h;
-    const float taper = random.range (0.0f, 0.18f);        // the plane narrows a little towards the end
+    const float slantIn = random.range (-0.12f, 0.12f) * (float) h;
+    const float slantOut = random.range (-0.15f, 0.15f) * (float) h;
+    const float taper = random.range (0.0f, 0.08f);        // the plane narrows a little towards the end
     const float ridgeWidth = random.range (0.05f, 0.09f) * (float) w;
     const float skipAmount = random.range (0.1f, 0.3f);
     const float length = (float) w - 2.0f * margin;
@@ -35,7 +35,7 @@ MarkPlanes paintKnifeMark (int size, TipRandom& random)
                 continue;
             // Skips: thin streaks along the stroke where the blade rode over the weave, more towards the end.
             const float streak = TipNoise::fractal (fx * 0.012f, fy * 0.16f, seed + 3u, 3);
-            const float from = 0.74f - 0.12f * skipAmount * u;
+            const float from = 0.77f - 0.1f * skipAmount * u;
             const float lifted = TipNoise::smoothstep (from, from + 0.03f, streak) * TipNoise::smoothstep (0.3f, 0.75f, u);
             cover *= 1.0f - lifted;
             const size_t i = m.at (x, y);
@@ -49,7 +49,7 @@ MarkPlanes paintKnifeMark (int size, TipRandom& random)
             const float ridgeAt = endX - 0.6f * ridgeWidth - fx;
             const float ridge = 0.3f * (float) h * std::exp (-std::pow (ridgeAt / ridgeWidth, 2.0f))
                               * (0.75f + 0.5f * TipNoise::fractal (fy * 0.07f, 5.0f, seed + 4u, 2));
-            const float drag = 0.012f * (float) h * (TipNoise::fractal (fx * 0.01f, fy * 0.6f, seed + 5u, 2) - 0.5f);
+            const float drag = 0.006f * (float) h * (TipNoise::fractal (fx * 0.01f, fy * 0.3f, seed + 5u, 2) - 0.5f);
             m.relief[i] = plane + lip + ridge + drag;
             // Two paints dragged into long streaks, folded over near the ridge.
             const float mix = TipNoise::fractal (fx * 0.005f + 0.3f * u, fy * 0.022f, seed + 6u, 3);
@@ -62,7 +62,7 @@ MarkPlanes paintFlatStroke (int size, TipRandom& random)
 {
     const uint32_t seed = (uint32_t) random.nextBits();
     const int w = (size + 3) / 4 * 4;
-    const int h = ((int) ((float) size * random.range (0.3f, 0.42f)) + 3) / 4 * 4;
+    const int h = ((int) ((float) size * random.range (0.34f, 0.45f)) + 3) / 4 * 4;
     MarkPlanes m (w, h);
     const float margin = 3.0f;
     const float length = (float) w - 2.0f * margin;
@@ -95,7 +95,7 @@ MarkPlanes paintFlatStroke (int size, TipRandom& random)
             const float load = 1.0f - 0.55f * u;
             const float sides = 0.6f * std::exp (-std::pow ((std::max (0.0f, edge) - 2.0f) / 2.5f, 2.0f));
             const float start = 0.5f * std::exp (-std::pow ((fx - margin - 8.0f) / 6.0f, 2.0f));
-            m.relief[i] = 0.07f * (float) h * (load * (0.75f + 0.2f * ridges + 0.2f * (track - 0.5f)) + sides + start);
+            m.relief[i] = 0.07f * (float) h * (load * (0.8f + 0.12f * ridges + 0.15f * (track - 0.5f)) + sides + start);
             m.mix[i] = TipNoise::clamp01 (0.7f + 1.3f * (TipNoise::fractal (fx * 0.006f, fy * 0.05f, seed + 3u, 3) - 0.5f) - 0.15f * u);
         }
     return m;

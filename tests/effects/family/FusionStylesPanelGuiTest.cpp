@@ -68,8 +68,15 @@ TEST (FusionStylesPages, MacchiaFusionStrokeMixSegment)
     ASSERT_NE (mix, nullptr);
     const auto& buttons = mix->segmentController->getSegmentButtons();
     ASSERT_EQ (buttons.size(), 2);
-    EXPECT_EQ (buttons[0]->getButtonText(), "Macchia");
-    EXPECT_EQ (buttons[1]->getButtonText(), "Macchia + Knife");
+    auto labelOf = [] (juce::Component* button)
+    {
+        for (auto* child : button->getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                return label->getText();
+        return juce::String();
+    };
+    EXPECT_EQ (labelOf (buttons[0]), juce::String ("Macchia"));
+    EXPECT_EQ (labelOf (buttons[1]), juce::String ("Macchia + Knife"));
     EXPECT_EQ (buttons[1]->getTooltip(), "Include Palette Knife strokes alongside Macchia strokes");
     EXPECT_NE (open.find ("blendAcrossSlider"), nullptr);
 
