@@ -35,6 +35,10 @@ namespace
             { "Pointillism", { "PointillismD", "", {} } },
             { "Bokeh Impasto", { "BokehImpastoEffect", "", { { "paintGloss", "0.4" }, { "castShadowStrength", "0.5" } } } },
             { "Petal Stroke", { "PetalStrokeEffect", "", { { "paintGloss", "0.4" }, { "castShadowStrength", "0.5" } } } },
+            { "Palette Knife", { "PaletteKnifeEffect", "", { { "paintGloss", "0.3" }, { "castShadowStrength", "0.45" } } } },
+            { "Flat Impasto", { "FlatImpastoEffect", "", { { "paintGloss", "0.35" }, { "castShadowStrength", "0.3" } } } },
+            { "Oil Fusion", { "OilFusionEffect", "", { { "paintGloss", "0.4" }, { "castShadowStrength", "0.45" } } } },
+            { "Macchia Fusion", { "MacchiaFusionEffect", "", { { "paintGloss", "0.4" }, { "castShadowStrength", "0.45" } } } },
             { "Canvas, Oil Study edge, underpainting", { "CanvasEffectV2", "", { { "edgeStyleMode", "3" }, { "oilStudyGroundStrength", "0.8" },
                                                                                { "oilStudyGroundStyle", "5" }, { "edgeVariation", "0.37" } } } },
         };

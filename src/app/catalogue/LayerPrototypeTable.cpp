@@ -4,6 +4,10 @@
 #include "effects/family/Macchia.h"
 #include "effects/family/PetalStrokeEffect.h"
 #include "effects/family/PointillismD.h"
+#include "effects/family/fusion/MacchiaFusionEffect.h"
+#include "effects/family/fusion/OilFusionEffect.h"
+#include "effects/family/knife/FlatImpastoEffect.h"
+#include "effects/family/knife/PaletteKnifeEffect.h"
 #include "effects/layers/masked/OriginalLayer.h"
 #include "effects/layers/masked/Tratto.h"
 #include "effects/stroke/VelimoraEffect.h"
@@ -69,6 +73,14 @@ namespace LayerPrototypeTable
             return std::make_unique<BokehImpastoEffect>();
         if (className == PetalStrokeEffect::className)
             return std::make_unique<PetalStrokeEffect>();
+        if (className == PaletteKnifeEffect::className)
+            return std::make_unique<PaletteKnifeEffect>();
+        if (className == FlatImpastoEffect::className)
+            return std::make_unique<FlatImpastoEffect>();
+        if (className == OilFusionEffect::className)
+            return std::make_unique<OilFusionEffect>();
+        if (className == MacchiaFusionEffect::className)
+            return std::make_unique<MacchiaFusionEffect>();
         if (className == OriginalLayer::className)
             return std::make_unique<OriginalLayer>();
         if (className == Tratto::className)

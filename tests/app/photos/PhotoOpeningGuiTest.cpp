@@ -419,7 +419,8 @@ TEST (LayerCatalogue, ProductCatalogueNamesAndRegistryOrder)
     juce::StringArray impasto;
     for (auto* layer : autoPaint.subCategories[1].layers)
         impasto.add (layer->getClassName());
-    EXPECT_EQ (impasto, juce::StringArray ({ "PetalStrokeEffect", "BokehImpastoEffect" }));
+    EXPECT_EQ (impasto, juce::StringArray ({ "PetalStrokeEffect", "PaletteKnifeEffect", "FlatImpastoEffect", "OilFusionEffect",
+                                            "MacchiaFusionEffect", "BokehImpastoEffect" }));
     // The category's own kinds: the masked photo layers.
     juce::StringArray own;
     for (auto* layer : autoPaint.layers)

@@ -557,6 +557,106 @@ TEST (MainWindowBinary, APersonTurnsPetalStrokesWithTheDirectionPad)
     s.quit();
 }
 
+// A Palette Knife layer from the Impasto group: "Follow Contours" dragged to its right end stores 0.5,
+// the largest value the knife allows, re-renders, and one Ctrl+Z takes the drag back.
+TEST (MainWindowBinary, APersonDragsPaletteKnifeFollowContoursToItsEnd)
+{
+    Session s;
+    ASSERT_TRUE (s.start (true)) << "no window";
+    s.waitForIdle();
+    auto map = addLayer (s, "Impasto >", "Palette Knife");
+    auto& x = *s.display;
+    const auto windowBounds = x.boundsOf (s.window);
+    const juce::String title ("ADJUST : Palette Knife");
+    ASSERT_NE (map.findText (title), nullptr) << "no Palette Knife layer";
+    map = scrollIntoColumn (s, map, title, "followContoursSlider");
+    const auto* follow = innerSlider (map, "followContoursSlider");
+    ASSERT_NE (follow, nullptr) << "no Follow Contours slider";
+
+    // A layer that starts at the end is first dragged to the other end, as a person would find it.
+    if (follow->text.getDoubleValue() > 0.45)
+    {
+        x.drag ({ follow->bounds.getCentreX(), follow->bounds.getCentreY() }, { follow->bounds.getX() + 1, follow->bounds.getCentreY() });
+        x.moveTo ({ windowBounds.getX() + 20, windowBounds.getBottom() - 20 });
+        x.pause (500);
+        map = s.waitForIdle (120000);
+        follow = innerSlider (map, "followContoursSlider");
+        ASSERT_NE (follow, nullptr);
+    }
+    x.pause (800);
+    const auto before = viewPixels (s.shot ("palette-knife-window-1-added.png"), windowBounds, map);
+    const double start = follow->text.getDoubleValue();
+    EXPECT_LT (start, 0.45);
+
+    const auto track = follow->bounds;
+    x.drag ({ track.getCentreX(), track.getCentreY() }, { track.getRight() + 30, track.getCentreY() });
+    x.moveTo ({ windowBounds.getX() + 20, windowBounds.getBottom() - 20 });
+    x.pause (500);
+    map = s.waitForIdle (120000);
+    x.pause (800);
+    const auto followed = viewPixels (s.shot ("palette-knife-window-2-follow-contours.png"), windowBounds, map);
+    follow = innerSlider (map, "followContoursSlider");
+    ASSERT_NE (follow, nullptr);
+    EXPECT_NEAR (follow->text.getDoubleValue(), 0.5, 1e-6) << "the right end of Follow Contours is 0.5";
+    EXPECT_GT (meanCaptureDifference (before, followed), 1.0) << "the drag did not re-render the knife strokes";
+
+    map = s.undo();
+    const auto undone = viewPixels (s.shot ("palette-knife-window-3-undone.png"), windowBounds, map);
+    EXPECT_LT (meanCaptureDifference (before, undone), 0.5 * meanCaptureDifference (before, followed))
+        << "one Ctrl+Z did not take the drag back";
+    const ComponentMap after (s.map);
+    EXPECT_NE (after.findText (title), nullptr) << "the undo went past the drag";
+    if (const auto* undoneSlider = innerSlider (after, "followContoursSlider"))
+    {
+        EXPECT_NEAR (undoneSlider->text.getDoubleValue(), start, 0.011);
+    }
+
+    s.quit();
+}
+
+// A Macchia Fusion layer from the Impasto group: a click on "Macchia + Knife" mixes knife planes into
+// the Macchia dabs, re-renders, and one Ctrl+Z takes the click back.
+TEST (MainWindowBinary, APersonMixesKnifeStrokesIntoMacchiaFusion)
+{
+    Session s;
+    ASSERT_TRUE (s.start (true)) << "no window";
+    s.waitForIdle();
+    auto map = addLayer (s, "Impasto >", "Macchia Fusion");
+    auto& x = *s.display;
+    const auto windowBounds = x.boundsOf (s.window);
+    const juce::String title ("ADJUST : Macchia Fusion");
+    ASSERT_NE (map.findText (title), nullptr) << "no Macchia Fusion layer";
+    map = scrollIntoColumn (s, map, title, "knifeMixSegment");
+    ASSERT_NE (map.find ("knifeMixSegment"), nullptr) << "no Stroke Mix segment";
+
+    // A new layer mixes the knife in: "Macchia" alone first, as a person would compare them.
+    const auto* macchiaOnly = map.findText ("Macchia");
+    ASSERT_NE (macchiaOnly, nullptr) << "no Macchia segment";
+    x.click (macchiaOnly->centre());
+    x.pause (500);
+    map = s.waitForIdle (120000);
+    x.pause (800);
+    const auto before = viewPixels (s.shot ("macchia-fusion-window-1-macchia.png"), windowBounds, map);
+
+    const auto* mixed = map.findText ("Macchia + Knife");
+    ASSERT_NE (mixed, nullptr) << "no Macchia + Knife segment";
+    x.click (mixed->centre());
+    x.moveTo ({ windowBounds.getX() + 20, windowBounds.getBottom() - 20 });
+    x.pause (500);
+    map = s.waitForIdle (120000);
+    x.pause (800);
+    const auto withKnife = viewPixels (s.shot ("macchia-fusion-window-2-knife.png"), windowBounds, map);
+    EXPECT_GT (meanCaptureDifference (before, withKnife), 1.0) << "the click did not re-render with the knife sheet";
+
+    map = s.undo();
+    const auto undone = viewPixels (s.shot ("macchia-fusion-window-3-undone.png"), windowBounds, map);
+    EXPECT_LT (meanCaptureDifference (before, undone), 0.5 * meanCaptureDifference (before, withKnife))
+        << "one Ctrl+Z did not take the click back";
+    EXPECT_NE (ComponentMap (s.map).findText (title), nullptr) << "the undo went past the click";
+
+    s.quit();
+}
+
 namespace
 {
     // The box of view pixels where two captures of the view differ by more than a little.
