@@ -174,7 +174,10 @@ void StylizedColorPage::refresh()
     colorsSlider->update();
     strengthSlider->update();
     colorsSlider->setEnabled (mode != 2);
-    varyButton->setButtonText (artistic ? "Randomize Color Assignments" : "Randomize Colors");
+    varyButton->text = artistic ? "Randomize Color Assignments" : "Randomize Colors";
+    varyButton->setButtonText (varyButton->text);
+    if (varyButton->label != nullptr)
+        varyButton->label->setText (varyButton->text, juce::dontSendNotification);
     modeBox->comboBox->setSelectedId (choiceId (mode, custom), juce::dontSendNotification);
     invertBox->setChecked (inverted);
     invertBox->setEnabled (hasMask);
