@@ -7,20 +7,10 @@
 #include "core/services/AppServices.h"
 #include "widgets/colour/ColorHistory.h"
 #include "widgets/combos/SxLabelComboBox.h"
+#include "widgets/core/ComponentNames.h"
 #include "widgets/controls/SxCheckbox.h"
 #include "widgets/core/KitArtwork.h"
 #include "widgets/tabs/SxMainTabComponent.h"
-
-namespace
-{
-    bool named (const juce::Component* source, const char* name)
-    {
-        for (auto* c = source; c != nullptr; c = c->getParentComponent())
-            if (c->getName() == name)
-                return true;
-        return false;
-    }
-}
 
 void StylizedColorEffect::getMainUI()
 {
@@ -120,7 +110,7 @@ void StylizedColorEffect::controlChanged (juce::Component* source)
 {
     if (source == nullptr)
         return;
-    if (named (source, "layerOpacitySlider"))
+    if (isOrIsInside (source, "layerOpacitySlider"))
     {
         if (auto* callback = getLayerCallback())
             callback->pushUndoState();
@@ -130,7 +120,7 @@ void StylizedColorEffect::controlChanged (juce::Component* source)
             manager->invalidateLayersAbove (this, true);
         return;
     }
-    if (named (source, "selectiveMaskButton"))
+    if (isOrIsInside (source, "selectiveMaskButton"))
     {
         openMaskWizard();
         return;
@@ -148,37 +138,37 @@ void StylizedColorEffect::controlChanged (juce::Component* source)
             colorCount = page->colorCount;
             strength = page->strength;
         }
-        if (named (source, "fillStyleSegment"))
+        if (isOrIsInside (source, "fillStyleSegment"))
         {
             regenerateMasks = fillStyle == 1 && maskRecipe.Mode != 0;
             dropAnalysis = true;
         }
-        else if (named (source, "stylizedInvert"))
+        else if (isOrIsInside (source, "stylizedInvert"))
         {
             if (page != nullptr)
                 invertSubject = page->invertBox->isChecked();
             dropAnalysis = true;
         }
-        else if (named (source, "stylizedColorMode"))
+        else if (isOrIsInside (source, "stylizedColorMode"))
         {
             if (page != nullptr)
                 StylizedColorPage::applyChoice (page->modeBox->getSelected(), colorMode, customPalette);
             if ((colorMode == 1 || colorMode == 6) && variationSeed == 1)
                 advanceVariationSeed();
         }
-        else if (named (source, "stylizedKeepPalette"))
+        else if (isOrIsInside (source, "stylizedKeepPalette"))
         {
             if (page != nullptr)
                 keepPalette = page->keepPaletteBox->isChecked();
         }
-        else if (named (source, "v4Vary"))
+        else if (isOrIsInside (source, "v4Vary"))
         {
             if (isArtisticPalette())
                 advanceVariationSeed();
             else
                 varyColors();
         }
-        else if (named (source, "stylizedPalette"))
+        else if (isOrIsInside (source, "stylizedPalette"))
             takePaletteFromHistory();
         redrawArtisticSeed();
     }
