@@ -321,8 +321,12 @@ TEST (StylizedReview, FruitsInEachModeAndInsideAMask)
             for (int x = 0; x < out->getWidth(); x += 3)
                 distinct.insert (out->getPixel (x, y));
         if (! look.masked && look.strength >= 1.0f)
+        {
             EXPECT_LE (distinct.size(), 70u) << look.name;
+        }
         if (look.masked)
+        {
             EXPECT_EQ (out->getPixel (2, 2), photo->getPixel (2, 2)) << "nothing outside the mask";
+        }
     }
 }
