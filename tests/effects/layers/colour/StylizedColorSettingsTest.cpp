@@ -213,7 +213,9 @@ TEST (StylizedColorSeeds, RandomizeNeverKeepsTheChoiceAndReachesEveryOther)
         ASSERT_NE (before, after) << "run " << run;
         reached.insert (after);
         if (after == 2)
+        {
             EXPECT_GE (layer.variationSeed, 2);
+        }
         EXPECT_FALSE (layer.simplificationEnabled);
     }
     EXPECT_EQ (reached.size(), 8u);
