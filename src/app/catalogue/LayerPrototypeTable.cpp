@@ -8,6 +8,7 @@
 #include "effects/family/fusion/OilFusionEffect.h"
 #include "effects/family/knife/FlatImpastoEffect.h"
 #include "effects/family/knife/PaletteKnifeEffect.h"
+#include "effects/layers/colour/StylizedColorEffect.h"
 #include "effects/layers/masked/OriginalLayer.h"
 #include "effects/layers/masked/Tratto.h"
 #include "effects/stroke/VelimoraEffect.h"
@@ -85,6 +86,10 @@ namespace LayerPrototypeTable
             return std::make_unique<OriginalLayer>();
         if (className == Tratto::className)
             return std::make_unique<Tratto>();
+        if (className == StylizedColorEffect::className)
+            return std::make_unique<StylizedColorEffect>();
+        if (className == StylizedColorSubLayer::className)
+            return std::make_unique<StylizedColorSubLayer>();
         return nullptr;
     }
 }

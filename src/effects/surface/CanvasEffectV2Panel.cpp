@@ -17,6 +17,7 @@
 #include "widgets/colour/SxColorPicker.h"
 #include "widgets/combos/SxComboBox.h"
 #include "widgets/combos/SxLabelComboBox.h"
+#include "widgets/core/ComponentNames.h"
 #include "widgets/core/KitArtwork.h"
 #include "widgets/core/PackedColor.h"
 #include "widgets/core/SxComponent.h"
@@ -70,13 +71,6 @@ namespace
             box->comboBox->setSelectedId (id, juce::dontSendNotification);
     }
 
-    bool named (const juce::Component* source, const char* name)
-    {
-        for (auto* c = source; c != nullptr; c = c->getParentComponent())
-            if (c->getName() == name)
-                return true;
-        return false;
-    }
 }
 
 void CanvasEffectV2::getMainUI()
@@ -214,17 +208,17 @@ void CanvasEffectV2::controlChanged (juce::Component* source)
 {
     if (source == nullptr)
         return;
-    if (named (source, "canvasColorPicker"))
+    if (isOrIsInside (source, "canvasColorPicker"))
         canvasColorFromImage = false;
-    if (named (source, "canvasStyleSegment") || named (source, "canvasScaleSlider"))
+    if (isOrIsInside (source, "canvasStyleSegment") || isOrIsInside (source, "canvasScaleSlider"))
         if (layerManager != nullptr)
             layerManager->markAllNeedRender();
     writeStackSettings (true);
 
     auto* source0 = getCallbackSourceImage();
-    if (named (source, "resetImageToolButton"))
+    if (isOrIsInside (source, "resetImageToolButton"))
         resetEdgePlacement (source0);
-    if (named (source, "edgeStyleComboBox") && edgeStyleBox != nullptr)
+    if (isOrIsInside (source, "edgeStyleComboBox") && edgeStyleBox != nullptr)
     {
         const int mode = edgeStyleBox->getSelected() - 1;
         if (mode != edgeStyleMode && (mode == CanvasEdge::none || mode == CanvasEdge::squareEdge || mode == CanvasEdge::oilStudy))
@@ -235,14 +229,14 @@ void CanvasEffectV2::controlChanged (juce::Component* source)
                 resetEdgePlacement (source0);
         }
     }
-    if (named (source, "strokeSizeSlider") && edgeStyleMode == CanvasEdge::oilStudy)
+    if (isOrIsInside (source, "strokeSizeSlider") && edgeStyleMode == CanvasEdge::oilStudy)
         edgeNeedsRebuild = true;
-    if (named (source, "generateEdgeButton"))
+    if (isOrIsInside (source, "generateEdgeButton"))
     {
         edgeVariation = random->nextFloat();
         edgeNeedsRebuild = true;
     }
-    if (named (source, "oilStudyGroundStyleComboBox") && underpaintingStyleBox != nullptr)
+    if (isOrIsInside (source, "oilStudyGroundStyleComboBox") && underpaintingStyleBox != nullptr)
         oilStudyGroundStyle = juce::jlimit (1, 10, underpaintingStyleBox->getSelected());
     afterControlChange();
 }
