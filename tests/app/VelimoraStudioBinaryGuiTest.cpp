@@ -80,7 +80,10 @@ TEST (VelimoraStudioBinary, StartsTitledQuitsWithZeroAndBringsItsWindowBack)
         App app (server.name);
         const auto window = waitForWindow (display, title, 30000);
         ASSERT_NE (window, 0u);
-        juce::Thread::sleep (1000);
+        // A loaded machine may map the window before the saved state has placed it.
+        const auto end = juce::Time::getMillisecondCounter() + 20000;
+        while (display.boundsOf (window).getPosition() != moved.getPosition() && juce::Time::getMillisecondCounter() < end)
+            juce::Thread::sleep (250);
         EXPECT_EQ (display.boundsOf (window).getPosition(), moved.getPosition());
 
         // The close button takes the same road.
