@@ -1,11 +1,12 @@
 // The settings of the brush-stroke effects (the base effect, the impression variant, the impressionist one,
-// the dab painter Macchia and its touch styles Pointillism, Bokeh Impasto and Petal Stroke), read from a
+// the dab painter Macchia and its touch styles Pointillism, Bokeh Impasto and Petal Stroke, the glaze), read from a
 // property-set stream: their settings tables, stroke lists (dab blocks), point masks, selective mask,
 // density bands, mask recipe, shading and detail ellipses; each stored text also as a sprite sheet index.
 
 #include "FuzzSupport.h"
 
 #include "effects/family/BokehImpastoEffect.h"
+#include "effects/family/GlazeEffect.h"
 #include "effects/family/Macchia.h"
 #include "effects/family/PetalStrokeEffect.h"
 #include "effects/family/PointillismD.h"
@@ -80,6 +81,13 @@ VELIMORA_FUZZ_SEEDS (stroke_effect)
         variant->saveSettings (stored, {});
         seeds.push_back (FuzzSupport::bytesOf (stored));
     }
+    {
+        GlazeEffect glaze;
+        glaze.glazeStyle = 3;
+        SxPropertySet stored;
+        glaze.saveSettings (stored, {});
+        seeds.push_back (FuzzSupport::bytesOf (stored));
+    }
     return seeds;
 }
 
@@ -121,6 +129,11 @@ VELIMORA_FUZZ_TARGET (stroke_effect)
     ManualBrushValues::resetShared();
     {
         PetalStrokeEffect effect;
+        effect.loadSettings (set, {});
+    }
+    ManualBrushValues::resetShared();
+    {
+        GlazeEffect effect;
         effect.loadSettings (set, {});
     }
 

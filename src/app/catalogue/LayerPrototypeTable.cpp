@@ -1,6 +1,7 @@
 #include "app/catalogue/LayerPrototypeTable.h"
 
 #include "effects/family/BokehImpastoEffect.h"
+#include "effects/family/GlazeEffect.h"
 #include "effects/family/Macchia.h"
 #include "effects/family/PetalStrokeEffect.h"
 #include "effects/family/PointillismD.h"
@@ -11,6 +12,7 @@
 #include "effects/stroke/variants/GardenVelimoraEffect.h"
 #include "effects/stroke/variants/ImpressionEffect.h"
 #include "effects/surface/CanvasEffectV2.h"
+#include "effects/surface/GlazeSubLayer.h"
 
 namespace LayerPrototypeTable
 {
@@ -73,6 +75,10 @@ namespace LayerPrototypeTable
             return std::make_unique<OriginalLayer>();
         if (className == Tratto::className)
             return std::make_unique<Tratto>();
+        if (className == GlazeEffect::className)
+            return std::make_unique<GlazeEffect>();
+        if (className == GlazeSubLayer::className)
+            return std::make_unique<GlazeSubLayer>();
         return nullptr;
     }
 }
