@@ -56,12 +56,13 @@ void GlazeEffectPanel::build (SxMainTabComponent& firstPage)
 
 void GlazeEffectPanel::updateControlVisibility (bool immediate)
 {
-    applyVisibility (immediate, [this] (SxLayoutController& layout)
-    {
-        if (maskHolder != nullptr)
-            layout.setControlVisible (maskHolder, true);
-        for (const char* name : { "brushSizeSlider", "brushThicknessSlider" })
-            if (auto* control = layout.findControlByName (name))
-                layout.setControlVisible (control, true);
-    });
+    auto* layout = page != nullptr ? page->getLayoutController() : nullptr;
+    if (layout == nullptr)
+        return;
+    layout->clearVisibilityChanges();
+    if (maskHolder != nullptr)
+        layout->setControlVisible (maskHolder, true);
+    page->relayout (immediate ? 0 : 400, immediate ? 1 : 0);
+    if (immediate)
+        layout->finishAnimations();
 }

@@ -734,17 +734,25 @@ TEST (MainWindowBinary, APersonFillsSoftPaintAndBrushesItOffTheWings)
     s.quit();
 }
 
-// A Glaze layer from the add-layer menu: a click on "Glaze Style" "4" lays the film with three times
-// wider strokes (the view changes), and one Ctrl+Z brings the first style's film back.
+// A Glaze layer from the add-layer menu over an Alla Prima painting: a click on "Glaze Style" "4" lays
+// the film with three times wider strokes (the view changes), and one Ctrl+Z brings the first style's
+// film back.
 TEST (MainWindowBinary, APersonChangesTheGlazeStyle)
 {
     Session s;
-    ASSERT_TRUE (s.start (true)) << "no window";
-    s.waitForIdle();
-    auto map = addLayer (s, nullptr, "Glaze");
+    auto map = startWithLayer (s, "Alla Prima");
+    ASSERT_NE (map.findText ("ADJUST : Alla Prima"), nullptr) << "no Alla Prima layer";
+    map = addLayer (s, nullptr, "Glaze");
     auto& x = *s.display;
     const auto windowBounds = x.boundsOf (s.window);
     const juce::String title ("ADJUST : Glaze");
+    if (map.findText (title) == nullptr)
+    {
+        s.shot ("glaze-window-0-no-layer.png");
+        for (auto& e : map.entries)
+            if (e.visible && e.text.isNotEmpty())
+                std::printf ("visible: %s '%s'\n", e.name.toRawUTF8(), e.text.toRawUTF8());
+    }
     ASSERT_NE (map.findText (title), nullptr) << "no Glaze layer";
     map = scrollIntoColumn (s, map, title, "bristleStyleSegment");
     map = s.waitForIdle (120000);

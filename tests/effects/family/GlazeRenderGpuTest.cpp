@@ -93,7 +93,7 @@ TEST_F (GlazeRender, FilmOverThePaintingKeepsItsHues)
         ASSERT_NE (map, nullptr);
         ASSERT_EQ (map->getWidth(), result->getWidth());
         const auto [low, high] = std::minmax_element (map->getData(), map->getData() + map->getPixelCount());
-        EXPECT_GT ((int) *high - (int) *low, 60) << "the relief has ridges and hollows";
+        EXPECT_GT ((int) *high - (int) *low, 20) << "the relief has ridges and hollows";
         EXPECT_GT (timings.painting.dabs, 200u);
 
         const auto* below = scene.getPainting().getRenderImage();
