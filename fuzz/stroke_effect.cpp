@@ -1,6 +1,6 @@
 // The settings of the brush-stroke effects (the base effect, the impression variant, the impressionist one,
-// the dab painter Macchia, its touch styles Pointillism, Bokeh Impasto and Petal Stroke and its knife styles
-// Palette Knife, Flat Impasto, Oil Fusion and Macchia Fusion), read from a
+// the dab painter Macchia, its touch styles Pointillism, Bokeh Impasto and Petal Stroke, its knife styles
+// Palette Knife, Flat Impasto, Oil Fusion and Macchia Fusion, and the glaze), read from a
 // property-set stream: their settings tables, stroke lists (dab blocks), point masks, selective mask,
 // density bands, mask recipe, shading and detail ellipses; each stored text also as a sprite sheet index,
 // and pairs of them as the tip indexes of a combined knife atlas.
@@ -8,6 +8,7 @@
 #include "FuzzSupport.h"
 
 #include "effects/family/BokehImpastoEffect.h"
+#include "effects/family/GlazeEffect.h"
 #include "effects/family/Macchia.h"
 #include "effects/family/PetalStrokeEffect.h"
 #include "effects/family/PointillismD.h"
@@ -92,6 +93,13 @@ VELIMORA_FUZZ_SEEDS (stroke_effect)
         variant->saveSettings (stored, {});
         seeds.push_back (FuzzSupport::bytesOf (stored));
     }
+    {
+        GlazeEffect glaze;
+        glaze.glazeStyle = 3;
+        SxPropertySet stored;
+        glaze.saveSettings (stored, {});
+        seeds.push_back (FuzzSupport::bytesOf (stored));
+    }
     return seeds;
 }
 
@@ -153,6 +161,11 @@ VELIMORA_FUZZ_TARGET (stroke_effect)
     ManualBrushValues::resetShared();
     {
         MacchiaFusionEffect effect;
+        effect.loadSettings (set, {});
+    }
+    ManualBrushValues::resetShared();
+    {
+        GlazeEffect effect;
         effect.loadSettings (set, {});
     }
 

@@ -1,6 +1,7 @@
 #include "app/catalogue/LayerPrototypeTable.h"
 
 #include "effects/family/BokehImpastoEffect.h"
+#include "effects/family/GlazeEffect.h"
 #include "effects/family/Macchia.h"
 #include "effects/family/PetalStrokeEffect.h"
 #include "effects/family/PointillismD.h"
@@ -16,6 +17,7 @@
 #include "effects/stroke/variants/GardenVelimoraEffect.h"
 #include "effects/stroke/variants/ImpressionEffect.h"
 #include "effects/surface/CanvasEffectV2.h"
+#include "effects/surface/GlazeSubLayer.h"
 
 namespace LayerPrototypeTable
 {
@@ -90,6 +92,10 @@ namespace LayerPrototypeTable
             return std::make_unique<StylizedColorEffect>();
         if (className == StylizedColorSubLayer::className)
             return std::make_unique<StylizedColorSubLayer>();
+        if (className == GlazeEffect::className)
+            return std::make_unique<GlazeEffect>();
+        if (className == GlazeSubLayer::className)
+            return std::make_unique<GlazeSubLayer>();
         return nullptr;
     }
 }

@@ -833,3 +833,65 @@ TEST (MainWindowBinary, APersonFillsSoftPaintAndBrushesItOffTheWings)
 
     s.quit();
 }
+
+// A Glaze layer from the add-layer menu over an Alla Prima painting: a click on "Glaze Style" "4" lays
+// the film with three times wider strokes (the view changes), and one Ctrl+Z brings the first style's
+// film back.
+TEST (MainWindowBinary, APersonChangesTheGlazeStyle)
+{
+    Session s;
+    auto map = startWithLayer (s, "Alla Prima");
+    ASSERT_NE (map.findText ("ADJUST : Alla Prima"), nullptr) << "no Alla Prima layer";
+    map = addLayer (s, nullptr, "Glaze");
+    auto& x = *s.display;
+    const auto windowBounds = x.boundsOf (s.window);
+    const juce::String title ("ADJUST : Glaze");
+    if (map.findText (title) == nullptr)
+    {
+        s.shot ("glaze-window-0-no-layer.png");
+        for (auto& e : map.entries)
+            if (e.visible && e.text.isNotEmpty())
+                std::printf ("visible: %s '%s'\n", e.name.toRawUTF8(), e.text.toRawUTF8());
+    }
+    ASSERT_NE (map.findText (title), nullptr) << "no Glaze layer";
+    map = scrollIntoColumn (s, map, title, "bristleStyleSegment");
+    map = s.waitForIdle (120000);
+    x.moveTo ({ windowBounds.getX() + 20, windowBounds.getBottom() - 20 });
+    x.pause (500);
+    const auto before = viewPixels (s.shot ("glaze-window-1-style1.png"), windowBounds, map);
+
+    // The segment "4" inside the style row; a click spent while the column still glides is clicked again.
+    auto fourth = [] (const ComponentMap& m) -> const ComponentMap::Entry*
+    {
+        const auto* row = m.find ("bristleStyleSegment");
+        if (row == nullptr)
+            return nullptr;
+        for (auto& e : m.entries)
+            if (e.visible && e.text == "4" && row->bounds.contains (e.centre()))
+                return &e;
+        return nullptr;
+    };
+    juce::Image styled;
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        const auto* segment = fourth (map);
+        ASSERT_NE (segment, nullptr) << "no segment 4 in the Glaze Style row";
+        x.click (segment->centre());
+        x.moveTo ({ windowBounds.getX() + 20, windowBounds.getBottom() - 20 });
+        x.pause (500);
+        map = s.waitForIdle (120000);
+        x.pause (800);
+        styled = viewPixels (s.shot ("glaze-window-2-style4.png"), windowBounds, map);
+        if (meanCaptureDifference (before, styled) > 1.0)
+            break;
+    }
+    EXPECT_GT (meanCaptureDifference (before, styled), 1.0) << "a click on style 4 did not re-render the glaze";
+
+    map = s.undo();
+    const auto undone = viewPixels (s.shot ("glaze-window-3-undone.png"), windowBounds, map);
+    EXPECT_LT (meanCaptureDifference (before, undone), 0.5 * meanCaptureDifference (before, styled))
+        << "one Ctrl+Z did not take the style back";
+    EXPECT_NE (ComponentMap (s.map).findText (title), nullptr) << "the undo went past the style click";
+
+    s.quit();
+}
