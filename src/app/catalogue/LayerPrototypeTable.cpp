@@ -6,6 +6,7 @@
 #include "effects/family/PointillismD.h"
 #include "effects/layers/masked/OriginalLayer.h"
 #include "effects/layers/masked/Tratto.h"
+#include "effects/layers/signature/VelimoraSignatureLayer.h"
 #include "effects/stroke/VelimoraEffect.h"
 #include "effects/stroke/impressionism/Impressionism.h"
 #include "effects/stroke/variants/GardenVelimoraEffect.h"
@@ -73,6 +74,8 @@ namespace LayerPrototypeTable
             return std::make_unique<OriginalLayer>();
         if (className == Tratto::className)
             return std::make_unique<Tratto>();
+        if (className == VelimoraSignatureLayer::className)
+            return std::make_unique<VelimoraSignatureLayer>();
         return nullptr;
     }
 }
