@@ -164,7 +164,9 @@ TEST (VelimoraSignatureRender, DragPreviewIsADarkSilhouetteAtMost61PercentAfterA
             maxAlpha = std::max (maxAlpha, a);
             shown += a > 0;
             if (a > 0)
+            {
                 EXPECT_EQ (p >> 8, 0u);   // black
+            }
         }
     EXPECT_EQ (maxAlpha, (155 * 170 * 2 + 255) / 510);
     EXPECT_GT (shown, 100);

@@ -99,11 +99,7 @@ VelimoraSignaturePanel::VelimoraSignaturePanel (VelimoraSignatureLayer& owner) :
     };
 }
 
-VelimoraSignaturePanel::~VelimoraSignaturePanel()
-{
-    if (textEditor != nullptr)
-        textEditor->setLookAndFeel (nullptr);
-}
+VelimoraSignaturePanel::~VelimoraSignaturePanel() = default;
 
 void VelimoraSignaturePanel::build (SxMainTabComponent& firstPage)
 {
@@ -258,7 +254,10 @@ void VelimoraSignaturePanel::detachSharedControls()
             parent->removeChildComponent (fonts);
     }
     if (textEditor != nullptr)
+    {
         textEditor->removeListener (&layer);
+        textEditor->setLookAndFeel (nullptr);
+    }
 }
 
 //==============================================================================================
@@ -423,7 +422,7 @@ void VelimoraSignatureLayer::refreshControls()
         panel->applyButton->setEnabled (textEditPending);
         panel->alignment->setSelectedIndex (alignmentMode);
         if (panel->textEditor->getText() != text)
-            panel->textEditor->setText (text, true);
+            panel->textEditor->setText (text, false);
         if (auto* fonts = SignatureFonts::comboBox())
         {
             if (SignatureFonts::entry (currentSelectedFont - 1) != nullptr)
@@ -459,8 +458,14 @@ void VelimoraSignatureLayer::textEditFocusLost()
 {
     if (panel == nullptr || panel->textEditor == nullptr)
         return;
-    text = panel->textEditor->getText();
-    textEditPending = true;
+    // Leaving the editor for "Apply" must not undo what "Apply" just committed: only text that differs
+    // from the setting is pending.
+    const auto edited = panel->textEditor->getText();
+    if (edited != text)
+    {
+        text = edited;
+        textEditPending = true;
+    }
     refreshControls();
 }
 
@@ -473,8 +478,8 @@ void VelimoraSignatureLayer::textFromDialog (const juce::String& newText)
 {
     text = newText;
     if (panel != nullptr && panel->textEditor != nullptr)
-        panel->textEditor->setText (text, true);
-    controlChanged (panel != nullptr ? (juce::Component*) panel->textEditor : nullptr);
+        panel->textEditor->setText (text, false);
+    commonTail();
 }
 
 void VelimoraSignatureLayer::drawingApplied (SxDrawCanvasDialogComponent* dialog, const SxStrokeList& strokes)
