@@ -235,11 +235,12 @@ void VelimoraSignatureLayer::enterFullResolution (SxImageRgbaBytes* oldImage, Sx
 void VelimoraSignatureLayer::leaveFullResolution (SxImageRgbaBytes* oldImage, SxImageRgbaBytes* newImage)
 {
     Layer::leaveFullResolution (oldImage, newImage);
-    if (oldImage != nullptr && newImage != nullptr && ! oldImage->isEmpty())
+    if (oldImage != nullptr && newImage != nullptr && ! newImage->isEmpty())
     {
-        // Back from the full image (old) to the working one (new).
-        edgePlacement.rescale (SxVertex ((float) newImage->getWidth(), (float) newImage->getHeight()),
-                               SxVertex ((float) oldImage->getWidth(), (float) oldImage->getHeight()), scaleStretch);
+        // The caller passes the working image and the full one as it did on entering: back from the
+        // full image's size (newImage) to the working image's (oldImage).
+        edgePlacement.rescale (SxVertex ((float) oldImage->getWidth(), (float) oldImage->getHeight()),
+                               SxVertex ((float) newImage->getWidth(), (float) newImage->getHeight()), scaleStretch);
         edgePlacement.updateGeometry();
     }
 }

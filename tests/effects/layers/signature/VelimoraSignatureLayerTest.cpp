@@ -187,6 +187,22 @@ TEST (VelimoraSignatureLayerSettings, NewDocumentImageCentresTheBoxAndWhitensThe
     EXPECT_EQ (layer.drawLists.size(), 2u);
 }
 
+TEST (VelimoraSignatureLayerSettings, FullResolutionMovesTheBoxWithThePictureAndBack)
+{
+    seedSystemRandom (9);
+    VelimoraSignatureLayer layer;
+    SxImageRgbaBytes working (1000, 750), full (4000, 3000);
+    layer.documentImageChanged (&working, true);
+    layer.edgePlacement.centre = SxVertex (700.0f, 600.0f);
+    layer.enterFullResolution (&working, &full);
+    EXPECT_NEAR (layer.edgePlacement.centre.x, 2800.0f, 0.01f);
+    EXPECT_NEAR (layer.edgePlacement.size.x, 2800.0f, 0.01f);
+    layer.leaveFullResolution (&working, &full);
+    EXPECT_NEAR (layer.edgePlacement.centre.x, 700.0f, 0.01f);
+    EXPECT_NEAR (layer.edgePlacement.centre.y, 600.0f, 0.01f);
+    EXPECT_NEAR (layer.edgePlacement.size.y, 250.0f, 0.01f);
+}
+
 TEST (VelimoraSignatureLayerMask, TypedGlyphsGive170AndStrokesInkTheirPath)
 {
     seedSystemRandom (8);

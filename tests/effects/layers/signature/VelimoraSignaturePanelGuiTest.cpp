@@ -8,6 +8,8 @@
 #include "widgets/buttons/SxThreeImageButton.h"
 #include "widgets/combos/SxComboBox.h"
 #include "widgets/drawing/SxDrawCanvasDialogComponent.h"
+#include "widgets/drawing/SxDrawOnCanvasComponent.h"
+#include "imaging/buffers/SxImageAlphaByte.h"
 #include "widgets/segments/SxLabelSegmentController.h"
 #include "widgets/segments/SegmentController.h"
 #include "widgets/segments/SxSegmentButton.h"
@@ -276,4 +278,28 @@ TEST (VelimoraSignaturePanel, StyleTypingApplyAndTheSharedFontList)
     EXPECT_EQ (VelimoraSignatureLayer::fontForId (third.currentSelectedFont).getTypefaceName(), juce::Font().getTypefaceName());
     third.panelsClosed();
     EXPECT_EQ (SignatureFonts::comboBox(), fonts);
+}
+
+// A pad without area (the thumbnail before layout) inks nothing and divides by nothing; without a
+// canvas it paints red.
+TEST (VelimoraSignatureDialog, APadWithoutAreaOrCanvasIsHarmless)
+{
+    SxImageAlphaByte canvas (1400, 500);
+    std::fill (canvas.getData(), canvas.getData() + canvas.getPixelCount(), (uint8_t) 255);
+    SxDrawOnCanvasComponent pad ("pad", nullptr);
+    pad.setCanvasImage (&canvas);
+    juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), { 3.0f, 3.0f }, juce::ModifierKeys::leftButtonModifier, 1.0f,
+                        0.0f, 0.0f, 0.0f, 0.0f, &pad, &pad, juce::Time::getCurrentTime(), { 3.0f, 3.0f }, juce::Time::getCurrentTime(), 1, false);
+    pad.mouseDown (e);
+    pad.mouseDrag (e.withNewPosition (juce::Point<float> (40.0f, 3.0f)));
+    pad.mouseUp (e);
+    EXPECT_EQ (pad.getStrokes().size(), 1u);
+    EXPECT_EQ (inkedPixels (canvas), 0);
+
+    SxDrawOnCanvasComponent bare ("bare", nullptr);
+    bare.setSize (20, 10);
+    const auto picture = bare.createComponentSnapshot (bare.getLocalBounds());
+    EXPECT_EQ (picture.getPixelAt (5, 5), juce::Colour (255, 0, 0));
+    bare.clear();
+    bare.redrawStrokes();
 }
