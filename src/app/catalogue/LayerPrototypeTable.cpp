@@ -12,6 +12,7 @@
 #include "effects/layers/colour/StylizedColorEffect.h"
 #include "effects/layers/masked/OriginalLayer.h"
 #include "effects/layers/masked/Tratto.h"
+#include "effects/layers/signature/VelimoraSignatureLayer.h"
 #include "effects/stroke/VelimoraEffect.h"
 #include "effects/stroke/impressionism/Impressionism.h"
 #include "effects/stroke/variants/GardenVelimoraEffect.h"
@@ -96,6 +97,8 @@ namespace LayerPrototypeTable
             return std::make_unique<GlazeEffect>();
         if (className == GlazeSubLayer::className)
             return std::make_unique<GlazeSubLayer>();
+        if (className == VelimoraSignatureLayer::className)
+            return std::make_unique<VelimoraSignatureLayer>();
         return nullptr;
     }
 }

@@ -1,4 +1,4 @@
-#include "layers/masks/DabStamping.h"
+#include "imaging/brushes/DabStamping.h"
 
 #include "imaging/brushes/SxCrackBrush.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
