@@ -1,4 +1,4 @@
-#include "BenchSupport.h"
+#include "AutoBenchSupport.h"
 
 #include "PaintScene.h"
 
@@ -41,22 +41,16 @@ namespace
 
     void regenerateFiveBesideOne (benchmark::State& state)
     {
-        juce::TemporaryFile temporary;
-        const auto models = temporary.getFile();
-        models.createDirectory();
-        juce::File (VELIMORA_TEST_MODELS).getChildFile ("salient.onnx")
-            .copyFileTo (models.getChildFile (juce::String (ModelNames::salientObject) + ".onnx"));
-        setModelFolderOverride (models);
+        ScopedStandInModel salientModel ("salient", ModelNames::salientObject);
 
         for (auto _ : state)
         {
-            auto photo = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (benchFixturePhoto ("messi5.jpg").getFullPathName()));
-            if (photo.get() == nullptr || photo->isEmpty())
+            auto photo = loadTwelveMegapixelPhoto();
+            if (photo.get() == nullptr)
             {
                 state.SkipWithError ("fixture photo missing");
                 return;
             }
-            photo->resize (4000, 3000, 1);
             auto working = PaintScene::workingSizeOf (*photo);
             seedSystemRandom (5);
             const double one = regenerate (*working, { 5 });
@@ -67,7 +61,6 @@ namespace
             std::printf ("five stale layers %.3f s beside one Mode 5 layer %.3f s (%d x %d): ratio %.2f\n", five, one,
                          working->getWidth(), working->getHeight(), five / one);
         }
-        setModelFolderOverride (juce::File());
     }
 }
 

@@ -91,7 +91,8 @@ float applyEdgeMask (const AutoMaskSource& source, Layer& layer, bool useCanny, 
 {
     setThumbnail (thumbnail, nullptr);
     const auto* photo = source.photo;
-    if (photo == nullptr || photo->getWidth() <= 0 || photo->getHeight() <= 0 || findAutoMaskLayerKind (&layer) == nullptr)
+    if (photo == nullptr || photo->getWidth() <= 0 || photo->getHeight() <= 0
+        || ! layerTakesMask (layer, AutoMaskSourceKind::edges))
         return 0;
     SxImageAlphaByte mask (photo->getWidth(), photo->getHeight());
     if (useCanny)
@@ -162,7 +163,7 @@ float applyBandMasks (const AutoMaskSource& source, Layer& layer, const SxImageA
 {
     setThumbnail (thumbnail, nullptr);
     const auto* photo = source.photo;
-    if (photo == nullptr || subject == nullptr || findAutoMaskLayerKind (&layer) == nullptr)
+    if (photo == nullptr || subject == nullptr || ! layerTakesMask (layer, AutoMaskSourceKind::bands))
         return 0;
     MaskList bands;
     SxRef<SxImageAlphaByte> firstBand;
@@ -205,7 +206,7 @@ void applyFaceSubjectMask (const AutoMaskSource& source, Layer& layer, const std
                            const SxImageAlphaByte* saliency)
 {
     const auto* photo = source.photo;
-    if (photo == nullptr)
+    if (photo == nullptr || ! layerTakesMask (layer, AutoMaskSourceKind::bands))
         return;
     if (saliency != nullptr && faces.empty())
     {
@@ -221,7 +222,8 @@ float applyDensityBandMasks (Layer& layer, const SubjectFocusMap& map, const SxI
                              const SelectMaskRecipe& recipe, SxRef<SxImageAlphaByte>* thumbnail)
 {
     setThumbnail (thumbnail, nullptr);
-    if (photo == nullptr || map.width <= 0 || map.height <= 0 || map.focus.empty() || findAutoMaskLayerKind (&layer) == nullptr)
+    if (photo == nullptr || map.width <= 0 || map.height <= 0 || map.focus.empty()
+        || ! layerTakesMask (layer, AutoMaskSourceKind::density))
         return 0;
     auto density = buildRoleDensity (map, recipe.RegionalRole, recipe.RegionalBudget);
     if (dynamic_cast<OriginalLayer*> (&layer) != nullptr && ! map.hasSubject && ! map.hasFaces)

@@ -19,7 +19,7 @@ namespace
     bool always (const Layer&) { return true; }
 
     // Brush-stroke layers and every kind derived from them.
-    bool deliverToStrokeLayer (Layer& layer, AutoMaskSourceKind source, const SelectMaskData& first,
+    void deliverToStrokeLayer (Layer& layer, AutoMaskSourceKind source, const SelectMaskData& first,
                                const MaskList& bands, int, int)
     {
         auto& effect = as<VelimoraEffect> (layer);
@@ -27,31 +27,27 @@ namespace
         effect.getSelectiveMask().curves = first.curves;
         effect.getDensityBands() = source == AutoMaskSourceKind::edges ? MaskList() : bands;
         effect.getSettings().strokeFillStyle = 2;
-        return true;
     }
 
-    // Soft Paint takes density bands; its face masks (Mode 3) are drawn by the builder itself.
-    bool deliverToSoftPaint (Layer& layer, AutoMaskSourceKind source, const SelectMaskData&, const MaskList& bands, int, int)
+    void deliverToSoftPaint (Layer& layer, AutoMaskSourceKind, const SelectMaskData&, const MaskList& bands, int, int)
     {
-        if (source != AutoMaskSourceKind::density)
-            return false;
         as<OriginalLayer> (layer).setMaskList (bands);
-        return true;
     }
 
-    bool deliverToTratto (Layer& layer, AutoMaskSourceKind source, const SelectMaskData& first, const MaskList& bands, int, int)
+    void deliverToTratto (Layer& layer, AutoMaskSourceKind, const SelectMaskData& first, const MaskList& bands, int, int)
     {
-        if (source != AutoMaskSourceKind::density)
-            return false;
         auto& tratto = as<Tratto> (layer);
         tratto.setSelectiveMaskData (first, false);
         tratto.densityBands = bands;
         tratto.densityBandsInverted = false;
-        return true;
     }
 
     SelectMaskRecipe photoLayerRecipe (const Layer& layer) { return as<MaskedPhotoLayer> (layer).maskRecipe; }
     void setPhotoLayerRecipe (Layer& layer, const SelectMaskRecipe& recipe) { as<MaskedPhotoLayer> (layer).maskRecipe = recipe; }
+
+    constexpr unsigned fromEdges = 1u << (unsigned) AutoMaskSourceKind::edges;
+    constexpr unsigned fromBands = 1u << (unsigned) AutoMaskSourceKind::bands;
+    constexpr unsigned fromDensity = 1u << (unsigned) AutoMaskSourceKind::density;
 
     // Stylized Color, Aged Paint and Abrasion join here as they land.
     const AutoMaskLayerKind kinds[] = {
@@ -59,9 +55,10 @@ namespace
           [] (const Layer& l) { return as<VelimoraEffect> (l).getMaskRecipe(); },
           [] (Layer& l, const SelectMaskRecipe& r) { as<VelimoraEffect> (l).selectMaskRecipeChanged (r); },
           [] (const Layer& l) { return as<VelimoraEffect> (l).getSettings().strokeFillStyle == 2; },
-          deliverToStrokeLayer },
-        { "OriginalLayer", isA<OriginalLayer>, photoLayerRecipe, setPhotoLayerRecipe, always, deliverToSoftPaint },
-        { "Tratto", isA<Tratto>, photoLayerRecipe, setPhotoLayerRecipe, always, deliverToTratto },
+          fromEdges | fromBands | fromDensity, deliverToStrokeLayer },
+        // Soft Paint's face masks (Mode 3) are drawn by the mask run itself.
+        { "OriginalLayer", isA<OriginalLayer>, photoLayerRecipe, setPhotoLayerRecipe, always, fromDensity, deliverToSoftPaint },
+        { "Tratto", isA<Tratto>, photoLayerRecipe, setPhotoLayerRecipe, always, fromDensity, deliverToTratto },
     };
 }
 
@@ -87,12 +84,19 @@ void setLayerMaskRecipe (Layer* layer, const SelectMaskRecipe& recipe)
         kind->setRecipe (*layer, recipe);
 }
 
+bool layerTakesMask (const Layer& layer, AutoMaskSourceKind source)
+{
+    const auto* kind = findAutoMaskLayerKind (&layer);
+    return kind != nullptr && kind->takesFrom (source);
+}
+
 bool deliverLayerMask (Layer& layer, AutoMaskSourceKind source, const SelectMaskData& first, const MaskList& bands,
                        int width, int height)
 {
     const auto* kind = findAutoMaskLayerKind (&layer);
-    if (kind == nullptr)
+    if (kind == nullptr || ! kind->takesFrom (source))
         return false;
     const ScopedRenderLock lock (renderLock);
-    return kind->deliver (layer, source, first, bands, width, height);
+    kind->deliver (layer, source, first, bands, width, height);
+    return true;
 }

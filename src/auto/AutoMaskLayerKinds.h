@@ -24,9 +24,13 @@ struct AutoMaskLayerKind
     void (*setRecipe) (Layer&, const SelectMaskRecipe&);
     // The layer's settings ask for a generated mask (e.g. the fill style is the selective mask).
     bool (*wantsMask) (const Layer&);
-    // Hands over the mask: its first outline set and the band list (both in photo pixels, photo
-    // width x height). False when the kind is not served by that source; the layer is left as it was.
-    bool (*deliver) (Layer&, AutoMaskSourceKind, const SelectMaskData& first, const MaskList& bands, int width, int height);
+    // Which sources the kind takes masks from: bits of 1 << AutoMaskSourceKind.
+    unsigned takes;
+    // Hands over a mask of a source the kind takes: its first outline set and the band list (both in
+    // photo pixels, photo width x height).
+    void (*deliver) (Layer&, AutoMaskSourceKind, const SelectMaskData& first, const MaskList& bands, int width, int height);
+
+    bool takesFrom (AutoMaskSourceKind source) const noexcept { return (takes & (1u << (unsigned) source)) != 0; }
 };
 
 // The kind entry of a layer, or nullptr for kinds without a recipe (and for nullptr).
@@ -36,6 +40,9 @@ const AutoMaskLayerKind* findAutoMaskLayerKind (const Layer* layer);
 SelectMaskRecipe getLayerMaskRecipe (const Layer* layer);
 // Writes the recipe into the layer; ignored for kinds without one.
 void setLayerMaskRecipe (Layer* layer, const SelectMaskRecipe& recipe);
+
+// Whether the layer's kind takes masks from that source (builders ask before they work).
+bool layerTakesMask (const Layer& layer, AutoMaskSourceKind source);
 
 // Hands a generated mask to the layer under the render lock, so no render reads it half written.
 // False when the layer's kind does not take masks from that source.

@@ -29,8 +29,8 @@ namespace
         const auto photo = folder.getChildFile ("fruits.jpg");
         TestPaths::fixturePhoto ("fruits.jpg").copyFileTo (photo);
         main.openImage (photo, false);
-        auto layer = createLayerByClassName (VelimoraEffect::className);
-        auto* effect = dynamic_cast<VelimoraEffect*> (layer.get());
+        const auto prototype = createLayerByClassName (VelimoraEffect::className);
+        auto* effect = dynamic_cast<VelimoraEffect*> (main.addLayer (prototype.get(), true));
         if (effect == nullptr)
             return false;
         effect->getSettings().strokeFillStyle = 0;
@@ -38,7 +38,6 @@ namespace
         recipe.Mode = 2;
         recipe.SourceStamp = 4242;
         setLayerMaskRecipe (effect, recipe);
-        main.addLayer (effect, true);
         const bool written = main.writeProject (project);
         clearLayerPrototypes();
         return written;
@@ -87,9 +86,17 @@ TEST (AutoMasksBinary, PickingSelectiveMaskMakesAStaleMaskForThisPhoto)
     auto& x = *s.display;
 
     auto map = s.waitFor ([] (const ComponentMap& m) {
-        return m.modal.isEmpty() && m.commandEnabled ("Save Photo...") && m.findText ("ADJUST : Alla Prima") != nullptr
-               && fillStyleSegment (m, 2).has_value();
+        return m.modal.isEmpty() && m.commandEnabled ("Save Photo...") && m.findText ("Alla Prima") != nullptr;
     }, 180000);
+    // The layer's row clicked (its name label sits at (83, 11) in the row): its Adjust page shows.
+    for (int attempt = 0; attempt < 3 && ! fillStyleSegment (map, 2).has_value(); ++attempt)
+    {
+        if (const auto* label = map.findText ("Alla Prima"))
+            x.click (label->bounds.getPosition() - juce::Point<int> (83, 11) + juce::Point<int> (236, 30));
+        map = s.waitFor ([] (const ComponentMap& m) {
+            return m.modal.isEmpty() && m.findText ("ADJUST : Alla Prima") != nullptr && fillStyleSegment (m, 2).has_value();
+        }, 20000);
+    }
     ASSERT_TRUE (fillStyleSegment (map, 2).has_value()) << map.summary();
     ASSERT_NE (paintingLayer (map.document), nullptr);
     EXPECT_EQ ((int) (*paintingLayer (map.document))["maskStamp"], 4242);

@@ -6,8 +6,7 @@
 #include "layers/stack/LayerRegistry.h"
 
 #include "support/GuiTestSupport.h"
-#include "support/PhotoFiles.h"
-#include "support/ScratchFolder.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -61,8 +60,8 @@ namespace
         }
         void openPhoto()
         {
-            const auto photo = home.getFolder().getChildFile ("photo.jpg");
-            PhotoFiles::writeJpeg (photo, 320, 240, 72.0f);
+            const auto photo = home.getFolder().getChildFile ("fruits.jpg");
+            TestPaths::fixturePhoto ("fruits.jpg").copyFileTo (photo);
             main->openImage (photo, false);
             ASSERT_TRUE (main->hasWorkingImage());
         }
