@@ -9,6 +9,7 @@
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/filters/AlphaMaskBlurs.h"
 #include "imaging/filters/MaskTracing.h"
+#include "imaging/pixels/ParallelRows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -136,25 +137,36 @@ float buildBandMasks (const SxImageRgbaBytes* photo, const SxImageAlphaByte& sub
 
     const int n = std::max (bandCount, 1);
     const int half = n / 2;
-    float coverage = 0;
-    SxImageAlphaByte band (copy.getWidth(), copy.getHeight());
+    std::vector<int> thresholds;
     for (int k = 0; k < n; ++k)
     {
-        int threshold = baseThreshold + (k - half) * bandSpread;
-        threshold = threshold < 61 ? 60 : std::min (threshold, 200);
-        thresholdInto (copy, threshold, cross.get(), band);
-        if (k == 0 && cross != nullptr && shareAtLeastHalf (band) < 0.02f)
-        {
-            cross.reset();   // too little left: plain bands
-            thresholdInto (copy, threshold, nullptr, band);
-        }
-        bands.push_back (traceMask (band, 0.4f));
-        if (k == 0)
-        {
-            coverage = shareAtLeastHalf (band);
-            setThumbnail (thumbnail, &band);
-        }
+        const int threshold = baseThreshold + (k - half) * bandSpread;
+        thresholds.push_back (threshold < 61 ? 60 : std::min (threshold, 200));
     }
+
+    // The first band decides whether the refinement stays: too little left gives plain bands.
+    SxImageAlphaByte first (copy.getWidth(), copy.getHeight());
+    thresholdInto (copy, thresholds[0], cross.get(), first);
+    if (cross != nullptr && shareAtLeastHalf (first) < 0.02f)
+    {
+        cross.reset();
+        thresholdInto (copy, thresholds[0], nullptr, first);
+    }
+    const float coverage = shareAtLeastHalf (first);
+    setThumbnail (thumbnail, &first);
+
+    // Each band traced on its own worker; every band is written by one job only.
+    bands.resize ((size_t) n);
+    parallelForRows (n, 1, [&] (int begin, int end)
+    {
+        SxImageAlphaByte band (copy.getWidth(), copy.getHeight());
+        for (int k = begin; k < end; ++k)
+        {
+            if (k > 0)
+                thresholdInto (copy, thresholds[(size_t) k], cross.get(), band);
+            bands[(size_t) k] = traceMask (k == 0 ? first : band, 0.4f);
+        }
+    });
     return coverage;
 }
 
