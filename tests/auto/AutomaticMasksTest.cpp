@@ -5,12 +5,16 @@
 #include "effects/layers/masked/OriginalLayer.h"
 #include "effects/layers/masked/Tratto.h"
 #include "effects/stroke/VelimoraEffect.h"
+#include "gpu/gl/RenderLock.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/random/ImageRandom.h"
 #include "layers/stack/LayerManager.h"
 #include "support/SourceImageCallback.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace
 {
@@ -284,4 +288,32 @@ TEST (AutomaticMasks, FaceMasksSitOnTheFacesWithoutAnyModel)
     // Mode 5: density bands from detail and the picture's centre.
     ASSERT_EQ (density->getDensityBands().size(), 5u);
     EXPECT_FALSE (density->getDensityBands()[0].curves.empty());
+}
+
+TEST (AutomaticMasks, MasksReachALayerOnlyWhileNoRenderHoldsTheLock)
+{
+    Stack s (loadFixture ("butterfly.jpg"));
+    s.add (strokeLayer (0));
+    auto* layer = s.add (strokeLayer (1));
+    std::atomic<bool> locked { false }, release { false };
+    std::thread render ([&] {
+        const ScopedRenderLock lock (renderLock);
+        locked = true;
+        while (! release)
+            std::this_thread::yield();
+    });
+    while (! locked)
+        std::this_thread::yield();
+    std::atomic<bool> done { false };
+    std::thread worker ([&] { applyAutomaticMasks (s.source()); done = true; });
+    // However far the worker has got, nothing reaches the layer while the render runs.
+    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+    EXPECT_FALSE (done);
+    EXPECT_TRUE (layer->getSelectiveMask().curves.empty());
+    EXPECT_NE (getLayerMaskRecipe (layer).SourceStamp, s.stamp());
+    release = true;
+    render.join();
+    worker.join();
+    EXPECT_FALSE (layer->getSelectiveMask().curves.empty());
+    EXPECT_EQ (getLayerMaskRecipe (layer).SourceStamp, s.stamp());
 }
