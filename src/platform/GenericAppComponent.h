@@ -266,7 +266,7 @@ public:
     virtual void restartPresetPreviews();
     /** Stops the preview thread; previews restart 500 ms later (timer 3005). */
     virtual void presetFolderChanged();
-    virtual void regeneratePaintingRecipe() {}
+    void regeneratePaintingRecipe() override {}
     virtual void regenerateRecipeIfIdle() {}
     virtual void addLayerFromStyleBrowser (int index) { (void) index; }
     virtual void randomizeSelectedLayer() {}

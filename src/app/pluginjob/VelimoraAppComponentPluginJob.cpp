@@ -31,6 +31,8 @@ void VelimoraAppComponent::appHasStarted()
 
 void VelimoraAppComponent::timerCallback (int timerId)
 {
+    if (handlePaintingTimer (timerId))
+        return;
     if (timerId != jobWatchTimer)
     {
         GenericAppComponentLayers::timerCallback (timerId);

@@ -86,6 +86,8 @@ public:
     virtual void playAlertSound() {}
     /** Hides the main component's activity overlay; nothing here. */
     virtual void hideActivityOverlay() {}
+    /** Makes the stale automatic masks of the stack again (a layer's settings now want one); nothing here. */
+    virtual void regeneratePaintingRecipe() {}
 
     //==========================================================================================
     // The document view.
