@@ -237,6 +237,7 @@ void PresetImageListCategory::createTile (int index, int x, int y, bool first)
     showImages (*tile, image, rendered ? 1.0f : 0.9f, ! rendered);
     tile->setButtonText (file.getFileNameWithoutExtension());
     tile->getProperties().set ("presetFile", file.getFileName());
+    tile->setComponentID (file.getFileName());
     tile->setBounds (x, y, tileSize, tileSize);
     tile->addListener (this);
     content->addAndMakeVisible (tile);
@@ -289,6 +290,12 @@ void PresetImageListCategory::createTile (int index, int x, int y, bool first)
         content->addAndMakeVisible (mark);
         layerMarks.push_back (mark);
     }
+}
+
+void PresetImageListCategory::paint (juce::Graphics& g)
+{
+    // Opaque: the browser's background does not show through.
+    g.fillAll (juce::Colour (52, 52, 52));
 }
 
 void PresetImageListCategory::resized()

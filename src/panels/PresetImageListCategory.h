@@ -50,6 +50,7 @@ public:
     juce::File getFolder() const { return folder; }
     /** Reads the folder again and makes the tiles. */
     void rebuild();
+    void paint (juce::Graphics& g) override;
     void resized() override;
     void buttonClicked (juce::Button* button) override;
     void timerCallback (int timerId) override;

@@ -9,7 +9,9 @@
 
 #include "support/GuiTestSupport.h"
 #include "support/PhotoFiles.h"
+#include "support/ReviewPng.h"
 #include "support/ScratchFolder.h"
+#include "support/TestPaths.h"
 
 // The style browser with preset groups, remembered folders and projects, and the thumbnail list's
 // gestures (clicks, drags, the long press, hearts and deletes), driven through the window's peer.
@@ -356,4 +358,33 @@ TEST (PresetImageListGestures, ARenderedPreviewWinsUntilCleared)
     f.browser.clearPresetList();
     f.list().rebuild();
     EXPECT_EQ (widthShown(), 40);   // the picture beside the preset
+}
+
+TEST (PresetBrowserGroups, ReviewPictures)
+{
+    Fixture f ({ "Impression/Soft", "Impression/Bright", "Oil Paint/Thick", "Watercolour" });
+    const auto folder = f.presets.getChildFile ("Impression/Soft");
+    const char* photos[] = { "fruits.jpg", "baboon.jpg", "building.jpg", "butterfly.jpg", "aloeL.jpg" };
+    const char* names[] = { "Harbour", "Morning Light", "Old Town", "Wings", "Garden 2" };
+    for (int i = 0; i < 5; ++i)
+    {
+        folder.getChildFile (juce::String (names[i]) + ".pre").replaceWithText ("x");
+        TestPaths::fixturePhoto (photos[i]).copyFileTo (folder.getChildFile (juce::String (names[i]) + ".jpg"));
+    }
+    f.settings->setValue ("presetFavString", "Wings;");
+    f.settings->setValue ("LastPresetFolder", "Impression/Soft");
+    f.build();
+    ASSERT_EQ (f.browser.getPresetList()->getPresets().size(), 5);
+    pump (400);
+    EXPECT_TRUE (writeReviewPng (f.window.createComponentSnapshot (f.browser.getBounds()), "browser-groups.png"));
+
+    ModalServices services;
+    AppServices::install (&services);
+    const auto at = f.centreOf (f.browser.getPresetList()->findTile ("Old Town.pre"));
+    f.window.press (at);
+    EXPECT_TRUE (waitFor ([&] { return f.browser.getPresetList()->isEditModeShown(); }, 4000));
+    f.window.release (at);
+    pump (500);
+    EXPECT_TRUE (writeReviewPng (f.window.createComponentSnapshot (f.browser.getBounds()), "browser-edit-mode.png"));
+    AppServices::uninstall (&services);
 }

@@ -16,5 +16,5 @@ public:
 
     void paintButton (juce::Graphics& g, bool over, bool down) override;
 
-    juce::Colour textColour { 67, 67, 67 };
+    juce::Colour textColour { 230, 230, 230 };   // on the dark tab bar
 };
