@@ -221,6 +221,16 @@ TEST (PresetBrowserGroups, ProjectsAreSavedAndOpenedThere)
     EXPECT_EQ (written, f.presets.getChildFile ("Projects/Garden.tvpp"));
     ASSERT_NE (f.browser.getPresetList()->findTile ("Garden.tvpp"), nullptr);
 
+    // The same name again asks first; Cancel leaves the file and shows no overlay.
+    f.browser.namingDialogFinished ("Garden", nullptr);
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    ASSERT_TRUE (waitFor ([&] { return modal.getNumModalComponents() > 0; }));
+    EXPECT_EQ (modal.getModalComponent (0)->getName(), "Replace Project?");
+    modal.cancelAllModalComponents();
+    pump (300);
+    EXPECT_EQ (overlays.size(), 2);
+    EXPECT_EQ (written.loadFileAsString(), "project");
+
     // A click on the project's tile opens it, with no photo loaded.
     f.window.click (f.centreOf (f.browser.getPresetList()->findTile ("Garden.tvpp")));
     EXPECT_TRUE (overlays.contains ("Laoding Project..."));
