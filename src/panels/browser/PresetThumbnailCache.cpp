@@ -8,6 +8,19 @@
 namespace
 {
     constexpr juce::int64 largestThumbnail = 16 * 1024 * 1024;
+    // Tiles are at most a few hundred pixels: larger pictures are kept at this size.
+    constexpr int keptSide = 256;
+
+    juce::Image toKeptImage (SxImageRgbaBytes& decoded)
+    {
+        const int w = decoded.getWidth(), h = decoded.getHeight();
+        if (juce::jmax (w, h) > keptSide)
+        {
+            const double scale = (double) keptSide / juce::jmax (w, h);
+            decoded.resize (juce::jmax (1, juce::roundToInt (w * scale)), juce::jmax (1, juce::roundToInt (h * scale)), 4);
+        }
+        return juce::Image (new ImageRGBAPixelData (decoded));
+    }
 
     juce::File pictureBeside (const juce::File& preset)
     {
@@ -31,11 +44,11 @@ juce::Image PresetThumbnailCache::decode (const juce::File& preset)
         {
             auto decoded = SxRef<SxImageRgbaBytes>::adopt (decodeImageData (bytes.getData(), bytes.getSize()));
             if (decoded && decoded->getWidth() > 0 && decoded->getHeight() > 0)
-                return juce::Image (new ImageRGBAPixelData (*decoded));
+                return toKeptImage (*decoded);
         }
     }
     if (auto embedded = PropertySetFile::readPreview (preset))
-        return juce::Image (new ImageRGBAPixelData (*embedded));
+        return toKeptImage (*embedded);
     return {};
 }
 
