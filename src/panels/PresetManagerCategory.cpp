@@ -198,10 +198,16 @@ void PresetManagerCategory::showFirstFolder()
     if (settings != nullptr && (usesLayerStack || tree.hasGroups()))
         remembered = tree.resolveFolder (settings->getValue (lastFolderKey));
 
+    // With nothing remembered a first start shows presets, not the empty "Projects" folder.
+    const auto firstShown = [this] (const juce::Array<juce::File>& folders)
+    {
+        return tree.projectsEnabled && folders.size() > 1
+                   && folders[0].getFileName() == PresetFolderTree::projectsFolderName ? 1 : 0;
+    };
     if (tree.hasGroups())
     {
         const int group = remembered == juce::File() ? -1 : tree.findGroup (remembered, true);
-        selectGroup (juce::jmax (0, group), false, remembered, false);
+        selectGroup (group >= 0 ? group : firstShown (tree.getGroups()), false, remembered, false);
         return;
     }
     if (tree.getCategories().isEmpty())
@@ -213,9 +219,9 @@ void PresetManagerCategory::showFirstFolder()
     if (remembered == juce::File() && usesLayerStack && settings != nullptr)
     {
         const int stored = settings->getIntValue (lastCategoryKey, 0);
-        index = stored > 0 && stored < tree.getCategories().size() ? stored : 0;
+        index = stored > 0 && stored < tree.getCategories().size() ? stored : -1;
     }
-    showCategory (juce::jmax (0, index), false, false);
+    showCategory (index >= 0 ? index : firstShown (tree.getCategories()), false, false);
 }
 
 void PresetManagerCategory::refresh()

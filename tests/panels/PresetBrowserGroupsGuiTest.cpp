@@ -213,6 +213,8 @@ TEST (PresetBrowserGroups, ProjectsAreSavedAndOpenedThere)
     f.browser.hideActivityOverlay = [&] { overlays.add ("hidden"); };
     f.build (false);
     EXPECT_EQ (f.barNames(), juce::StringArray ({ "Projects", "Glaze" }));
+    EXPECT_EQ (f.browser.getCurrentPresetFolder(), f.presets.getChildFile ("Glaze"));   // a first start shows presets
+    f.window.click (f.centreOf (f.browser.getCategoryBar()->getSegment (0)));
     EXPECT_EQ (f.browser.getCurrentPresetFolder(), f.presets.getChildFile ("Projects"));
 
     f.browser.namingDialogFinished ("Garden", nullptr);
