@@ -37,6 +37,7 @@ public:
     bool offersProductTips() const override { return true; }
     bool offersPluginInstaller() const override { return true; }
     bool usesPresetCategories() const override { return true; }
+    bool offersProjectsPresetCategory() const override { return true; }
     bool clearsActiveToolWithLayerUI() const override { return true; }
     bool usesBoxAverageForWorkingImage() const override { return true; }
 

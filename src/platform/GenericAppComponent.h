@@ -171,7 +171,8 @@ public:
     virtual bool offersRandomizeHints() const { return false; }
     virtual bool showsRandomizeButton() const { return false; }
     virtual bool usesPresetCategories() const { return false; }
-    virtual bool hidesProjectsPresetCategory() const { return false; }
+    /** The style browser offers a "Projects" folder where projects are saved and opened. */
+    virtual bool offersProjectsPresetCategory() const { return false; }
     virtual bool usesExpandableStyleBrowser() const { return false; }
     virtual bool showsCropButton() const { return true; }
     virtual bool showsOriginalButton() const { return true; }

@@ -143,6 +143,4 @@ public:
     /** Host kind: kind 1 asks for any host, kind 0 for standalone. Standalone here. Any thread. */
     virtual bool isHostMode (int kind) const { return kind == 0; }
 
-    /** Makes the painting recipe's automatic masks again (the main component's own answer). */
-    virtual void regeneratePaintingRecipe() {}
 };
