@@ -4,6 +4,7 @@
 #include "effects/family/Macchia.h"
 #include "effects/family/PetalStrokeEffect.h"
 #include "effects/family/PointillismD.h"
+#include "effects/family/detail/MacchiaDetailEffect.h"
 #include "effects/layers/masked/OriginalLayer.h"
 #include "effects/layers/masked/Tratto.h"
 #include "effects/stroke/VelimoraEffect.h"
@@ -73,6 +74,10 @@ namespace LayerPrototypeTable
             return std::make_unique<OriginalLayer>();
         if (className == Tratto::className)
             return std::make_unique<Tratto>();
+
+        // Fine-detail layers.
+        if (className == MacchiaDetailEffect::className)
+            return std::make_unique<MacchiaDetailEffect>();
         return nullptr;
     }
 }
