@@ -62,7 +62,7 @@ TEST (FineDetailPages, MacchiaDetailShortPage)
     ASSERT_NE (size, nullptr);
     EXPECT_DOUBLE_EQ (size->slider->getMinimum(), 0.0);
     EXPECT_NEAR (size->slider->getMaximum(), 0.08, 1e-6);
-    EXPECT_NEAR (size->slider->getValue(), layer.getSettings().mBrushSize, 1e-6);
+    EXPECT_NEAR (size->slider->getValue(), layer.getSettings().mBrushSize, 0.0005);   // shown in steps of 0.001
 
     // The mask row follows the fill style at once.
     for (int fill : { 2, 0, 2, 1 })

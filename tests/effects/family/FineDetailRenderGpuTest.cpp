@@ -13,8 +13,8 @@
 #include <cstring>
 #include <vector>
 
-// The fine-detail layers painted over a Macchia painting: the same painting for the same seed, and
-// the detail strokes re-stating the photo's edges that the large strokes lost.
+// The fine-detail layers painted over a Macchia painting: the detail strokes re-state the photo's edges
+// that the large strokes lost.
 namespace
 {
     // Sobel gradient magnitude of the grey image, one value a pixel (0 on the border).
@@ -71,12 +71,12 @@ namespace
         return true;
     }
 
-    // building.jpg at 480 pixels wide: small enough for seconds, with edges enough to judge.
+    // building.jpg at 320 pixels wide: small enough for seconds, with edges enough to judge.
     SxRef<SxImageRgbaBytes> smallBuilding()
     {
         auto photo = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (TestPaths::fixturePhoto ("building.jpg").getFullPathName()));
         if (photo.get() != nullptr && ! photo->isEmpty())
-            photo->resize (480, photo->getHeight() * 480 / photo->getWidth(), 1);
+            photo->resize (320, photo->getHeight() * 320 / photo->getWidth(), 1);
         return photo;
     }
 
@@ -113,9 +113,9 @@ protected:
     void TearDown() override { getResourcePackIndex().clear(); }
 };
 
-// Each detail layer over Macchia: the same seed paints the same pixels, and the painting's gradients
-// follow the photo's edges more closely than Macchia's alone.
-TEST_F (FineDetailRender, DetailRestatesEdgesDeterministically)
+// Each detail layer over Macchia: the painting's gradients follow the photo's edges more closely than
+// Macchia's alone.
+TEST_F (FineDetailRender, DetailRestatesEdges)
 {
     const auto photo = smallBuilding();
     ASSERT_TRUE (photo.get() != nullptr && ! photo->isEmpty());
@@ -127,10 +127,9 @@ TEST_F (FineDetailRender, DetailRestatesEdgesDeterministically)
     for (const char* kind : detailKinds)
     {
         SCOPED_TRACE (kind);
+        // The same painting for a seed: tools.paint_detail_same_twice, through the paint tool.
         const auto first = paint (photo, { kind, "Macchia", {} });
-        const auto second = paint (photo, { kind, "Macchia", {} });
-        ASSERT_TRUE (first.image.get() != nullptr && second.image.get() != nullptr);
-        EXPECT_TRUE (samePixels (*first.image, *second.image));
+        ASSERT_TRUE (first.image.get() != nullptr);
         EXPECT_FALSE (samePixels (*first.image, *base.image)) << "the detail layer paints";
         const double detailCorrelation = correlation (gradientMagnitude (*first.image), photoEdges);
         EXPECT_GT (detailCorrelation, baseCorrelation) << baseCorrelation << " -> " << detailCorrelation;

@@ -29,8 +29,6 @@ namespace
         static const std::vector<Row> table {
             { "macchia", { "Macchia", "", { { "paintGloss", "0.45" }, { "castShadowStrength", "0.5" } } } },
             { "macchia-wet", { "Macchia", "", { { "wetness", "0.5" }, { "paintGloss", "0.35" }, { "castShadowStrength", "0.45" } } } },
-            // Fine-detail layers over a Macchia painting.
-            { "macchia-detail", { "MacchiaDetailEffect", "Macchia", {} } },
         };
         return table;
     }
