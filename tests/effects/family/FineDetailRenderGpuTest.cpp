@@ -1,5 +1,7 @@
 #include "PaintScene.h"
 
+#include "effects/family/detail/MacchiaDetailEffect.h"
+
 #include "imaging/input/PhotoInput.h"
 #include "imaging/random/ImageRandom.h"
 #include "imaging/resources/ResourcePack.h"
@@ -133,5 +135,23 @@ TEST_F (FineDetailRender, DetailRestatesEdges)
         EXPECT_FALSE (samePixels (*first.image, *base.image)) << "the detail layer paints";
         const double detailCorrelation = correlation (gradientMagnitude (*first.image), photoEdges);
         EXPECT_GT (detailCorrelation, baseCorrelation) << baseCorrelation << " -> " << detailCorrelation;
+    }
+}
+
+// A render without a photo in the context paints nothing and does not fail: the stack below shows.
+TEST_F (FineDetailRender, NoSourceImageLeavesTheStack)
+{
+    seedSystemRandom (60);
+    MacchiaDetailEffect layer;
+    SxImageRgbaBytes below (64, 48);
+    below.fill (0x7F7F7FFFu);
+    RenderContext context;
+    context.currentImage = &below;
+    context.renderRect = SxBox (0.0f, 0.0f, 63.0f, 47.0f);
+    layer.render (context);
+    if (auto* out = layer.getRenderedImage (context))
+    {
+        EXPECT_EQ (out->getWidth(), 64);
+        EXPECT_EQ (out->getHeight(), 48);
     }
 }
