@@ -5,6 +5,7 @@
 #include "effects/family/Macchia.h"
 #include "effects/family/PetalStrokeEffect.h"
 #include "effects/family/PointillismD.h"
+#include "effects/family/detail/MacchiaDetailEffect.h"
 #include "effects/family/fusion/MacchiaFusionEffect.h"
 #include "effects/family/fusion/OilFusionEffect.h"
 #include "effects/family/knife/FlatImpastoEffect.h"
@@ -99,6 +100,10 @@ namespace LayerPrototypeTable
             return std::make_unique<GlazeSubLayer>();
         if (className == VelimoraSignatureLayer::className)
             return std::make_unique<VelimoraSignatureLayer>();
+
+        // Fine-detail layers.
+        if (className == MacchiaDetailEffect::className)
+            return std::make_unique<MacchiaDetailEffect>();
         return nullptr;
     }
 }

@@ -1,0 +1,86 @@
+// The short Adjust page of the fine-detail layers as the main component opens it: its rows, the
+// detail range of its size slider, the mask row with the fill style, and the pins on a change.
+
+#include "effects/family/detail/MacchiaDetailEffect.h"
+#include "effects/stroke/ManualBrushValues.h"
+#include "imaging/random/ImageRandom.h"
+#include "widgets/sliders/SxLabelSlider.h"
+#include "widgets/sliders/SxSliderBase.h"
+#include "widgets/tabs/SxMainTabComponent.h"
+
+#include "support/FakeAppServices.h"
+#include "support/GuiTestSupport.h"
+#include "support/SourceImageCallback.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    template <typename T>
+    struct OpenPage
+    {
+        OpenPage()
+        {
+            seedSystemRandom (60);
+            ManualBrushValues::resetShared();
+            layer.setLayerCallback (&callback);
+            layer.getMainUI();
+        }
+        ~OpenPage()
+        {
+            layer.panelsClosed();
+            ManualBrushValues::resetShared();
+        }
+        juce::Component* find (const juce::String& name)
+        {
+            for (auto* page : layer.getTabs())
+                if (auto* c = GuiTestSupport::findNamed (*page, name))
+                    return c;
+            return nullptr;
+        }
+
+        FakeAppServices services;
+        SourceImageCallback callback { 400, 300 };
+        T layer;
+    };
+
+    bool shown (const juce::Component* c) { return c != nullptr && c->isVisible() && c->getAlpha() > 0.0f; }
+}
+
+TEST (FineDetailPages, MacchiaDetailShortPage)
+{
+    OpenPage<MacchiaDetailEffect> open;
+    auto& layer = open.layer;
+    for (const char* name : { "strokeFillStyleSegment", "maskHolder", "detailSizeSlider", "detailDepthSlider" })
+        EXPECT_NE (open.find (name), nullptr) << name;
+    // No bristle texture rows, and none of the long page's rows.
+    for (const char* name : { "bristleStrengthSlider", "canvasStyleSegment", "brushSizeSlider", "wetnessSlider",
+                              "glossSlider", "paintDetailSlider", "brushStyleImageList" })
+        EXPECT_EQ (open.find (name), nullptr) << name;
+
+    auto* size = dynamic_cast<SxLabelSlider*> (open.find ("detailSizeSlider"));
+    ASSERT_NE (size, nullptr);
+    EXPECT_DOUBLE_EQ (size->slider->getMinimum(), 0.0);
+    EXPECT_NEAR (size->slider->getMaximum(), 0.08, 1e-6);
+    EXPECT_NEAR (size->slider->getValue(), layer.getSettings().mBrushSize, 0.0005);   // shown in steps of 0.001
+
+    // The mask row follows the fill style at once.
+    for (int fill : { 2, 0, 2, 1 })
+    {
+        SCOPED_TRACE (fill);
+        layer.getSettings().strokeFillStyle = fill;
+        layer.updateControlVisibility (true);
+        EXPECT_EQ (shown (open.find ("maskHolder")), fill == 2);
+    }
+
+    // A change beyond the range stays inside it, with one undo step and a re-render.
+    layer.getSettings().mBrushSize = 0.5f;
+    layer.getSettings().saturation = 0.9f;
+    layer.setNeedsRender (false);
+    layer.controlChanged (size);
+    EXPECT_LE (layer.getSettings().mBrushSize, 0.08f);
+    EXPECT_GE (layer.getSettings().mBrushSize, 0.0f);
+    EXPECT_FLOAT_EQ (layer.getSettings().saturation, 0.15f);
+    EXPECT_EQ (open.callback.undoSnapshots, 1);
+    EXPECT_TRUE (layer.needsRender());
+}
