@@ -1,0 +1,111 @@
+#include "widgets/colour/ColorPaletteFiles.h"
+
+#include "core/storage/OutsideXml.h"
+#include "core/system/AppDataFolder.h"
+#include "imaging/buffers/SxImageRgbaBytes.h"
+#include "imaging/colour/ColourUtilities.h"
+#include "imaging/storage/SxPropertySet.h"
+#include "widgets/colour/ColorHistory.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <algorithm>
+
+namespace
+{
+    constexpr int defaultCount = 27;
+    // A damaged count reads at most this many colours (as the history's own record reader).
+    constexpr int mostStoredColours = 1024;
+
+    int channelValue (const SxPropertySet& set, const juce::String& key)
+    {
+        return set.getIntValue (key, 255) & 0xff;
+    }
+
+    std::vector<PackedColor> readSet (const SxPropertySet& set)
+    {
+        const int count = set.getIntValue ("totalColors", defaultCount);
+        if (count <= 0)
+            return {};
+        const int bounded = std::min (count, mostStoredColours);
+        std::vector<PackedColor> colours;
+        colours.reserve ((size_t) bounded);
+        for (int i = 0; i < bounded; ++i)
+        {
+            const juce::String n (i);
+            colours.push_back (packColor ((uint8_t) channelValue (set, "ColorAlpha" + n), (uint8_t) channelValue (set, "ColorRed" + n),
+                                          (uint8_t) channelValue (set, "ColorGreen" + n), (uint8_t) channelValue (set, "ColorBlue" + n)));
+        }
+        return colours;
+    }
+}
+
+juce::File ColorPaletteFiles::getFolder()
+{
+    return AppDataFolder::getApplicationDataFile ("ColorPalettes");
+}
+
+juce::File ColorPaletteFiles::previewFor (const juce::File& paletteFile)
+{
+    return juce::File (paletteFile.getFullPathName().replace (".tpl", ".jpg"));
+}
+
+bool ColorPaletteFiles::write (const juce::File& folder, const juce::String& name, const ColorHistory& history)
+{
+    if (name.trim().isEmpty())
+        return false;
+    const auto palette = folder.getChildFile (name + ".tpl");
+    const auto preview = folder.getChildFile (name + ".jpg");
+    palette.deleteFile();
+    preview.deleteFile();
+    palette.create();
+
+    SxImageRgbaBytes grid (previewSide, previewSide);
+    drawColorSwatchGrid (grid, history.getColors());
+    juce::Image image;
+    grid.wrapAsImage (image);
+    {
+        juce::FileOutputStream out (preview, 16384);
+        if (out.openedOk())
+        {
+            juce::JPEGImageFormat jpeg;
+            jpeg.setQuality (previewQuality);
+            jpeg.writeImageToStream (image, out);
+        }
+    }
+
+    SxPropertySet set;
+    history.writeToPropertySet (set);
+    juce::XmlElement::TextFormat format;
+    format.customEncoding = "UTF-8";
+    format.lineWrapLength = 60;
+    const auto xml = set.createXml();
+    return xml != nullptr && xml->writeTo (palette, format);
+}
+
+std::vector<PackedColor> ColorPaletteFiles::readBytes (const void* data, size_t size)
+{
+    const auto element = OutsideXml::parse (static_cast<const char*> (data), size);
+    if (element == nullptr)
+        return {};
+    SxPropertySet set;
+    set.restoreFromXml (*element);
+    return readSet (set);
+}
+
+std::vector<PackedColor> ColorPaletteFiles::read (const juce::File& paletteFile)
+{
+    juce::MemoryBlock bytes;
+    if (! paletteFile.loadFileAsData (bytes))
+        return {};
+    return readBytes (bytes.getData(), bytes.getSize());
+}
+
+juce::Array<juce::File> ColorPaletteFiles::scan (const juce::File& folder)
+{
+    juce::Array<juce::File> files;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
+        if (entry.getFile().getFileExtension().equalsIgnoreCase (".tpl"))
+            files.add (entry.getFile());
+    return files;
+}
