@@ -201,10 +201,12 @@ TEST_F (HistoryPickerTest, PalettesListChooseAndDeleteByTheirOwnPaths)
     EXPECT_FALSE (ColorPaletteFiles::write (folder, "", source));
     EXPECT_FALSE (folder.getChildFile (".tpl").exists());
 
+    clickChip (3);
+    const auto pickerShot = column.createComponentSnapshot (column.getLocalBounds());
     window.click (centreOf ("loadButton"));
     auto* list = dynamic_cast<SxColorPaletteList*> (GuiTestSupport::findNamed (column, "SxColorPaletteList"));
     ASSERT_NE (list, nullptr);
-    ASSERT_TRUE (waitFor ([&] { return list->getX() == 0; }));
+    ASSERT_TRUE (waitFor ([&] { return list->getX() == 0 && ! list->animator.isAnimating() && ! list->isTimerRunning (50); }));
     ASSERT_EQ (list->thumbnails.size(), 3u);
     juce::Array<juce::Point<int>> places;
     for (auto* t : list->thumbnails)
@@ -212,8 +214,15 @@ TEST_F (HistoryPickerTest, PalettesListChooseAndDeleteByTheirOwnPaths)
     EXPECT_TRUE (places.contains ({ 13, 10 }) && places.contains ({ 131, 10 }) && places.contains ({ 13, 143 }));
     EXPECT_EQ (list->thumbnails[0]->getParentComponent()->getHeight(), 276);
     settle (100);
-    juce::Image shot = window.createComponentSnapshot (window.getLocalBounds());
-    writeReviewPng (shot, "colour-picker-palettes");
+    // The picker with chip 3 chosen beside the list that slid in over it.
+    juce::Image shot (juce::Image::ARGB, 2 * column.getWidth(), column.getHeight(), true);
+    {
+        juce::Graphics g (shot);
+        g.fillAll (juce::Colour (52, 52, 52));
+        g.drawImageAt (pickerShot, 0, 0);
+        g.drawImageAt (column.createComponentSnapshot (column.getLocalBounds()), column.getWidth(), 0);
+    }
+    writeReviewPng (shot, "colour-picker-palettes.png");
 
     // Another palette appears; deleting the badge of "Palette 1" still deletes Palette 1.
     ASSERT_TRUE (ColorPaletteFiles::write (folder, "Another", source));
