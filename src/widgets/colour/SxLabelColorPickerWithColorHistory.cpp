@@ -268,8 +268,9 @@ void SxLabelColorPickerWithColorHistory::askToReset()
 
 void SxLabelColorPickerWithColorHistory::colourSelectorEditorShown (SxColorSelector*)
 {
+    // As a click outside the box: its release closes it.
     if (colourButton->callOutBox != nullptr)
-        colourButton->callOutBox->inputAttemptWhenModal();
+        colourButton->callOutBox->mouseUpOutsideWhenModal();
 }
 
 void SxLabelColorPickerWithColorHistory::namingDialogFinished (const juce::String& name, SxNamingDialog*)

@@ -1,5 +1,7 @@
 #include "widgets/buttons/SxColorButton.h"
 #include "widgets/colour/ColorHistory.h"
+#include "widgets/colour/SxColorPicker.h"
+#include "widgets/colour/SxColorSelector.h"
 #include "widgets/colour/ColorPaletteFiles.h"
 #include "widgets/colour/SxColorPaletteList.h"
 #include "widgets/colour/SxLabelColorPickerWithColorHistory.h"
@@ -244,6 +246,26 @@ TEST_F (HistoryPickerTest, PalettesListChooseAndDeleteByTheirOwnPaths)
     EXPECT_EQ (picker->paletteLabel->getText(), "Color Palette : Palette 2");
     juce::Component::SafePointer<juce::Component> gone (list);
     ASSERT_TRUE (waitFor ([&] { return gone == nullptr; }));
+}
+
+TEST_F (HistoryPickerTest, SavingNeedsANameAndAValueBoxClosesTheSelector)
+{
+    const auto folder = ColorPaletteFiles::getFolder();
+    picker->namingDialogFinished ("", nullptr);
+    EXPECT_FALSE (folder.exists());
+    EXPECT_EQ (picker->paletteLabel->getText(), "Color Palette : ");
+    EXPECT_EQ (owner.told, 0);
+
+    picker->namingDialogFinished ("Mine", nullptr);
+    EXPECT_TRUE (folder.getChildFile ("Mine.tpl").existsAsFile());
+    EXPECT_TRUE (folder.getChildFile ("Mine.jpg").existsAsFile());
+    EXPECT_EQ (picker->paletteLabel->getText(), "Color Palette : Mine");
+    EXPECT_EQ (owner.told, 1);
+
+    window.click (picker->colourButton->getBounds().getCentre());
+    ASSERT_NE (picker->colourButton->callOutBox, nullptr);
+    picker->colourButton->selector->delegate->colourSelectorEditorShown (picker->colourButton->selector);
+    EXPECT_TRUE (waitFor ([&] { return picker->colourButton->callOutBox == nullptr; }));
 }
 
 TEST (ColorPaletteFiles, ReadsDefaultsAndSurvivesDamage)
