@@ -5,6 +5,7 @@
 #include "widgets/colour/ColorPaletteFiles.h"
 #include "widgets/colour/SxColorPaletteList.h"
 #include "widgets/colour/SxLabelColorPickerWithColorHistory.h"
+#include "widgets/colour/VelimoraPaletteComponent.h"
 #include "widgets/core/PackedColor.h"
 #include "widgets/core/SxControlChangedCallback.h"
 #include "widgets/simple/SxImageComponent.h"
@@ -266,6 +267,32 @@ TEST_F (HistoryPickerTest, SavingNeedsANameAndAValueBoxClosesTheSelector)
     ASSERT_NE (picker->colourButton->callOutBox, nullptr);
     picker->colourButton->selector->delegate->colourSelectorEditorShown (picker->colourButton->selector);
     EXPECT_TRUE (waitFor ([&] { return picker->colourButton->callOutBox == nullptr; }));
+}
+
+TEST_F (HistoryPickerTest, ThePalettePickerRunsItsOwnResetAndKeepsTheOtherButtons)
+{
+    history.setChangedCallback (nullptr);
+    picker.reset();
+    auto palette = std::make_unique<VelimoraPaletteComponent> ("stylizedPalette", "Palette Color", &history, &bound, 0, false);
+    column.addAndMakeVisible (*palette);
+    palette->setBounds (0, 0, 256, 200);
+    const auto resetAt = GuiTestSupport::findNamed (*palette, "resetToolButton")->getBounds().getCentre();
+
+    window.click (resetAt);  // no action yet: nothing at all
+    settle();
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+
+    int resets = 0;
+    palette->resetAction = [&resets] { ++resets; };
+    window.click (resetAt);
+    settle();
+    EXPECT_EQ (resets, 1);
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+    EXPECT_EQ (history.getColors(), someColours (14));
+
+    window.click (SxLabelColorPickerWithColorHistory::chipPosition (4) + juce::Point<int> (10, 10));
+    EXPECT_EQ (bound, opaque (4));
+    history.setChangedCallback (nullptr);
 }
 
 TEST (ColorPaletteFiles, ReadsDefaultsAndSurvivesDamage)
