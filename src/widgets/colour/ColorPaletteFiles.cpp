@@ -1,5 +1,6 @@
 #include "widgets/colour/ColorPaletteFiles.h"
 
+#include "core/storage/OutsideNumbers.h"
 #include "core/storage/OutsideXml.h"
 #include "core/system/AppDataFolder.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
@@ -10,6 +11,8 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 namespace
 {
@@ -17,24 +20,42 @@ namespace
     // A damaged count reads at most this many colours (as the history's own record reader).
     constexpr int mostStoredColours = 1024;
 
-    int channelValue (const SxPropertySet& set, const juce::String& key)
+    // The set's values by key, looked up once each (a palette holds over a hundred pairs).
+    class PaletteValues
     {
-        return set.getIntValue (key, 255) & 0xff;
-    }
+    public:
+        explicit PaletteValues (SxPropertySet& set) : values (set.getAllProperties().getAllValues())
+        {
+            const auto& keys = set.getAllProperties().getAllKeys();
+            for (int i = 0; i < keys.size(); ++i)
+                indexes.emplace (keys[i].toStdString(), i);
+        }
+        int get (const juce::String& key, int defaultValue) const
+        {
+            const auto found = indexes.find (key.toStdString());
+            return found == indexes.end() ? defaultValue : OutsideNumbers::toInt (values[found->second]);
+        }
 
-    std::vector<PackedColor> readSet (const SxPropertySet& set)
+    private:
+        juce::StringArray values;
+        std::unordered_map<std::string, int> indexes;
+    };
+
+    std::vector<PackedColor> readSet (SxPropertySet& set)
     {
-        const int count = set.getIntValue ("totalColors", defaultCount);
+        const PaletteValues values (set);
+        const int count = values.get ("totalColors", defaultCount);
         if (count <= 0)
             return {};
         const int bounded = std::min (count, mostStoredColours);
         std::vector<PackedColor> colours;
         colours.reserve ((size_t) bounded);
+        const auto channel = [&values] (const juce::String& key) { return (uint8_t) (values.get (key, 255) & 0xff); };
         for (int i = 0; i < bounded; ++i)
         {
             const juce::String n (i);
-            colours.push_back (packColor ((uint8_t) channelValue (set, "ColorAlpha" + n), (uint8_t) channelValue (set, "ColorRed" + n),
-                                          (uint8_t) channelValue (set, "ColorGreen" + n), (uint8_t) channelValue (set, "ColorBlue" + n)));
+            colours.push_back (packColor (channel ("ColorAlpha" + n), channel ("ColorRed" + n), channel ("ColorGreen" + n),
+                                          channel ("ColorBlue" + n)));
         }
         return colours;
     }
