@@ -1,5 +1,7 @@
 #include "effects/surface/AbrasionEffect.h"
 
+#include "effects/surface/AbrasionEffectPanel.h"
+
 #include "imaging/lighting/SxLight.h"
 #include "imaging/lighting/SxShading.h"
 #include "imaging/random/ImageRandom.h"
@@ -36,6 +38,7 @@ juce::String AbrasionEffect::getClassName() const { return className; }
 std::unique_ptr<Layer> AbrasionEffect::createInstance() const { return std::make_unique<AbrasionEffect>(); }
 juce::String AbrasionEffect::getDisplayName() const { return displayName; }
 juce::String AbrasionEffect::getTypeName() const { return displayName; }
+std::unique_ptr<VelimoraEffectPanel> AbrasionEffect::createAdjustPage() { return std::make_unique<AbrasionEffectPanel> (*this); }
 
 const char* AbrasionEffect::textureName (int style) noexcept
 {
@@ -152,12 +155,6 @@ void AbrasionEffect::controlChanged (juce::Component* source)
     {
         resetLight();
     }
-    else
-    {
-        VelimoraEffect::controlChanged (source);
-        return;
-    }
-    setNeedsRender (true);
-    renderAllNow (false);
-    pushUndoState();
+    // The base refreshes the page, records the undo step and renders again.
+    VelimoraEffect::controlChanged (source);
 }

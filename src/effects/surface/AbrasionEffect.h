@@ -38,8 +38,10 @@ public:
     void loadSettings (const SxPropertySet& set, const SaveOptions& options) override;
 
     /** "generateTextureReliefMaskButton" (new relief seed), "generateWearMaskButton" (new wear seed and
-        threshold) and "resetLightButton"; everything else the base's. */
+        threshold) and "resetLightButton", then the base's handling (refresh, undo step, render). */
     void controlChanged (juce::Component* source) override;
+    /** AbrasionEffectPanel. */
+    std::unique_ptr<VelimoraEffectPanel> createAdjustPage() override;
 
     bool acceptsBeforeFx() const override { return false; }
     bool acceptsAfterFx() const override { return false; }
