@@ -1,5 +1,6 @@
-// The records layers keep inside their property sets: light, shading, segment and placement, and the
-// canvas layer's own set (with its edge placement) against a photo and the texture relief layer's set, read from a property-set stream.
+// The records layers keep inside their property sets: light, shading, segment and placement, the
+// canvas layer's own set (with its edge placement) against a photo and the texture relief layer's set,
+// read from a property-set stream.
 
 #include "FuzzSupport.h"
 
