@@ -25,7 +25,7 @@ namespace
         return set;
     }
 
-    juce::String text (const SxPropertySet& set)
+    juce::String text (SxPropertySet set)
     {
         juce::String all;
         const auto& p = set.getAllProperties();
