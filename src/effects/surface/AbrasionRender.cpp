@@ -92,8 +92,10 @@ void AbrasionEffect::renderRelief (int width, int height, float renderScale)
                 if (w[x] <= 64)
                     continue;
                 const float edge = std::min (1.0f, 1.35f * (float) (w[x] - 64) / 191.0f);
-                const float tip = std::min (1.0f, 7.0f * std::pow ((float) t[x] / 255.0f, 1.4f));
-                r[x] = (uint8_t) clampByte ((int) (edge * tip * k * 255.0f + 0.5f));
+                // Only the crowns of the threads are rubbed bare; the paint stays in the hollows.
+                const float crown = std::clamp (((float) t[x] / 255.0f - 0.55f) * 3.0f, 0.0f, 1.0f);
+                const float tip = std::min (1.0f, 7.0f * std::pow (crown, 1.4f));
+                r[x] = (uint8_t) clampByte ((int) (edge * tip * k * 0.75f * 255.0f + 0.5f));
             }
         }
     });
