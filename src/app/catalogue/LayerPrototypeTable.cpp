@@ -20,6 +20,8 @@
 #include "effects/stroke/variants/ImpressionEffect.h"
 #include "effects/surface/CanvasEffectV2.h"
 #include "effects/surface/GlazeSubLayer.h"
+#include "effects/surface/AbrasionEffect.h"
+#include "effects/surface/TextureReliefSubLayer.h"
 
 namespace LayerPrototypeTable
 {
@@ -98,6 +100,11 @@ namespace LayerPrototypeTable
             return std::make_unique<GlazeEffect>();
         if (className == GlazeSubLayer::className)
             return std::make_unique<GlazeSubLayer>();
+        // Texture relief: the layer and its FX form.
+        if (className == AbrasionEffect::className)
+            return std::make_unique<AbrasionEffect>();
+        if (className == TextureReliefSubLayer::className)
+            return std::make_unique<TextureReliefSubLayer>();
         if (className == VelimoraSignatureLayer::className)
             return std::make_unique<VelimoraSignatureLayer>();
 
