@@ -1,6 +1,7 @@
 // The settings of the brush-stroke effects (the base effect, the impression variant, the impressionist one,
 // the dab painter Macchia, its touch styles Pointillism, Bokeh Impasto and Petal Stroke, its knife styles
-// Palette Knife, Flat Impasto, Oil Fusion and Macchia Fusion, and the glaze), read from a
+// Palette Knife, Flat Impasto, Oil Fusion and Macchia Fusion, the detail layers Macchia Detail and Oil
+// Detail, and the glaze), read from a
 // property-set stream: their settings tables, stroke lists (dab blocks), point masks, selective mask,
 // density bands, mask recipe, shading and detail ellipses; each stored text also as a sprite sheet index,
 // and pairs of them as the tip indexes of a combined knife atlas.
@@ -12,6 +13,8 @@
 #include "effects/family/Macchia.h"
 #include "effects/family/PetalStrokeEffect.h"
 #include "effects/family/PointillismD.h"
+#include "effects/family/detail/MacchiaDetailEffect.h"
+#include "effects/family/detail/OilDetailEffect.h"
 #include "effects/family/fusion/MacchiaFusionEffect.h"
 #include "effects/family/fusion/OilFusionEffect.h"
 #include "effects/family/knife/FlatImpastoEffect.h"
@@ -87,7 +90,9 @@ VELIMORA_FUZZ_SEEDS (stroke_effect)
                                  std::unique_ptr<VelimoraEffect> (new PaletteKnifeEffect()),
                                  std::unique_ptr<VelimoraEffect> (new FlatImpastoEffect()),
                                  std::unique_ptr<VelimoraEffect> (new OilFusionEffect()),
-                                 std::unique_ptr<VelimoraEffect> (new MacchiaFusionEffect()) })
+                                 std::unique_ptr<VelimoraEffect> (new MacchiaFusionEffect()),
+                                 std::unique_ptr<VelimoraEffect> (new MacchiaDetailEffect()),
+                                 std::unique_ptr<VelimoraEffect> (new OilDetailEffect()) })
     {
         SxPropertySet stored;
         variant->saveSettings (stored, {});
@@ -161,6 +166,16 @@ VELIMORA_FUZZ_TARGET (stroke_effect)
     ManualBrushValues::resetShared();
     {
         MacchiaFusionEffect effect;
+        effect.loadSettings (set, {});
+    }
+    ManualBrushValues::resetShared();
+    {
+        MacchiaDetailEffect effect;
+        effect.loadSettings (set, {});
+    }
+    ManualBrushValues::resetShared();
+    {
+        OilDetailEffect effect;
         effect.loadSettings (set, {});
     }
     ManualBrushValues::resetShared();

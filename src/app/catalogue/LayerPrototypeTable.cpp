@@ -6,6 +6,7 @@
 #include "effects/family/PetalStrokeEffect.h"
 #include "effects/family/PointillismD.h"
 #include "effects/family/detail/MacchiaDetailEffect.h"
+#include "effects/family/detail/OilDetailEffect.h"
 #include "effects/family/fusion/MacchiaFusionEffect.h"
 #include "effects/family/fusion/OilFusionEffect.h"
 #include "effects/family/knife/FlatImpastoEffect.h"
@@ -111,6 +112,8 @@ namespace LayerPrototypeTable
         // Fine-detail layers.
         if (className == MacchiaDetailEffect::className)
             return std::make_unique<MacchiaDetailEffect>();
+        if (className == OilDetailEffect::className)
+            return std::make_unique<OilDetailEffect>();
         return nullptr;
     }
 }

@@ -2,6 +2,7 @@
 // detail range of its size slider, the mask row with the fill style, and the pins on a change.
 
 #include "effects/family/detail/MacchiaDetailEffect.h"
+#include "effects/family/detail/OilDetailEffect.h"
 #include "effects/stroke/ManualBrushValues.h"
 #include "imaging/random/ImageRandom.h"
 #include "widgets/sliders/SxLabelSlider.h"
@@ -83,4 +84,30 @@ TEST (FineDetailPages, MacchiaDetailShortPage)
     EXPECT_FLOAT_EQ (layer.getSettings().saturation, 0.15f);
     EXPECT_EQ (open.callback.undoSnapshots, 1);
     EXPECT_TRUE (layer.needsRender());
+}
+
+// Oil Detail's page: the bristle texture rows, its own detail range, none of Oil Fusion's rows; a change
+// keeps the fusion pins.
+TEST (FineDetailPages, OilDetailShortPage)
+{
+    OpenPage<OilDetailEffect> open;
+    auto& layer = open.layer;
+    for (const char* name : { "strokeFillStyleSegment", "maskHolder", "detailSizeSlider", "detailDepthSlider",
+                              "bristleStrengthSlider", "canvasStyleSegment" })
+        EXPECT_NE (open.find (name), nullptr) << name;
+    for (const char* name : { "blendAcrossSlider", "reliefFusionSlider", "followContoursSlider", "brushSizeSlider" })
+        EXPECT_EQ (open.find (name), nullptr) << name;
+
+    auto* size = dynamic_cast<SxLabelSlider*> (open.find ("detailSizeSlider"));
+    ASSERT_NE (size, nullptr);
+    EXPECT_NEAR (size->slider->getMinimum(), 0.06, 1e-6);
+    EXPECT_NEAR (size->slider->getMaximum(), 0.2, 1e-6);
+
+    layer.getSettings().mBrushSize = 0.01f;
+    layer.blendAcross = 0.7f;
+    layer.controlChanged (size);
+    EXPECT_FLOAT_EQ (layer.getSettings().mBrushSize, 0.06f);
+    EXPECT_FLOAT_EQ (layer.blendAcross, 0.0f);
+    EXPECT_FLOAT_EQ (layer.reliefFusion, 0.2f);
+    EXPECT_EQ (open.callback.undoSnapshots, 1);
 }

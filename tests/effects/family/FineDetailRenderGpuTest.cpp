@@ -1,6 +1,7 @@
 #include "PaintScene.h"
 
 #include "effects/family/detail/MacchiaDetailEffect.h"
+#include "effects/family/detail/OilDetailEffect.h"
 
 #include "imaging/input/PhotoInput.h"
 #include "imaging/random/ImageRandom.h"
@@ -101,7 +102,7 @@ namespace
                  SxRef<SxImageRgbaBytes>::adopt (SxImageRgbaBytes::clone (scene.getWorkingPhoto())) };
     }
 
-    const char* const detailKinds[] = { "MacchiaDetailEffect" };
+    const char* const detailKinds[] = { "MacchiaDetailEffect", "OilDetailEffect" };
 }
 
 class FineDetailRender : public ::testing::Test
@@ -129,7 +130,7 @@ TEST_F (FineDetailRender, DetailRestatesEdges)
     for (const char* kind : detailKinds)
     {
         SCOPED_TRACE (kind);
-        // The same painting for a seed: tools.paint_detail_same_twice, through the paint tool.
+        // The same painting for a seed: tools.paint_<kind>_same_twice, through the paint tool.
         const auto first = paint (photo, { kind, "Macchia", {} });
         ASSERT_TRUE (first.image.get() != nullptr);
         EXPECT_FALSE (samePixels (*first.image, *base.image)) << "the detail layer paints";
@@ -142,16 +143,21 @@ TEST_F (FineDetailRender, DetailRestatesEdges)
 TEST_F (FineDetailRender, NoSourceImageLeavesTheStack)
 {
     seedSystemRandom (60);
-    MacchiaDetailEffect layer;
-    SxImageRgbaBytes below (64, 48);
-    below.fill (0x7F7F7FFFu);
-    RenderContext context;
-    context.currentImage = &below;
-    context.renderRect = SxBox (0.0f, 0.0f, 63.0f, 47.0f);
-    layer.render (context);
-    if (auto* out = layer.getRenderedImage (context))
+    MacchiaDetailEffect macchiaDetail;
+    OilDetailEffect oilDetail;
+    for (Layer* layer : { (Layer*) &macchiaDetail, (Layer*) &oilDetail })
     {
-        EXPECT_EQ (out->getWidth(), 64);
-        EXPECT_EQ (out->getHeight(), 48);
+        SCOPED_TRACE (layer->getClassName());
+        SxImageRgbaBytes below (64, 48);
+        below.fill (0x7F7F7FFFu);
+        RenderContext context;
+        context.currentImage = &below;
+        context.renderRect = SxBox (0.0f, 0.0f, 63.0f, 47.0f);
+        layer->render (context);
+        if (auto* out = layer->getRenderedImage (context))
+        {
+            EXPECT_EQ (out->getWidth(), 64);
+            EXPECT_EQ (out->getHeight(), 48);
+        }
     }
 }
