@@ -12,45 +12,18 @@
 #include "support/FakeAppServices.h"
 #include "support/GuiTestSupport.h"
 #include "support/SourceImageCallback.h"
+#include "support/OpenLayerPage.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-    template <typename T>
-    struct OpenPage
-    {
-        OpenPage()
-        {
-            seedSystemRandom (60);
-            ManualBrushValues::resetShared();
-            layer.setLayerCallback (&callback);
-            layer.getMainUI();
-        }
-        ~OpenPage()
-        {
-            layer.panelsClosed();
-            ManualBrushValues::resetShared();
-        }
-        juce::Component* find (const juce::String& name)
-        {
-            for (auto* page : layer.getTabs())
-                if (auto* c = GuiTestSupport::findNamed (*page, name))
-                    return c;
-            return nullptr;
-        }
-
-        FakeAppServices services;
-        SourceImageCallback callback { 400, 300 };
-        T layer;
-    };
-
     bool shown (const juce::Component* c) { return c != nullptr && c->isVisible() && c->getAlpha() > 0.0f; }
 }
 
 TEST (FineDetailPages, MacchiaDetailShortPage)
 {
-    OpenPage<MacchiaDetailEffect> open;
+    OpenLayerPage<MacchiaDetailEffect> open { [] (MacchiaDetailEffect&) { seedSystemRandom (60); } };
     auto& layer = open.layer;
     for (const char* name : { "strokeFillStyleSegment", "maskHolder", "detailSizeSlider", "detailDepthSlider" })
         EXPECT_NE (open.find (name), nullptr) << name;
@@ -90,7 +63,7 @@ TEST (FineDetailPages, MacchiaDetailShortPage)
 // keeps the fusion pins.
 TEST (FineDetailPages, OilDetailShortPage)
 {
-    OpenPage<OilDetailEffect> open;
+    OpenLayerPage<OilDetailEffect> open { [] (OilDetailEffect&) { seedSystemRandom (60); } };
     auto& layer = open.layer;
     for (const char* name : { "strokeFillStyleSegment", "maskHolder", "detailSizeSlider", "detailDepthSlider",
                               "bristleStrengthSlider", "canvasStyleSegment" })

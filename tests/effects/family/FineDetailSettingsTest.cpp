@@ -6,6 +6,8 @@
 
 #include "effects/stroke/support/StrokeRenderSupport.h"
 
+#include "support/LayerSettingsText.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -19,26 +21,10 @@ using namespace StrokeRenderSupport;
 // atlas factors and their stored keys.
 namespace
 {
-    SxPropertySet saved (const Layer& layer)
-    {
-        SxPropertySet set;
-        layer.saveSettings (set, SaveOptions());
-        return set;
-    }
-
-    juce::String text (SxPropertySet set)
-    {
-        juce::String all;
-        const auto& p = set.getAllProperties();
-        for (int i = 0; i < p.size(); ++i)
-            all << p.getAllKeys()[i] << "=" << p.getAllValues()[i] << "\n";
-        return all;
-    }
-
     // A set with values outside the detail bounds and "wrong" values for every pinned key.
     SxPropertySet wildSet (const Layer& from, float brushSize, float bristleDepth)
     {
-        auto set = saved (from);
+        auto set = savedSettings (from);
         set.setFloat ("mBrushSize", brushSize);
         set.setFloat ("bristleDepth", bristleDepth);
         set.setFloat ("saturation", 0.8f);
@@ -107,8 +93,8 @@ TEST_F (FineDetail, EnforcementTable)
             SCOPED_TRACE (juce::String (kind.className) + " " + juce::String (size) + " " + juce::String (c.depth));
             auto layer = kind.create();
             layer->loadSettings (wildSet (*layer, size, c.depth), SaveOptions());
-            const auto out = saved (*layer);
-            EXPECT_FLOAT_EQ (out.getFloatValue ("mBrushSize"), wantSize) << text (out);
+            const auto out = savedSettings (*layer);
+            EXPECT_FLOAT_EQ (out.getFloatValue ("mBrushSize"), wantSize) << settingsText (out);
             EXPECT_FLOAT_EQ (out.getFloatValue ("bristleDepth"), c.wantDepth);
             EXPECT_FLOAT_EQ (out.getFloatValue ("saturation"), 0.15f);
             EXPECT_FLOAT_EQ (out.getFloatValue ("strokeColorShift"), 0.05f);
@@ -156,7 +142,7 @@ TEST_F (FineDetail, DefaultsOverManyConstructions)
                 ASSERT_FLOAT_EQ (layer->getMacchiaSettings().followContours, 0.0f);
                 if (kind.bristleStrength == 0.35f)
                     ASSERT_FLOAT_EQ (s.bristleStrength, 0.35f);
-                const auto out = saved (*layer);
+                const auto out = savedSettings (*layer);
                 for (const auto& [key, value] : kind.ownPins)
                     ASSERT_FLOAT_EQ (out.getFloatValue (key), value) << key;
             }
@@ -192,10 +178,10 @@ TEST_F (FineDetail, RoundTrip)
     {
         SCOPED_TRACE (kind.className);
         auto a = kind.create();
-        const auto first = saved (*a);
+        const auto first = savedSettings (*a);
         auto b = kind.create();
         b->loadSettings (first, SaveOptions());
-        EXPECT_EQ (text (saved (*b)), text (first));
+        EXPECT_EQ (settingsText (savedSettings (*b)), settingsText (first));
         EXPECT_EQ (a->getClassName(), juce::String (kind.className));
         EXPECT_EQ (a->getDisplayName(), juce::String (kind.displayName));
         EXPECT_EQ (a->getTypeName(), juce::String (kind.displayName));
@@ -221,7 +207,7 @@ TEST_F (FineDetail, OilDetailAtlasFactors)
 
     OilDetailEffect detail;
     OilFusionEffect fusion;
-    fusion.loadSettings (saved (detail), SaveOptions());
+    fusion.loadSettings (savedSettings (detail), SaveOptions());
     float amount[2], size[2], bristle[2];
     int soften = 0, dampen = 0;
     juce::String index;

@@ -12,42 +12,17 @@
 #include "support/FakeAppServices.h"
 #include "support/GuiTestSupport.h"
 #include "support/SourceImageCallback.h"
+#include "support/OpenLayerPage.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-    template <typename T>
-    struct OpenPage
-    {
-        OpenPage()
-        {
-            ManualBrushValues::resetShared();
-            layer.setLayerCallback (&callback);
-            layer.getMainUI();
-        }
-        ~OpenPage()
-        {
-            layer.panelsClosed();
-            ManualBrushValues::resetShared();
-        }
-        juce::Component* find (const juce::String& name)
-        {
-            for (auto* page : layer.getTabs())
-                if (auto* c = GuiTestSupport::findNamed (*page, name))
-                    return c;
-            return nullptr;
-        }
-
-        FakeAppServices services;
-        SourceImageCallback callback { 400, 300 };
-        T layer;
-    };
 }
 
 TEST (FusionStylesPages, OilFusionRows)
 {
-    OpenPage<OilFusionEffect> open;
+    OpenLayerPage<OilFusionEffect> open;
     for (const char* name : { "glossSlider", "shadowSlider", "followContoursSlider", "blendAcrossSlider", "reliefFusionSlider" })
         EXPECT_NE (open.find (name), nullptr) << name;
     EXPECT_EQ (open.find ("knifeMixSegment"), nullptr);
@@ -63,7 +38,7 @@ TEST (FusionStylesPages, OilFusionRows)
 
 TEST (FusionStylesPages, MacchiaFusionStrokeMixSegment)
 {
-    OpenPage<MacchiaFusionEffect> open;
+    OpenLayerPage<MacchiaFusionEffect> open;
     auto* mix = dynamic_cast<SxLabelSegmentController*> (open.find ("knifeMixSegment"));
     ASSERT_NE (mix, nullptr);
     const auto& buttons = mix->segmentController->getSegmentButtons();

@@ -6,6 +6,8 @@
 
 #include "effects/stroke/support/StrokeRenderSupport.h"
 
+#include "support/LayerSettingsText.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,22 +20,6 @@ using namespace StrokeRenderSupport;
 // randomisation, the cross-bleed amount, the chain parameters, the Stroke Mix setting and Brush Style 0.
 namespace
 {
-    SxPropertySet saved (const Layer& layer)
-    {
-        SxPropertySet set;
-        layer.saveSettings (set, SaveOptions());
-        return set;
-    }
-
-    juce::String text (SxPropertySet set)
-    {
-        juce::String all;
-        const auto& p = set.getAllProperties();
-        for (int i = 0; i < p.size(); ++i)
-            all << p.getAllKeys()[i] << "=" << p.getAllValues()[i] << "\n";
-        return all;
-    }
-
     struct Kind
     {
         const char* name;
@@ -61,7 +47,7 @@ TEST_F (FusionStyles, KeysAfterTheKnifeKeysWithConstants)
     OilFusionEffect layer;
     layer.blendAcross = 0.7f;
     layer.reliefFusion = 0.2f;
-    auto set = saved (layer);
+    auto set = savedSettings (layer);
     const auto keys = set.getAllProperties().getAllKeys();
     const juce::StringArray tail { "blendAcross", "blendStreak", "reliefFusion", "alongBleed", "colorCouple", "fingerWidth",
                                    "reliefDrag", "furrowStrength" };
@@ -81,7 +67,7 @@ TEST_F (FusionStyles, KeysAfterTheKnifeKeysWithConstants)
     OilFusionEffect a, b;
     a.loadSettings (set, SaveOptions());
     b.loadSettings (withConstants, SaveOptions());
-    EXPECT_EQ (text (saved (a)), text (saved (b)));
+    EXPECT_EQ (settingsText (savedSettings (a)), settingsText (savedSettings (b)));
     auto without = set;
     without.removeValue ("blendAcross");
     without.removeValue ("reliefFusion");
@@ -180,7 +166,7 @@ TEST_F (FusionStyles, StrokeMixAndBrushStyleZero)
     EXPECT_EQ (fresh.getSettings().brushStyle, 0);
     EXPECT_EQ (static_cast<MacchiaFusionEffect*> (fresh.createInstance().get())->mixKnifeStrokes, 1);
 
-    auto set = saved (fresh);
+    auto set = savedSettings (fresh);
     EXPECT_EQ (set.getIntValue ("mixKnifeStrokes", -1), 1);
     set.removeValue ("mixKnifeStrokes");
     MacchiaFusionEffect absent;
@@ -197,7 +183,7 @@ TEST_F (FusionStyles, StrokeMixAndBrushStyleZero)
     EXPECT_EQ (five.mixKnifeStrokes, 1);
     EXPECT_EQ (five.getSettings().brushStyle, 0);
     five.getSettings().brushStyle = 3;
-    const auto again = saved (five);
+    const auto again = savedSettings (five);
     EXPECT_EQ (again.getIntValue ("mixKnifeStrokes", -1), 1);
     EXPECT_EQ (again.getIntValue ("brushStyle", -1), 0);
 
@@ -215,10 +201,10 @@ TEST_F (FusionStyles, SaveLoadSaveIsIdentical)
         auto first = kind.make();
         first->randomizeSettings();
         first->blendAcross = 0.61f;
-        const auto once = saved (*first);
+        const auto once = savedSettings (*first);
         auto second = kind.make();
         second->loadSettings (once, SaveOptions());
-        EXPECT_EQ (text (saved (*second)), text (once));
+        EXPECT_EQ (settingsText (savedSettings (*second)), settingsText (once));
     }
 }
 
@@ -229,7 +215,7 @@ TEST_F (FusionStyles, DamagedValuesLoadFinite)
         {
             SCOPED_TRACE (juce::String (kind.name) + " [" + damage + "]");
             auto layer = kind.make();
-            auto set = saved (*layer);
+            auto set = savedSettings (*layer);
             const auto keys = set.getAllProperties().getAllKeys();
             for (const auto& key : keys)
             {

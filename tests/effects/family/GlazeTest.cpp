@@ -8,6 +8,8 @@
 #include "imaging/storage/SxPropertySet.h"
 #include "layers/base/SaveOptions.h"
 
+#include "support/LayerSettingsText.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,22 +18,6 @@
 // The glaze layer's settings and stored style, its dab grid and its composite (all on the CPU).
 namespace
 {
-    SxPropertySet saved (const Layer& layer)
-    {
-        SxPropertySet set;
-        layer.saveSettings (set, SaveOptions());
-        return set;
-    }
-
-    juce::String text (SxPropertySet set)
-    {
-        juce::String all;
-        const auto& p = set.getAllProperties();
-        for (int i = 0; i < p.size(); ++i)
-            all << p.getAllKeys()[i] << "=" << p.getAllValues()[i] << "\n";
-        return all;
-    }
-
     // An atlas of three tips of 40 x 16, 30 x 10 and 24 x 12 in a 128 x 32 image.
     std::unique_ptr<SpriteSheet> threeTipSheet()
     {
@@ -121,13 +107,13 @@ TEST (GlazeSettings, StyleIsStoredCopiedAndClamped)
     seedSystemRandom (12);
     GlazeEffect glaze;
     glaze.glazeStyle = 3;
-    const auto set = saved (glaze);
+    const auto set = savedSettings (glaze);
     EXPECT_EQ (set.getIntValue ("glazeStyle", -1), 3);
 
     GlazeEffect loaded;
     loaded.loadSettings (set, SaveOptions());
     EXPECT_EQ (loaded.glazeStyle, 3);
-    EXPECT_EQ (text (saved (loaded)), text (set));   // save, load, save: the same keys
+    EXPECT_EQ (settingsText (savedSettings (loaded)), settingsText (set));   // save, load, save: the same keys
 
     GlazeEffect copy;
     copy.copyFrom (&glaze);

@@ -10,45 +10,18 @@
 #include "support/FakeAppServices.h"
 #include "support/GuiTestSupport.h"
 #include "support/SourceImageCallback.h"
+#include "support/OpenLayerPage.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-    template <typename T>
-    struct OpenPage
-    {
-        OpenPage()
-        {
-            ManualBrushValues::resetShared();
-            layer.setLayerCallback (&callback);
-            layer.getMacchiaSettings().followContours = 0.3f;
-            layer.getMainUI();
-        }
-        ~OpenPage()
-        {
-            layer.panelsClosed();
-            ManualBrushValues::resetShared();
-        }
-        juce::Component* find (const juce::String& name)
-        {
-            for (auto* page : layer.getTabs())
-                if (auto* c = GuiTestSupport::findNamed (*page, name))
-                    return c;
-            return nullptr;
-        }
-
-        FakeAppServices services;
-        SourceImageCallback callback { 400, 300 };
-        T layer;
-    };
-
     bool shown (const juce::Component* c) { return c != nullptr && c->isVisible() && c->getAlpha() > 0.0f; }
 
     template <typename T>
     void expectKnifePage()
     {
-        OpenPage<T> open;
+        OpenLayerPage<T> open { [] (T& layer) { layer.getMacchiaSettings().followContours = 0.3f; } };
         for (const char* name : { "glossSlider", "shadowSlider", "followContoursSlider", "tuneChainFusionSlider", "tuneDepthFusionSlider" })
             EXPECT_NE (open.find (name), nullptr) << name;
         for (const char* name : { "wetnessSlider", "paintDetailSlider", "extraPaintDetailSlider", "brushStyleSegment" })
@@ -79,7 +52,7 @@ TEST (KnifeStylesPages, FlatImpastoRowsAndLimitedFollowContours) { expectKnifePa
 
 TEST (KnifeStylesPages, MacchiaHasNoFollowContoursRows)
 {
-    OpenPage<Macchia> open;
+    OpenLayerPage<Macchia> open { [] (Macchia& layer) { layer.getMacchiaSettings().followContours = 0.3f; } };
     EXPECT_NE (open.find ("wetnessSlider"), nullptr);
     for (const char* name : { "followContoursSlider", "tuneChainFusionSlider", "tuneDepthFusionSlider" })
         EXPECT_EQ (open.find (name), nullptr) << name;

@@ -6,6 +6,8 @@
 
 #include "effects/stroke/support/StrokeRenderSupport.h"
 
+#include "support/LayerSettingsText.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -29,21 +31,6 @@ namespace
         { "FlatImpastoEffect", [] { return std::make_unique<FlatImpastoEffect>(); } },
     };
 
-    SxPropertySet saved (const Layer& layer)
-    {
-        SxPropertySet set;
-        layer.saveSettings (set, SaveOptions());
-        return set;
-    }
-
-    juce::String text (SxPropertySet set)
-    {
-        juce::String all;
-        const auto& p = set.getAllProperties();
-        for (int i = 0; i < p.size(); ++i)
-            all << p.getAllKeys()[i] << "=" << p.getAllValues()[i] << "\n";
-        return all;
-    }
 }
 
 class KnifeStyles : public StrokeRenderTest
@@ -108,14 +95,14 @@ TEST_F (KnifeStyles, FollowContoursLimitedOnLoadAndSave)
         for (const auto& c : { Case { "0.8", 0.5f }, Case { "-0.2", 0.0f }, Case { "0.35", 0.35f }, Case { "1e30", 0.5f } })
         {
             auto layer = kind.make();
-            auto set = saved (*layer);
+            auto set = savedSettings (*layer);
             set.setValue ("followContours", c.stored);
             layer->loadSettings (set, SaveOptions());
             EXPECT_FLOAT_EQ (layer->getMacchiaSettings().followContours, c.loaded) << c.stored;
         }
         auto layer = kind.make();
         layer->getMacchiaSettings().followContours = 0.9f;
-        const auto set = saved (*layer);
+        const auto set = savedSettings (*layer);
         EXPECT_FLOAT_EQ (set.getFloatValue ("followContours", -1.0f), 0.5f);
         EXPECT_FALSE (set.containsKey ("wetness"));
         for (const char* key : { "tuneChainFusion", "tuneDepthFusion", "tuneChainLength", "paintGloss", "castShadowStrength" })
@@ -129,7 +116,7 @@ TEST_F (KnifeStyles, ShadowTuningFixedAfterLoad)
     {
         SCOPED_TRACE (kind.name);
         auto layer = kind.make();
-        auto set = saved (*layer);
+        auto set = savedSettings (*layer);
         set.setFloat ("castShadowSoftness", 0.3f);
         set.setFloat ("castShadowRelief", 0.2f);
         set.setFloat ("castShadowAO", 0.6f);
@@ -211,14 +198,14 @@ TEST_F (KnifeStyles, PresetsMoveBetweenTheTwoKinds)
     PaletteKnifeEffect knife;
     knife.randomizeSettings();
     knife.getMacchiaSettings().paintGloss = 0.41f;
-    const auto fromKnife = saved (knife);
+    const auto fromKnife = savedSettings (knife);
     FlatImpastoEffect flat;
     flat.loadSettings (fromKnife, SaveOptions());
-    const auto fromFlat = saved (flat);
-    EXPECT_EQ (text (fromFlat), text (fromKnife));
+    const auto fromFlat = savedSettings (flat);
+    EXPECT_EQ (settingsText (fromFlat), settingsText (fromKnife));
     PaletteKnifeEffect back;
     back.loadSettings (fromFlat, SaveOptions());
-    EXPECT_EQ (text (saved (back)), text (fromKnife));
+    EXPECT_EQ (settingsText (savedSettings (back)), settingsText (fromKnife));
 }
 
 TEST_F (KnifeStyles, SaveLoadSaveIsIdentical)
@@ -229,10 +216,10 @@ TEST_F (KnifeStyles, SaveLoadSaveIsIdentical)
         auto first = kind.make();
         first->randomizeSettings();
         first->getMacchiaSettings().tuneChainFusion = 0.22f;
-        const auto once = saved (*first);
+        const auto once = savedSettings (*first);
         auto second = kind.make();
         second->loadSettings (once, SaveOptions());
-        EXPECT_EQ (text (saved (*second)), text (once));
+        EXPECT_EQ (settingsText (savedSettings (*second)), settingsText (once));
     }
 }
 
@@ -243,7 +230,7 @@ TEST_F (KnifeStyles, DamagedValuesLoadFinite)
         {
             SCOPED_TRACE (juce::String (kind.name) + " [" + damage + "]");
             auto layer = kind.make();
-            auto set = saved (*layer);
+            auto set = savedSettings (*layer);
             const auto keys = set.getAllProperties().getAllKeys();
             for (const auto& key : keys)
             {

@@ -8,6 +8,8 @@
 
 #include "effects/stroke/support/StrokeRenderSupport.h"
 
+#include "support/LayerSettingsText.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -35,22 +37,6 @@ namespace
         { "BokehImpastoEffect", [] { return std::make_unique<BokehImpastoEffect>(); } },
         { "PetalStrokeEffect", [] { return std::make_unique<PetalStrokeEffect>(); } },
     };
-
-    SxPropertySet saved (const Layer& layer)
-    {
-        SxPropertySet set;
-        layer.saveSettings (set, SaveOptions());
-        return set;
-    }
-
-    juce::String text (SxPropertySet set)
-    {
-        juce::String all;
-        const auto& p = set.getAllProperties();
-        for (int i = 0; i < p.size(); ++i)
-            all << p.getAllKeys()[i] << "=" << p.getAllValues()[i] << "\n";
-        return all;
-    }
 
     struct Sheet
     {
@@ -229,7 +215,7 @@ TEST_F (TouchStyles, PointillismRandomisationIsItsOwn)
 TEST_F (TouchStyles, BokehPinsItsShadowTuningEverywhere)
 {
     BokehImpastoEffect layer;
-    auto set = saved (layer);
+    auto set = savedSettings (layer);
     set.setFloat ("castShadowRelief", 0.2f);
     set.setFloat ("castShadowAO", 0.7f);
     BokehImpastoEffect loaded;
@@ -243,7 +229,7 @@ TEST_F (TouchStyles, BokehPinsItsShadowTuningEverywhere)
     // Even values set behind its back are saved pinned.
     loaded.getMacchiaSettings().castShadowRelief = 0.3f;
     loaded.getMacchiaSettings().castShadowCrown = 0.6f;
-    const auto again = saved (loaded);
+    const auto again = savedSettings (loaded);
     const char* keys[] = { "castShadowSoftness", "castShadowRelief", "castShadowAO", "castShadowCrown" };
     const float values[] = { 1.0f, 1.0f, 0.0f, 0.0f };
     for (size_t i = 0; i < 4; ++i)
@@ -300,7 +286,7 @@ TEST_F (TouchStyles, PetalDirectionKeysAndTheirDefaults)
     PetalStrokeEffect layer;
     layer.strokeDirectionStyle = PetalStrokeEffect::directional;
     layer.direction = 2.5f;
-    auto set = saved (layer);
+    auto set = savedSettings (layer);
     EXPECT_EQ (set.getIntValue ("strokeDirectionStyle", -1), 1);
     EXPECT_FLOAT_EQ (set.getFloatValue ("direction", -1.0f), 2.5f);
     const auto& keys = set.getAllProperties().getAllKeys();
@@ -398,11 +384,11 @@ TEST_F (TouchStyles, SaveLoadSaveIsIdentical)
             petal->strokeDirectionStyle = PetalStrokeEffect::directional;
             petal->direction = 4.25f;
         }
-        const auto once = saved (*first);
+        const auto once = savedSettings (*first);
         EXPECT_EQ (first->getClassName(), kind.name);
         auto second = kind.make();
         second->loadSettings (once, SaveOptions());
-        EXPECT_EQ (text (saved (*second)), text (once));
+        EXPECT_EQ (settingsText (savedSettings (*second)), settingsText (once));
     }
 }
 
@@ -413,7 +399,7 @@ TEST_F (TouchStyles, DamagedValuesLoadFinite)
         {
             SCOPED_TRACE (juce::String (kind.name) + " [" + damage + "]");
             auto layer = kind.make();
-            auto set = saved (*layer);
+            auto set = savedSettings (*layer);
             const auto keys = set.getAllProperties().getAllKeys();
             for (const auto& key : keys)
             {

@@ -8,6 +8,8 @@
 #include "imaging/storage/SxPropertySet.h"
 #include "layers/base/SaveOptions.h"
 
+#include "support/LayerSettingsText.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,21 +20,6 @@
 // CPU).
 namespace
 {
-    SxPropertySet saved (const Layer& layer)
-    {
-        SxPropertySet set;
-        layer.saveSettings (set, SaveOptions());
-        return set;
-    }
-
-    juce::String text (SxPropertySet set)
-    {
-        juce::String all;
-        const auto& p = set.getAllProperties();
-        for (int i = 0; i < p.size(); ++i)
-            all << p.getAllKeys()[i] << "=" << p.getAllValues()[i] << "\n";
-        return all;
-    }
 }
 
 TEST (AbrasionEffect, StoredValuesLoadClampedWithTheirDefaults)
@@ -74,10 +61,10 @@ TEST (AbrasionEffect, SaveLoadSaveIsIdenticalAndResetRestoresTheLight)
     first.styleMode = 1;
     first.textureStyle = 3;
     first.wearSeed = 4321;
-    const auto once = saved (first);
+    const auto once = savedSettings (first);
     AbrasionEffect second;
     second.loadSettings (once, SaveOptions());
-    EXPECT_EQ (text (saved (second)), text (once));
+    EXPECT_EQ (settingsText (savedSettings (second)), settingsText (once));
     EXPECT_EQ (second.wearSeed, 4321);
 
     auto& light = *second.getShading().lights.front();
