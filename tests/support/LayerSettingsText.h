@@ -12,7 +12,7 @@ inline SxPropertySet savedSettings (const Layer& layer)
     return set;
 }
 
-inline juce::String settingsText (const SxPropertySet& set)
+inline juce::String settingsText (SxPropertySet set)
 {
     juce::String all;
     const auto& p = set.getAllProperties();
