@@ -1,10 +1,8 @@
-// The records layers keep inside their property sets: light, shading, segment and placement, the
-// canvas layer's own set (with its edge placement) against a photo and the texture relief layer's set,
-// read from a property-set stream.
+// The records layers keep inside their property sets: light, shading, segment and placement, and the
+// canvas layer's own set (with its edge placement) against a photo, read from a property-set stream.
 
 #include "FuzzSupport.h"
 
-#include "effects/surface/AbrasionEffect.h"
 #include "effects/surface/CanvasEffectV2.h"
 #include "support/SourceImageCallback.h"
 
@@ -28,11 +26,7 @@ VELIMORA_FUZZ_SEEDS (layer_records)
     SxPropertySet canvasSet;
     canvas.saveSettings (canvasSet, SaveOptions());
     canvas.setLayerCallback (nullptr);
-    AbrasionEffect relief;
-    relief.styleMode = 1;
-    SxPropertySet reliefSet;
-    relief.saveSettings (reliefSet, SaveOptions());
-    return { FuzzSupport::bytesOf (owner), FuzzSupport::bytesOf (canvasSet), FuzzSupport::bytesOf (reliefSet) };
+    return { FuzzSupport::bytesOf (owner), FuzzSupport::bytesOf (canvasSet) };
 }
 
 VELIMORA_FUZZ_TARGET (layer_records)
@@ -56,11 +50,5 @@ VELIMORA_FUZZ_TARGET (layer_records)
     SxPropertySet again;
     canvas.saveSettings (again, SaveOptions());
     canvas.setLayerCallback (nullptr);
-
-    // The texture relief layer's set: clamped values, a bounded seed, rubThrough 1.
-    AbrasionEffect relief;
-    relief.loadSettings (owner, SaveOptions());
-    SxPropertySet reliefAgain;
-    relief.saveSettings (reliefAgain, SaveOptions());
     return 0;
 }

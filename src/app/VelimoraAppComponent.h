@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/GenericAppComponentLayers.h"
-#include "auto/AutomaticMasks.h"
 #include "auto/PhotoSubjectResult.h"
 
 // The product's main component: its names, its version of the built-in presets and its feature answers.
@@ -37,7 +36,6 @@ public:
     bool offersProductTips() const override { return true; }
     bool offersPluginInstaller() const override { return true; }
     bool usesPresetCategories() const override { return true; }
-    bool offersProjectsPresetCategory() const override { return true; }
     bool clearsActiveToolWithLayerUI() const override { return true; }
     bool usesBoxAverageForWorkingImage() const override { return true; }
 
@@ -52,7 +50,7 @@ public:
     bool usePluginJobFiles() override;
     /** With a job, the watch (timer 91004, every 500 ms) starts instead of the first-run tour. */
     void appHasStarted() override;
-    /** Timers 91001 to 91003: the painting actions; 91004: the job watch; other ids: the generic handler. */
+    /** Timer 91004: the job watch; every other id goes to the generic handler. */
     void timerCallback (int timerId) override;
 
     static constexpr int jobWatchTimer = 91004;
@@ -77,42 +75,6 @@ public:
     void analysePhoto (bool reset);
     /** The subject of the full-size photo's pixels; detectPhotoSubject unless a test answers. */
     virtual PhotoSubjectResult detectSubject (const SxImageRgbaBytes& photo);
-
-    //==========================================================================================
-    // The painting actions and the automatic masks (recipes/VelimoraAppComponentRecipes.cpp).
-
-    static constexpr int randomizeTimer = 91001;      // "Randomize Painting"
-    static constexpr int savedSeedMixTimer = 91002;   // recipe mix with the saved stroke seeds
-    static constexpr int freshSeedMixTimer = 91003;   // recipe mix with fresh stroke seeds
-    static constexpr int paintingActionDelayMs = 50;  // the overlay is drawn before the work starts
-
-    /** Stops a pending fresh-seed mix; applying a host result: randomizePainting now; else "Rendering..."
-        and timer 91001. */
-    void randomize() override;
-    /** With a photo and a stack: the other actions stopped, "Rendering recipe..." and timer 91002. */
-    void rerenderPaintingRecipe() override;
-    /** With a photo and a stack: the other actions stopped, "Creating new painting..." and timer 91003. */
-    void newPaintingFromRecipe() override;
-    /** When some layer's automatic mask is stale: the overlay removed and the masks made again in a
-        "Rendering..." activity window; the caller continues once it has closed. */
-    void regeneratePaintingRecipe() override;
-    /** regeneratePaintingRecipe, unless a host result is being applied. */
-    void regenerateRecipeIfIdle() override;
-    /** Timers 91001 to 91003: stopped, then their action; false for other ids. */
-    bool handlePaintingTimer (int timerId);
-    /** The painting "Randomize Painting" makes; the generic randomize until it has its own. */
-    virtual void randomizePainting();
-    /** A recipe mix with fresh or saved stroke seeds; nothing until the recipes exist. */
-    virtual void mixPaintingRecipes (bool freshSeeds);
-    /** The window that regeneratePaintingRecipe runs. */
-    virtual void runRecipeRegenWindow();
-    /** The host's recorded settings are being replayed onto the document. */
-    virtual bool isApplyingHostResult() const { return recordedActionLength > 0; }
-    /** The photo (working size, else the loaded one), the stack and the subject verdict. */
-    AutoMaskSource getAutoMaskSource();
-    bool canMixRecipes();
-    /** How many regeneration windows have run (the component map shows it to window tests). */
-    int recipeRegenerations = 0;
 
     bool started = false;
     bool tourRequested = false;

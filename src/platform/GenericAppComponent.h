@@ -171,8 +171,7 @@ public:
     virtual bool offersRandomizeHints() const { return false; }
     virtual bool showsRandomizeButton() const { return false; }
     virtual bool usesPresetCategories() const { return false; }
-    /** The style browser offers a "Projects" folder where projects are saved and opened. */
-    virtual bool offersProjectsPresetCategory() const { return false; }
+    virtual bool hidesProjectsPresetCategory() const { return false; }
     virtual bool usesExpandableStyleBrowser() const { return false; }
     virtual bool showsCropButton() const { return true; }
     virtual bool showsOriginalButton() const { return true; }
@@ -267,7 +266,7 @@ public:
     virtual void restartPresetPreviews();
     /** Stops the preview thread; previews restart 500 ms later (timer 3005). */
     virtual void presetFolderChanged();
-    void regeneratePaintingRecipe() override {}
+    virtual void regeneratePaintingRecipe() {}
     virtual void regenerateRecipeIfIdle() {}
     virtual void addLayerFromStyleBrowser (int index) { (void) index; }
     virtual void randomizeSelectedLayer() {}

@@ -374,7 +374,6 @@ namespace XTestSession
                 for (auto& c : *list)
                     commands.push_back ({ (int) c["id"], c["name"].toString(), (bool) c["enabled"] });
             modal = parsed["modal"].isVoid() ? juce::String() : parsed["modal"].toString();
-            document = parsed["document"];
             valid = parsed.isObject();
         }
 
@@ -423,7 +422,6 @@ namespace XTestSession
         std::vector<Entry> entries;
         std::vector<Command> commands;
         juce::String modal;
-        juce::var document;   // the product's stack and photo stamp (see ComponentMapWriter.h)
         bool valid = false;
     };
 

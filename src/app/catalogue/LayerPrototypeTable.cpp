@@ -1,28 +1,16 @@
 #include "app/catalogue/LayerPrototypeTable.h"
 
 #include "effects/family/BokehImpastoEffect.h"
-#include "effects/family/GlazeEffect.h"
 #include "effects/family/Macchia.h"
 #include "effects/family/PetalStrokeEffect.h"
 #include "effects/family/PointillismD.h"
-#include "effects/family/detail/MacchiaDetailEffect.h"
-#include "effects/family/detail/OilDetailEffect.h"
-#include "effects/family/fusion/MacchiaFusionEffect.h"
-#include "effects/family/fusion/OilFusionEffect.h"
-#include "effects/family/knife/FlatImpastoEffect.h"
-#include "effects/family/knife/PaletteKnifeEffect.h"
-#include "effects/layers/colour/StylizedColorEffect.h"
 #include "effects/layers/masked/OriginalLayer.h"
 #include "effects/layers/masked/Tratto.h"
-#include "effects/layers/signature/VelimoraSignatureLayer.h"
 #include "effects/stroke/VelimoraEffect.h"
 #include "effects/stroke/impressionism/Impressionism.h"
 #include "effects/stroke/variants/GardenVelimoraEffect.h"
 #include "effects/stroke/variants/ImpressionEffect.h"
 #include "effects/surface/CanvasEffectV2.h"
-#include "effects/surface/GlazeSubLayer.h"
-#include "effects/surface/AbrasionEffect.h"
-#include "effects/surface/TextureReliefSubLayer.h"
 
 namespace LayerPrototypeTable
 {
@@ -81,39 +69,10 @@ namespace LayerPrototypeTable
             return std::make_unique<BokehImpastoEffect>();
         if (className == PetalStrokeEffect::className)
             return std::make_unique<PetalStrokeEffect>();
-        if (className == PaletteKnifeEffect::className)
-            return std::make_unique<PaletteKnifeEffect>();
-        if (className == FlatImpastoEffect::className)
-            return std::make_unique<FlatImpastoEffect>();
-        if (className == OilFusionEffect::className)
-            return std::make_unique<OilFusionEffect>();
-        if (className == MacchiaFusionEffect::className)
-            return std::make_unique<MacchiaFusionEffect>();
         if (className == OriginalLayer::className)
             return std::make_unique<OriginalLayer>();
         if (className == Tratto::className)
             return std::make_unique<Tratto>();
-        if (className == StylizedColorEffect::className)
-            return std::make_unique<StylizedColorEffect>();
-        if (className == StylizedColorSubLayer::className)
-            return std::make_unique<StylizedColorSubLayer>();
-        if (className == GlazeEffect::className)
-            return std::make_unique<GlazeEffect>();
-        if (className == GlazeSubLayer::className)
-            return std::make_unique<GlazeSubLayer>();
-        // Texture relief: the layer and its FX form.
-        if (className == AbrasionEffect::className)
-            return std::make_unique<AbrasionEffect>();
-        if (className == TextureReliefSubLayer::className)
-            return std::make_unique<TextureReliefSubLayer>();
-        if (className == VelimoraSignatureLayer::className)
-            return std::make_unique<VelimoraSignatureLayer>();
-
-        // Fine-detail layers.
-        if (className == MacchiaDetailEffect::className)
-            return std::make_unique<MacchiaDetailEffect>();
-        if (className == OilDetailEffect::className)
-            return std::make_unique<OilDetailEffect>();
         return nullptr;
     }
 }

@@ -31,8 +31,6 @@ void VelimoraAppComponent::appHasStarted()
 
 void VelimoraAppComponent::timerCallback (int timerId)
 {
-    if (handlePaintingTimer (timerId))
-        return;
     if (timerId != jobWatchTimer)
     {
         GenericAppComponentLayers::timerCallback (timerId);

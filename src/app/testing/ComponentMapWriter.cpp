@@ -1,9 +1,5 @@
 #include "app/testing/ComponentMapWriter.h"
 
-#include "app/VelimoraAppComponent.h"
-#include "effects/stroke/VelimoraEffect.h"
-#include "layers/stack/LayerManager.h"
-
 namespace
 {
     juce::var boundsOf (const juce::Component& component)
@@ -25,34 +21,6 @@ namespace
         list.add (juce::var (entry));
         for (auto* child : component.getChildren())
             addComponent (list, *child);
-    }
-
-    // The photo's stamp, the stack's mask recipes and how many mask regenerations ran.
-    juce::var describeDocument()
-    {
-        auto* main = dynamic_cast<VelimoraAppComponent*> (AppServices::get().getMainComponent());
-        if (main == nullptr || main->getLayerManager() == nullptr)
-            return {};
-        auto* document = new juce::DynamicObject();
-        document->setProperty ("photoStamp", (int) computeSourceStamp (main->getAutoMaskSource().photo));
-        document->setProperty ("maskRegenerations", main->recipeRegenerations);
-        juce::Array<juce::var> layers;
-        for (auto* layer : main->getLayerManager()->getLayers())
-        {
-            auto* entry = new juce::DynamicObject();
-            const auto recipe = getLayerMaskRecipe (layer);
-            entry->setProperty ("class", layer->getClassName());
-            entry->setProperty ("maskMode", recipe.Mode);
-            entry->setProperty ("maskStamp", (int) recipe.SourceStamp);
-            if (auto* effect = dynamic_cast<VelimoraEffect*> (layer))
-            {
-                entry->setProperty ("maskCurves", (int) effect->getSelectiveMask().curves.size());
-                entry->setProperty ("bands", (int) effect->getDensityBands().size());
-            }
-            layers.add (juce::var (entry));
-        }
-        document->setProperty ("layers", layers);
-        return juce::var (document);
     }
 }
 
@@ -124,7 +92,6 @@ juce::String ComponentMapWriter::describe() const
     root->setProperty ("commands", commandList);
     auto* modal = juce::Component::getCurrentlyModalComponent();
     root->setProperty ("modal", modal != nullptr ? juce::var (modal->getName()) : juce::var());
-    root->setProperty ("document", describeDocument());
     return juce::JSON::toString (juce::var (root), true);
 }
 

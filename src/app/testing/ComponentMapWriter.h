@@ -7,9 +7,7 @@
 // every 200 ms) as JSON describing every component of its windows and its commands:
 //   {"components":[{"name","id","bounds":[x,y,w,h],"visible","enabled","text"}, ...],
 //    "commands":[{"id","name","enabled"}, ...],
-//    "modal": the name of the currently modal component, or null,
-//    "document": {"photoStamp", "maskRegenerations", "layers":[{"class","maskMode","maskStamp",
-//                 "maskCurves","bands"}, ...]} for the product's stack, or null}
+//    "modal": the name of the currently modal component, or null}
 // Bounds are screen pixels; "visible" means showing on screen (itself and every parent visible).
 // The file is written beside its target and renamed into place, so a reader never sees half of it.
 class ComponentMapWriter : private juce::Timer

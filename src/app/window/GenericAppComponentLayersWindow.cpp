@@ -290,13 +290,6 @@ juce::Component* GenericAppComponentLayers::makeStyleBrowserPanel()
     browser->effectPresetsFolder = getSupportFolder().getChildFile ("EffectPresets");
     browser->usesLayerStack = usesLayerStack();
     browser->hasWorkingImage = [this] { return hasWorkingImage(); };
-    browser->showSavePresetDialog = [this] { showSavePresetDialog(); };
-    browser->projectExtension = [this] { return getProjectExtension(); };
-    browser->writeProject = [this] (const juce::File& file) { return writeProject (file); };
-    browser->openProject = [this] (const juce::File& file) { openProjectWithPrompt (file); };
-    browser->showActivityOverlay = [this] (const juce::String& text) { showActivityOverlay (text, true, true); };
-    browser->hideActivityOverlay = [this] { hideActivityOverlay(); };
-    browser->setProjectsEnabled (offersProjectsPresetCategory());
     parts.styleBrowser = browser;
     return browser;
 }

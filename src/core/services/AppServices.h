@@ -86,8 +86,6 @@ public:
     virtual void playAlertSound() {}
     /** Hides the main component's activity overlay; nothing here. */
     virtual void hideActivityOverlay() {}
-    /** Makes the stale automatic masks of the stack again (a layer's settings now want one); nothing here. */
-    virtual void regeneratePaintingRecipe() {}
 
     //==========================================================================================
     // The document view.
@@ -142,5 +140,4 @@ public:
     //==========================================================================================
     /** Host kind: kind 1 asks for any host, kind 0 for standalone. Standalone here. Any thread. */
     virtual bool isHostMode (int kind) const { return kind == 0; }
-
 };

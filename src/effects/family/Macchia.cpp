@@ -1,7 +1,5 @@
 #include "effects/family/Macchia.h"
 
-#include "effects/family/MacchiaPanel.h"
-
 #include "imaging/random/RandomFloatSource.h"
 #include "imaging/resources/ResourcePack.h"
 #include "imaging/storage/SxPropertySet.h"
@@ -149,8 +147,6 @@ SpriteTip Macchia::scaleTipForBrushStyle (const SpriteTip& tip) const
 
 //==============================================================================================
 // Adjust rows.
-
-std::unique_ptr<VelimoraEffectPanel> Macchia::createAdjustPage() { return std::make_unique<MacchiaPanel> (*this); }
 
 namespace
 {

@@ -85,8 +85,6 @@ public:
     std::vector<ImpressionismSettingsTable::RandomRange> getRandomRanges() const override;
     /** "wetnessSlider" (wet paint), then the pair "glossSlider" / "shadowSlider" (gloss and shadow). */
     void buildExtraPanel (SxComponent* page) override;
-    /** MacchiaPanel: the follow-contours rows for a style that follows contours. */
-    std::unique_ptr<VelimoraEffectPanel> createAdjustPage() override;
 
     //==========================================================================================
     // Own gates and hooks, in slot order.
@@ -111,9 +109,6 @@ public:
                               SpriteSheet* normalSheet, float canvasTextureScale);
     /** Both extents x 2 for Brush Styles 0 to 3, x 1.75 for style 4. */
     virtual SpriteTip scaleTipForBrushStyle (const SpriteTip& tip) const;
-    /** The scale the last brush sheet's images are brought to for an index read at indexScale: the same
-        scale here (the sheet is stored at full size). */
-    virtual float getBrushSheetImageScale (float indexScale) const { return indexScale; }
 
     //==========================================================================================
 

@@ -184,12 +184,12 @@ void Macchia::render (RenderContext& context)
     const float indexScale = context.preview ? 0.25f : 1.0f;
     gpu.brushSheet = std::make_unique<SpriteSheet>();
     if (atlas.get() != nullptr)
-        gpu.brushSheet->loadIndex (atlasForScale (std::move (atlas), getBrushSheetImageScale (indexScale)), indexText, indexScale);
+        gpu.brushSheet->loadIndex (atlasForScale (std::move (atlas), indexScale), indexText, indexScale);
     SpriteSheet* normalSheet = nullptr;
     if (auto normals = loadNormalAtlas(); normals.get() != nullptr && gpu.brushSheet->getNumTips() > 0)
     {
         normalSheet = new SpriteSheet();
-        normalSheet->loadIndex (atlasForScale (std::move (normals), getBrushSheetImageScale (indexScale)), indexText, indexScale);
+        normalSheet->loadIndex (atlasForScale (std::move (normals), indexScale), indexText, indexScale);
     }
     auto* sheet = gpu.brushSheet.get();
 

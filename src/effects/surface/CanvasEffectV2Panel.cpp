@@ -17,7 +17,6 @@
 #include "widgets/colour/SxColorPicker.h"
 #include "widgets/combos/SxComboBox.h"
 #include "widgets/combos/SxLabelComboBox.h"
-#include "widgets/core/ComponentNames.h"
 #include "widgets/core/KitArtwork.h"
 #include "widgets/core/PackedColor.h"
 #include "widgets/core/SxComponent.h"
@@ -71,6 +70,13 @@ namespace
             box->comboBox->setSelectedId (id, juce::dontSendNotification);
     }
 
+    bool named (const juce::Component* source, const char* name)
+    {
+        for (auto* c = source; c != nullptr; c = c->getParentComponent())
+            if (c->getName() == name)
+                return true;
+        return false;
+    }
 }
 
 void CanvasEffectV2::getMainUI()
@@ -208,17 +214,17 @@ void CanvasEffectV2::controlChanged (juce::Component* source)
 {
     if (source == nullptr)
         return;
-    if (isOrIsInside (source, "canvasColorPicker"))
+    if (named (source, "canvasColorPicker"))
         canvasColorFromImage = false;
-    if (isOrIsInside (source, "canvasStyleSegment") || isOrIsInside (source, "canvasScaleSlider"))
+    if (named (source, "canvasStyleSegment") || named (source, "canvasScaleSlider"))
         if (layerManager != nullptr)
             layerManager->markAllNeedRender();
     writeStackSettings (true);
 
     auto* source0 = getCallbackSourceImage();
-    if (isOrIsInside (source, "resetImageToolButton"))
+    if (named (source, "resetImageToolButton"))
         resetEdgePlacement (source0);
-    if (isOrIsInside (source, "edgeStyleComboBox") && edgeStyleBox != nullptr)
+    if (named (source, "edgeStyleComboBox") && edgeStyleBox != nullptr)
     {
         const int mode = edgeStyleBox->getSelected() - 1;
         if (mode != edgeStyleMode && (mode == CanvasEdge::none || mode == CanvasEdge::squareEdge || mode == CanvasEdge::oilStudy))
@@ -229,14 +235,14 @@ void CanvasEffectV2::controlChanged (juce::Component* source)
                 resetEdgePlacement (source0);
         }
     }
-    if (isOrIsInside (source, "strokeSizeSlider") && edgeStyleMode == CanvasEdge::oilStudy)
+    if (named (source, "strokeSizeSlider") && edgeStyleMode == CanvasEdge::oilStudy)
         edgeNeedsRebuild = true;
-    if (isOrIsInside (source, "generateEdgeButton"))
+    if (named (source, "generateEdgeButton"))
     {
         edgeVariation = random->nextFloat();
         edgeNeedsRebuild = true;
     }
-    if (isOrIsInside (source, "oilStudyGroundStyleComboBox") && underpaintingStyleBox != nullptr)
+    if (named (source, "oilStudyGroundStyleComboBox") && underpaintingStyleBox != nullptr)
         oilStudyGroundStyle = juce::jlimit (1, 10, underpaintingStyleBox->getSelected());
     afterControlChange();
 }

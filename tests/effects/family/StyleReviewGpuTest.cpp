@@ -29,10 +29,6 @@ namespace
         static const std::vector<Row> table {
             { "macchia", { "Macchia", "", { { "paintGloss", "0.45" }, { "castShadowStrength", "0.5" } } } },
             { "macchia-wet", { "Macchia", "", { { "wetness", "0.5" }, { "paintGloss", "0.35" }, { "castShadowStrength", "0.45" } } } },
-            { "palette-knife", { "PaletteKnifeEffect", "", { { "paintGloss", "0.3" }, { "castShadowStrength", "0.45" } } } },
-            { "flat-impasto", { "FlatImpastoEffect", "", { { "paintGloss", "0.35" }, { "castShadowStrength", "0.3" } } } },
-            { "oil-fusion", { "OilFusionEffect", "", { { "paintGloss", "0.4" }, { "castShadowStrength", "0.45" } } } },
-            { "macchia-fusion", { "MacchiaFusionEffect", "", { { "paintGloss", "0.4" }, { "castShadowStrength", "0.45" } } } },
         };
         return table;
     }

@@ -8,8 +8,6 @@
 
 #include "effects/stroke/support/StrokeRenderSupport.h"
 
-#include "support/LayerSettingsText.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -37,6 +35,22 @@ namespace
         { "BokehImpastoEffect", [] { return std::make_unique<BokehImpastoEffect>(); } },
         { "PetalStrokeEffect", [] { return std::make_unique<PetalStrokeEffect>(); } },
     };
+
+    SxPropertySet saved (const Layer& layer)
+    {
+        SxPropertySet set;
+        layer.saveSettings (set, SaveOptions());
+        return set;
+    }
+
+    juce::String text (SxPropertySet set)
+    {
+        juce::String all;
+        const auto& p = set.getAllProperties();
+        for (int i = 0; i < p.size(); ++i)
+            all << p.getAllKeys()[i] << "=" << p.getAllValues()[i] << "\n";
+        return all;
+    }
 
     struct Sheet
     {
@@ -215,7 +229,7 @@ TEST_F (TouchStyles, PointillismRandomisationIsItsOwn)
 TEST_F (TouchStyles, BokehPinsItsShadowTuningEverywhere)
 {
     BokehImpastoEffect layer;
-    auto set = savedSettings (layer);
+    auto set = saved (layer);
     set.setFloat ("castShadowRelief", 0.2f);
     set.setFloat ("castShadowAO", 0.7f);
     BokehImpastoEffect loaded;
@@ -229,7 +243,7 @@ TEST_F (TouchStyles, BokehPinsItsShadowTuningEverywhere)
     // Even values set behind its back are saved pinned.
     loaded.getMacchiaSettings().castShadowRelief = 0.3f;
     loaded.getMacchiaSettings().castShadowCrown = 0.6f;
-    const auto again = savedSettings (loaded);
+    const auto again = saved (loaded);
     const char* keys[] = { "castShadowSoftness", "castShadowRelief", "castShadowAO", "castShadowCrown" };
     const float values[] = { 1.0f, 1.0f, 0.0f, 0.0f };
     for (size_t i = 0; i < 4; ++i)
@@ -286,7 +300,7 @@ TEST_F (TouchStyles, PetalDirectionKeysAndTheirDefaults)
     PetalStrokeEffect layer;
     layer.strokeDirectionStyle = PetalStrokeEffect::directional;
     layer.direction = 2.5f;
-    auto set = savedSettings (layer);
+    auto set = saved (layer);
     EXPECT_EQ (set.getIntValue ("strokeDirectionStyle", -1), 1);
     EXPECT_FLOAT_EQ (set.getFloatValue ("direction", -1.0f), 2.5f);
     const auto& keys = set.getAllProperties().getAllKeys();
@@ -384,11 +398,11 @@ TEST_F (TouchStyles, SaveLoadSaveIsIdentical)
             petal->strokeDirectionStyle = PetalStrokeEffect::directional;
             petal->direction = 4.25f;
         }
-        const auto once = savedSettings (*first);
+        const auto once = saved (*first);
         EXPECT_EQ (first->getClassName(), kind.name);
         auto second = kind.make();
         second->loadSettings (once, SaveOptions());
-        EXPECT_EQ (settingsText (savedSettings (*second)), settingsText (once));
+        EXPECT_EQ (text (saved (*second)), text (once));
     }
 }
 
@@ -399,7 +413,7 @@ TEST_F (TouchStyles, DamagedValuesLoadFinite)
         {
             SCOPED_TRACE (juce::String (kind.name) + " [" + damage + "]");
             auto layer = kind.make();
-            auto set = savedSettings (*layer);
+            auto set = saved (*layer);
             const auto keys = set.getAllProperties().getAllKeys();
             for (const auto& key : keys)
             {

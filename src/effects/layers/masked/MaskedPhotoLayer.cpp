@@ -9,7 +9,7 @@
 #include "imaging/pixels/AlphaRectOps.h"
 #include "imaging/storage/SxPropertySet.h"
 #include "layers/base/LayerCallback.h"
-#include "imaging/brushes/DabStamping.h"
+#include "layers/masks/DabStamping.h"
 #include "tools/SxBrushLineTool.h"
 #include "widgets/core/KitArtwork.h"
 #include "widgets/core/SxComponent.h"

@@ -313,8 +313,6 @@ void VelimoraEffect::controlChanged (juce::Component* source)
     }
     else if (name == "bristleStrengthSlider")
         redrawHandDabTextures();
-    else if (name == "strokeFillStyleSegment" && settings.strokeFillStyle == 2 && maskRecipe.Mode != 0)
-        AppServices::get().regeneratePaintingRecipe();   // a stale automatic mask is made for this photo
     else if (name == "addEllipseTool" && ellipseTool != nullptr)
     {
         addDefaultEllipse();

@@ -65,21 +65,17 @@ SxLabelSlider* VelimoraEffectPanel::makeSlider (const char* name, const char* ca
 }
 
 SxLabelSegmentController* VelimoraEffectPanel::makeSegment (const char* name, const char* caption, int& field,
-                                                           const juce::StringArray& texts, const juce::StringArray& tooltips)
+                                                           const juce::StringArray& texts)
 {
     auto* segment = new SxLabelSegmentController (name, caption, &field, 0, false);
     segment->listener = &effect;
     segment->setDefaultSegmentTooltip ({});
     for (auto& text : texts)
         segment->addSegments (text, 1);
-    if (! tooltips.isEmpty())
-        for (int i = 0; i < texts.size(); ++i)
-            segment->addSegmentTooltip (tooltips[i]);
     // The buttons take their widths when built: the row is as wide as the page's column.
     const auto* layout = page != nullptr ? page->getLayoutController() : nullptr;
     segment->setSize (juce::jmax (253, layout != nullptr ? layout->getWidth() : 0), 53);
     segment->buildSegments();
-    segment->setDefaultSegmentTooltip ({});
     segments.push_back (segment);
     return segment;
 }

@@ -55,10 +55,8 @@ public:
 
     SxComponent* getMaskHolder() const noexcept { return maskHolder; }
     SxLabelSlider* findSlider (const juce::String& name) const;
-    /** A bound segment row reporting to the layer, one segment per text; segment i shows tooltips[i]
-        (none past the list's end). */
-    SxLabelSegmentController* makeSegment (const char* name, const char* caption, int& field, const juce::StringArray& texts,
-                                           const juce::StringArray& tooltips = {});
+    /** A bound segment row reporting to the layer, one segment per text, no segment tooltips. */
+    SxLabelSegmentController* makeSegment (const char* name, const char* caption, int& field, const juce::StringArray& texts);
 
 protected:
     /** "Adjust", its tab pictures and the control column: the page's first steps. */

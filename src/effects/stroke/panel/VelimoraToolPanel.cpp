@@ -149,36 +149,6 @@ void VelimoraToolPanel::buildMaskModeControls()
     }
 }
 
-void VelimoraToolPanel::addMaskFillButtons()
-{
-    struct Side
-    {
-        SxBrushLineTool* tool;
-        juce::Button* clear;
-        juce::Button*& fill;
-        juce::Button*& invert;
-        const char *opacityName, *labelId, *fillName, *clearName, *invertName;
-    };
-    const Side sides[] = {
-        { brushOn, clearOn, fillOn, invertOn, "manualBrushOpacitySliderPaintOn", "maskLabel1", "fillButton1", "clearButton1", "invertButton1" },
-        { brushOff, clearOff, fillOff, invertOff, "manualBrushOpacitySliderPaintOff", "maskLabel2", "fillButton2", "clearButton2",
-          "invertButton2" },
-    };
-    for (const auto& side : sides)
-    {
-        if (side.tool == nullptr || side.clear == nullptr || side.fill != nullptr)
-            continue;
-        auto& panel = side.tool->getOptionPanel();
-        const juce::String opacity (side.opacityName), label (side.labelId), fill (side.fillName), clear (side.clearName);
-        addCaption (panel, "maskLabel", "Mask:", label, opacity + ".right + 5, 3, left + 42, top + 23");
-        side.fill = addGreyButton (panel, side.fillName, "Fill", "Fills in the entire image", label + ".right + 1, 5, left + 65, top + 20",
-                                   &effect);
-        setBoundsExpression (*side.clear, fill + ".right + 7, 5, left + 55, top + 20");
-        side.invert = addGreyButton (panel, side.invertName, "Invert", "Changes fill or brushed areas to the opposite",
-                                     clear + ".right + 7, 5, left + 55, top + 20", &effect);
-    }
-}
-
 void VelimoraToolPanel::buildDabModeControls()
 {
     auto& values = ManualBrushValues::shared();

@@ -1,4 +1,4 @@
-#include "imaging/brushes/DabStamping.h"
+#include "layers/masks/DabStamping.h"
 
 #include "imaging/brushes/SxCrackBrush.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
