@@ -146,12 +146,19 @@ TEST (OpenGLWindow, OpensFollowsResizeAndPassesARightClick)
         EXPECT_LT (red (belowCorner), 60);
 
         // A right click on the drawn area reaches the component as a right-button press and release.
+        // Other tests' windows share the display: a click another window took is clicked again.
         const auto target = area.getCentre();
-        XTestFakeMotionEvent (display, -1, target.x, target.y, CurrentTime);
-        XTestFakeButtonEvent (display, 3, True, CurrentTime);
-        XTestFakeButtonEvent (display, 3, False, CurrentTime);
-        XFlush (display);
-        EXPECT_TRUE (pumpUntil ([&] { return view.rightPresses > 0 && view.rightReleases > 0; }));
+        bool clicked = false;
+        for (int attempt = 0; attempt < 3 && ! clicked; ++attempt)
+        {
+            view.toFront (true);
+            XTestFakeMotionEvent (display, -1, target.x, target.y, CurrentTime);
+            XTestFakeButtonEvent (display, 3, True, CurrentTime);
+            XTestFakeButtonEvent (display, 3, False, CurrentTime);
+            XFlush (display);
+            clicked = pumpUntil ([&] { return view.rightPresses > 0 && view.rightReleases > 0; }, 4000);
+        }
+        EXPECT_TRUE (clicked);
         EXPECT_EQ (view.otherPresses, 0);
     }
 
