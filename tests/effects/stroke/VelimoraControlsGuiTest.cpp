@@ -289,6 +289,8 @@ TEST (VelimoraControls, AListChoiceIsOneUndoStepWithoutRenderingAtOnce)
     open.layer.setImageLists (overlayList, brushList);
     const auto names = getResourceNames ("Artistic_Overlay", false);
     ASSERT_GE (names.size(), 3);
+    // A new layer draws its overlay at random: start from another one than the choice.
+    open.layer.getSettings().overlayTextureFileName = names[0];
     // A choice with auto-close notifies three times; opening the list twice with the same index.
     for (int i = 0; i < 3; ++i)
         open.layer.imageListItemChosen (overlayList, 2);
