@@ -36,6 +36,18 @@ install(CODE "
   message(STATUS \"Installing: \${bin}/velimora-studio\")
 ")
 
+# The application's Info.plist and the filter plug-in's bundle.
+install(FILES ${PROJECT_BINARY_DIR}/Info.plist DESTINATION ${VELIMORA_APP_DIR})
+if(TARGET VelimoraStudioPlugin)
+  install(FILES ${PROJECT_BINARY_DIR}/${VELIMORA_PLUGIN_BUNDLE_PATH}/Contents/Info.plist
+          DESTINATION ${VELIMORA_APP_DIR}/${VELIMORA_PLUGIN_BUNDLE_PATH}/Contents)
+  install(TARGETS VelimoraStudioPlugin LIBRARY DESTINATION ${VELIMORA_APP_DIR}/${VELIMORA_PLUGIN_BUNDLE_PATH}/Contents/Linux)
+  # GIMP's program for the filter, beside the bundle.
+  if(TARGET velimora-studio-filter)
+    install(TARGETS velimora-studio-filter RUNTIME DESTINATION ${VELIMORA_APP_DIR}/PlugIns/velimora-studio-filter)
+  endif()
+endif()
+
 install(FILES ${linux_dir}/${VELIMORA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${linux_dir}/${VELIMORA_APP_ID}.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 install(FILES ${linux_dir}/${VELIMORA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

@@ -1,14 +1,26 @@
 // The settings of the brush-stroke effects (the base effect, the impression variant, the impressionist one,
-// the dab painter Macchia and its touch styles Pointillism, Bokeh Impasto and Petal Stroke), read from a
+// the dab painter Macchia, its touch styles Pointillism, Bokeh Impasto and Petal Stroke, its knife styles
+// Palette Knife, Flat Impasto, Oil Fusion and Macchia Fusion, the detail layers Macchia Detail, Oil
+// Detail and Oil Contours, and the glaze), read from a
 // property-set stream: their settings tables, stroke lists (dab blocks), point masks, selective mask,
-// density bands, mask recipe, shading and detail ellipses; each stored text also as a sprite sheet index.
+// density bands, mask recipe, shading and detail ellipses; each stored text also as a sprite sheet index,
+// and pairs of them as the tip indexes of a combined knife atlas.
 
 #include "FuzzSupport.h"
 
 #include "effects/family/BokehImpastoEffect.h"
+#include "effects/family/GlazeEffect.h"
 #include "effects/family/Macchia.h"
 #include "effects/family/PetalStrokeEffect.h"
 #include "effects/family/PointillismD.h"
+#include "effects/family/detail/MacchiaDetailEffect.h"
+#include "effects/family/detail/OilContoursEffect.h"
+#include "effects/family/detail/OilDetailEffect.h"
+#include "effects/family/fusion/MacchiaFusionEffect.h"
+#include "effects/family/fusion/OilFusionEffect.h"
+#include "effects/family/knife/FlatImpastoEffect.h"
+#include "effects/family/knife/KnifeAtlas.h"
+#include "effects/family/knife/PaletteKnifeEffect.h"
 #include "effects/stroke/ManualBrushValues.h"
 #include "effects/stroke/VelimoraEffect.h"
 #include "effects/stroke/impressionism/Impressionism.h"
@@ -18,6 +30,7 @@
 #include "gpu/dabs/sprites/SpriteSheet.h"
 #include "imaging/storage/SxPropertySet.h"
 
+#include <array>
 #include <memory>
 
 namespace
@@ -74,10 +87,41 @@ VELIMORA_FUZZ_SEEDS (stroke_effect)
                                  std::unique_ptr<VelimoraEffect> (new Macchia()),
                                  std::unique_ptr<VelimoraEffect> (new PointillismD()),
                                  std::unique_ptr<VelimoraEffect> (new BokehImpastoEffect()),
-                                 std::unique_ptr<VelimoraEffect> (new PetalStrokeEffect()) })
+                                 std::unique_ptr<VelimoraEffect> (new PetalStrokeEffect()),
+                                 std::unique_ptr<VelimoraEffect> (new PaletteKnifeEffect()),
+                                 std::unique_ptr<VelimoraEffect> (new FlatImpastoEffect()),
+                                 std::unique_ptr<VelimoraEffect> (new OilFusionEffect()),
+                                 std::unique_ptr<VelimoraEffect> (new MacchiaFusionEffect()),
+                                 std::unique_ptr<VelimoraEffect> (new MacchiaDetailEffect()),
+                                 std::unique_ptr<VelimoraEffect> (new OilDetailEffect()),
+                                 std::unique_ptr<VelimoraEffect> (new OilContoursEffect()) })
     {
         SxPropertySet stored;
         variant->saveSettings (stored, {});
+        seeds.push_back (FuzzSupport::bytesOf (stored));
+    }
+    // Oil Contours: an older contour-layer set (no "mBrushSize"), and stroke seeds out of range.
+    {
+        SxPropertySet legacy;
+        legacy.setFloat ("smoothing", 0.3f);
+        legacy.setFloat ("outlineSize", 0.8f);
+        legacy.setString ("contourSeed", "104729");
+        seeds.push_back (FuzzSupport::bytesOf (legacy));
+        for (const char* seed : { "-5", "1e12" })
+        {
+            OilContoursEffect contours;
+            SxPropertySet stored;
+            contours.saveSettings (stored, {});
+            stored.setString ("strokeVariationSeed", seed);
+            stored.setString ("contourDetail", "1.4");
+            seeds.push_back (FuzzSupport::bytesOf (stored));
+        }
+    }
+    {
+        GlazeEffect glaze;
+        glaze.glazeStyle = 3;
+        SxPropertySet stored;
+        glaze.saveSettings (stored, {});
         seeds.push_back (FuzzSupport::bytesOf (stored));
     }
     return seeds;
@@ -123,6 +167,46 @@ VELIMORA_FUZZ_TARGET (stroke_effect)
         PetalStrokeEffect effect;
         effect.loadSettings (set, {});
     }
+    ManualBrushValues::resetShared();
+    {
+        PaletteKnifeEffect effect;
+        effect.loadSettings (set, {});
+    }
+    ManualBrushValues::resetShared();
+    {
+        FlatImpastoEffect effect;
+        effect.loadSettings (set, {});
+    }
+    ManualBrushValues::resetShared();
+    {
+        OilFusionEffect effect;
+        effect.loadSettings (set, {});
+    }
+    ManualBrushValues::resetShared();
+    {
+        MacchiaFusionEffect effect;
+        effect.loadSettings (set, {});
+    }
+    ManualBrushValues::resetShared();
+    {
+        MacchiaDetailEffect effect;
+        effect.loadSettings (set, {});
+    }
+    ManualBrushValues::resetShared();
+    {
+        OilDetailEffect effect;
+        effect.loadSettings (set, {});
+    }
+    ManualBrushValues::resetShared();
+    {
+        OilContoursEffect effect;
+        effect.loadSettings (set, {});
+    }
+    ManualBrushValues::resetShared();
+    {
+        GlazeEffect effect;
+        effect.loadSettings (set, {});
+    }
 
     const auto& values = set.getAllProperties().getAllValues();
     const auto& keys = set.getAllProperties().getAllKeys();
@@ -134,6 +218,21 @@ VELIMORA_FUZZ_TARGET (stroke_effect)
             delete d;
         SpriteSheet sheet;
         sheet.loadIndex (new SxImageRgbaBytes (16, 16), values[i], 1.0f);
+    }
+
+    // The stored texts as the tip indexes of a combined knife atlas.
+    for (int i = 0; i + 1 < keys.size() && i < 8; i += 2)
+    {
+        std::array<KnifeAtlasPart, 2> parts;
+        for (int n = 0; n < 2; ++n)
+        {
+            parts[(size_t) n].name = n == 0 ? "PaletteKnife-1" : "Flat-1";
+            parts[(size_t) n].colour = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (9, 5));
+            parts[(size_t) n].normal = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (9, 5));
+            const auto text = values[i + n].toStdString();
+            parts[(size_t) n].index.replaceAll (text.data(), text.size());
+        }
+        buildKnifeAtlas (parts, i % 4 == 0);
     }
     return 0;
 }

@@ -19,6 +19,8 @@ packages=(
   clang libclang-rt-14-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev xvfb xauth cups fonts-dejavu-core python3-onnx python3-numpy
+  # the GIMP filter host: its plug-in library for the filter executable, GIMP itself for the road test
+  gimp libgimp2.0-dev
   # desktop integration checks (desktop entry, metainfo, file types)
   desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl
 )

@@ -1,4 +1,4 @@
-#include "BenchSupport.h"
+#include "AutoBenchSupport.h"
 
 #include "PaintScene.h"
 
@@ -26,22 +26,16 @@ namespace
     void analyseBesideImpressionism (benchmark::State& state)
     {
         maxTextureSize = getMaxTextureSize();
-        juce::TemporaryFile temporary;
-        const auto models = temporary.getFile();
-        models.createDirectory();
-        juce::File (VELIMORA_TEST_MODELS).getChildFile ("faces2022.onnx")
-            .copyFileTo (models.getChildFile (juce::String (ModelNames::faces) + ".onnx"));
-        setModelFolderOverride (models);
+        ScopedStandInModel standInFaces ("faces2022", ModelNames::faces);
 
         for (auto _ : state)
         {
-            auto photo = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (benchFixturePhoto ("messi5.jpg").getFullPathName()));
-            if (photo.get() == nullptr || photo->isEmpty())
+            auto photo = loadTwelveMegapixelPhoto();
+            if (photo.get() == nullptr)
             {
                 state.SkipWithError ("fixture photo missing");
                 return;
             }
-            photo->resize (4000, 3000, 1);
             const int W = photo->getWidth(), H = photo->getHeight();
 
             // The two passes alone, for the split (the analysis below runs them again, as the application does).
@@ -87,7 +81,6 @@ namespace
                          analysis, t1 - t0, (int) verdict.refined, p1 - p0, p2 - p1, t2 - t1, faceModel ? "stand-in model" : "no model",
                          t3 - t2, w, h, t4 - t3, t5 - t4, timings.total, analysis / timings.total);
         }
-        setModelFolderOverride (juce::File());
     }
 }
 

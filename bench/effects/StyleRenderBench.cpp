@@ -35,6 +35,16 @@ namespace
             { "Pointillism", { "PointillismD", "", {} } },
             { "Bokeh Impasto", { "BokehImpastoEffect", "", { { "paintGloss", "0.4" }, { "castShadowStrength", "0.5" } } } },
             { "Petal Stroke", { "PetalStrokeEffect", "", { { "paintGloss", "0.4" }, { "castShadowStrength", "0.5" } } } },
+            { "Palette Knife", { "PaletteKnifeEffect", "", { { "paintGloss", "0.3" }, { "castShadowStrength", "0.45" } } } },
+            { "Flat Impasto", { "FlatImpastoEffect", "", { { "paintGloss", "0.35" }, { "castShadowStrength", "0.3" } } } },
+            { "Oil Fusion", { "OilFusionEffect", "", { { "paintGloss", "0.4" }, { "castShadowStrength", "0.45" } } } },
+            { "Macchia Fusion", { "MacchiaFusionEffect", "", { { "paintGloss", "0.4" }, { "castShadowStrength", "0.45" } } } },
+            // The fine-detail layers over Macchia: many more, smaller dabs.
+            { "Oil Detail", { "OilDetailEffect", "Macchia", {} } },
+            { "Macchia Detail", { "MacchiaDetailEffect", "Macchia", {} } },
+            { "Oil Contours", { "OilContoursEffect", "Macchia", {} } },
+            { "Glaze", { "GlazeEffect", "Impressionism", {} } },
+            { "Glaze FX", { "GlazeSubLayer", "Impressionism", {} } },
             { "Canvas, Oil Study edge, underpainting", { "CanvasEffectV2", "", { { "edgeStyleMode", "3" }, { "oilStudyGroundStrength", "0.8" },
                                                                                { "oilStudyGroundStyle", "5" }, { "edgeVariation", "0.37" } } } },
         };
@@ -101,6 +111,10 @@ namespace
                 std::printf ("%-16s %d x %d: %6.2f s, %8zu dabs, ratio %.2f, per dab %.2f, peak %.0f MB (painting %.2f s, composite %.2f s)\n",
                              row.name, result->getWidth(), result->getHeight(), t.total, t.painting.dabs, ratio, perDabRatio,
                              peak, t.painting.total, t.composite);
+                // A layer over a painting: its own render against Impressionism's render.
+                if (row.style.under.isNotEmpty())
+                    std::printf ("%-16s own render %.2f s, %.2f of Impressionism's render\n", "", t.painting.total,
+                                 referencePainting > 0.0 ? t.painting.total / referencePainting : 0.0);
                 // The canvas layer's own share: its render and final pass against Impressionism's render.
                 const double canvas = t.canvasRender + t.canvas;
                 state.counters[(key + "_canvas_ratio").toStdString()] = referencePainting > 0.0 ? canvas / referencePainting : 0.0;

@@ -5,9 +5,15 @@
 #include "framework-adaptations/BoundsExpression.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "layers/stack/LayerManager.h"
+#include "online/SxProShareController.h"
+#include "online/news/SxNewsController.h"
+#include "online/notify/SxAdvertisementClass.h"
+#include "online/SxProShareSendToAppController.h"
 #include "tools/SxPanTool.h"
 #include "platform/document/GenericAppDocument.h"
 #include "widgets/activity/SxActivityContainer.h"
+#include "widgets/animation/EaseComponentAnimator.h"
+#include "panels/crop/CropController.h"
 #include "widgets/lookandfeel/SxMainLookAndFeel.h"
 
 namespace
@@ -31,10 +37,21 @@ GenericAppComponentLayers::GenericAppComponentLayers()
     setLookAndFeel (mainLookAndFeel.get());
     juce::LookAndFeel::setDefaultLookAndFeel (mainLookAndFeel.get());
     addMouseListener (this, true);
+    // Keys that no child takes reach the main component (the space bar's pan, the layers' keys).
+    setWantsKeyboardFocus (true);
 }
 
 GenericAppComponentLayers::~GenericAppComponentLayers()
 {
+    removePreferencesPanel();
+    endCrop();
+    preferencesAnimator.reset();
+    // The share call-out before the panel it shows; the Send To search is waited for.
+    shareCallOut.reset();
+    shareController.reset();
+    sendToController.reset();
+    notificationController.reset();
+    newsController.reset();
     // The window's parts go before the layers whose pages and tools they show.
     clearActiveTool();
     parts.owned.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/host/HostImageRecord.h"
 #include "app/photos/DocumentPhotos.h"
 #include "app/catalogue/LayerCatalogue.h"
 #include "app/window/MainWindowParts.h"
@@ -7,6 +8,8 @@
 #include "layers/base/LayerManagerCallback.h"
 #include "online/SxAdvertisementCallback.h"
 #include "online/SxNewsControllerCallback.h"
+#include "online/MakerAddresses.h"
+#include "online/SxProShareDialogCallback.h"
 #include "panels/LayerControllerDelegate.h"
 #include "panels/PresetManagerCallback.h"
 #include "app/saving/StandaloneImageSave.h"
@@ -27,8 +30,14 @@ class StaticImageLayer;
 class SxActivityContainer;
 class SxImageAlphaByte;
 class SxImageRgbaBytes;
+class SxAdvertisementClass;
+class SxNewsController;
 class SxPropertySet;
 class SxUndo;
+class SxProShareController;
+class SxProShareSendToAppController;
+class EaseComponentAnimator;
+class CropController;
 
 // The main component with the layer model and the widget kit: the layer manager it owns and answers as
 // callback, the kit's main look-and-feel, the activity overlay, the answers a layer gets about the
@@ -44,6 +53,7 @@ class GenericAppComponentLayers : public GenericAppComponent,
                                   public SxAdvertisementCallback,
                                   public SxNewsControllerCallback,
                                   public SxNamingDialogCallback,
+                                  public SxProShareDialogCallback,
                                   public juce::ComponentListener
 {
 public:
@@ -96,6 +106,8 @@ public:
     void previewRenderEnded (RenderThread& thread);
     /** The last composited preview at working size (held by the stack's caches), or nullptr. */
     SxImageRgbaBytes* getLastRender() const noexcept { return lastRender; }
+    /** How many renders have completed since start-up. */
+    int getCompletedRenders() const noexcept { return completedRenders; }
 
     /** Set by the host action replay and the one-shot host apply; while set no render thread starts. */
     bool previewRendersSuppressed = false;
@@ -182,15 +194,62 @@ public:
     void printImage() override;
     /** What saving takes from the opened photo: its file, resolution and EXIF record. */
     virtual StandaloneImageSave::Photo getPhotoForSaving() const;
+    juce::File getOpenedImageFile() const override { return photos.currentFile; }
 
     // SxControlChangedCallback: kit controls report like buttons.
     void controlChanged (juce::Component* source) override;
 
     // SxAdvertisementCallback, SxNewsControllerCallback
-    bool mayShowAdvertisement() override { return true; }
-    void openAdvertisementAddress (const juce::String& address) override { openUrl (address); }
-    void newsStateChanged (bool visible, int count) override { setNewsButtonState (visible, count); }
-    void openNewsAddress (const juce::String& address) override { openUrl (address); }
+    bool mayShowNotifications() override { return true; }
+    void openNotificationURL (const juce::String& address) override { openUrl (address); }
+    void newsStateChanged (int itemCount, int unreadCount) override { setNewsButtonState (itemCount > 0, unreadCount); }
+    void openNewsURL (const juce::String& address) override { openUrl (address); }
+
+    //==========================================================================================
+    // The share panel (saving/GenericAppComponentLayersSharing.cpp): "Save", "Social" and one "Send To..."
+    // entry per application the Send To search found, in a call-out from a button.
+
+    /** Builds and fills the panel when it is empty and shows it in a call-out pointing at the button,
+        280 wide and as high as its content, at most 450. */
+    virtual void showShareController (juce::Component* button);
+    /** Once the click has ended: the panel closes, then 0 saves the photo, 2 saves a preset, 100 to 199
+        send to that application. */
+    void performMenuAction (int id) override;
+    /** Closes the call-out and empties the panel for the next showing. */
+    void shareDialogFinished() override;
+    SxProShareController* getShareController() const noexcept { return shareController.get(); }
+    /** Made with the window (its search starts at once); nullptr before. */
+    SxProShareSendToAppController* getSendToController() const noexcept { return sendToController.get(); }
+    void createSendToController();
+    /** A product's own entries after the save entries; none here. */
+    virtual void addExtraMenuItems (SxProShareController& panel) { (void) panel; }
+    /** The action of entry id 3; nothing here. */
+    virtual void performExtraAction() {}
+    /** The entry ids acted on (0 .. 11, 100 .. 199); performMenuAction calls it once the panel has closed. */
+    virtual void performMenuActionNow (int id);
+    /** The e-mail sign-up dialog (entry id 11). */
+    virtual void showEmailSignup();
+
+    //==========================================================================================
+    // Buttons, tooltips, the preferences panel and the about box (window/GenericAppComponentLayersButtons.cpp).
+
+    /** Standalone, the save button opens the share panel's call-out; everything else the generic way. */
+    void buttonClicked (juce::Button* button) override;
+    /** The top bar's tooltips (the table of the layered frame), after updateExtraTooltips. */
+    void updateTooltips() override;
+    virtual void updateExtraTooltips() {}
+    /** Slides the preferences panel in; nothing while one is open. */
+    void showPreferences() override;
+    /** Slides it out; timer 601 removes it. False while it moves. */
+    bool closePreferencesPanel() override;
+    /** Timer 601: the panel leaves the modal state and is deleted. */
+    void removePreferencesPanel();
+    juce::Component* getPreferencesPanel() const noexcept { return preferencesPanel.get(); }
+    /** The about box, centred over the document area; it deletes itself on a click outside it. */
+    void showAboutBox() override;
+    void openProductsPage() override { openUrl (MakerAddresses::productsPage()); }
+    void openProductInfoPage() override { openUrl (MakerAddresses::productInfoPage()); }
+    static constexpr int preferencesRemovalTimer = 601;
 
     //==========================================================================================
     // Opening photos (photos/GenericAppComponentLayersPhotos.cpp).
@@ -219,6 +278,18 @@ public:
     virtual void restartUndoHistory();
 
     const DocumentPhotos& getPhotos() const noexcept { return photos; }
+
+    //==========================================================================================
+    // Cropping (photos/GenericAppComponentLayersCrop.cpp): the crop panel in a call-out from the crop
+    // button, over the photo as opened ("origBeforeEdit.tmp"); Apply cuts it and rebuilds the document.
+
+    void openCropPanel() override;
+    /** Cuts the untouched photo to the panel's rectangle and rebuilds the document from it; false, with
+        nothing changed, for an empty photo or a rectangle without area. */
+    bool applyCrop();
+    /** Closes the crop call-out; the photo stays as it is. */
+    void endCrop();
+    CropController* getCropController() const noexcept { return cropController.get(); }
 
     //==========================================================================================
     // Projects (projects/GenericAppComponentLayersProjects.cpp). A project file holds the stack (text
@@ -265,6 +336,8 @@ public:
     ColorHistory& getColorHistory() noexcept { return colorHistory; }
 
     static constexpr int projectSaveTimer = 303;
+    static constexpr int saveImageTimer = 1100;     // the save popover's "Save Image", 100 ms later
+    static constexpr int saveProjectTimer = 1101;   // its "Save Project"
 
     //==========================================================================================
     // Presets (presets/GenericAppComponentLayersPresets.cpp): ".pre" holds the whole stack, ".prel"
@@ -345,6 +418,66 @@ public:
     int recordedActionLength = 0;
 
     //==========================================================================================
+    // The host editor's image (host/GenericAppComponentLayersHost.cpp): the exchange files (or a plug-in
+    // job's), the host's colour profile, the replay of recorded settings and the result in the host's
+    // layout; the Photos editing mode.
+
+    /** Kinds 2, 9, 10 and 11: the host trades through the exchange files (or a plug-in job). */
+    bool isExchangeHost() const;
+    /** In a host mode: "TolvaneCommon" in the user data root (the Affinity sandboxes for 10 and 11). */
+    void chooseExchangeFolder() override;
+    /** Lightroom as parent: kind 4. Exchange kinds: the flag and image files must be there and whole
+        (else exit status 174); the name and action length are read. */
+    void openExchangeFolder() override;
+    /** Timer 8300: the whole image file read, the document built or the recorded settings replayed. */
+    void reloadExchangeImage() override;
+    /** Reads the image file: the photo (converted to sRGB), the host alpha and hostImage; outside a
+        plug-in job the file is deleted; then applyActionData. headerOnly reads the name and action length. */
+    void readExchangeImage (const std::string& path, bool headerOnly);
+    void convertFromHostProfile (SxImageRgbaBytes* image) override;
+    void convertToHostProfile (SxImageRgbaBytes* image) override;
+    /** Generic body: the original photo composited over the result through the mask, then the result's
+        alpha multiplied by the original's. */
+    void applyHostSelectionMask (SxImageRgbaBytes* result, SxImageRgbaBytes* original, SxImageAlphaByte* mask) override;
+    /** No recorded settings: the document from the default layers. Otherwise the stack is rebuilt from
+        the action file and applied at once. */
+    void applyActionData() override;
+    /** The result into hostImage.hostLayoutBuffer (selection mask, host profile, host layout). */
+    void convertToHostLayout (SxImageRgbaBytes* result);
+    /** The settings text: the stack (or the first layer's settings) and "EffectName", as the XML
+        document "actionData". */
+    std::string makeActionDataText() const;
+    /** The older write-back: result file, then the done file. False when either could not be written. */
+    bool writeExchangeResult();
+    /** "Quit or Apply?" in a host mode (false: not now); standalone "origBeforeEdit.tmp" goes (true). */
+    bool confirmQuitInHostMode() override;
+    /** Ends the process with status 174 (an exchange whose files are missing or damaged). */
+    [[noreturn]] virtual void endMissingExchange();
+    /** Photos documents handed over together: the editing mode, the photo opened, the settings file kept. */
+    bool openPhotosDocuments (const juce::StringArray& files) override;
+    void enterPhotosEditingMode() override;
+
+    HostImageRecord hostImage;
+    std::string exchangeName;
+    juce::String photosDataPath;
+    /** "savePhotoButton" of the Photos editing mode, or nullptr. */
+    std::unique_ptr<juce::Button> photosApplyButton;
+    /** The "Quit or Apply?" alert while it exists (it deletes itself). */
+    juce::Component::SafePointer<juce::Component> hostQuitAlert;
+    static constexpr int exchangeReadTimer = 8300;
+    static constexpr int photosDataTimer = 304;
+
+    //==========================================================================================
+    // Applying to the host (saving/GenericAppComponentLayersSaving.cpp).
+
+    /** Exchange hosts: full-size render, size check, host layout, the job or the older files, quit. */
+    void applyToExchangeHost();
+    /** Lightroom and Photos: the photo file rewritten (JPEG or TIFF) beside and renamed; ".photosData". */
+    void applyToPhotoFile();
+    /** An alert over the window (title "Velimora Studio Plugin"); tests count them. */
+    virtual void showHostAlert (const juce::String& text);
+
+    //==========================================================================================
     // The main window (window/GenericAppComponentLayersWindow.cpp): the user-interface build, its
     // layout, the ADJUST column and splitter, document controls, tooltips, tools and the randomize hint.
 
@@ -374,6 +507,11 @@ public:
     /** Down: the working photo in the view; up: the whole stack rendered again and shown. */
     void showUnpaintedPhoto (bool down) override;
     void setNewsButtonState (bool visible, int count) override;
+    void startNewsDownload() override;
+    void startNotificationDownload() override;
+    void showNewsPopover() override;
+    SxNewsController* getNewsController() const noexcept { return newsController.get(); }
+    SxAdvertisementClass* getNotificationController() const noexcept { return notificationController.get(); }
     void startRandomizeHints() override;
     void stopRandomizeHints() override;
     void layoutRandomizeHints() override;
@@ -425,6 +563,7 @@ private:
     std::unique_ptr<SxActivityContainer> activityOverlay;
     std::unique_ptr<SxUndo> undoHistory;
     SxImageRgbaBytes* lastRender = nullptr;
+    int completedRenders = 0;
     // The first completed render in host kind 8 has started timer 304.
     bool photoExtensionTimerStarted = false;
     // From the start of renderForSave to its end: preview requests and direct previews do nothing.
@@ -460,6 +599,20 @@ private:
     void setDocumentControlsEnabled (bool enabled, bool includingGetPhoto);
     void showLayerPages (Layer& layer);
     void installToolPanel (Layer& layer, bool showStripWhenEmpty);
+
+    std::unique_ptr<SxProShareController> shareController;
+    // News and notifications, children of zero size; they request nothing unless a server is configured.
+    std::unique_ptr<SxNewsController> newsController;
+    std::unique_ptr<SxAdvertisementClass> notificationController;
+    void buildOnlineControllers();
+    std::unique_ptr<SxProShareSendToAppController> sendToController;
+    std::unique_ptr<juce::Component> shareCallOut;
+    std::shared_ptr<SxControlChangedCallback> shareCallOutClosed;
+    std::unique_ptr<juce::Component> preferencesPanel;
+    std::unique_ptr<CropController> cropController;
+    std::unique_ptr<juce::Component> cropCallOut;
+    std::shared_ptr<SxControlChangedCallback> cropCallOutClosed;
+    std::unique_ptr<EaseComponentAnimator> preferencesAnimator;
 
     static constexpr int styleBrowserOpenedTimer = 201;
     MainWindowParts parts;

@@ -18,10 +18,8 @@ namespace
     // Grey of the colour bytes (blue, green, red order as OpenCV weighs them); alpha dropped.
     cv::Mat greyOf (const SxImageRgbaBytes& photo)
     {
-        const cv::Mat argb (photo.getHeight(), photo.getWidth(), CV_8UC4, photo.getData());
-        cv::Mat bgr (argb.size(), CV_8UC3);
-        const int order[] = { 3, 0, 2, 1, 1, 2 };
-        cv::mixChannels (&argb, 1, &bgr, 1, order, 3);
+        cv::Mat bgr;
+        photoToBgr (photo, bgr);
         cv::Mat grey;
         cv::cvtColor (bgr, grey, cv::COLOR_BGR2GRAY);
         return grey;
@@ -32,6 +30,14 @@ namespace
         for (int y = 0; y < mask.getHeight(); ++y)
             std::memcpy (mask.getRow (y), result.ptr<uint8_t> (y), (size_t) mask.getWidth());
     }
+}
+
+void photoToBgr (const SxImageRgbaBytes& photo, cv::Mat& bgr)
+{
+    const cv::Mat argb (photo.getHeight(), photo.getWidth(), CV_8UC4, photo.getData());
+    bgr.create (argb.size(), CV_8UC3);
+    const int order[] = { 3, 0, 2, 1, 1, 2 };
+    cv::mixChannels (&argb, 1, &bgr, 1, order, 3);
 }
 
 void cannyEdgeMask (const SxImageRgbaBytes* photo, SxImageAlphaByte* mask)

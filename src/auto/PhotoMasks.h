@@ -1,7 +1,11 @@
 #pragma once
 
+namespace cv { class Mat; }
 class SxImageAlphaByte;
 class SxImageRgbaBytes;
+
+// The photo's colour bytes as an 8-bit blue, green, red matrix of its size; alpha dropped.
+void photoToBgr (const SxImageRgbaBytes& photo, cv::Mat& bgr);
 
 // Two-level masks (0 or 255) of a photo. Nothing happens without both images; mask is written only
 // when it has the photo's exact size.

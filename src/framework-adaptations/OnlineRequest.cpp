@@ -35,6 +35,12 @@ OnlineRequest& OnlineRequest::withUpload (Upload upload)
     return *this;
 }
 
+OnlineRequest& OnlineRequest::withResponseLimit (size_t bytes)
+{
+    responseLimit = bytes;
+    return *this;
+}
+
 juce::String OnlineRequest::getServerHost()
 {
     return VELIMORA_WEB_HOST;
@@ -112,7 +118,7 @@ std::unique_ptr<juce::InputStream> OnlineRequest::send (bool usePost, const Post
     // No "Expect: 100-continue" round trip before larger bodies.
     headerList = curl_slist_append (headerList, "Expect:");
 
-    OnlineTransfer transfer (maxResponseBytes);
+    OnlineTransfer transfer (responseLimit);
     const auto address = url.toString (! usePost);
     const auto userAgent = juce::String ("curl/") + curl_version_info (CURLVERSION_NOW)->version;
     curl_easy_setopt (curl, CURLOPT_URL, address.toRawUTF8());
@@ -120,6 +126,9 @@ std::unique_ptr<juce::InputStream> OnlineRequest::send (bool usePost, const Post
     curl_easy_setopt (curl, CURLOPT_USERAGENT, userAgent.toRawUTF8());
     curl_easy_setopt (curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt (curl, CURLOPT_MAXREDIRS, 5L);
+    // Only web addresses, also after a redirect (never "file:" or another scheme the library knows).
+    curl_easy_setopt (curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt (curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     if (usePost)
     {
         curl_easy_setopt (curl, CURLOPT_POST, 1L);

@@ -24,6 +24,8 @@ public:
     explicit OnlineRequest (juce::URL address);
 
     OnlineRequest& withUpload (Upload upload);
+    // Refuses answers longer than this (maxResponseBytes unless set).
+    OnlineRequest& withResponseLimit (size_t bytes);
 
     // The host name the POST host line names.
     static juce::String getServerHost();
@@ -58,4 +60,5 @@ private:
 
     juce::URL url;
     std::vector<Upload> uploads;
+    size_t responseLimit = maxResponseBytes;
 };

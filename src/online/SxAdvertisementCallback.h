@@ -2,12 +2,12 @@
 
 #include <juce_core/juce_core.h>
 
-// The notification component's owner: whether notifications may show now, and opening their addresses.
+// The notification controller's owner: whether notifications may show, and opening their web pages.
 class SxAdvertisementCallback
 {
 public:
     virtual ~SxAdvertisementCallback() = default;
 
-    virtual bool mayShowAdvertisement() { return true; }
-    virtual void openAdvertisementAddress (const juce::String& address) { (void) address; }
+    virtual bool mayShowNotifications() { return true; }
+    virtual void openNotificationURL (const juce::String& address) { (void) address; }
 };

@@ -1,21 +1,35 @@
 #include "panels/PresetManagerCategory.h"
 
+#include "core/services/AppServices.h"
 #include "framework-adaptations/BoundsExpression.h"
-#include "panels/PresetFolders.h"
 #include "panels/PresetImageListCategory.h"
 #include "panels/PresetManagerCallback.h"
 #include "panels/PresetSegmentController.h"
-#include "widgets/core/SxComponent.h"
+#include "panels/browser/PresetGroupButton.h"
 #include "widgets/buttons/SxImageButton.h"
 #include "widgets/core/KitArtwork.h"
 #include "widgets/core/PackedColor.h"
+#include "widgets/core/SxComponent.h"
+#include "widgets/dialogs/SxNamingDialog.h"
+#include "widgets/layout/SxScroller.h"
+#include "widgets/popover/SxPopoverComboBox.h"
 #include "widgets/simple/SxColorComponent.h"
 #include "widgets/simple/SxLabel.h"
 
 namespace
 {
-    constexpr int closedTimer = 200, openedTimer = 201;
+    const char* const lastFolderKey = "LastPresetFolder";
+    const char* const lastCategoryKey = "LastPresetCategory";
 
+    SxImageButton* makeImageButton (const juce::String& name, const char* normalName, const char* pressedName)
+    {
+        auto* button = new SxImageButton (name);
+        const auto normal = KitArtwork::load (normalName);
+        const auto pressed = KitArtwork::load (pressedName);
+        button->setImages (false, true, true, normal, 1.0f, juce::Colours::transparentBlack, normal, 1.0f,
+                           juce::Colours::transparentBlack, pressed, 1.0f, juce::Colours::transparentBlack, 0.0f);
+        return button;
+    }
 }
 
 PresetManagerCategory::PresetManagerCategory()
@@ -27,43 +41,75 @@ PresetManagerCategory::~PresetManagerCategory()
 {
     stopTimer (closedTimer);
     stopTimer (openedTimer);
+    stopTimer (writeProjectTimer);
+    stopTimer (openProjectTimer);
+    closeGroupPopover();
+    if (presetScroller != nullptr)
+        presetScroller->setViewedComponent (nullptr, false);
+    delete barHolder;
     deleteAllChildren();
 }
 
-juce::Array<juce::File> PresetManagerCategory::getCategoryFolders() const
+//==============================================================================================
+// Folders
+
+juce::Array<juce::File> PresetManagerCategory::getCategoryFolders()
 {
-    auto folders = PresetFolders::visibleEntries (effectPresetsFolder, "*", juce::File::findDirectories);
-    std::sort (folders.begin(), folders.end(), [] (const juce::File& a, const juce::File& b)
-    {
-        return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0;
-    });
-    return folders;
+    tree.root = effectPresetsFolder;
+    if (tree.getSignature().isEmpty())
+        tree.scan();
+    return tree.getCategories();
 }
 
 juce::File PresetManagerCategory::getCurrentPresetFolder() const
 {
-    const auto folders = getCategoryFolders();
-    if (folders.isEmpty())
-        return effectPresetsFolder;
-    int index = 0;
-    if (settings != nullptr)
-    {
-        const auto stored = settings->getValue ("LastPresetCategory").getLargeIntValue();
-        if (stored >= 0 && stored < folders.size())
-            index = (int) stored;
-    }
-    return folders[index];
+    return presetList != nullptr ? presetList->getFolder() : effectPresetsFolder;
 }
+
+void PresetManagerCategory::setProjectsEnabled (bool shouldOffer)
+{
+    tree.projectsEnabled = shouldOffer;
+    if (presetList != nullptr)
+        presetList->projectsEnabled = shouldOffer;
+}
+
+bool PresetManagerCategory::showsProjects() const
+{
+    return tree.projectsEnabled && presetList != nullptr
+           && presetList->getFolder().getFileName() == PresetFolderTree::projectsFolderName;
+}
+
+void PresetManagerCategory::setListFolder (const juce::File& folder)
+{
+    if (presetList != nullptr)
+        presetList->setFolder (folder);
+}
+
+void PresetManagerCategory::storeLastPresetFolder (const juce::File& folder)
+{
+    if (settings == nullptr)
+        return;
+    const auto relative = tree.getRelativeFolderPath (folder);
+    if (settings->getValue (lastFolderKey) != relative)
+    {
+        settings->setValue (lastFolderKey, relative);
+        settings->saveIfNeeded();
+    }
+}
+
+//==============================================================================================
+// Building
 
 void PresetManagerCategory::buildPanel()
 {
+    tree.root = effectPresetsFolder;
     if (built)
     {
-        if (presetList != nullptr)
-            presetList->setFolder (getCurrentPresetFolder());
+        refresh();
         return;
     }
     built = true;
+    tree.scan();
 
     auto* background = new SxColorComponent();
     background->setColor (packedFromColour (juce::Colour (77, 77, 77)));
@@ -71,47 +117,57 @@ void PresetManagerCategory::buildPanel()
     addAndMakeVisible (background);
     setBoundsExpression (*background, "0, 0, left + parent.width, top + parent.height");
 
+    mainInside = new SxComponent ({});
+    mainInside->setComponentID ("mainInsideComponent");
+    addAndMakeVisible (mainInside);
+    setBoundsExpression (*mainInside, "0, 0, left + parent.width, top + parent.height");
+
     auto* tabBar = new SxColorComponent();
     tabBar->setComponentID ("presetTabBarBackground");
     tabBar->setColor (packedFromColour (juce::Colour (58, 58, 58)));
-    addAndMakeVisible (tabBar);
+    mainInside->addAndMakeVisible (tabBar);
     setBoundsExpression (*tabBar, "0, 0, left + parent.width, top + " + juce::String (listTop));
 
-    // The bar of preset folders; with a layer stack a "PRESETS" caption takes its place.
-    auto* barParent = new SxComponent ({});
-    barParent->setComponentID ("scrollerParent");
-    addAndMakeVisible (barParent);
-    setBoundsExpression (*barParent, "60, 0, left + parent.width-60-110, top + " + juce::String (listTop));
-    categoryBar = new PresetSegmentController (true);
-    categoryBar->setName ("presetSegmentController");
-    categoryBar->callback = this;
-    barParent->addAndMakeVisible (categoryBar);
-    setBoundsExpression (*categoryBar, "0, 0, left + parent.width, top + parent.height");
-    const auto tile = KitArtwork::load ("preset_tile_png");
-    const auto pressedTile = KitArtwork::load ("preset_tile_pressed_png");
-    for (auto& folder : getCategoryFolders())
-        categoryBar->addSegment (tile, tile, pressedTile, folder.getFileName());
-    categoryBar->layoutSegments();
-    const auto current = getCategoryFolders().indexOf (getCurrentPresetFolder());
-    if (current >= 0)
-        categoryBar->setSelectedIndex (current);
-    barParent->setVisible (! usesLayerStack);
+    scrollerParent = new SxComponent ({});
+    scrollerParent->setComponentID ("scrollerParent");
+    mainInside->addAndMakeVisible (scrollerParent);
+    setBoundsExpression (*scrollerParent, "60, 0, left + parent.width-60-150, top + " + juce::String (listTop));
+
+    presetScroller = new SxScroller ("PresetScroller");
+    presetScroller->setComponentID ("PresetScrollerComponent");
+    presetScroller->horizontal = true;
+    presetScroller->horizontalWheel = true;
+    presetScroller->setScrollBarsShown (false, false);
+    scrollerParent->addAndMakeVisible (presetScroller);
+    presetScroller->setBounds (0, 0, 32, listTop);
+    barHolder = new juce::Component ("presetBarHolder");
+    barHolder->setSize (32, listTop);
+    presetScroller->setViewedComponent (barHolder, false);
+    barHolder->addMouseListener (presetScroller, true);
+
+    leftArrow = makeImageButton ("leftArrowButton", "preset_left_arrow_png", "preset_left_arrow_pressed_png");
+    rightArrow = makeImageButton ("rightArrowButton", "preset_right_arrow_png", "preset_right_arrow_pressed_png");
+    for (auto* arrow : { leftArrow, rightArrow })
+    {
+        arrow->addListener (this);
+        mainInside->addChildComponent (arrow);
+    }
+    setBoundsExpression (*leftArrow, "scrollerParent.left - 30, 0, left + 30, top + " + juce::String (listTop));
+    setBoundsExpression (*rightArrow, "scrollerParent.right, 0, left + 30, top + " + juce::String (listTop));
 
     presetList = new PresetImageListCategory();
     presetList->callback = this;
+    presetList->setSettings (settings);
+    presetList->projectsEnabled = tree.projectsEnabled;
+    presetList->projectExtension = projectExtension ? projectExtension() : juce::String();
+    presetList->hasWorkingImage = [this] { return hasWorkingImage && hasWorkingImage(); };
+    presetList->setOpaque (true);
     addAndMakeVisible (presetList);
     setBoundsExpression (*presetList, "0, " + juce::String (listTop) + ", left + parent.width, top + " + juce::String (listHeight));
 
-    if (usesLayerStack)
-    {
-        auto* title = new SxLabel ({}, "PRESETS");
-        title->setFont (juce::Font (15.0f));
-        title->setJustificationType (juce::Justification::centred);
-        title->setColour (juce::Label::textColourId, juce::Colour (160, 160, 160));
-        title->setInterceptsMouseClicks (false, false);
-        addAndMakeVisible (title);
-        setBoundsExpression (*title, "parent.width / 2 - 40, 0, left + 80, 30");
-    }
+    groupButton = new PresetGroupButton();
+    groupButton->addListener (this);
+    mainInside->addChildComponent (groupButton);
 
     struct Spec { const char* name; const char* bounds; const char* tooltip; };
     const Spec buttons[] = {
@@ -122,44 +178,420 @@ void PresetManagerCategory::buildPanel()
     };
     for (auto& spec : buttons)
     {
-        auto* button = new SxImageButton (spec.name);
         const bool add = juce::String (spec.name) == "addPresetButton";
-        const auto normal = KitArtwork::load (add ? "layer_add_normal_png" : "layer_remove_normal_png");
-        const auto pressed = KitArtwork::load (add ? "layer_add_pressed_png" : "layer_remove_pressed_png");
-        button->setImages (false, true, true, normal, 1.0f, juce::Colours::transparentBlack, normal, 1.0f,
-                           juce::Colours::transparentBlack, pressed, 1.0f, juce::Colours::transparentBlack, 0.0f);
+        auto* button = makeImageButton (spec.name, add ? "layer_add_normal_png" : "layer_remove_normal_png",
+                                        add ? "layer_add_pressed_png" : "layer_remove_pressed_png");
         button->setTooltip (spec.tooltip);
         button->addListener (this);
         addAndMakeVisible (button);
         setBoundsExpression (*button, spec.bounds);
     }
 
-    presetList->setFolder (getCurrentPresetFolder());
+    rebuildCategoryBar();
+    groupButton->toFront (false);
+    showFirstFolder();
 }
 
-void PresetManagerCategory::setEnabled (bool enabled)
+void PresetManagerCategory::showFirstFolder()
 {
-    juce::Component::setEnabled (enabled);
-    if (categoryBar != nullptr)
-        categoryBar->setEnabled (enabled);
-}
+    juce::File remembered;
+    if (settings != nullptr && (usesLayerStack || tree.hasGroups()))
+        remembered = tree.resolveFolder (settings->getValue (lastFolderKey));
 
-void PresetManagerCategory::segmentChanged (int index, PresetSegmentController*, juce::Button*)
-{
-    const auto folders = getCategoryFolders();
-    if (index < 0 || index >= folders.size() || presetList == nullptr)
+    // With nothing remembered a first start shows presets, not the empty "Projects" folder.
+    const auto firstShown = [this] (const juce::Array<juce::File>& folders)
+    {
+        return tree.projectsEnabled && folders.size() > 1
+                   && folders[0].getFileName() == PresetFolderTree::projectsFolderName ? 1 : 0;
+    };
+    if (tree.hasGroups())
+    {
+        const int group = remembered == juce::File() ? -1 : tree.findGroup (remembered, true);
+        selectGroup (group >= 0 ? group : firstShown (tree.getGroups()), false, remembered, false);
         return;
+    }
+    if (tree.getCategories().isEmpty())
+    {
+        setListFolder (effectPresetsFolder);
+        return;
+    }
+    int index = remembered == juce::File() ? -1 : tree.findCategory (remembered, true);
+    if (remembered == juce::File() && usesLayerStack && settings != nullptr)
+    {
+        const int stored = settings->getIntValue (lastCategoryKey, 0);
+        index = stored > 0 && stored < tree.getCategories().size() ? stored : -1;
+    }
+    showCategory (index >= 0 ? index : firstShown (tree.getCategories()), false, false);
+}
+
+void PresetManagerCategory::refresh()
+{
+    const auto current = getCurrentPresetFolder();
+    const auto before = tree.getSignature();
+    if (tree.scan() == before)
+    {
+        if (presetList != nullptr)
+            presetList->rebuild();
+        return;
+    }
+    if (! tree.hasGroups())
+    {
+        rebuildCategoryBar();
+        if (! tree.getCategories().isEmpty())
+            showCategory (juce::jmax (0, tree.findCategory (current, true)), false, false);
+        else
+            setListFolder (effectPresetsFolder);
+        return;
+    }
+    selectGroup (juce::jmax (0, tree.findGroup (current, true)), false, current, false);
+}
+
+void PresetManagerCategory::rebuildCategoryBar()
+{
+    if (barHolder == nullptr)
+        return;
+    delete categoryBar;
+    categoryBar = new PresetSegmentController (true);
+    categoryBar->setName ("presetSegmentController");
+    categoryBar->callback = this;
+    categoryBar->sizeToText = true;
+    barHolder->addAndMakeVisible (categoryBar);
+    categoryBar->setBounds (0, 0, 32, listTop);
+    const auto tile = KitArtwork::load ("preset_tile_png");
+    const auto pressedTile = KitArtwork::load ("preset_tile_pressed_png");
+    for (auto& folder : tree.getCategories())
+        categoryBar->addSegment (tile, tile, pressedTile, folder.getFileName());
+    categoryBar->layoutSegments();
+    categoryBar->setEnabled (enabled);
+    barHolder->setSize (juce::jmax (1, categoryBar->getTotalWidth()), listTop);
+    categoryBar->setBounds (barHolder->getLocalBounds());
+    barHolder->setVisible (true);
+    presetScroller->setViewPosition (0, 0);
+    layoutGroupRow();
+}
+
+void PresetManagerCategory::resized()
+{
+    if (scrollerParent != nullptr && presetScroller != nullptr && barHolder != nullptr)
+        layoutGroupRow();
+}
+
+void PresetManagerCategory::layoutGroupRow()
+{
+    if (scrollerParent == nullptr || groupButton == nullptr)
+        return;
+    juce::StringArray names;
+    for (auto& group : tree.getGroups())
+        names.add (group.getFileName());
+    const int width = PresetGroupButton::widthForNames (names);
+    groupButton->setVisible (tree.hasGroups());
+    setBoundsExpression (*groupButton, "0, 0, left + " + juce::String (width) + ", top + " + juce::String (listTop));
+
+    const int margin = tree.hasGroups() ? width + 30 : 60;
+    setBoundsExpression (*scrollerParent, juce::String (margin) + ", 0, left + parent.width - " + juce::String (margin + 133)
+                                              + ", top + " + juce::String (listTop));
+    scrollerParent->setVisible (! tree.getCategories().isEmpty());
+
+    const int holderWidth = barHolder->getWidth();
+    if (holderWidth < scrollerParent->getWidth())
+        presetScroller->setBounds ((scrollerParent->getWidth() - holderWidth) / 2, 0, holderWidth, listTop);
+    else
+        presetScroller->setBounds (0, 0, scrollerParent->getWidth(), listTop);
+    updateArrowButtons();
+}
+
+void PresetManagerCategory::updateArrowButtons()
+{
+    if (presetScroller == nullptr || leftArrow == nullptr)
+        return;
+    const int range = barHolder->getWidth() - presetScroller->getViewWidth();
+    const bool shown = scrollerParent->isVisible() && range > 0;
+    const int x = presetScroller->getViewPositionX();
+    leftArrow->setVisible (shown && x > 0);
+    rightArrow->setVisible (shown && x < range);
+}
+
+//==============================================================================================
+// Categories and groups
+
+void PresetManagerCategory::scrollBarTo (int index)
+{
+    if (presetScroller == nullptr || categoryBar == nullptr)
+        return;
+    const int x = (int) (categoryBar->getSegmentX (index) + categoryBar->getSegmentWidth (index) * 0.5)
+                  - presetScroller->getViewWidth() / 2;
+    presetScroller->animateScrollTo ({ x, 0 }, false, true);
+}
+
+void PresetManagerCategory::showCategory (int index, bool remember, bool notify)
+{
+    if (categoryBar == nullptr || index < 0 || index >= juce::jmin (tree.getCategories().size(), categoryBar->getNumSegments()))
+        return;
+    categoryBar->setSelectedIndex (index);
+    scrollBarTo (index);
+    const auto folder = tree.getCategories()[index];
+    setListFolder (folder);
+    if (remember && settings != nullptr)
+    {
+        settings->setValue (lastCategoryKey, index);
+        storeLastPresetFolder (folder);
+    }
+    if (notify && callback != nullptr)
+        callback->presetFolderChanged (index, 0, true);
+}
+
+void PresetManagerCategory::selectGroup (int index, bool remember, const juce::File& folder, bool notify)
+{
+    if (! tree.hasGroups() || presetList == nullptr)
+        return;
+    tree.setCurrentGroup (index);
+    const auto group = tree.getGroups()[tree.getCurrentGroup()];
+    groupButton->setButtonText (group.getFileName());
+    groupButton->setTooltip ("Preset group: " + group.getFileName() + ". Click to choose another group.");
+    rebuildCategoryBar();
+
+    if (! tree.getCategories().isEmpty())
+    {
+        auto target = folder;
+        if (target == juce::File() && settings != nullptr && settings->getValue (lastFolderKey).isNotEmpty())
+            target = effectPresetsFolder.getChildFile (settings->getValue (lastFolderKey));
+        showCategory (juce::jmax (0, tree.findCategory (target, true)), remember, notify);
+        return;
+    }
+    setListFolder (group);
+    if (remember)
+        storeLastPresetFolder (group);
+    if (notify && callback != nullptr)
+        callback->presetFolderChanged (0, 0, true);
+}
+
+void PresetManagerCategory::showFolder (const juce::File& folder, bool notify)
+{
+    if (! built)
+        buildPanel();
+    const int group = tree.findGroup (folder, false);
+    if (group >= 0 && group != tree.getCurrentGroup())
+    {
+        selectGroup (group, true, folder, notify);
+        return;
+    }
+    if (group >= 0 && tree.getCategories().isEmpty())
+    {
+        const auto groupFolder = tree.getGroups()[group];
+        setListFolder (groupFolder);
+        storeLastPresetFolder (groupFolder);
+        if (notify && callback != nullptr)
+            callback->presetFolderChanged (0, 0, true);
+        return;
+    }
+    const int index = tree.findCategory (folder, false);
+    if (index < 0)
+        return;
+    if (notify && categoryBar != nullptr && index < categoryBar->getNumSegments())
+        segmentChanged (index, categoryBar, categoryBar->getSegment (index));
+    else
+        showCategory (index, true, notify);
+}
+
+void PresetManagerCategory::selectFolder (const juce::String& nameOrPath)
+{
+    const auto folder = tree.resolveFolder (nameOrPath);
+    if (folder != juce::File())
+        showFolder (folder, true);
+}
+
+void PresetManagerCategory::setEnabled (bool shouldBeEnabled)
+{
+    enabled = shouldBeEnabled;
+    if (categoryBar != nullptr)
+        categoryBar->setEnabled (shouldBeEnabled);
+    if (groupButton != nullptr)
+        groupButton->setEnabled (shouldBeEnabled);
+    for (auto* name : { "addPresetButton", "removePresetButton" })
+        for (auto* child : getChildren())
+            if (child->getName() == name)
+                child->setEnabled (shouldBeEnabled);
+}
+
+void PresetManagerCategory::segmentChanged (int index, PresetSegmentController* bar, juce::Button*)
+{
+    if (! enabled || bar != categoryBar || categoryBar == nullptr)
+        return;
+    scrollBarTo (index);
     if (settings != nullptr)
-        settings->setValue ("LastPresetCategory", index);
-    presetList->setFolder (folders[index]);
+    {
+        settings->setValue (lastCategoryKey, index);
+        if (index >= 0 && index < tree.getCategories().size())
+            settings->setValue (lastFolderKey, tree.getRelativeFolderPath (tree.getCategories()[index]));
+        settings->saveIfNeeded();
+    }
+    if (index >= 0 && index < tree.getCategories().size())
+    {
+        categoryBar->setSelectedIndex (index);
+        setListFolder (tree.getCategories()[index]);
+    }
     if (callback != nullptr)
         callback->presetFolderChanged (index, 0, true);
 }
 
+//==============================================================================================
+// The group list
+
+int PresetManagerCategory::groupItemHeight (int buttonTop, int buttonHeight, int windowHeight, int groupCount)
+{
+    const int space = (juce::jmax (windowHeight - (buttonTop + buttonHeight), buttonTop) - 48) / juce::jmax (1, groupCount);
+    return space < 25 ? 22 : juce::jmin (space, 29) - 3;
+}
+
+int PresetManagerCategory::groupListWidth (const juce::StringArray& names)
+{
+    const juce::Font font (14.0f);
+    int widest = 0;
+    for (auto& name : names)
+        widest = juce::jmax (widest, juce::roundToInt (std::ceil (font.getStringWidthFloat (name))));
+    return widest > 69 ? juce::jmin (widest, 200) + 40 : 110;
+}
+
+void PresetManagerCategory::closeGroupPopover()
+{
+    if (groupPopover == nullptr)
+        return;
+    auto* popover = groupPopover;
+    groupPopover = nullptr;
+    popover->callback = nullptr;
+    if (auto* callOut = popover->getCallOut())
+        AppServices::get().dismissModalPanel (callOut);
+    delete popover;
+}
+
+void PresetManagerCategory::showGroupPopover()
+{
+    if (! tree.hasGroups() || groupButton == nullptr || ! enabled)
+        return;
+    closeGroupPopover();
+    const int count = tree.getGroups().size();
+    int itemHeight = 26;
+    if (auto* window = groupButton->getTopLevelComponent(); window != nullptr && window != groupButton)
+    {
+        const int top = window->getLocalPoint (groupButton, juce::Point<int>()).y;
+        itemHeight = groupItemHeight (top, groupButton->getHeight(), window->getHeight(), count);
+    }
+    juce::StringArray names;
+    for (auto& group : tree.getGroups())
+        names.add (group.getFileName());
+
+    groupPopover = new SxPopoverComboBox ("presetGroupList", groupListWidth (names), count * (itemHeight + 3), 0);
+    groupPopover->setItemHeight (itemHeight);
+    groupPopover->callback = this;
+    for (int i = 0; i < count; ++i)
+        groupPopover->addItem (names[i], 14, i == tree.getCurrentGroup() ? juce::Colour (0, 186, 202) : juce::Colour (250, 250, 250));
+    groupPopover->showPopover (groupButton);
+}
+
+void PresetManagerCategory::itemSelected (SxPopoverComboBox* popover, int index)
+{
+    if (popover != groupPopover)
+        return;
+    groupPopover = nullptr;   // it frees itself once this report has returned
+    if (index >= 0 && index < tree.getGroups().size() && index != tree.getCurrentGroup())
+        selectGroup (index, true, {}, true);
+}
+
+void PresetManagerCategory::popoverDismissed (SxPopoverComboBox* popover)
+{
+    if (popover == groupPopover)
+        groupPopover = nullptr;
+}
+
+//==============================================================================================
+// Buttons, presets and projects
+
+void PresetManagerCategory::buttonClicked (juce::Button* button)
+{
+    if (button == groupButton)
+    {
+        showGroupPopover();
+        return;
+    }
+    const auto name = button->getName();
+    if (name == "addPresetButton")
+    {
+        if (isTimerRunning (writeProjectTimer))
+            return;
+        if (showsProjects())
+            new SxNamingDialog ("PresetSaveDialog", this, "Save Project");
+        else if (showSavePresetDialog)
+            showSavePresetDialog();
+    }
+    else if (name == "removePresetButton")
+    {
+        if (presetList != nullptr)
+        {
+            presetList->heartsSuppressed = true;
+            presetList->toggleEditMode();
+        }
+    }
+    else if ((name == "leftArrowButton" || name == "rightArrowButton") && presetScroller != nullptr && barHolder != nullptr)
+    {
+        const int view = presetScroller->getViewWidth();
+        const int step = juce::jmax (60, 4 * view / 5);
+        const int target = presetScroller->getViewPositionX() + (name == "leftArrowButton" ? -step : step);
+        presetScroller->animateScrollTo ({ juce::jlimit (0, juce::jmax (0, barHolder->getWidth() - view), target), 0 }, false, true);
+    }
+}
+
+void PresetManagerCategory::namingDialogFinished (const juce::String& name, SxNamingDialog*)
+{
+    if (name.isEmpty() || presetList == nullptr || ! writeProject)
+        return;
+    const auto extension = projectExtension ? projectExtension() : juce::String ("tvpp");
+    pendingProject = presetList->getFolder().getChildFile (name + "." + extension);
+    if (pendingProject.existsAsFile())
+    {
+        juce::Component::SafePointer<PresetManagerCategory> self (this);
+        juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::InfoIcon, "Replace Project?",
+                                            "You already have a project named \"" + name + "\". Would you like to replace it?",
+                                            {}, {}, this,
+                                            juce::ModalCallbackFunction::create ([self] (int result)
+                                            {
+                                                if (self != nullptr)
+                                                    self->replaceProjectAnswered (result);
+                                            }));
+        return;
+    }
+    replaceProjectAnswered (1);
+}
+
+void PresetManagerCategory::replaceProjectAnswered (int result)
+{
+    if (result != 1)
+        return;
+    if (showActivityOverlay)
+        showActivityOverlay (savingProjectText);
+    startTimer (writeProjectTimer, 100);
+}
+
+void PresetManagerCategory::loadPreset (const juce::File& file)
+{
+    if (tree.projectsEnabled && file.getParentDirectory().getFileName() == PresetFolderTree::projectsFolderName
+        && file.hasFileExtension (projectExtension ? projectExtension() : juce::String ("tvpp")))
+    {
+        pendingProject = file;
+        if (! isTimerRunning (openProjectTimer))
+        {
+            if (showActivityOverlay)
+                showActivityOverlay (openingProjectText);
+            startTimer (openProjectTimer, 100);
+        }
+        return;
+    }
+    if (callback != nullptr && hasWorkingImage && hasWorkingImage())
+        callback->loadPresetFile (file);
+}
+
 void PresetManagerCategory::presetChosen (const juce::File& preset)
 {
-    if (callback != nullptr && hasWorkingImage && hasWorkingImage())
-        callback->loadPresetFile (preset);
+    loadPreset (preset);
 }
 
 void PresetManagerCategory::presetDeleted (const juce::File&)
@@ -168,11 +600,26 @@ void PresetManagerCategory::presetDeleted (const juce::File&)
         callback->presetListChanged();
 }
 
-void PresetManagerCategory::buttonClicked (juce::Button* button)
+void PresetManagerCategory::storeRenderedPreview (const juce::String& presetPath, const juce::Image& image)
 {
-    // Saving and deleting presets come with the preset files.
-    juce::ignoreUnused (button);
+    if (presetList != nullptr)
+        presetList->storeRenderedPreview (presetPath, image);
 }
+
+void PresetManagerCategory::forgetRenderedPreview (const juce::String& presetPath)
+{
+    if (presetList != nullptr)
+        presetList->forgetRenderedPreview (presetPath);
+}
+
+void PresetManagerCategory::clearPresetList()
+{
+    if (presetList != nullptr)
+        presetList->clearSelectionAndPreviews();
+}
+
+//==============================================================================================
+// Sliding
 
 void PresetManagerCategory::slideOpen()
 {
@@ -205,6 +652,24 @@ void PresetManagerCategory::storeOpened (bool opened)
 void PresetManagerCategory::timerCallback (int timerId)
 {
     stopTimer (timerId);
+    if (timerId == writeProjectTimer)
+    {
+        if (writeProject)
+            writeProject (pendingProject);
+        buildPanel();
+        if (hideActivityOverlay)
+            hideActivityOverlay();
+        return;
+    }
+    if (timerId == openProjectTimer)
+    {
+        // The open asks its own questions and shows its own progress.
+        if (hideActivityOverlay)
+            hideActivityOverlay();
+        if (openProject)
+            openProject (pendingProject);
+        return;
+    }
     // The height before the slide: the animation's last step may not have landed yet.
     const auto h = juce::String (slideHeight);
     if (timerId == openedTimer || timerId == closedTimer)

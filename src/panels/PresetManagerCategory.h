@@ -2,37 +2,60 @@
 
 #include "panels/PresetImageListCallback.h"
 #include "panels/PresetSegmentControllerCallback.h"
+#include "panels/browser/PresetFolderTree.h"
 #include "widgets/animation/EaseComponentAnimator.h"
+#include "widgets/dialogs/SxNamingDialogCallback.h"
+#include "widgets/popover/SxPopoverComboBoxCallback.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 
+class PresetGroupButton;
 class PresetImageListCategory;
 class PresetManagerCallback;
 class PresetSegmentController;
+class SxScroller;
 
-/** The style browser along the bottom of the main window: a "PRESETS" strip over a row of preset
-    thumbnails of one folder of the effect presets (the first preset folder, or the one stored as
-    "LastPresetCategory"), with the add and remove preset buttons. A click on a thumbnail asks the main
-    component to load that preset. The browser slides up into view (slideOpen) and down out of it
-    (slideClose), storing "PresetManagerOpened". First build: no preset groups and no projects. */
+/** The style browser along the bottom of the main window: a bar of preset folders (categories) over a
+    row of the thumbnails of one of them, with the add and remove preset buttons. When a category
+    folder holds folders of its own, the top folders become preset groups, chosen with the group button
+    and its list; the bar then shows the current group's folders. With projects enabled a "Projects"
+    folder comes first: the add button saves the photo's project there and a click on one of its tiles
+    opens that project. The folder shown last is remembered ("LastPresetFolder", "LastPresetCategory").
+    The browser slides up into view (slideOpen) and down out of it (slideClose). */
 class PresetManagerCategory : public juce::Component,
                               public PresetImageListCallback,
                               public juce::Button::Listener,
                               public juce::MultiTimer,
-                              public PresetSegmentControllerCallback
+                              public PresetSegmentControllerCallback,
+                              public SxNamingDialogCallback,
+                              public SxPopoverComboBoxCallback
 {
 public:
     PresetManagerCategory();
     ~PresetManagerCategory() override;
 
-    /** Builds the children once; later calls show the current folder again. */
+    /** The first call builds the children and shows the remembered folder; later calls rescan the
+        folders and rebuild the bar only when the tree changed, else just the list. */
     void buildPanel();
-    /** The top preset folders: the non-hidden sub-folders of the effect presets, by path ignoring case. */
-    juce::Array<juce::File> getCategoryFolders() const;
+    /** The folders the bar shows (scanned when not yet). */
+    juce::Array<juce::File> getCategoryFolders();
     /** The folder the list shows. */
     juce::File getCurrentPresetFolder() const;
+
+    /** Shows the folder a stored name or path resolves to, as a click would (the main component calls
+        it with the folder of a preset it picked at random). */
+    void selectFolder (const juce::String& nameOrPath);
+    /** Shows a folder: its group, then its category; tells the main component when notify is set. */
+    void showFolder (const juce::File& folder, bool notify);
+    void setProjectsEnabled (bool enabled);
+    bool areProjectsEnabled() const noexcept { return tree.projectsEnabled; }
+    /** A thumbnail was clicked: a project of "Projects" opens, a preset loads when a photo is open. */
+    void loadPreset (const juce::File& file);
+    void storeRenderedPreview (const juce::String& presetPath, const juce::Image& image);
+    void forgetRenderedPreview (const juce::String& presetPath);
+    void clearPresetList();
 
     void slideOpen();
     void slideClose();
@@ -43,31 +66,76 @@ public:
     void buttonClicked (juce::Button* button) override;
     void timerCallback (int timerId) override;
     void setEnabled (bool enabled);
-
-    /** A folder of the category bar was chosen: the list shows it and it is remembered. */
+    void resized() override;
     void segmentChanged (int index, PresetSegmentController* bar, juce::Button* entry) override;
+    void namingDialogFinished (const juce::String& name, SxNamingDialog* dialog) override;
+    void itemSelected (SxPopoverComboBox* popover, int index) override;
+    void popoverDismissed (SxPopoverComboBox* popover) override;
+    /** The answer to "Replace Project?": 1 writes the project. */
+    void replaceProjectAnswered (int result);
+
+    /** The group list's row height for a button whose top is at y in a window h high (22 to 26). */
+    static int groupItemHeight (int buttonTop, int buttonHeight, int windowHeight, int groupCount);
+    /** The group list's width for these names (110 to 240). */
+    static int groupListWidth (const juce::StringArray& names);
 
     PresetImageListCategory* getPresetList() const noexcept { return presetList; }
     PresetSegmentController* getCategoryBar() const noexcept { return categoryBar; }
+    PresetGroupButton* getGroupButton() const noexcept { return groupButton; }
+    SxPopoverComboBox* getGroupPopover() const noexcept { return groupPopover; }
+    const PresetFolderTree& getFolderTree() const noexcept { return tree; }
 
     /** Set by the main component right after construction; none of them owned. */
     PresetManagerCallback* callback = nullptr;
     juce::PropertiesFile* settings = nullptr;
     juce::File effectPresetsFolder;
     bool usesLayerStack = true;
-    /** Whether a photo is open; a thumbnail click without one does nothing. */
+    /** What the browser asks of the main component beyond its callback. */
     std::function<bool()> hasWorkingImage;
+    std::function<void()> showSavePresetDialog;
+    std::function<juce::String()> projectExtension;
+    std::function<bool (const juce::File&)> writeProject;
+    std::function<void (const juce::File&)> openProject;
+    std::function<void (const juce::String&)> showActivityOverlay;
+    std::function<void()> hideActivityOverlay;
 
     static constexpr int listTop = 28, listHeight = 128;
+    static constexpr const char* savingProjectText = "Saving Project...";
+    static constexpr const char* openingProjectText = "Laoding Project...";
+    enum TimerIds { closedTimer = 200, openedTimer = 201, writeProjectTimer = 1000, openProjectTimer = 1001 };
 
 private:
     void storeOpened (bool opened);
+    void storeLastPresetFolder (const juce::File& folder);
+    void setListFolder (const juce::File& folder);
+    void rebuildCategoryBar();
+    void layoutGroupRow();
+    void updateArrowButtons();
+    void scrollBarTo (int index);
+    void showCategory (int index, bool remember, bool notify);
+    void selectGroup (int index, bool remember, const juce::File& folder, bool notify);
+    void showFirstFolder();
+    void refresh();
+    void showGroupPopover();
+    void closeGroupPopover();
+    bool showsProjects() const;
 
     EaseComponentAnimator animator;
+    PresetFolderTree tree;
     PresetImageListCategory* presetList = nullptr;
     PresetSegmentController* categoryBar = nullptr;
+    PresetGroupButton* groupButton = nullptr;
+    SxPopoverComboBox* groupPopover = nullptr;
+    juce::Component* mainInside = nullptr;
+    juce::Component* scrollerParent = nullptr;
+    SxScroller* presetScroller = nullptr;
+    juce::Component* barHolder = nullptr;
+    juce::Button* leftArrow = nullptr;
+    juce::Button* rightArrow = nullptr;
     bool built = false;
+    bool enabled = true;
     int slideHeight = 0;
+    juce::File pendingProject;
 
     JUCE_DECLARE_NON_COPYABLE (PresetManagerCategory)
 };

@@ -124,7 +124,14 @@ void GenericAppComponent::buttonClicked (juce::Button* button)
     else if (name == "randomizeButton")
     {
         stopRandomizeHints();
-        randomize();
+        // With Shift the button mixes painting recipes (fresh stroke seeds; Shift+Alt: the saved ones).
+        const auto modifiers = juce::ModifierKeys::getCurrentModifiers();
+        if (modifiers.isShiftDown() && modifiers.isAltDown())
+            rerenderPaintingRecipe();
+        else if (modifiers.isShiftDown())
+            newPaintingFromRecipe();
+        else
+            randomize();
     }
     else if (name == "undoButton")
         undo();

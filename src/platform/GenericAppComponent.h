@@ -13,6 +13,7 @@ class LayerManager;
 class SxColorComponent;
 class SxMainTabController;
 class Layer;
+class SxImageAlphaByte;
 class SxImageRgbaBytes;
 class SxPropertySet;
 class SxTool;
@@ -171,7 +172,8 @@ public:
     virtual bool offersRandomizeHints() const { return false; }
     virtual bool showsRandomizeButton() const { return false; }
     virtual bool usesPresetCategories() const { return false; }
-    virtual bool hidesProjectsPresetCategory() const { return false; }
+    /** The style browser offers a "Projects" folder where projects are saved and opened. */
+    virtual bool offersProjectsPresetCategory() const { return false; }
     virtual bool usesExpandableStyleBrowser() const { return false; }
     virtual bool showsCropButton() const { return true; }
     virtual bool showsOriginalButton() const { return true; }
@@ -266,7 +268,7 @@ public:
     virtual void restartPresetPreviews();
     /** Stops the preview thread; previews restart 500 ms later (timer 3005). */
     virtual void presetFolderChanged();
-    virtual void regeneratePaintingRecipe() {}
+    void regeneratePaintingRecipe() override {}
     virtual void regenerateRecipeIfIdle() {}
     virtual void addLayerFromStyleBrowser (int index) { (void) index; }
     virtual void randomizeSelectedLayer() {}
@@ -314,6 +316,8 @@ public:
         to take with SxRef<SxImageRgbaBytes>::adopt or to release(). nullptr when there is no photo to
         render; a caller then ends its operation without writing. Message thread only. */
     virtual SxImageRgbaBytes* renderForSave (int kind) { (void) kind; return nullptr; }
+    /** The photo opened last (its name names the picture Send To writes); none before one is opened. */
+    virtual juce::File getOpenedImageFile() const { return {}; }
     virtual void showImageInDocument (SxImageRgbaBytes* image) { (void) image; }
     virtual bool isShowingPainting() const { return true; }
     virtual juce::Rectangle<int> getRenderSize() const { return { 0, 0, 3199, 3199 }; }
@@ -322,7 +326,7 @@ public:
     virtual void enterPhotosEditingMode() {}
     virtual void convertFromHostProfile (SxImageRgbaBytes* image) { (void) image; }
     virtual void convertToHostProfile (SxImageRgbaBytes* image) { (void) image; }
-    virtual void applyHostSelectionMask (SxImageRgbaBytes* result, SxImageRgbaBytes* original, SxImageRgbaBytes* mask)
+    virtual void applyHostSelectionMask (SxImageRgbaBytes* result, SxImageRgbaBytes* original, SxImageAlphaByte* mask)
     {
         (void) result; (void) original; (void) mask;
     }

@@ -67,6 +67,20 @@ SxComponent& SxTool::getOptionPanel()
     return *optionPanel;
 }
 
+void SxTool::attachToDocumentView()
+{
+    documentView = dynamic_cast<GenericAppDocument*> (AppServices::get().getDocumentViewComponent());
+}
+
+void SxTool::setDocumentOverlay (const SxTool* tool, SxImageRgbaBytes* image)
+{
+    auto* view = tool != nullptr ? tool->documentView : nullptr;
+    if (view == nullptr)
+        view = dynamic_cast<GenericAppDocument*> (AppServices::get().getDocumentViewComponent());
+    if (view != nullptr)
+        view->setOverlayImage (image, nullptr);
+}
+
 void SxTool::updateCursor() {}
 
 void SxTool::repaintDocument()

@@ -7,6 +7,7 @@
 class GenericAppDocument;
 class SxComponent;
 class SxImageButton;
+class SxImageRgbaBytes;
 class SxToolCallback;
 struct SxBox;
 struct SxVertex;
@@ -47,6 +48,11 @@ public:
     /** The view the tool works on: set by the view before every call and by the main component when it
         activates the tool. Not owned. */
     GenericAppDocument* documentView = nullptr;
+    /** documentView becomes the main component's document view (nullptr without one). */
+    void attachToDocumentView();
+    /** Shows image (nullptr: none) as the overlay of the tool's document view, else of the main
+        component's; nothing without either. */
+    static void setDocumentOverlay (const SxTool* tool, SxImageRgbaBytes* image);
 
     /** After every zoom change and animation tick. */
     virtual void updateCursor();

@@ -30,6 +30,9 @@ namespace
         bool isPhotoLoaded() const override { return photo; }
         void openImage (const juce::File& file, bool) override { opened.add ("image " + file.getFileName()); }
         void openProjectWithPrompt (const juce::File& file) override { opened.add ("project " + file.getFileName()); }
+        // No exchange files here: the host kind alone is under test.
+        void openExchangeFolder() override {}
+        void reloadExchangeImage() override {}
     };
 
     struct Generic : GenericAppComponentLayers
@@ -552,9 +555,9 @@ TEST (MainComponent, PanelAndOnlineCallbacksReachTheHooks)
     panel.renderNextQuietly();
     EXPECT_TRUE (main.quietNextRender);
 
-    main.newsStateChanged (true, 3);
-    main.openNewsAddress ("https://news.example/1");
-    EXPECT_TRUE (main.mayShowAdvertisement());
+    main.newsStateChanged (5, 3);
+    main.openNewsURL ("https://news.example/1");
+    EXPECT_TRUE (main.mayShowNotifications());
 
     juce::TextButton undo ("undoButton");
     juce::Label label ("notAButton");
@@ -581,6 +584,7 @@ TEST (MainComponent, ButtonsByNameAndTheHostTail)
         void openImageChooser() override { calls.add ("chooser"); }
         bool openAdjustColumn() override { calls.add ("adjust"); return adjustDone; }
         void saveOrApplyImage() override { calls.add ("save"); }
+        void showShareController (juce::Component*) override { calls.add ("share"); }
         void showUnpaintedPhoto (bool show) override { calls.add ("unpainted " + juce::String ((int) show)); }
         void stopRandomizeHints() override { calls.add ("stop hints"); }
         void randomize() override { calls.add ("randomize"); }
@@ -603,7 +607,7 @@ TEST (MainComponent, ButtonsByNameAndTheHostTail)
         { "cropButton", { "crop" } },
         { "randomizeEffectButton", { "randomize layer" } },
         { "leftArrowButton", { "adjust" } },
-        { "savePhotoButton", { "save" } },
+        { "savePhotoButton", { "share" } },         // standalone: the save call-out
         { "originalButton", {} },                   // no photo: nothing
         { "randomizeButton", { "stop hints", "randomize" } },
         { "undoButton", { "undo" } },
@@ -627,9 +631,10 @@ TEST (MainComponent, ButtonsByNameAndTheHostTail)
     // In a host mode the quit alert's buttons apply or quit; a button that did nothing has no tail.
     main.hostKind = 2;
     main.calls.clear();
+    click ("savePhotoButton");
     click ("pluginQuitAlertApplyButton");
     click ("pluginQuitAlertQuitButton");
-    EXPECT_EQ (main.calls, juce::StringArray ({ "save", "quit" }));
+    EXPECT_EQ (main.calls, juce::StringArray ({ "save", "save", "quit" }));
 
     // The image chooser opens after the click has finished.
     main.calls.clear();

@@ -33,6 +33,7 @@ namespace
 TEST (VelimoraStudioBinary, StartsTitledQuitsWithZeroAndBringsItsWindowBack)
 {
     ScopedTemporaryHome home;
+    markToursSeen (home.getFolder());
     PrivateDisplay server;
     ASSERT_TRUE (server.name.isNotEmpty()) << "no Xvfb";
     XServer display (server.name);
@@ -98,6 +99,7 @@ TEST (VelimoraStudioBinary, StartsTitledQuitsWithZeroAndBringsItsWindowBack)
 TEST (VelimoraStudioBinary, OpensTheSamplePhotoOnItsCanvas)
 {
     ScopedTemporaryHome home;
+    markToursSeen (home.getFolder());
     PrivateDisplay server;
     ASSERT_TRUE (server.name.isNotEmpty()) << "no Xvfb";
     XServer display (server.name);

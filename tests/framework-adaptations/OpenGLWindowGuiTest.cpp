@@ -132,9 +132,21 @@ TEST (OpenGLWindow, OpensFollowsResizeAndPassesARightClick)
         XSync (display, False);
 
         // The drawing fills the new size: blue inside, the yellow corner at the new top-right.
+        // Other tests' windows share the display and may cover the view for a moment: raised and
+        // grabbed again until the drawing shows (the checks below judge the last grab).
         const auto area = view.getScreenBounds();
-        SxRef<SxImageRgbaBytes> shot = SxRef<SxImageRgbaBytes>::adopt (grabScreen (display, area));
-        ASSERT_TRUE (shot);
+        SxRef<SxImageRgbaBytes> shot;
+        for (int attempt = 0; attempt < 20; ++attempt)
+        {
+            shot = SxRef<SxImageRgbaBytes>::adopt (grabScreen (display, area));
+            ASSERT_TRUE (shot);
+            if (blue (shot->getPixel (240, 150)) > 170)
+                break;
+            view.toFront (true);
+            const int frames = view.frames;
+            pumpUntil ([&] { return view.frames > frames + 1; });
+            XSync (display, False);
+        }
         PngImageWriter().writeToFile (ImageWriteSource (*shot, {}, false), TestPaths::testOutput ("opengl-window.png"));
         const auto centre = shot->getPixel (240, 150);
         const auto corner = shot->getPixel (470, 10);

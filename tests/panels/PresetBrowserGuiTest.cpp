@@ -58,7 +58,7 @@ TEST (PresetBrowser, ListsPresetsInNaturalOrderWithTheirPictures)
     EXPECT_EQ (browser.getPresetList()->getPresets().size(), 3);
 
     // A click on the second tile: nothing without a photo, the preset with one.
-    auto* tile = GuiTestSupport::findNamed (browser, "preset 2.pre");
+    auto* tile = browser.getPresetList()->findTile ("preset 2.pre");
     ASSERT_NE (tile, nullptr);
     const auto at = window.getLocalPoint (tile, tile->getLocalBounds().getCentre());
     window.click (at);

@@ -10,6 +10,15 @@
 
 namespace XTestSession
 {
+    /** The document view's part of a window capture (empty when the view does not show). */
+    inline juce::Image viewPixels (const juce::Image& window, const juce::Rectangle<int>& windowBounds, const ComponentMap& map)
+    {
+        const auto* view = map.find ("GenericAppDocument");
+        if (view == nullptr)
+            return {};
+        return window.getClippedImage (view->bounds.translated (-windowBounds.getX(), -windowBounds.getY()));
+    }
+
     // The real application on a display of its own with a temporary home: a fixture photo
     // ("photos/fruits.jpg" unless another is named) copied into it, the component map written there, and no dialog helper on the path (the open and save
     // panels are the application's own).
@@ -21,6 +30,10 @@ namespace XTestSession
         std::unique_ptr<Running> app;
         juce::File map, photo;
         Window window = 0;
+        /** False for a new user: the first-run tours are due. */
+        bool toursSeen = true;
+        // Set before start: more <VALUE> lines of the settings file (written with the tours marked seen).
+        juce::String extraSettings;
 
         /** Starts the binary (with the photo as its argument when openPhoto) and waits for its window
             under any of the titles. */
@@ -36,12 +49,32 @@ namespace XTestSession
             photo.getParentDirectory().createDirectory();
             TestPaths::fixturePhoto (photoName).copyFileTo (photo);
 
-            juce::StringPairArray environment;
+            if (toursSeen)
+                markToursSeen (home.getFolder(), extraSettings);
+
             environment.set ("VELIMORA_COMPONENT_MAP", map.getFullPathName());
             environment.set ("PATH", bin.getFullPathName());
-            const auto arguments = openPhoto ? juce::StringArray { photo.getFullPathName() } : juce::StringArray();
+            return launch (openPhoto ? juce::StringArray { photo.getFullPathName() } : juce::StringArray(), titles);
+        }
+
+        /** The binary again in the same home (its settings and presets as the last run left them), once
+            the last run has ended; waits for its window under any of the titles. */
+        bool restart (const juce::StringArray& titles)
+        {
+            if (app != nullptr && app->pid > 0)
+                return false;
+            map.deleteFile();
+            return launch ({}, titles);
+        }
+
+        /** Variables the binary gets beside the map's and PATH (say, CUPS_SERVER); set before start. */
+        juce::StringPairArray environment;
+
+        bool launch (const juce::StringArray& arguments, const juce::StringArray& titles)
+        {
+            window = 0;
             app = std::make_unique<Running> (VELIMORA_STUDIO_BINARY, server.name, arguments, environment);
-            const auto end = juce::Time::getMillisecondCounter() + 60000;
+            const auto end = juce::Time::getMillisecondCounter() + 90000;
             while (window == 0 && juce::Time::getMillisecondCounter() < end)
                 for (auto& title : titles)
                     if (window == 0)
@@ -53,9 +86,94 @@ namespace XTestSession
         ComponentMap waitFor (Condition condition, int timeoutMs = 60000) { return waitForMap (map, timeoutMs, condition); }
 
         // The render has ended: no modal overlay and the document controls are on.
-        ComponentMap waitForIdle (int timeoutMs = 90000)
+        static bool idle (const ComponentMap& m) { return m.modal.isEmpty() && m.commandEnabled ("Save Photo..."); }
+        ComponentMap waitForIdle (int timeoutMs = 90000) { return waitFor (idle, timeoutMs); }
+
+        /** Get Photo, the path typed into the open panel's file field (right of its "file:" caption),
+            Return, and Open if the panel stays. A person retries what a loaded machine lost: the panel
+            opened again, the path typed again, Open clicked again, for at most three rounds. The map
+            once the panel has closed (or the last one seen). */
+        ComponentMap openPhotoThroughPanel (const juce::String& path)
         {
-            return waitFor ([] (const ComponentMap& m) { return m.modal.isEmpty() && m.commandEnabled ("Save Photo..."); }, timeoutMs);
+            auto& x = *display;
+            auto m = waitFor ([] (const ComponentMap& c) { auto* b = c.find ("getPhotoButton"); return b != nullptr && b->enabled; });
+            for (int round = 0; round < 3; ++round)
+            {
+                m = ComponentMap (map);
+                if (m.modal.isEmpty())
+                {
+                    const auto* getPhoto = m.find ("getPhotoButton");
+                    EXPECT_NE (getPhoto, nullptr) << "no get-photo button";
+                    if (getPhoto == nullptr)
+                        return m;
+                    x.click (getPhoto->centre());
+                    m = waitFor ([] (const ComponentMap& c) { return c.modal.isNotEmpty(); }, 15000);
+                    if (m.modal.isEmpty())
+                        continue;
+                }
+                x.pause (500);
+                m = waitFor ([] (const ComponentMap& c) { return c.findText ("file:") != nullptr; }, 20000);
+                for (int attempt = 0; attempt < 3 && m.findText (path) == nullptr; ++attempt)
+                {
+                    if (const auto* caption = m.findText ("file:"))
+                        x.click ({ caption->bounds.getRight() + 60, caption->bounds.getCentreY() });
+                    x.pause (300);
+                    x.key (XK_a, { XK_Control_L });
+                    x.type (path);
+                    m = waitFor ([&path] (const ComponentMap& c) { return c.findText (path) != nullptr; }, 10000);
+                }
+                x.key (XK_Return);
+                // The path picked the file; Open confirms it if the panel is still up.
+                m = waitFor ([] (const ComponentMap& c) { return c.modal.isEmpty(); }, 3000);
+                if (m.modal.isNotEmpty())
+                    if (const auto* open = m.findText ("Open"); open != nullptr && open->enabled)
+                        x.click (open->centre());
+                m = waitFor ([] (const ComponentMap& c) { return c.modal.isEmpty(); }, 15000);
+                if (m.modal.isEmpty())
+                    break;
+            }
+            return m;
+        }
+
+        /** Adds a layer through the add-layer menu: the group's entry (nullptr: an entry of the menu
+            itself), then the layer's entry; the map once its Adjust page shows and its render has ended. */
+        ComponentMap addLayer (const char* group, const char* entry, int timeoutMs = 120000)
+        {
+            auto& x = *display;
+            auto m = waitFor ([] (const ComponentMap& c) { auto* b = c.find ("addLayerButton"); return b != nullptr && b->enabled; });
+            const auto* add = m.find ("addLayerButton");
+            EXPECT_NE (add, nullptr) << "no add-layer button";
+            if (add == nullptr)
+                return m;
+            const auto addCentre = add->centre();
+            x.click (addCentre);
+            // A click that a loaded machine spends on a popover still sliding in opens nothing: a person
+            // clicks again where the menu should have opened.
+            for (int attempt = 0; attempt < 3 && m.findMenuEntry (entry) == nullptr; ++attempt)
+            {
+                if (group != nullptr)
+                {
+                    m = waitFor ([group] (const ComponentMap& c) { return c.findMenuEntry (group) != nullptr; }, 10000);
+                    if (const auto* g = m.findMenuEntry (group))
+                        x.click (g->centre());
+                    else
+                        x.click (addCentre);
+                }
+                else if (attempt > 0)
+                    x.click (addCentre);
+                m = waitFor ([entry] (const ComponentMap& c) { return c.findMenuEntry (entry) != nullptr; }, 10000);
+            }
+            EXPECT_NE (m.findMenuEntry (entry), nullptr) << "no " << entry << " entry";
+            if (const auto* e = m.findMenuEntry (entry))
+                x.click (e->centre());
+            const auto title = juce::String ("ADJUST : ") + entry;
+            m = waitFor ([title] (const ComponentMap& c) { return c.findText (title) != nullptr && idle (c); }, timeoutMs);
+            if (m.findText (title) == nullptr)
+            {
+                shot ("add-layer-failed.png");
+                ADD_FAILURE() << "no " << title << ": " << m.summary();
+            }
+            return m;
         }
 
         // The window once two captures a second apart agree (a render may still refine the preview

@@ -21,3 +21,20 @@ inline double meanCaptureDifference (const juce::Image& a, const juce::Image& b)
         }
     return n > 0 ? sum / n : 255.0;
 }
+
+// Pixels whose colour moved by more than a small step (a sum over red, green and blue above 12) between
+// two captures of the same size; -1 when they differ in size or one is missing.
+inline int changedCapturePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (! a.isValid() || a.getBounds() != b.getBounds())
+        return -1;
+    int n = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            if (std::abs (p.getRed() - q.getRed()) + std::abs (p.getGreen() - q.getGreen()) + std::abs (p.getBlue() - q.getBlue()) > 12)
+                ++n;
+        }
+    return n;
+}

@@ -8,6 +8,7 @@ bool writeReviewPng (const juce::Image& picture, const juce::String& name)
 {
     const auto file = TestPaths::testOutput (name);
     file.deleteFile();
+    file.getParentDirectory().createDirectory();   // names may hold a sub-folder
     juce::FileOutputStream out (file);
     return out.openedOk() && juce::PNGImageFormat().writeImageToStream (picture, out);
 }

@@ -2,6 +2,7 @@
 
 #include "imaging/random/RandomFloatSource.h"
 
+#include <juce_core/juce_core.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -28,4 +29,15 @@ public:
 private:
     std::vector<float> values;
     size_t draws = 0;
+};
+
+// A random source drawing from a seeded generator: the same values for the same seed.
+class SeededRandom : public RandomFloatSource
+{
+public:
+    explicit SeededRandom (juce::int64 seed) : random (seed) {}
+    float nextFloat() override { return random.nextFloat(); }
+
+private:
+    juce::Random random;
 };

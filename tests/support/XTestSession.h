@@ -35,8 +35,13 @@ namespace XTestSession
             pid = fork();
             if (pid == 0)
             {
-                dup2 (fds[1], 3);
+                // The read end is the parent's; it may be descriptor 3 itself.
                 close (fds[0]);
+                if (fds[1] != 3)
+                {
+                    dup2 (fds[1], 3);
+                    close (fds[1]);
+                }
                 execlp ("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", (char*) nullptr);
                 _exit (127);
             }
@@ -207,6 +212,22 @@ namespace XTestSession
             release (p);
             pause (300);
         }
+        /** A click with modifier keys held (keysyms, for example XK_Shift_L). */
+        void clickWith (juce::Point<int> p, std::initializer_list<KeySym> modifiers) const
+        {
+            for (auto m : modifiers)
+                XTestFakeKeyEvent (display, XKeysymToKeycode (display, m), True, 0);
+            XFlush (display);
+            pause (60);
+            press (p);
+            pause (60);
+            release (p);
+            pause (60);
+            for (auto m : modifiers)
+                XTestFakeKeyEvent (display, XKeysymToKeycode (display, m), False, 0);
+            XFlush (display);
+            pause (300);
+        }
         /** Press at from, move in steps to to, release there. */
         void drag (juce::Point<int> from, juce::Point<int> to, int steps = 12) const
         {
@@ -348,6 +369,7 @@ namespace XTestSession
             juce::Rectangle<int> bounds;
             bool visible = false, enabled = false;
             float alpha = 1.0f;   // the component's own opacity: 0 for a row a layout has faded out
+            int badge = 0;        // the count a notify button's badge shows
             juce::Point<int> centre() const { return bounds.getCentre(); }
         };
 
@@ -366,6 +388,7 @@ namespace XTestSession
                         e.bounds = { (int) (*b)[0], (int) (*b)[1], (int) (*b)[2], (int) (*b)[3] };
                     e.visible = (bool) c["visible"];
                     e.enabled = (bool) c["enabled"];
+                    e.badge = (int) c["badge"];
                     if (c.hasProperty ("alpha"))
                         e.alpha = (float) (double) c["alpha"];
                     entries.push_back (e);
@@ -374,6 +397,7 @@ namespace XTestSession
                 for (auto& c : *list)
                     commands.push_back ({ (int) c["id"], c["name"].toString(), (bool) c["enabled"] });
             modal = parsed["modal"].isVoid() ? juce::String() : parsed["modal"].toString();
+            document = parsed["document"];
             valid = parsed.isObject();
         }
 
@@ -392,13 +416,41 @@ namespace XTestSession
             the same title around it. */
         const Entry* findText (const juce::String& text) const
         {
-            const Entry* found = nullptr;
-            for (auto& e : entries)
-                if (e.visible && e.text == text
-                    && (found == nullptr || e.bounds.getWidth() * e.bounds.getHeight() < found->bounds.getWidth() * found->bounds.getHeight()))
-                    found = &e;
-            return found;
+            return smallestWithText (text, [] (const Entry&) { return true; });
         }
+        /** findText among the components inside the area: a layer's row, not a browser tab of the same name. */
+        const Entry* findTextIn (const juce::String& text, juce::Rectangle<int> area) const
+        {
+            return smallestWithText (text, [area] (const Entry& e) { return area.contains (e.centre()); });
+        }
+        /** The layer panel: its title bar above the rows' scroller; empty when the panel does not show. */
+        juce::Rectangle<int> layerPanelArea() const
+        {
+            if (const auto* scroller = find ("ImageListScroller"))
+                return scroller->bounds.withTop (scroller->bounds.getY() - 31).expanded (1, 0).withBottom (scroller->bounds.getBottom() + 1);
+            return {};
+        }
+        /** A layer's name label in the layer panel (the style browser has tabs named as some layers). */
+        const Entry* findLayerRow (const juce::String& layerName) const
+        {
+            return findTextIn (layerName, layerPanelArea());
+        }
+        /** The row of the open popover menu with that caption. */
+        const Entry* findMenuEntry (const juce::String& text) const
+        {
+            return smallestWithText (text, [] (const Entry& e) { return e.name.startsWith ("popovercomboBoxLabel"); });
+        }
+        /** The document's layers from the top, each "class:name:fx". */
+        juce::StringArray layerStack() const
+        {
+            juce::StringArray names;
+            if (auto* layers = document["layers"].getArray())
+                for (auto& layer : *layers)
+                    names.add (layer["class"].toString() + ":" + layer["layerName"].toString() + ":" + layer["fx"].toString());
+            return names;
+        }
+        int undoPosition() const { return (int) document["undoPosition"]; }
+
         /** Whether the named command is enabled (false when it is not listed). */
         bool commandEnabled (const juce::String& name) const
         {
@@ -419,9 +471,21 @@ namespace XTestSession
         }
 
         struct Command { int id; juce::String name; bool enabled; };
+        template <typename Accept>
+        const Entry* smallestWithText (const juce::String& text, Accept accept) const
+        {
+            const Entry* found = nullptr;
+            for (auto& e : entries)
+                if (e.visible && e.text == text && accept (e)
+                    && (found == nullptr || e.bounds.getWidth() * e.bounds.getHeight() < found->bounds.getWidth() * found->bounds.getHeight()))
+                    found = &e;
+            return found;
+        }
+
         std::vector<Entry> entries;
         std::vector<Command> commands;
         juce::String modal;
+        juce::var document;   // the product's stack and photo stamp (see ComponentMapWriter.h)
         bool valid = false;
     };
 
@@ -440,6 +504,18 @@ namespace XTestSession
         }
         while (juce::Time::getMillisecondCounter() < end);
         return map;
+    }
+
+    /** The application's settings file under the home folder, written before its first start with both
+        first-run tours seen (a tip bubble would take a road's first clicks). */
+    inline void markToursSeen (const juce::File& homeFolder, const juce::String& extraValues = {})
+    {
+        const auto settings = homeFolder.getChildFile (".config/Tolv Velimora Studio/Tolv Velimora Studio.plist");
+        settings.getParentDirectory().createDirectory();
+        settings.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                                  "  <VALUE name=\"SxPopupWizardControllerVELIMORA_STUDIO_LOAD_PHOTO_1\" val=\"0\"/>\n"
+                                  "  <VALUE name=\"SxPopupWizardControllerVELIMORA_STUDIO_PAINTING_TOUR_1\" val=\"0\"/>\n"
+                                  + extraValues + "</PROPERTIES>\n");
     }
 
     /** Ctrl+Q in the window until the application ends (at most three presses, 30 s apart: a loaded

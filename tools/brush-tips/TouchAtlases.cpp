@@ -1,5 +1,6 @@
 #include "TouchAtlases.h"
 
+#include "KnifeTips.h"
 #include "TipNoise.h"
 
 #include "imaging/storage/SxPropertySet.h"
@@ -26,7 +27,7 @@ namespace
         size_t at (int x, int y) const { return (size_t) y * (size_t) width + (size_t) x; }
     };
 
-    enum class Kind { round, oval, comma, blob, pressedBlob, petal };
+    enum class Kind { round, oval, comma, blob, pressedBlob, petal, knife, flatStroke };
 
     struct AtlasRecipe
     {
@@ -194,12 +195,27 @@ namespace
             { "Pointillism_Brushes", "Pointillism-3", 603, { Kind::comma, Kind::comma, Kind::round }, 40, 96, 128 },
             { "Velimora_2_Brushes", "CircularDabs-1", 604, { Kind::blob, Kind::blob, Kind::blob, Kind::blob, Kind::blob, Kind::pressedBlob }, 24, 150, 196 },
             { "Velimora_2_Brushes", "PetalStroke-1", 605, { Kind::petal }, 20, 210, 280 },
+            { "Velimora_2_Brushes", "PaletteKnife-1", 606, { Kind::knife }, 16, 220, 300 },
+            { "Velimora_2_Brushes", "Flat-1", 607, { Kind::flatStroke }, 16, 220, 300 },
         };
         return list;
     }
 
+    Touch fromMark (MarkPlanes mark)
+    {
+        Touch t (mark.width, mark.height);
+        t.coverage = std::move (mark.coverage);
+        t.relief = std::move (mark.relief);
+        t.mix = std::move (mark.mix);
+        return t;
+    }
+
     Touch paintTouch (Kind kind, int size, TipRandom& random)
     {
+        if (kind == Kind::knife)
+            return fromMark (paintKnifeMark (size, random));
+        if (kind == Kind::flatStroke)
+            return fromMark (paintFlatStroke (size, random));
         switch (kind)
         {
             case Kind::blob:  return paintBlob (size, random, 1.0f);

@@ -104,6 +104,7 @@ namespace
                                         // colour atlas streaks along the stroke (how the dab mixes its colours)
         int streakEvery = 0;            // every n-th tip a thin dry streak of streakAspect (0: none)
         float streakAspect = 1.0f;
+        const char* alsoAs = nullptr;   // the same atlas written under a second item name (same index)
     };
 
     // The colour mix of a loaded dab: broad streaks along the stroke that share the bristles' relief.
@@ -262,11 +263,17 @@ namespace
             { "Brushes_02", "Velimo_Brush_Ver_2_Impression", "Velimo_Brush_Ver_2_Impression_Atlas", 510, { S::flat, S::round }, 36, 90, 150, 1.4f, 2.2f, 0.2f, 0.6f, 0.3f, true, false },
             { "Brushes_02", "Brushes_Depth", "Brushes_Depth_Atlas", 511, { S::flat, S::round, S::filbert }, 16, 220, 330, 2.4f, 3.6f, 0.3f, 0.7f, 0.25f, true, true },
             { "Brushes_Abstract", "Abstract_01", "Abstract_01_atlas", 512, { S::knife, S::fan, S::knife, S::flat }, 12, 260, 420, 1.6f, 2.8f, 0.4f, 1.0f, 0.5f, false, false },
-            { "Velimora_2_Brush_1", "Velimo_2_Brush_1", "Velimora_2_Brush_1_Atlas", 513, { S::round, S::flat, S::filbert }, 24, 130, 220, 1.8f, 2.8f, 0.3f, 0.7f, 0.3f, false, true },
+            { "Velimora_2_Brush_1", "Velimo_2_Brush_1", "Velimora_2_Brush_1_Atlas", 513, { S::round, S::flat, S::filbert }, 24, 130, 220, 1.8f, 2.8f, 0.3f, 0.7f, 0.3f, false, true,
+              false, 0, 1.0f, "Velimora_2_Brush_1" },
             // Loaded dabs of the dab painter: short, rounded, streaked along the stroke.
             // Every sixth a thin streak where the brush ran dry: the thinnest tip sets the automatic
             // grid's spacing, so the loaded dabs overlap into a closed paint layer.
             { "Velimora_2_Brushes", "MultiColor-1", "MultiColor-1_Atlas", 514, { S::dab }, 24, 150, 230, 1.5f, 2.3f, 0.2f, 0.55f, 0.15f, false, false, true, 6, 6.0f },
+            // Glazing strokes, relief form (the grey is the film's thickness): a smooth blender, a wide
+            // soft brush, and straight fine flats for the detail glaze.
+            { "Velimora_2_Brush_1", "Velimora_2_Brush_2", "Velimora_2_Brush_2_Atlas", 515, { S::filbert, S::round }, 20, 150, 240, 1.6f, 2.4f, 0.05f, 0.25f, 0.2f, false, true },
+            { "Velimora_2_Brush_1", "Velimora_2_Brush_3", "Velimora_2_Brush_3_Atlas", 516, { S::round, S::filbert }, 16, 200, 300, 1.3f, 1.9f, 0.1f, 0.3f, 0.25f, false, true },
+            { "Velimora_2_Brushes", "Velimora_2_Palette_Detail", "Velimora_2_Palette_Detail_Atlas", 517, { S::flat }, 36, 110, 180, 3.5f, 5.0f, 0.2f, 0.45f, 0.05f, false, true },
         };
         return specs;
     }
@@ -454,6 +461,8 @@ int main (int argc, char** argv)
         const auto group = out.getChildFile (spec.group);
         writePng (group.getChildFile (juce::String (spec.image) + ".png"), atlas.bytes.data(), atlas.width, atlas.height, false);
         writeIndex (group.getChildFile (juce::String (spec.index) + ".xml"), tips);
+        if (spec.alsoAs != nullptr)
+            writePng (group.getChildFile (juce::String (spec.alsoAs) + ".png"), atlas.bytes.data(), atlas.width, atlas.height, false);
         if (spec.normalsInGroup)
             writePng (group.getChildFile (juce::String (spec.image) + "_n.png"), normals.bytes.data(), normals.width,
                       normals.height, false);

@@ -12,6 +12,8 @@ PresetScene::PresetScene (SxRef<SxImageRgbaBytes> source, const juce::String& pa
     : photo (std::move (source))
 {
     stack.setCallback (this);
+    // The layers read the photo's fields as they are made, as when the application opens a photo.
+    analysePhotoFields (*photo);
     auto photoLayer = std::make_unique<StaticImageLayer>();
     photoLayer->setPhoto (photo.get());
     append (std::move (photoLayer));
@@ -28,7 +30,6 @@ PresetScene::PresetScene (SxRef<SxImageRgbaBytes> source, const juce::String& pa
             set.setValue (key, value);
         painting->loadSettings (set, SaveOptions());
     }
-    analysePhotoFields (*photo);
 }
 
 PresetScene::~PresetScene()

@@ -2,7 +2,7 @@
 // Writes the built-in presets into <folder>/<style category>/<name>.pre, one folder per resource-pack group:
 // each preset a stack of the registered layer kinds (a canvas under one painting layer, settings drawn
 // from a fixed seed, then the preset's own keys) rendered on a generated landscape for its preview.
-// The same bytes every run. A category whose own kind is not built yet holds the nearest built kind.
+// The same bytes every run.
 // The contact sheet shows every preview, category by category, for review.
 #include "PresetScene.h"
 
@@ -12,9 +12,12 @@
 #include "imaging/output/PngImageWriter.h"
 #include "imaging/input/PhotoInput.h"
 #include "imaging/random/ImageRandom.h"
+#include "imaging/resources/ResourcePack.h"
 #include "imaging/storage/PropertySetFile.h"
 #include "layers/base/SaveOptions.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace
@@ -28,20 +31,44 @@ namespace
         std::vector<std::pair<juce::String, juce::String>> keys;
     };
 
-    // Categories whose own layer kinds come later hold the nearest kinds built so far.
+    // Two presets a category, each painted by a kind of that category's own manner. The detail kinds
+    // (Oil Detail, Macchia Detail) are left out: alone on a canvas they paint a faint veil.
     const std::vector<BuiltInPreset>& presets()
     {
         static const std::vector<BuiltInPreset> table {
-            { "Impression",   "Morning Light",  "ImpressionEffect",     1101, {} },
+            { "Impression",   "Morning Light",  "ImpressionEffect",     1103, {} },
             { "Impression",   "Soft Harbour",   "Impressionism",        1102, {} },
             { "Realism",      "Quiet Study",    "VelimoraEffect",       2101, {} },
+            { "Realism",      "Fine Study",     "VelimoraEffect",       2102, {} },
             { "Alla Prima",   "Direct Strokes", "VelimoraEffect",       3101, {} },
-            { "Wet-on-Wet",   "Wet Blend",      "Macchia",              4101, {} },
+            { "Alla Prima",   "Loaded Brush",   "Macchia",              3102, {} },
+            { "Wet-on-Wet",   "Wet Blend",      "OilFusionEffect",      4101, {} },
+            { "Wet-on-Wet",   "Soft Fusion",    "MacchiaFusionEffect",  4102, {} },
             { "Broken Color", "Garden Patches", "GardenVelimoraEffect", 5101, {} },
-            { "Impasto",      "Thick Paint",    "Macchia",              6101, {} },
-            { "Pointillism",  "Dotted Field",   "Impressionism",        7101, {} },
+            { "Broken Color", "Broken Touches", "Macchia",              5102, {} },
+            { "Impasto",      "Thick Paint",    "FlatImpastoEffect",    6101, {} },
+            { "Impasto",      "Knife Work",     "PaletteKnifeEffect",   6102, {} },
+            { "Pointillism",  "Dotted Field",   "PointillismD",         7101, {} },
+            { "Pointillism",  "Round Dabs",     "BokehImpastoEffect",   7102, {} },
         };
         return table;
+    }
+
+    // Spread of the preview's green levels: a bare canvas (nothing painted) is nearly flat, any painting of
+    // the landscape spans sky, trees and field.
+    double greenSpread (const SxImageRgbaBytes& preview)
+    {
+        double sum = 0.0, squares = 0.0;
+        const auto count = (double) preview.getPixelCount();
+        for (int y = 0; y < preview.getHeight(); ++y)
+            for (int x = 0; x < preview.getWidth(); ++x)
+            {
+                const double green = (double) ((preview.getPixel (x, y) >> (8 * PixelOffset::green)) & 0xff);
+                sum += green;
+                squares += green * green;
+            }
+        const double mean = sum / count;
+        return std::sqrt (std::max (0.0, squares / count - mean * mean));
     }
 
     bool writePng (const SxImageRgbaBytes& image, const juce::File& file)
@@ -66,14 +93,27 @@ int main (int argc, char** argv)
     const auto folder = cwd.getChildFile (juce::String::fromUTF8 (argv[1]));
     const auto sheetFile = cwd.getChildFile (juce::String::fromUTF8 (argv[2]));
     maxTextureSize = getMaxTextureSize();
+    loadResourcePackIndex();
 
     const auto photo = PresetScene::makeLandscape (900, 600);
-    const int columns = 4, side = PropertySetFile::previewSide;
-    const int rows = ((int) presets().size() + columns - 1) / columns;
-    SxImageRgbaBytes sheet (columns * side, rows * side);
+    // The sheet: a column per category, its presets downwards.
+    juce::StringArray categories;
+    std::vector<int> rowOf;
+    int rows = 1;
+    for (const auto& preset : presets())
+    {
+        categories.addIfNotAlreadyThere (preset.category);
+        int row = 0;
+        for (size_t i = 0; i < rowOf.size(); ++i)
+            row += juce::String (presets()[i].category) == preset.category ? 1 : 0;
+        rowOf.push_back (row);
+        rows = std::max (rows, row + 1);
+    }
+    const int side = PropertySetFile::previewSide;
+    SxImageRgbaBytes sheet (categories.size() * side, rows * side);
     sheet.fill (packColor (255, 40, 40, 40));
 
-    int index = 0;
+    size_t index = 0;
     for (const auto& preset : presets())
     {
         seedSystemRandom (preset.seed);
@@ -97,14 +137,19 @@ int main (int argc, char** argv)
             return 1;
         }
         auto preview = SxRef<SxImageRgbaBytes>::adopt (decodeImageData (jpeg.getData(), jpeg.getSize()));
-        if (preview)
+        const double spread = preview ? greenSpread (*preview) : 0.0;
+        if (spread < 15.0)
+        {
+            std::fprintf (stderr, "%s: the preview shows no painting\n", preset.name);
+            return 1;
+        }
         {
             SxVertex at;
-            at.x = (float) ((index % columns) * side);
-            at.y = (float) ((index / columns) * side);
+            at.x = (float) (categories.indexOf (preset.category) * side);
+            at.y = (float) (rowOf[index] * side);
             copyRect (sheet, *preview, SxBox (0.0f, 0.0f, (float) side - 1.0f, (float) side - 1.0f), at);
         }
-        std::printf ("%s/%s: %s\n", preset.category, preset.name, preset.paintingKind);
+        std::printf ("%s/%s: %s, green spread %.1f\n", preset.category, preset.name, preset.paintingKind, spread);
         ++index;
     }
     if (! writePng (sheet, sheetFile))

@@ -1,16 +1,35 @@
 #include "app/catalogue/LayerPrototypeTable.h"
 
 #include "effects/family/BokehImpastoEffect.h"
+#include "effects/family/GlazeEffect.h"
 #include "effects/family/Macchia.h"
 #include "effects/family/PetalStrokeEffect.h"
 #include "effects/family/PointillismD.h"
+#include "effects/family/detail/MacchiaDetailEffect.h"
+#include "effects/family/detail/OilContoursEffect.h"
+#include "effects/family/detail/OilDetailEffect.h"
+#include "effects/family/fusion/MacchiaFusionEffect.h"
+#include "effects/family/fusion/OilFusionEffect.h"
+#include "effects/family/knife/FlatImpastoEffect.h"
+#include "effects/family/knife/PaletteKnifeEffect.h"
+#include "effects/layers/colour/StylizedColorEffect.h"
 #include "effects/layers/masked/OriginalLayer.h"
 #include "effects/layers/masked/Tratto.h"
+#include "effects/layers/signature/VelimoraSignatureLayer.h"
 #include "effects/stroke/VelimoraEffect.h"
 #include "effects/stroke/impressionism/Impressionism.h"
 #include "effects/stroke/variants/GardenVelimoraEffect.h"
 #include "effects/stroke/variants/ImpressionEffect.h"
+#include "effects/surface/AbrasionEffect.h"
+#include "effects/surface/AgedPaint.h"
+#include "effects/surface/AgedPaintSubLayer.h"
 #include "effects/surface/CanvasEffectV2.h"
+#include "effects/surface/GlazeSubLayer.h"
+#include "effects/surface/TextureReliefSubLayer.h"
+#include "layers/base/SubLayer.h"
+#include "layers/stack/LayerRegistry.h"
+
+#include <mutex>
 
 namespace LayerPrototypeTable
 {
@@ -69,10 +88,71 @@ namespace LayerPrototypeTable
             return std::make_unique<BokehImpastoEffect>();
         if (className == PetalStrokeEffect::className)
             return std::make_unique<PetalStrokeEffect>();
+        if (className == PaletteKnifeEffect::className)
+            return std::make_unique<PaletteKnifeEffect>();
+        if (className == FlatImpastoEffect::className)
+            return std::make_unique<FlatImpastoEffect>();
+        if (className == OilFusionEffect::className)
+            return std::make_unique<OilFusionEffect>();
+        if (className == MacchiaFusionEffect::className)
+            return std::make_unique<MacchiaFusionEffect>();
         if (className == OriginalLayer::className)
             return std::make_unique<OriginalLayer>();
         if (className == Tratto::className)
             return std::make_unique<Tratto>();
+        if (className == StylizedColorEffect::className)
+            return std::make_unique<StylizedColorEffect>();
+        if (className == StylizedColorSubLayer::className)
+            return std::make_unique<StylizedColorSubLayer>();
+        if (className == GlazeEffect::className)
+            return std::make_unique<GlazeEffect>();
+        if (className == GlazeSubLayer::className)
+            return std::make_unique<GlazeSubLayer>();
+        // Texture relief: the layer and its FX form.
+        if (className == AbrasionEffect::className)
+            return std::make_unique<AbrasionEffect>();
+        if (className == TextureReliefSubLayer::className)
+            return std::make_unique<TextureReliefSubLayer>();
+        if (className == VelimoraSignatureLayer::className)
+            return std::make_unique<VelimoraSignatureLayer>();
+        // Aged paint and its FX form.
+        if (className == AgedPaint::className)
+            return std::make_unique<AgedPaint>();
+        if (className == AgedPaintSubLayer::className)
+            return std::make_unique<AgedPaintSubLayer>();
+        // Fine-detail layers.
+        if (className == MacchiaDetailEffect::className)
+            return std::make_unique<MacchiaDetailEffect>();
+        if (className == OilDetailEffect::className)
+            return std::make_unique<OilDetailEffect>();
+        if (className == OilContoursEffect::className)
+            return std::make_unique<OilContoursEffect>();
         return nullptr;
     }
+
+void registerWithoutMainComponent()
+{
+    // Again after a test has emptied the registries; the prototypes of every round are kept.
+    static std::mutex lock;
+    static std::vector<std::unique_ptr<Layer>> store;
+    const std::lock_guard<std::mutex> guard (lock);
+    if (createLayerByClassName (CanvasEffectV2::className) != nullptr)
+        return;
+    for (const auto& row : rows())
+    {
+        auto layer = create (row.className);
+        if (layer == nullptr)
+            continue;
+        if (row.registry == Registry::subLayers)
+        {
+            auto* fx = dynamic_cast<SubLayer*> (layer.get());
+            if (fx == nullptr)
+                continue;
+            registerSubLayerPrototype (fx);
+        }
+        else
+            registerLayerPrototype (layer.get());
+        store.push_back (std::move (layer));
+    }
+}
 }

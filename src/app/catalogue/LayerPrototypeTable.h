@@ -29,6 +29,11 @@ namespace LayerPrototypeTable
     // A new default-constructed layer of the row's class, or nullptr when the class is not built yet.
     std::unique_ptr<Layer> create (const juce::String& className);
 
+    // Registers every row's kind in the layer registries (unless the canvas is registered already), for the
+    // tools and tests that create layers by class name without a main component. The prototypes live until
+    // the process ends.
+    void registerWithoutMainComponent();
+
     // The sub-category names of the places.
     inline const char* const velimoraProName = "Velimora Pro";
     inline const char* const impastoName = "Impasto";

@@ -1,6 +1,8 @@
 #include "app/VelimoraAppComponent.h"
 
 #include "app/catalogue/LayerPrototypeTable.h"
+#include "auto/wizards/SelectSourceWizard.h"
+#include "auto/wizards/SelectiveMaskWizard.h"
 #include "layers/base/SubLayer.h"
 #include "layers/stack/LayerRegistry.h"
 #include "core/system/DevLog.h"
@@ -16,6 +18,15 @@ namespace
         return store;
     }
 }
+
+bool VelimoraAppComponent::openSelectiveMaskWizard (SelectiveMaskDelegate& delegate, juce::Component* page,
+                                                    const SxImageRgbaBytes* photo, const SelectMaskData& mask,
+                                                    const SelectMaskRecipe& recipe)
+{
+    return ::openSelectiveMaskWizard (delegate, page, photo, mask, recipe);
+}
+
+bool VelimoraAppComponent::openSourceWizard (SelectSourceDelegate& delegate) { return ::openSourceWizard (delegate); }
 
 void VelimoraAppComponent::registerLayerPrototypes()
 {

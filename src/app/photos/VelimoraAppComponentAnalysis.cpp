@@ -19,7 +19,7 @@ void VelimoraAppComponent::analysePhoto (bool reset)
         photoSubject = detectSubject (*full);
     if (reset)
         photoStyle = full != nullptr ? juce::jlimit (0, 5, photoSubject.category) : 0;
-    // The style menus select their items once the top bar shows them.
+    showStylesInMenus();
 
     // The fields are built in the background while the first preview (photo and canvas, which read
     // none) renders; a brush layer's render waits for them. A render keeps the grids it took.

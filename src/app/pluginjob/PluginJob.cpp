@@ -4,7 +4,11 @@
 #include "bridge/payloads/ResultPayload.h"
 #include "framework-adaptations/PluginSession.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
 
 PluginJob& PluginJob::get()
 {
@@ -78,6 +82,12 @@ void PluginJob::shutdown (const juce::File& temporaryFolder)
     if (! isActive())
         return;
     temporaryFolder.deleteRecursively();
+    // After a result the plug-in collects it and then writes "host-finished.plist", but it leaves the
+    // folder to an application that is still running then: wait briefly for the host, so one of the two
+    // always removes it.
+    if (session.state() == std::optional<std::string> ("complete"))
+        for (int waited = 0; waited < 2000 && ! session.hostFinished() && ! session.cancelRequested(); waited += 20)
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
     if (session.cancelRequested() || session.hostFinished())
         session.removeFolder();
 }

@@ -4,6 +4,8 @@
 #include "app/pluginjob/PluginJob.h"
 #include "framework-adaptations/ApplicationQuit.h"
 
+#include <cstdlib>
+
 bool VelimoraAppComponent::isPluginJobActive() const
 {
     return PluginJob::get().isActive();
@@ -26,11 +28,27 @@ void VelimoraAppComponent::appHasStarted()
 {
     GenericAppComponentLayers::appHasStarted();
     if (isPluginJobActive())
+    {
         startTimer (jobWatchTimer, 500);
+        return;
+    }
+    started = true;
+    scheduleFirstRunTour (false);
 }
 
 void VelimoraAppComponent::timerCallback (int timerId)
 {
+    if (handlePaintingTimer (timerId))
+        return;
+    if (timerId == tourTimer)
+    {
+        if (tourCanShowNow())
+        {
+            stopTimer (timerId);
+            showFirstRunTour();
+        }
+        return;
+    }
     if (timerId != jobWatchTimer)
     {
         GenericAppComponentLayers::timerCallback (timerId);
@@ -41,4 +59,30 @@ void VelimoraAppComponent::timerCallback (int timerId)
         stopTimer (timerId);
         ApplicationQuit::quit();
     }
+}
+
+bool VelimoraAppComponent::writePluginJobResult()
+{
+    if (! isPluginJobActive())
+        return false;
+    const auto outcome = PluginJob::get().writeResult (getAppFolderName().toStdString(), makeActionDataText(),
+                                                       hostImage.hostLayoutBuffer.data(), hostImage.hostLayoutBuffer.size());
+    hostImage.hostLayoutBuffer = {};
+    if (outcome.quit)
+        quitApplication();
+    else
+        showHostAlert (outcome.alert);
+    return true;
+}
+
+void VelimoraAppComponent::endMissingExchange()
+{
+    // The job's input went missing or changed after it was validated: the plug-in hears why.
+    auto& job = PluginJob::get();
+    if (job.isActive() && ! job.session.finished)
+    {
+        job.session.setState ("error", "The plugin supplied an incomplete or unsupported image.", nullptr);
+        job.session.finished = true;
+    }
+    std::_Exit (174);
 }

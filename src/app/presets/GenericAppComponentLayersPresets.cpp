@@ -107,6 +107,10 @@ void GenericAppComponentLayers::savePresetNow (const juce::File& folder, const j
         showProjectFailedMessage ("Preset Not Saved", error);
         return;
     }
+    // A preview rendered for the old file would hide the new one's picture.
+    if (parts.styleBrowser != nullptr)
+        parts.styleBrowser->forgetRenderedPreview (
+            folder.getChildFile (name + (isLayerPreset ? layerExtension : effectExtension)).getFullPathName());
     startTimer (styleBrowserReloadTimer, 400);
     startTimer (3005, 2000);
 }

@@ -127,6 +127,7 @@ void GenericAppComponentLayers::renderFinished()
 void GenericAppComponentLayers::renderComplete()
 {
     Stopwatches::stopTimingAndLog ("Render Complete", 2);
+    ++completedRenders;
     if (isHostMode (8) && ! photoExtensionTimerStarted)
     {
         photoExtensionTimerStarted = true;
@@ -186,7 +187,9 @@ void GenericAppComponentLayers::endRenderThreadOnDestruction()
     auto* thread = RenderThread::getCurrent();
     if (thread == nullptr || ! thread->belongsTo (*this))
         return;
-    // Its completion message finds this component gone and does nothing.
+    // Its completion message finds this component gone and does nothing. The message loop has ended:
+    // told to exit, the worker gives up waiting for the message thread's lock instead of waiting forever.
+    thread->signalThreadShouldExit();
     thread->waitForThreadToExit (-1);
     RenderThread::setCurrent (nullptr);
     delete thread;

@@ -1,5 +1,14 @@
 #include "app/testing/ComponentMapWriter.h"
 
+#include "app/VelimoraAppComponent.h"
+#include "app/undo/SxUndo.h"
+#include "auto/wizards/SelectiveMaskWizard.h"
+#include "effects/stroke/VelimoraEffect.h"
+#include "layers/stack/LayerManager.h"
+#include "tools/SxTool.h"
+#include "widgets/buttons/SxImageButton.h"
+#include "widgets/buttons/SxNotifyButton.h"
+
 namespace
 {
     juce::var boundsOf (const juce::Component& component)
@@ -18,9 +27,55 @@ namespace
         entry->setProperty ("alpha", component.getAlpha());   // a layout's faded-out row still shows
         entry->setProperty ("enabled", component.isEnabled());
         entry->setProperty ("text", ComponentMapWriter::textOf (component));
+        if (auto* notify = dynamic_cast<SxNotifyButton*> (&component))
+            entry->setProperty ("badge", notify->getCount());
         list.add (juce::var (entry));
         for (auto* child : component.getChildren())
             addComponent (list, *child);
+    }
+
+    // The photo's stamp, the stack's layers and mask recipes, and counters: mask regenerations, completed
+    // renders, Randomize Painting runs, recipe mixes and the undo position.
+    juce::var describeDocument()
+    {
+        auto* main = dynamic_cast<VelimoraAppComponent*> (AppServices::get().getMainComponent());
+        if (main == nullptr || main->getLayerManager() == nullptr)
+            return {};
+        auto* document = new juce::DynamicObject();
+        document->setProperty ("photoStamp", (int) computeSourceStamp (main->getAutoMaskSource().photo));
+        document->setProperty ("maskRegenerations", main->recipeRegenerations);
+        document->setProperty ("renders", main->getCompletedRenders());
+        document->setProperty ("maskWizardRenders", SelectiveMaskWizard::getCompletedRenders());
+        document->setProperty ("randomPaintings", main->randomPaintings);
+        document->setProperty ("recipeMixes", main->recipeMixes);
+        document->setProperty ("mixStatus", main->lastMixStatus);
+        document->setProperty ("undoPosition", main->getUndoHistory().getPosition());
+        if (auto* tool = main->getActiveTool())
+            document->setProperty ("activeTool", tool->getButton().getName());
+        if (auto* photo = main->getFullSizePhoto())
+        {
+            document->setProperty ("photoWidth", photo->getWidth());
+            document->setProperty ("photoHeight", photo->getHeight());
+        }
+        juce::Array<juce::var> layers;
+        for (auto* layer : main->getLayerManager()->getLayers())
+        {
+            auto* entry = new juce::DynamicObject();
+            const auto recipe = getLayerMaskRecipe (layer);
+            entry->setProperty ("class", layer->getClassName());
+            entry->setProperty ("layerName", layer->getLayerName());
+            entry->setProperty ("fx", layer->getNumSubLayers());
+            entry->setProperty ("maskMode", recipe.Mode);
+            entry->setProperty ("maskStamp", (int) recipe.SourceStamp);
+            if (auto* effect = dynamic_cast<VelimoraEffect*> (layer))
+            {
+                entry->setProperty ("maskCurves", (int) effect->getSelectiveMask().curves.size());
+                entry->setProperty ("bands", (int) effect->getDensityBands().size());
+            }
+            layers.add (juce::var (entry));
+        }
+        document->setProperty ("layers", layers);
+        return juce::var (document);
     }
 }
 
@@ -92,6 +147,7 @@ juce::String ComponentMapWriter::describe() const
     root->setProperty ("commands", commandList);
     auto* modal = juce::Component::getCurrentlyModalComponent();
     root->setProperty ("modal", modal != nullptr ? juce::var (modal->getName()) : juce::var());
+    root->setProperty ("document", describeDocument());
     return juce::JSON::toString (juce::var (root), true);
 }
 

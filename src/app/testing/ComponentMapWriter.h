@@ -7,7 +7,10 @@
 // every 200 ms) as JSON describing every component of its windows and its commands:
 //   {"components":[{"name","id","bounds":[x,y,w,h],"visible","enabled","text"}, ...],
 //    "commands":[{"id","name","enabled"}, ...],
-//    "modal": the name of the currently modal component, or null}
+//    "modal": the name of the currently modal component, or null,
+//    "document": {"photoStamp", "maskRegenerations", "layers":[{"class","maskMode","maskStamp",
+//                 "maskCurves","bands"}, ...], "activeTool": its button's name, "photoWidth",
+//                 "photoHeight": the full-size photo's} for the product's stack, or null}
 // Bounds are screen pixels; "visible" means showing on screen (itself and every parent visible).
 // The file is written beside its target and renamed into place, so a reader never sees half of it.
 class ComponentMapWriter : private juce::Timer

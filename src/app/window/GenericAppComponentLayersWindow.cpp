@@ -99,6 +99,8 @@ SxMainMenuButton* GenericAppComponentLayers::addTopBarButton (const char* name, 
 void GenericAppComponentLayers::buildUserInterface()
 {
     setSize (1024, 768);
+    // The Send To search runs while the window is built, so the share panel can list what it found.
+    createSendToController();
     if (auto* settings = getSettingsFile())
     {
         settings->setValue ("freshProject", true);
@@ -126,6 +128,7 @@ void GenericAppComponentLayers::buildUserInterface()
     buildPanTool();
     setActiveTool (parts.panTool.get());
     disableDocumentControls();
+    buildOnlineControllers();
 
     if (isShowing())
     {
@@ -290,6 +293,13 @@ juce::Component* GenericAppComponentLayers::makeStyleBrowserPanel()
     browser->effectPresetsFolder = getSupportFolder().getChildFile ("EffectPresets");
     browser->usesLayerStack = usesLayerStack();
     browser->hasWorkingImage = [this] { return hasWorkingImage(); };
+    browser->showSavePresetDialog = [this] { showSavePresetDialog(); };
+    browser->projectExtension = [this] { return getProjectExtension(); };
+    browser->writeProject = [this] (const juce::File& file) { return writeProject (file); };
+    browser->openProject = [this] (const juce::File& file) { openProjectWithPrompt (file); };
+    browser->showActivityOverlay = [this] (const juce::String& text) { showActivityOverlay (text, true, true); };
+    browser->hideActivityOverlay = [this] { hideActivityOverlay(); };
+    browser->setProjectsEnabled (offersProjectsPresetCategory());
     parts.styleBrowser = browser;
     return browser;
 }
@@ -509,6 +519,18 @@ void GenericAppComponentLayers::appHasStarted()
         slideStyleBrowserOpen();
     if (parts.adjustColumn != nullptr && parts.showAdjustButton != nullptr && parts.adjustColumn->getX() >= getWidth())
         clickButton (parts.showAdjustButton);
+
+    if (! isHostMode (1))
+        return;
+    if (isExchangeHost())
+    {
+        // The exchange files checked again and the name and action length read (exit status 174 when
+        // they went missing).
+        openExchangeFolder();
+        if (! usesLayerStack())
+            selectCategoryByName (juce::String (exchangeName));
+    }
+    startTimer (exchangeReadTimer, 325);
 }
 
 void GenericAppComponentLayers::slideStyleBrowserOpen()
@@ -577,6 +599,22 @@ void GenericAppComponentLayers::timerCallback (int timerId)
             stopTimer (timerId);
             finishProjectSave (projectTarget, projectTargetOpensPending);
             return;
+        case photosDataTimer:
+            stopTimer (timerId);
+            if (photosDataPath.isNotEmpty())
+                loadPresetFile (juce::File (photosDataPath));
+            return;
+        case preferencesRemovalTimer:
+            removePreferencesPanel();
+            return;
+        case saveImageTimer:
+            stopTimer (timerId);
+            saveOrApplyImage();
+            return;
+        case saveProjectTimer:
+            stopTimer (timerId);
+            saveProject (false);
+            return;
         default:
             GenericAppComponent::timerCallback (timerId);
     }
@@ -589,10 +627,13 @@ void GenericAppComponentLayers::setDocumentControlsEnabled (bool enabled, bool i
 {
     juce::Component* controls[] = { parts.savePhotoButton, parts.undoButton, parts.redoButton, parts.cropButton,
                                      parts.zoomInButton, parts.zoomOutButton, parts.originalButton, parts.randomizeButton,
-                                     parts.randomizeEffectButton, parts.styleBrowserPanel, parts.toolTabs };
+                                     parts.randomizeEffectButton, parts.toolTabs };
     for (auto* c : controls)
         if (c != nullptr)
             c->setEnabled (enabled);
+    // Without a photo the browser still opens projects (each brings its own photo); its presets wait for one.
+    if (parts.styleBrowserPanel != nullptr)
+        parts.styleBrowserPanel->setEnabled (enabled || ! hasWorkingImage());
     if (includingGetPhoto && parts.getPhotoButton != nullptr)
         parts.getPhotoButton->setEnabled (enabled);
 }

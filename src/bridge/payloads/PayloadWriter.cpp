@@ -1,5 +1,7 @@
 #include "bridge/payloads/PayloadWriter.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -12,6 +14,9 @@ namespace VelimoraPluginBridge
         constexpr size_t bufferCapacity = 1 << 16;
         // Rows and other large pieces go straight to the file rather than through the buffer.
         constexpr size_t directWriteSize = 1 << 12;
+        // The most one system call writes: one call of a whole image can stall far longer than
+        // the same bytes in pieces.
+        constexpr size_t largestWrite = 1 << 20;
     }
 
     PayloadWriter::PayloadWriter (const std::string& path)
@@ -99,7 +104,7 @@ namespace VelimoraPluginBridge
     {
         while (good && count > 0)
         {
-            const auto written = ::write (fd, data, count);
+            const auto written = ::write (fd, data, std::min (count, largestWrite));
             if (written < 0 && errno == EINTR)
                 continue;
             if (written <= 0)

@@ -44,9 +44,14 @@ namespace VelimoraPluginBridge
 
     bool ResultPayloadReader::readRow (void* destination)
     {
-        if (rowsLeft <= 0 || ! reader.ok())
+        return readRows (destination, 1);
+    }
+
+    bool ResultPayloadReader::readRows (void* destination, int32_t count)
+    {
+        if (count < 1 || count > rowsLeft || ! reader.ok())
             return false;
-        --rowsLeft;
-        return reader.read (destination, layout.rowBytes);
+        rowsLeft -= count;
+        return reader.read (destination, (int64_t) count * layout.rowBytes);
     }
 }

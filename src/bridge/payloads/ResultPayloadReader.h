@@ -22,6 +22,9 @@ namespace VelimoraPluginBridge
 
         /** Reads the next row (layout.rowBytes bytes) after readHead; fails past the last row. */
         bool readRow (void* destination);
+        /** Reads the next count rows (count x layout.rowBytes bytes) at once; fails past the last row. */
+        bool readRows (void* destination, int32_t count);
+        int32_t rowsRemaining() const noexcept { return rowsLeft; }
 
         bool ok() const noexcept { return reader.ok(); }
 

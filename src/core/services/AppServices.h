@@ -14,7 +14,12 @@ namespace juce
     class PropertiesFile;
 }
 class GenericAppDocumentMouseInterceptCallback;
+class SelectMaskData;
+class SelectSourceDelegate;
+class SelectiveMaskDelegate;
+class SxImageRgbaBytes;
 class SxTool;
+struct SelectMaskRecipe;
 struct SxBox;
 
 /**
@@ -86,6 +91,8 @@ public:
     virtual void playAlertSound() {}
     /** Hides the main component's activity overlay; nothing here. */
     virtual void hideActivityOverlay() {}
+    /** Makes the stale automatic masks of the stack again (a layer's settings now want one); nothing here. */
+    virtual void regeneratePaintingRecipe() {}
 
     //==========================================================================================
     // The document view.
@@ -126,6 +133,20 @@ public:
     virtual SxTool* getActiveTool() const { return nullptr; }
     /** The tool the view returns to after mask editing. */
     virtual SxTool* getDefaultTool() const { return nullptr; }
+
+    /** Opens the selective-mask wizard over the panel page (its width) with the photo (kept alive by the
+        caller) and copies of the mask and recipe; the wizard then answers the delegate once. False when
+        none opens (none here). */
+    virtual bool openSelectiveMaskWizard (SelectiveMaskDelegate& delegate, juce::Component* page, const SxImageRgbaBytes* photo,
+                                          const SelectMaskData& mask, const SelectMaskRecipe& recipe)
+    {
+        (void) delegate; (void) page; (void) photo; (void) mask; (void) recipe;
+        return false;
+    }
+    /** Whether a layer row may open the source wizard; false here. */
+    virtual bool hasSourceWizard() const { return false; }
+    /** Opens the source wizard for the row's delegate; false when none opens (none here). */
+    virtual bool openSourceWizard (SelectSourceDelegate& delegate) { (void) delegate; return false; }
     /** The document view's own tool pointer. */
     virtual SxTool* getDocumentViewTool() const { return nullptr; }
     /** Forgets the active tool and the view's tool without calling them (the tool is going away). */
@@ -140,4 +161,5 @@ public:
     //==========================================================================================
     /** Host kind: kind 1 asks for any host, kind 0 for standalone. Standalone here. Any thread. */
     virtual bool isHostMode (int kind) const { return kind == 0; }
+
 };

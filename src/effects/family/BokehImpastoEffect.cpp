@@ -9,7 +9,7 @@ BokehImpastoEffect::BokehImpastoEffect()
     atlasName = "CircularDabs-1";
     normalAtlasName = atlasName + "_n";
     settings.bristleStrength = 0.35f;
-    MacchiaSettingsTable::pinShadowTuning (macchia);
+    enforceShadowTuning (macchia);
 }
 
 juce::String BokehImpastoEffect::getClassName() const { return className; }
@@ -28,35 +28,13 @@ void BokehImpastoEffect::resetSettings()
     settings.bristleStrength = 0.35f;
     macchia.paintGloss = 0.3f;
     macchia.castShadowStrength = 0.5f;
-    MacchiaSettingsTable::pinShadowTuning (macchia);
 }
 
 void BokehImpastoEffect::randomizeSettings()
 {
     Macchia::randomizeSettings();
-    MacchiaSettingsTable::pinShadowTuning (macchia);
     settings.bristleStrength = 0.3f * getRandomSource().nextFloat() + 0.2f;
     settings.spill = 0.0f;
-}
-
-void BokehImpastoEffect::saveSettings (SxPropertySet& set, const SaveOptions& options) const
-{
-    Macchia::saveSettings (set, options);
-    auto pinned = macchia;
-    MacchiaSettingsTable::pinShadowTuning (pinned);
-    MacchiaSettingsTable::saveShadowTuning (pinned, set);
-}
-
-void BokehImpastoEffect::loadSettings (const SxPropertySet& set, const SaveOptions& options)
-{
-    Macchia::loadSettings (set, options);
-    MacchiaSettingsTable::pinShadowTuning (macchia);
-}
-
-void BokehImpastoEffect::render (RenderContext& context)
-{
-    MacchiaSettingsTable::pinShadowTuning (macchia);
-    Macchia::render (context);
 }
 
 SxRef<SxImageRgbaBytes> BokehImpastoEffect::loadBrushSheet (float& densityFactor, float& sizeFactor, float& bristleFactor,

@@ -29,9 +29,6 @@ public:
     void resetSettings() override;
     /** Macchia's draws, the fixed shadow tuning, bristle strength 0.3r + 0.2, spill 0. */
     void randomizeSettings() override;
-    void saveSettings (SxPropertySet& set, const SaveOptions& options) const override;
-    void loadSettings (const SxPropertySet& set, const SaveOptions& options) override;
-    void render (RenderContext& context) override;
 
     /** "CircularDabs-1" whatever brushStyle holds: amount 1.5, size 1.25, bristle 0.5; no softening
         or dampening. */
@@ -48,7 +45,7 @@ public:
     bool usesWetPaint() const override { return false; }
     bool usesGlossAndShadow() const override { return true; }
     float getGlossShininess() const override { return 10.0f; }
-    bool showsShadowTuning() const override { return false; }
+    bool pinsShadowTuning() const override { return true; }
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BokehImpastoEffect)

@@ -1,5 +1,7 @@
 #include "effects/family/Macchia.h"
 
+#include "effects/family/MacchiaPanel.h"
+
 #include "imaging/random/RandomFloatSource.h"
 #include "imaging/resources/ResourcePack.h"
 #include "imaging/storage/SxPropertySet.h"
@@ -30,6 +32,7 @@ void Macchia::resetSettings()
 {
     Impressionism::resetSettings();
     MacchiaSettingsTable::reset (macchia, gates());
+    enforceShadowTuning (macchia);
 }
 
 std::vector<ImpressionismSettingsTable::RandomRange> Macchia::getRandomRanges() const
@@ -56,7 +59,7 @@ void Macchia::randomizeSettings()
         const float r = random.nextFloat();
         macchia.wetness = r < 0.25f ? 0.3f + 0.35f * random.nextFloat() : 0.0f;
     }
-    MacchiaSettingsTable::enforceShadowTuning (macchia, gates());
+    enforceShadowTuning (macchia);
     if (! tabs.empty())
         refreshControls();
 }
@@ -66,7 +69,7 @@ void Macchia::saveSettings (SxPropertySet& set, const SaveOptions& options) cons
     Impressionism::saveSettings (set, options);
     auto pinned = macchia;
     MacchiaSettingsTable::enforceFixedChain (pinned);
-    MacchiaSettingsTable::enforceShadowTuning (pinned, gates());
+    enforceShadowTuning (pinned);
     MacchiaSettingsTable::save (pinned, set, gates());
 }
 
@@ -74,6 +77,13 @@ void Macchia::loadSettings (const SxPropertySet& set, const SaveOptions& options
 {
     Impressionism::loadSettings (set, options);
     MacchiaSettingsTable::load (macchia, set, gates());
+    enforceShadowTuning (macchia);
+}
+
+void Macchia::enforceShadowTuning (MacchiaSettings& own) const
+{
+    if (pinsShadowTuning())
+        MacchiaSettingsTable::pinShadowTuning (own);
 }
 
 void Macchia::setRandomizedFoundationDensity (float value)
@@ -147,6 +157,8 @@ SpriteTip Macchia::scaleTipForBrushStyle (const SpriteTip& tip) const
 
 //==============================================================================================
 // Adjust rows.
+
+std::unique_ptr<VelimoraEffectPanel> Macchia::createAdjustPage() { return std::make_unique<MacchiaPanel> (*this); }
 
 namespace
 {

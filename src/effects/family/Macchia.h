@@ -85,6 +85,8 @@ public:
     std::vector<ImpressionismSettingsTable::RandomRange> getRandomRanges() const override;
     /** "wetnessSlider" (wet paint), then the pair "glossSlider" / "shadowSlider" (gloss and shadow). */
     void buildExtraPanel (SxComponent* page) override;
+    /** MacchiaPanel: the follow-contours rows for a style that follows contours. */
+    std::unique_ptr<VelimoraEffectPanel> createAdjustPage() override;
 
     //==========================================================================================
     // Own gates and hooks, in slot order.
@@ -93,7 +95,10 @@ public:
     virtual bool usesGlossAndShadow() const { return usesWetPaint(); }
     /** The specular exponent: 18 with wet paint, else 10. */
     virtual float getGlossShininess() const { return usesWetPaint() ? 18.0f : 10.0f; }
-    virtual bool showsShadowTuning() const { return ! usesWetPaint(); }
+    /** Shadow softness, relief, occlusion and crown held at 1, 1, 0, 0 on reset, randomise, load, save
+        and render: with wet paint, and for the styles that fix them. */
+    virtual bool pinsShadowTuning() const { return usesWetPaint(); }
+    virtual bool showsShadowTuning() const { return ! pinsShadowTuning(); }
     virtual bool usesFollowContours() const { return false; }
     virtual bool showsChainTuning() const { return false; }
     /** 1 - 0.2 x min(mBrushSize, 1); 1 for a negative size. */
@@ -109,6 +114,9 @@ public:
                               SpriteSheet* normalSheet, float canvasTextureScale);
     /** Both extents x 2 for Brush Styles 0 to 3, x 1.75 for style 4. */
     virtual SpriteTip scaleTipForBrushStyle (const SpriteTip& tip) const;
+    /** The scale the last brush sheet's images are brought to for an index read at indexScale: the same
+        scale here (the sheet is stored at full size). */
+    virtual float getBrushSheetImageScale (float indexScale) const { return indexScale; }
 
     //==========================================================================================
 
@@ -131,6 +139,8 @@ protected:
     SxRef<SxImageRgbaBytes> loadAtlasEntry (const BrushAtlasEntry& entry, juce::String& indexText);
 
     MacchiaSettingsTable::Gates gates() const { return { usesWetPaint(), usesFollowContours() }; }
+    /** Pins the shadow tuning of own when the style pins it (pinsShadowTuning). */
+    void enforceShadowTuning (MacchiaSettings& own) const;
 
     MacchiaSettings macchia;
     SxRef<SxImageRgbaBytes> shadingImage;

@@ -5,6 +5,7 @@
 #include "effects/stroke/RenderSteps.h"
 #include "effects/stroke/VelimoraGpuObjects.h"
 #include "gpu/dabs/renderers/SpriteRendererWetOilBrush.h"
+#include "gpu/dabs/sprites/OwnedDabs.h"
 #include "gpu/dabs/sprites/Sprite.h"
 #include "gpu/gl/GPUImageOpenGLESContext.h"
 #include "gpu/gl/RenderLock.h"
@@ -24,17 +25,6 @@ namespace
     constexpr PackedColor whiteLight = 0xFFFFFFFF;
     constexpr int wetPickupInterval = 16;
     constexpr int chainPickupInterval = 4;
-
-    // Owns the dabs of one list for the length of a render.
-    struct DabList
-    {
-        std::vector<Sprite*> dabs;
-        ~DabList()
-        {
-            for (auto* d : dabs)
-                delete d;
-        }
-    };
 
     // Thumbnails read the tip index at a quarter: the atlas goes down to a quarter with it.
     SxImageRgbaBytes* atlasForScale (SxRef<SxImageRgbaBytes> atlas, float scale)
@@ -138,16 +128,11 @@ void Macchia::render (RenderContext& context)
 {
     if (getConformStrength() == 0.0f)
         settings.spill = 0.0f;
-    MacchiaSettingsTable::enforceShadowTuning (macchia, gates());
+    enforceShadowTuning (macchia);
     SubLayer::render (context);
     const ScopedRenderLock lock (renderLock);
-    acquireSharedGLContext();
-    ++renderCount;
-
-    auto* stack = context.currentImage;
-    const int width = stack != nullptr ? stack->getWidth() : 0;
-    const int height = stack != nullptr ? stack->getHeight() : 0;
-    fillMask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (width, height));
+    const auto renderSize = beginRender (context);
+    const int width = renderSize.width, height = renderSize.height;
     Stopwatches::startTiming();
     const double started = juce::Time::getMillisecondCounterHiRes();
     RenderTimings timings;
@@ -184,24 +169,24 @@ void Macchia::render (RenderContext& context)
     const float indexScale = context.preview ? 0.25f : 1.0f;
     gpu.brushSheet = std::make_unique<SpriteSheet>();
     if (atlas.get() != nullptr)
-        gpu.brushSheet->loadIndex (atlasForScale (std::move (atlas), indexScale), indexText, indexScale);
+        gpu.brushSheet->loadIndex (atlasForScale (std::move (atlas), getBrushSheetImageScale (indexScale)), indexText, indexScale);
     SpriteSheet* normalSheet = nullptr;
     if (auto normals = loadNormalAtlas(); normals.get() != nullptr && gpu.brushSheet->getNumTips() > 0)
     {
         normalSheet = new SpriteSheet();
-        normalSheet->loadIndex (atlasForScale (std::move (normals), indexScale), indexText, indexScale);
+        normalSheet->loadIndex (atlasForScale (std::move (normals), getBrushSheetImageScale (indexScale)), indexText, indexScale);
     }
     auto* sheet = gpu.brushSheet.get();
 
-    DabList dabs;
-    generateStrokes (dabs.dabs, colorSource.get(), sheet, context, size, amount * getFoundationDensity(), bristle);
+    OwnedDabs dabs;
+    generateStrokes (dabs.list, colorSource.get(), sheet, context, size, amount * getFoundationDensity(), bristle);
     if (usesPaintDetail() && own.paintDetail > 0.01f)
-        generateStrokes (dabs.dabs, colorSource.get(), sheet, context, 0.6f * size, own.paintDetail * 2.25f * amount, bristle);
+        generateStrokes (dabs.list, colorSource.get(), sheet, context, 0.6f * size, own.paintDetail * 2.25f * amount, bristle);
     if (usesPaintDetail())
-        generateExtraDetailStrokes (dabs.dabs, colorSource.get(), sheet, context, 0.5f * size,
+        generateExtraDetailStrokes (dabs.list, colorSource.get(), sheet, context, 0.5f * size,
                                     (settings.brushThickness * 0.5f + 0.5f) * own.extraPaintDetail * 4.0f, bristle);
     timings.generation = laps.next();
-    timings.dabs = dabs.dabs.size();
+    timings.dabs = dabs.list.size();
 
     SxRef<SxImageAlphaByte> canvas = loadResourceAlpha ("Canvas", bristleCanvasName (own.bristleCanvasStyle));
     if (canvas.get() != nullptr && canvas->isEmpty())
@@ -235,7 +220,7 @@ void Macchia::render (RenderContext& context)
     {
         gpu.renderer->renderTiled (*paintedImage, {}, true, nullptr, true, false, false);
         firstDraw = false;
-        gpu.renderer->renderTiled (*paintedImage, dabs.dabs, true, nullptr, false, false, false);
+        gpu.renderer->renderTiled (*paintedImage, dabs.list, true, nullptr, false, false, false);
     }
     recolorStrokes (context);
     if (context.fullResolution)

@@ -17,7 +17,7 @@ namespace
 PetalStrokeEffect::PetalStrokeEffect()
 {
     settings.bristleStrength = 0.4f;
-    MacchiaSettingsTable::pinShadowTuning (macchia);
+    enforceShadowTuning (macchia);
 }
 
 juce::String PetalStrokeEffect::getClassName() const { return className; }
@@ -40,7 +40,6 @@ void PetalStrokeEffect::resetSettings()
     settings.bristleStrength = 0.4f;
     macchia.paintGloss = 0.25f;
     macchia.castShadowStrength = 0.55f;
-    MacchiaSettingsTable::pinShadowTuning (macchia);
     strokeDirectionStyle = dynamic;
     direction = halfPi;
 }
@@ -48,7 +47,6 @@ void PetalStrokeEffect::resetSettings()
 void PetalStrokeEffect::randomizeSettings()
 {
     Macchia::randomizeSettings();
-    MacchiaSettingsTable::pinShadowTuning (macchia);
     auto& random = getRandomSource();
     settings.bristleStrength = 0.35f * random.nextFloat() + 0.3f;
     settings.spill = 0.0f;
@@ -63,9 +61,6 @@ void PetalStrokeEffect::randomizeSettings()
 void PetalStrokeEffect::saveSettings (SxPropertySet& set, const SaveOptions& options) const
 {
     Macchia::saveSettings (set, options);
-    auto pinned = macchia;
-    MacchiaSettingsTable::pinShadowTuning (pinned);
-    MacchiaSettingsTable::saveShadowTuning (pinned, set);
     set.setInt (keyDirectionStyle, strokeDirectionStyle);
     set.setFloat (keyDirection, direction);
 }
@@ -73,7 +68,6 @@ void PetalStrokeEffect::saveSettings (SxPropertySet& set, const SaveOptions& opt
 void PetalStrokeEffect::loadSettings (const SxPropertySet& set, const SaveOptions& options)
 {
     Macchia::loadSettings (set, options);
-    MacchiaSettingsTable::pinShadowTuning (macchia);
     strokeDirectionStyle = set.getIntValue (keyDirectionStyle, dynamic);
     const float stored = set.getFloatValue (keyDirection, 0.0f);
     direction = std::isfinite (stored) ? stored : 0.0f;
@@ -98,7 +92,7 @@ SxRef<SxImageRgbaBytes> PetalStrokeEffect::loadBrushSheet (float& densityFactor,
                                                            juce::String& indexText, const RenderContext&, int& heightSoften,
                                                            int& normalDampening)
 {
-    MacchiaSettingsTable::pinShadowTuning (macchia);
+    enforceShadowTuning (macchia);
     heightSoften = 0;
     normalDampening = 0;
     const auto entries = listBrushAtlases();

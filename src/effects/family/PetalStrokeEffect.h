@@ -61,7 +61,7 @@ public:
     bool usesWetPaint() const override { return false; }
     bool usesGlossAndShadow() const override { return true; }
     float getGlossShininess() const override { return 12.0f; }
-    bool showsShadowTuning() const override { return false; }
+    bool pinsShadowTuning() const override { return true; }
 
     /** 0 Dynamic, 1 Directional; other stored values paint as Dynamic. */
     int strokeDirectionStyle = dynamic;

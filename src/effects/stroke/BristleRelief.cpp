@@ -3,6 +3,7 @@
 #include "effects/stroke/StrokeGrid.h"
 #include "effects/stroke/VelimoraSettings.h"
 #include "gpu/dabs/SpriteRenderer.h"
+#include "gpu/dabs/sprites/OwnedDabs.h"
 #include "gpu/dabs/sprites/Sprite.h"
 #include "gpu/dabs/sprites/SpriteSheet.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
@@ -43,16 +44,6 @@ namespace
         sheet->loadIndex (image.detach(), index, preview ? 0.25f : 1.0f);
         return sheet;
     }
-
-    struct OwnedDabs
-    {
-        std::vector<Sprite*> list;
-        ~OwnedDabs()
-        {
-            for (auto* d : list)
-                delete d;
-        }
-    };
 
     // The grid of grey depth dabs; draws r1 and r2 per cell, then (centre on the image) tip, size
     // variation and grey.

@@ -161,14 +161,21 @@ void VelimoraEffect::randomizeSettings()
 
 void VelimoraEffect::selectOneDefaultLight()
 {
-    shading->lights.clear();
-    auto light = std::make_unique<SxLight>();
+    // The first light object stays (panels and callers hold it); only its values return to default.
+    auto& lights = shading->lights;
+    if (lights.empty() || lights.front() == nullptr)
+    {
+        lights.clear();
+        lights.push_back (std::make_unique<SxLight>());
+    }
+    lights.resize (1);
+    auto& light = *lights.front();
+    light = SxLight();
     const float direction[3] = { -0.5f, -0.5f, 0.70710677f };
     const float length = std::sqrt (direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
     for (int i = 0; i < 3; ++i)
-        light->direction[i] = direction[i] / length;
-    light->selected = true;
-    shading->lights.push_back (std::move (light));
+        light.direction[i] = direction[i] / length;
+    light.selected = true;
 }
 
 void VelimoraEffect::blendStrokeSize (float a, float target, float weight)

@@ -76,6 +76,9 @@ public:
     juce::String getTypeName() const override;
     int getTabCount() const override { return 0; }
     bool usesAlternateTabLayout() const override { return true; }
+    /** Brush-stroke layers take FX of both stages (the glaze and the relief kinds say otherwise). */
+    bool acceptsBeforeFx() const override { return true; }
+    bool acceptsAfterFx() const override { return true; }
     void refreshCatalogueEntry() override {}
     /** Remembers which tool was active (process-wide), deactivates it, drops the tools, the tool panel's
         controls and the Adjust page, then the base's teardown. */
@@ -368,6 +371,20 @@ protected:
     /** The current brush style's atlas at full size (as recipes and previews use it), with its size
         factor and index text; nullptr when the image or index is missing. */
     SxRef<SxImageRgbaBytes> loadFullSizeAtlas (float& sizeFactor, juce::String& indexText);
+
+    struct RenderSize
+    {
+        int width = 0, height = 0;
+    };
+    /** A render's first steps, under renderLock: the shared GL context (for a render that draws on the
+        GPU), one more render counted and a clear paint mask the size of the image below (0 x 0 without
+        one). Returns that size. */
+    RenderSize beginRender (const RenderContext& context, bool drawsOnGpu = true);
+    /** A composite's first steps for a layer that changes the image below in place: a render when it is
+        stale (no render image, or one of another size than the image below), then box becomes the
+        context's rectangle (everything after a render) clipped to the render image. False when there
+        is no image below of the render image's size. */
+    bool beginFilterComposite (RenderContext& context, SxBox& box);
 
     // The tool stroke being painted: its dabs (owned here until the stroke ends) and those paintDab
     // made since the last regionChanged (not owned; single: erase dabs, drawn with the round tip).

@@ -17,7 +17,7 @@
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/fields/PhotoFields.h"
 #include "layers/base/LayerCallback.h"
-#include "layers/masks/DabStamping.h"
+#include "imaging/brushes/DabStamping.h"
 #include "core/services/AppServices.h"
 #include "tools/SxTool.h"
 

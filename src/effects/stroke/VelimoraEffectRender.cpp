@@ -48,19 +48,27 @@ namespace
 //==============================================================================================
 // Render.
 
+VelimoraEffect::RenderSize VelimoraEffect::beginRender (const RenderContext& context, bool drawsOnGpu)
+{
+    if (drawsOnGpu)
+        acquireSharedGLContext();
+    ++renderCount;
+    const auto* stack = context.currentImage;
+    RenderSize size;
+    if (stack != nullptr)
+        size = { stack->getWidth(), stack->getHeight() };
+    fillMask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (size.width, size.height));
+    return size;
+}
+
 void VelimoraEffect::render (RenderContext& context)
 {
     SubLayer::render (context);
     const ScopedRenderLock lock (renderLock);
-    acquireSharedGLContext();
-    ++renderCount;
-
-    auto* stack = context.currentImage;
-    const int width = stack != nullptr ? stack->getWidth() : 0;
-    const int height = stack != nullptr ? stack->getHeight() : 0;
+    const auto renderSize = beginRender (context);
+    const int width = renderSize.width, height = renderSize.height;
     const float scale = context.renderScale;
 
-    fillMask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (width, height));
     applyPointMasks (fillMask, context);
     prepareRender (scale);
     Stopwatches::startTiming();
@@ -182,6 +190,22 @@ const SpriteSheet* VelimoraEffect::getBrushSheet() const noexcept { return gpuOb
 
 //==============================================================================================
 // Composite.
+
+bool VelimoraEffect::beginFilterComposite (RenderContext& context, SxBox& box)
+{
+    const auto* below = context.currentImage;
+    box = context.renderRect;
+    if (needsRender() || renderImage.get() == nullptr || ! RenderSteps::sameSize (renderImage.get(), below))
+    {
+        render (context);
+        needsRenderFlag = false;
+        box = SxBox();
+    }
+    if (renderImage.get() == nullptr || below == nullptr || ! RenderSteps::sameSize (renderImage.get(), below))
+        return false;
+    clipRectToBounds (box, RenderSteps::wholeOf (*renderImage));
+    return true;
+}
 
 SxImageRgbaBytes* VelimoraEffect::getRenderedImage (RenderContext& context)
 {

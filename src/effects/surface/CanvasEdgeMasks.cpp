@@ -7,6 +7,7 @@
 #include "effects/surface/CanvasEdgeShape.h"
 #include "effects/surface/CanvasUnderpainting.h"
 #include "gpu/dabs/renderers/SpriteRendererTextured.h"
+#include "gpu/dabs/sprites/OwnedDabs.h"
 #include "gpu/dabs/sprites/Sprite.h"
 #include "gpu/dabs/sprites/SpriteSheet.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
@@ -17,7 +18,6 @@
 #include "imaging/random/ImageRandom.h"
 #include "imaging/resources/ResourcePack.h"
 #include "layers/base/LayerCallback.h"
-#include "platform/document/GenericAppDocument.h"
 #include "tools/SxPlacementTool.h"
 
 #include <algorithm>
@@ -27,16 +27,6 @@
 namespace
 {
     constexpr float pi = 3.14159265358979323846f;
-
-    struct OwnedDabs
-    {
-        std::vector<Sprite*> list;
-        ~OwnedDabs()
-        {
-            for (auto* d : list)
-                delete d;
-        }
-    };
 
     int clampInt (int v, int lo, int hi) noexcept { return std::min (hi, std::max (lo, v)); }
 
@@ -421,11 +411,7 @@ std::vector<SxPlacement*> CanvasEffectV2::getPlacements (SxPlacementTool*)
 
 void CanvasEffectV2::setDocumentOverlay (SxImageRgbaBytes* image)
 {
-    auto* view = placementTool != nullptr ? placementTool->documentView : nullptr;
-    if (view == nullptr)
-        view = dynamic_cast<GenericAppDocument*> (AppServices::get().getDocumentViewComponent());
-    if (view != nullptr)
-        view->setOverlayImage (image, nullptr);
+    SxTool::setDocumentOverlay (placementTool, image);
 }
 
 void CanvasEffectV2::placementChanged (SxPlacementTool* tool, SxPlacement*, const SxPlacement&, bool finished)

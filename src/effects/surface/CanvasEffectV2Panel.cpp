@@ -9,7 +9,6 @@
 #include "imaging/random/RandomFloatSource.h"
 #include "layers/base/LayerCallback.h"
 #include "layers/stack/LayerManager.h"
-#include "platform/document/GenericAppDocument.h"
 #include "tools/SxPlacementTool.h"
 #include "widgets/buttons/SxImageButton.h"
 #include "widgets/buttons/SxRoundRectangleButton.h"
@@ -17,6 +16,7 @@
 #include "widgets/colour/SxColorPicker.h"
 #include "widgets/combos/SxComboBox.h"
 #include "widgets/combos/SxLabelComboBox.h"
+#include "widgets/core/ComponentNames.h"
 #include "widgets/core/KitArtwork.h"
 #include "widgets/core/PackedColor.h"
 #include "widgets/core/SxComponent.h"
@@ -70,27 +70,15 @@ namespace
             box->comboBox->setSelectedId (id, juce::dontSendNotification);
     }
 
-    bool named (const juce::Component* source, const char* name)
-    {
-        for (auto* c = source; c != nullptr; c = c->getParentComponent())
-            if (c->getName() == name)
-                return true;
-        return false;
-    }
 }
 
 void CanvasEffectV2::getMainUI()
 {
     Layer::getMainUI();
-    const auto pages = getTabs();
-    if (pages.empty() || pages.front() == nullptr)
+    auto* adjust = prepareAdjustPage();
+    if (adjust == nullptr)
         return;
-    auto& page = *pages.front();
-    page.buildScroller (5, 3);
-    page.setName ("Adjust");
-    page.setTabImages (KitArtwork::load ("tab_adjust_normal_png"), KitArtwork::load ("tab_adjust_selected_png"),
-                       KitArtwork::load ("tab_adjust_selected_png"));
-    page.buildScroller (-2, 3);
+    auto& page = *adjust;
 
     canvasStyleSegment = new SxLabelSegmentController ("canvasStyleSegment", "Canvas Style", &canvasStyle, 0, false);
     canvasStyleSegment->listener = this;
@@ -167,15 +155,7 @@ void CanvasEffectV2::panelsClosed()
 
 void CanvasEffectV2::forgetPlacementTool()
 {
-    if (placementTool != nullptr)
-    {
-        auto& app = AppServices::get();
-        if (app.getActiveTool() == placementTool || app.getDocumentViewTool() == placementTool)
-            app.clearActiveTool();
-        if (currentTool == placementTool)
-            currentTool = nullptr;
-        removeTool (placementTool);
-    }
+    forgetTool (placementTool);
     placementTool = nullptr;
     ownedPlacementTool.reset();
 }
@@ -214,17 +194,17 @@ void CanvasEffectV2::controlChanged (juce::Component* source)
 {
     if (source == nullptr)
         return;
-    if (named (source, "canvasColorPicker"))
+    if (isOrIsInside (source, "canvasColorPicker"))
         canvasColorFromImage = false;
-    if (named (source, "canvasStyleSegment") || named (source, "canvasScaleSlider"))
+    if (isOrIsInside (source, "canvasStyleSegment") || isOrIsInside (source, "canvasScaleSlider"))
         if (layerManager != nullptr)
             layerManager->markAllNeedRender();
     writeStackSettings (true);
 
     auto* source0 = getCallbackSourceImage();
-    if (named (source, "resetImageToolButton"))
+    if (isOrIsInside (source, "resetImageToolButton"))
         resetEdgePlacement (source0);
-    if (named (source, "edgeStyleComboBox") && edgeStyleBox != nullptr)
+    if (isOrIsInside (source, "edgeStyleComboBox") && edgeStyleBox != nullptr)
     {
         const int mode = edgeStyleBox->getSelected() - 1;
         if (mode != edgeStyleMode && (mode == CanvasEdge::none || mode == CanvasEdge::squareEdge || mode == CanvasEdge::oilStudy))
@@ -235,14 +215,14 @@ void CanvasEffectV2::controlChanged (juce::Component* source)
                 resetEdgePlacement (source0);
         }
     }
-    if (named (source, "strokeSizeSlider") && edgeStyleMode == CanvasEdge::oilStudy)
+    if (isOrIsInside (source, "strokeSizeSlider") && edgeStyleMode == CanvasEdge::oilStudy)
         edgeNeedsRebuild = true;
-    if (named (source, "generateEdgeButton"))
+    if (isOrIsInside (source, "generateEdgeButton"))
     {
         edgeVariation = random->nextFloat();
         edgeNeedsRebuild = true;
     }
-    if (named (source, "oilStudyGroundStyleComboBox") && underpaintingStyleBox != nullptr)
+    if (isOrIsInside (source, "oilStudyGroundStyleComboBox") && underpaintingStyleBox != nullptr)
         oilStudyGroundStyle = juce::jlimit (1, 10, underpaintingStyleBox->getSelected());
     afterControlChange();
 }
@@ -288,28 +268,13 @@ SxComponent* CanvasEffectV2::createToolPanel()
     forgetPlacementTool();
     ownedPlacementTool = std::make_unique<SxPlacementTool> ("placementTool");
     placementTool = ownedPlacementTool.get();
-    placementTool->setButtonPictures (KitArtwork::load ("edge_placement_tool_normal_png"), KitArtwork::load ("edge_placement_tool_normal_png"),
-                                      KitArtwork::load ("edge_placement_tool_down_png"));
-    setBoundsExpression (placementTool->getButton(), "0, 0, left + 50, top + 27");
-    placementTool->getButton().setTooltip ("Use this to move around your painted edge.");
-    placementTool->callback = this;
-    placementTool->toggleSelectionOnEmptyClick = true;
     placementTool->allowMultipleSelection = false;
-    placementTool->documentView = dynamic_cast<GenericAppDocument*> (AppServices::get().getDocumentViewComponent());
-    addTool (placementTool, true);
-
-    auto* reset = new SxImageButton ("resetImageToolButton");
-    reset->setComponentID ("resetImageToolButton");
-    reset->setImages (false, true, true, KitArtwork::load ("reset_image_tool_normal_png"), 1.0f, {},
-                      KitArtwork::load ("reset_image_tool_normal_png"), 1.0f, {}, KitArtwork::load ("reset_image_tool_down_png"), 1.0f, {});
-    reset->setTooltip ("Put the edge back over the whole photo");
-    reset->addListener (this);
-    placementTool->getOptionPanel().addAndMakeVisible (reset);
-    setBoundsExpression (*reset, "0, 3, left + 24, top + 24");
+    addEdgePlacementTool (*placementTool, this, KitArtwork::load ("edge_placement_tool_normal_png"),
+                          KitArtwork::load ("edge_placement_tool_normal_png"), KitArtwork::load ("edge_placement_tool_down_png"));
+    addResetToolButton (*placementTool, KitArtwork::load ("reset_image_tool_normal_png"), KitArtwork::load ("reset_image_tool_down_png"),
+                        "Put the edge back over the whole photo");
 
     edgePlacement.isSelected = true;
     refreshControls();
-    if (toolPanel == nullptr)
-        toolPanel = new SxComponent (juce::String());
-    return toolPanel.getComponent();
+    return ensureToolPanel();
 }

@@ -177,48 +177,82 @@ namespace
     constexpr float defaultAzimuth = -45.0f, defaultElevation = 55.0f;
 }
 
+namespace
+{
+    // The common part of two boxes; min above max on an axis where they do not meet.
+    SxBox overlapOf (const SxBox& a, const SxBox& b)
+    {
+        return { std::max (a.minX, b.minX), std::max (a.minY, b.minY), std::min (a.maxX, b.maxX), std::min (a.maxY, b.maxY) };
+    }
+
+    // Lights the pixels of region (the whole image when null) tile by tile; the rest stay as they were.
+    void lightTiles (SxImageRgbaBytes& image, const SxImageAlphaByte& heightMask, const ReliefParameters& p, const SxBox* region)
+    {
+        const int width = image.getWidth(), height = image.getHeight();
+        const FrameSize size (width, height);
+        const int tile = TileGrid::plainTileSize (getMaxTextureSize());
+        int columns = 0, rows = 0;
+        computeTileCount (size, tile, columns, rows);
+        if (region == nullptr && columns <= 1 && rows <= 1)
+        {
+            renderTile (image, heightMask, SxBox (0.0f, 0.0f, (float) width - 1.0f, (float) height - 1.0f), p);
+            return;
+        }
+        // An image-sized mask lights a pixel from its neighbours, so the margins read the unlit image; a
+        // repeated mask reads only the pixel's own colour and needs no copy.
+        SxRef<SxImageRgbaBytes> unlit;
+        if (! p.wholeMask)
+            unlit = SxRef<SxImageRgbaBytes>::adopt (SxImageRgbaBytes::clone (image));
+        const SxImageRgbaBytes& source = unlit ? *unlit : image;
+        for (const auto& t : TileGrid::tilesInVisitOrder (size, tile))
+        {
+            const SxBox own = region != nullptr ? overlapOf (t.box, *region) : t.box;
+            if (own.minX > own.maxX || own.minY > own.maxY)
+                continue;
+            const auto box = TileGrid::extendedBox (own, 20, width, height);
+            SxImageRgbaBytes part (TileGrid::boxWidth (box), TileGrid::boxHeight (box));
+            copyRectUnclipped (part, source, box, SxVertex (0.0f, 0.0f));
+            if (p.wholeMask)
+            {
+                renderTile (part, heightMask, box, p);
+            }
+            else
+            {
+                SxImageAlphaByte maskPart (part.getWidth(), part.getHeight());
+                copyAlphaRect (maskPart, heightMask, box, SxVertex (0.0f, 0.0f));
+                renderTile (part, maskPart, box, p);
+            }
+            TileGrid::copyTileInto (image, own, box, part.getData(), part.getWidth() * 4);
+        }
+    }
+
+    void relief (SxImageRgbaBytes* image, const SxImageAlphaByte* heightMask, float bumpScale, float azimuth, float elevation,
+                 float depth, float lightAdjuster, float shadowAdjuster, const SxBox* region)
+    {
+        if (image == nullptr || image->isEmpty() || heightMask == nullptr || heightMask->isEmpty())
+            return;
+        SxBox clipped;
+        if (region != nullptr)
+        {
+            // Whole pixels inside the image.
+            clipped = overlapOf (SxBox (std::floor (region->minX), std::floor (region->minY), std::ceil (region->maxX),
+                                        std::ceil (region->maxY)),
+                                 SxBox (0.0f, 0.0f, (float) image->getWidth() - 1.0f, (float) image->getHeight() - 1.0f));
+            if (clipped.minX > clipped.maxX || clipped.minY > clipped.maxY)
+                return;
+        }
+        acquireSharedGLContext();
+        const auto p = reliefParameters (image->getWidth(), image->getHeight(), *heightMask, bumpScale, azimuth, elevation,
+                                         depth, lightAdjuster, shadowAdjuster);
+        lightTiles (*image, *heightMask, p, region != nullptr ? &clipped : nullptr);
+        releaseSharedGLContext();
+    }
+}
+
 void reliefLightingGpu (SxImageRgbaBytes* image, const SxImageAlphaByte* heightMask, float bumpScale, float azimuth,
                         float elevation, float depth, float lightAdjuster, float shadowAdjuster)
 {
-    if (image == nullptr || image->isEmpty() || heightMask == nullptr || heightMask->isEmpty())
-        return;
-    const int width = image->getWidth(), height = image->getHeight();
-    acquireSharedGLContext();
-
-    const auto p = reliefParameters (width, height, *heightMask, bumpScale, azimuth, elevation, depth, lightAdjuster,
-                                     shadowAdjuster);
-    const FrameSize size (width, height);
-    const int tile = TileGrid::plainTileSize (getMaxTextureSize());
-    int columns = 0, rows = 0;
-    computeTileCount (size, tile, columns, rows);
-    const bool tiled = columns > 1 || rows > 1;
-
-    if (! tiled)
-    {
-        renderTile (*image, *heightMask, SxBox (0.0f, 0.0f, (float) width - 1.0f, (float) height - 1.0f), p);
-        releaseSharedGLContext();
-        return;
-    }
-    const auto source = SxRef<SxImageRgbaBytes>::adopt (SxImageRgbaBytes::clone (*image));
-    for (const auto& t : TileGrid::tilesInVisitOrder (size, tile))
-    {
-        const auto& own = t.box;
-        const auto box = TileGrid::extendedBox (own, 20, width, height);
-        SxImageRgbaBytes part (TileGrid::boxWidth (box), TileGrid::boxHeight (box));
-        copyRectUnclipped (part, *source, box, SxVertex (0.0f, 0.0f));
-        if (p.wholeMask)
-        {
-            renderTile (part, *heightMask, box, p);
-        }
-        else
-        {
-            SxImageAlphaByte maskPart (part.getWidth(), part.getHeight());
-            copyAlphaRect (maskPart, *heightMask, box, SxVertex (0.0f, 0.0f));
-            renderTile (part, maskPart, box, p);
-        }
-        TileGrid::copyTileInto (*image, own, box, part.getData(), part.getWidth() * 4);
-    }
-    releaseSharedGLContext();
+    relief (image, heightMask, bumpScale, azimuth, elevation, depth, lightAdjuster, shadowAdjuster, nullptr);
 }
 
 void reliefLightingGpuOnColour (SxImageRgbaBytes& image, PackedColor colour, const SxImageAlphaByte& heightMask,
@@ -269,5 +303,11 @@ void reliefLightingGpuOnColour (SxImageRgbaBytes& image, PackedColor colour, con
 void reliefLightingGpuDefaultLight (SxImageRgbaBytes* image, const SxImageAlphaByte* heightMask, float bumpScale, float depth,
                                     float lightAdjuster, float shadowAdjuster)
 {
-    reliefLightingGpu (image, heightMask, bumpScale, defaultAzimuth, defaultElevation, depth, lightAdjuster, shadowAdjuster);
+    relief (image, heightMask, bumpScale, defaultAzimuth, defaultElevation, depth, lightAdjuster, shadowAdjuster, nullptr);
+}
+
+void reliefLightingGpuDefaultLightInBox (SxImageRgbaBytes* image, const SxImageAlphaByte* heightMask, float bumpScale,
+                                         float depth, float lightAdjuster, float shadowAdjuster, const SxBox& box)
+{
+    relief (image, heightMask, bumpScale, defaultAzimuth, defaultElevation, depth, lightAdjuster, shadowAdjuster, &box);
 }

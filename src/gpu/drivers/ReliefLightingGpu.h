@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/buffers/SxSmartPtr.h"
+#include "imaging/geometry/SxGeometry.h"
 
 class SxImageAlphaByte;
 class SxImageRgbaBytes;
@@ -17,6 +18,11 @@ void reliefLightingGpu (SxImageRgbaBytes* image, const SxImageAlphaByte* heightM
 // reliefLightingGpu with azimuth -45 and elevation 55.
 void reliefLightingGpuDefaultLight (SxImageRgbaBytes* image, const SxImageAlphaByte* heightMask, float bumpScale, float depth,
                                     float lightAdjuster, float shadowAdjuster);
+
+// reliefLightingGpuDefaultLight on the pixels inside box only (lit exactly as the whole image lights
+// them); the rest of the image is left as it was.
+void reliefLightingGpuDefaultLightInBox (SxImageRgbaBytes* image, const SxImageAlphaByte* heightMask, float bumpScale,
+                                         float depth, float lightAdjuster, float shadowAdjuster, const SxBox& box);
 
 // The image filled with colour and lit as reliefLightingGpuDefaultLight lights it, pixel for pixel,
 // without sending the filled image to the GPU.

@@ -54,8 +54,10 @@ ImageRGBAPixelData::ImageRGBAPixelData (const SxImageRgbaBytes& image)
     : juce::ImagePixelData (juce::Image::ARGB, image.getWidth(), image.getHeight()),
       lineStride (image.getWidth() * 4)
 {
-    copy.allocate ((size_t) std::max (height, 1) * (size_t) lineStride, true);
-    if (image.getData() != nullptr)
+    // The premultiplied copy writes every byte: only an image without pixels is cleared.
+    const bool hasPixels = image.getData() != nullptr;
+    copy.allocate ((size_t) std::max (height, 1) * (size_t) lineStride, ! hasPixels);
+    if (hasPixels)
         premultiplyBuffer (image, copy.get());
 }
 

@@ -74,13 +74,28 @@ namespace
         return planes;
     }
 
-    CImg<unsigned char> replicatedMask (const SxImageAlphaByte& mask)
+    // The mask in three equal planes at w x h, sampled as colourPlanes samples.
+    CImg<unsigned char> maskPlanes (const SxImageAlphaByte& mask, int w, int h)
     {
-        const int w = mask.getWidth(), h = mask.getHeight();
+        const int64_t width = mask.getWidth(), height = mask.getHeight();
         CImg<unsigned char> planes ((unsigned int) w, (unsigned int) h, 1, 3);
+        unsigned char* first = planes.data (0, 0, 0, 0);
+        std::vector<int> columns ((size_t) w);
+        for (int x = 0; x < w; ++x)
+            columns[(size_t) x] = (int) ((int64_t) x * width / w);
+        for (int y = 0; y < h; ++y)
+        {
+            const uint8_t* row = mask.getRow ((int) ((int64_t) y * height / h));
+            unsigned char* out = first + (size_t) y * (size_t) w;
+            if (w == width)
+                std::memcpy (out, row, (size_t) w);
+            else
+                for (int x = 0; x < w; ++x)
+                    out[x] = row[columns[(size_t) x]];
+        }
         const size_t plane = (size_t) w * (size_t) h;
-        for (int c = 0; c < 3; ++c)
-            std::copy_n (mask.getData(), plane, planes.data() + plane * (size_t) c);
+        std::memcpy (planes.data (0, 0, 0, 1), first, plane);
+        std::memcpy (planes.data (0, 0, 0, 2), first, plane);
         return planes;
     }
 
@@ -90,18 +105,10 @@ namespace
         image.resize (width, height, -100, -100, nearestInterpolation, 0, 0.0f, 0.0f, 0.0f, 0.0f);
     }
 
-    CImg<float> diffusionTensorsFromPlanes (CImg<unsigned char> planes, int width, int height, bool resizeBack,
-                                            bool fullSize, float smoothing, float presmoothing, bool alwaysResize)
+    // planes are at the working size already: the grid, or width x height when fullSize.
+    CImg<float> diffusionTensorsFromPlanes (const CImg<unsigned char>& planes, int width, int height, bool resizeBack,
+                                            bool fullSize, float smoothing, float presmoothing)
     {
-        if (! fullSize)
-        {
-            const TensorGridSize grid = tensorWorkingGrid (width, height);
-            resizeNearest (planes, grid.width, grid.height);
-        }
-        else if (alwaysResize)
-        {
-            resizeNearest (planes, width, height);
-        }
         CImg<float> field (planes);
         // diffusion_tensors blurs with CImg's default filter inside; that choice is not exposed.
         field.diffusion_tensors (0.0f, 1.0f, presmoothing, smoothing + 1.0f, false);
@@ -145,7 +152,7 @@ TensorField diffusionTensorsFromImage (const SxImageRgbaBytes& image, bool resiz
     const int w = image.getWidth(), h = image.getHeight();
     const TensorGridSize grid = fullSize ? TensorGridSize { w, h } : tensorWorkingGrid (w, h);
     return fromCImg (diffusionTensorsFromPlanes (colourPlanes (image, grid.width, grid.height), w, h, resizeBack,
-                                                 fullSize, smoothing, presmoothing, false));
+                                                 fullSize, smoothing, presmoothing));
 }
 
 TensorField diffusionTensorsFromMask (const SxImageAlphaByte& mask, bool resizeBack, bool fullSize,
@@ -153,8 +160,10 @@ TensorField diffusionTensorsFromMask (const SxImageAlphaByte& mask, bool resizeB
 {
     if (mask.isEmpty())
         return {};
-    return fromCImg (diffusionTensorsFromPlanes (replicatedMask (mask), mask.getWidth(), mask.getHeight(),
-                                                 resizeBack, fullSize, smoothing, presmoothing, true));
+    const int w = mask.getWidth(), h = mask.getHeight();
+    const TensorGridSize grid = fullSize ? TensorGridSize { w, h } : tensorWorkingGrid (w, h);
+    return fromCImg (diffusionTensorsFromPlanes (maskPlanes (mask, grid.width, grid.height), w, h, resizeBack, fullSize,
+                                                 smoothing, presmoothing));
 }
 
 TensorField maskTensorField (const SxImageAlphaByte& mask)

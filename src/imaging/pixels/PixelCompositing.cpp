@@ -437,15 +437,12 @@ namespace
     {
         SxBox clipped = box != nullptr ? *box : SxBox (0.0f, 0.0f, (float) (dst.getWidth() - 1), (float) (dst.getHeight() - 1));
         clipRectToBounds (clipped, SxBox (0.0f, 0.0f, (float) (dst.getWidth() - 1), (float) (dst.getHeight() - 1)));
-        float factorOf[256];
-        for (int v = 0; v < 256; ++v)
-            factorOf[v] = (float) v / 255.0f;
         forRows (spanOver (&clipped, { &dst, &other }), [&] (int y, int x, int n)
         {
             uint8_t* d = pixelAt (dst, x, y);
             const uint8_t* o = pixelAt (other, x, y);
             for (int i = 0; i < n; ++i)
-                d[(size_t) i * 4 + A] = (uint8_t) (int) ((float) d[(size_t) i * 4 + A] * factorOf[o[(size_t) i * 4 + A]]);
+                d[(size_t) i * 4 + A] = alphaScaledBy (d[(size_t) i * 4 + A], o[(size_t) i * 4 + A]);
         });
     }
 

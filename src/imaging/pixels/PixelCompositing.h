@@ -52,6 +52,10 @@ void compositeBehind (SxImageRgbaBytes& destination, const SxImageRgbaBytes& sou
 void flattenOntoColor (SxImageRgbaBytes& image, PackedColor colour);
 
 // da = trunc(da * (other alpha / 255)); the box is clipped (in a copy) to the destination.
+inline uint8_t alphaScaledBy (uint8_t alpha, uint8_t otherAlpha) noexcept
+{
+    return (uint8_t) (int) ((float) alpha * ((float) otherAlpha / 255.0f));
+}
 void multiplyAlphaByImage (SxImageRgbaBytes& destination, const SxImageRgbaBytes& other);
 void multiplyAlphaByImage (SxImageRgbaBytes& destination, const SxImageRgbaBytes& other, const SxBox& box);
 

@@ -10,7 +10,10 @@
 #include "layers/base/LayerItem.h"
 #include "core/services/AppServices.h"
 #include "core/system/AppDataFolder.h"
+#include "framework-adaptations/BoundsExpression.h"
+#include "tools/SxPlacementTool.h"
 #include "tools/SxTool.h"
+#include "widgets/buttons/SxImageButton.h"
 #include "widgets/core/SxComponent.h"
 #include "widgets/tabs/SxMainTabComponent.h"
 
@@ -76,16 +79,29 @@ void Layer::imageListItemChosen (GenericImageList*, int) {}
 
 void Layer::deleteTools()
 {
-    auto& app = AppServices::get();
     for (auto* tool : tools)
     {
-        if (app.getActiveTool() == tool || app.getDocumentViewTool() == tool)
-            app.clearActiveTool();
-        if (currentTool == tool)
-            currentTool = nullptr;
+        releaseTool (tool);
         delete tool;
     }
     tools.clear();
+}
+
+void Layer::releaseTool (SxTool* tool)
+{
+    auto& app = AppServices::get();
+    if (app.getActiveTool() == tool || app.getDocumentViewTool() == tool)
+        app.clearActiveTool();
+    if (currentTool == tool)
+        currentTool = nullptr;
+}
+
+void Layer::forgetTool (SxTool* tool)
+{
+    if (tool == nullptr)
+        return;
+    releaseTool (tool);
+    removeTool (tool);
 }
 
 std::unique_ptr<Layer> Layer::createInstance() const
@@ -638,6 +654,46 @@ SxImageRgbaBytes* Layer::copyToAfterFxBuffer (const SxImageRgbaBytes* image, con
 
 SxComponent* Layer::getToolPanel() const noexcept
 {
+    return toolPanel.getComponent();
+}
+
+void Layer::addEdgePlacementTool (SxPlacementTool& tool, SxPlacementToolCallback* callback, const juce::Image& normal,
+                                  const juce::Image& over, const juce::Image& down)
+{
+    tool.setButtonPictures (normal, over, down);
+    setBoundsExpression (tool.getButton(), "0, 0, left + 50, top + 27");
+    tool.getButton().setTooltip ("Use this to move around your painted edge.");
+    tool.callback = callback;
+    tool.toggleSelectionOnEmptyClick = true;
+    tool.attachToDocumentView();
+    addTool (&tool, true);
+}
+
+void Layer::addResetToolButton (SxTool& tool, const juce::Image& normal, const juce::Image& down, const juce::String& tooltip)
+{
+    auto* reset = new SxImageButton ("resetImageToolButton");
+    reset->setComponentID ("resetImageToolButton");
+    reset->setImages (false, true, true, normal, 1.0f, {}, normal, 1.0f, {}, down, 1.0f, {});
+    if (tooltip.isNotEmpty())
+        reset->setTooltip (tooltip);
+    reset->addListener (this);
+    tool.getOptionPanel().addAndMakeVisible (reset);
+    setBoundsExpression (*reset, "0, 3, left + 24, top + 24");
+}
+
+SxMainTabComponent* Layer::prepareAdjustPage (const char* tabStem)
+{
+    if (tabs.empty() || tabs.front() == nullptr)
+        return nullptr;
+    auto* page = tabs.front();
+    page->prepareAdjustPage (tabStem);
+    return page;
+}
+
+SxComponent* Layer::ensureToolPanel()
+{
+    if (toolPanel == nullptr)
+        toolPanel = new SxComponent (juce::String());
     return toolPanel.getComponent();
 }
 

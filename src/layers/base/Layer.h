@@ -25,6 +25,8 @@ class LayerManager;
 class SxMainTabComponent;
 class SxPropertySet;
 class SxTool;
+class SxPlacementTool;
+class SxPlacementToolCallback;
 class GenericAppDocument;
 class SxUpdateComponent;
 
@@ -282,6 +284,26 @@ protected:
     static void allocateLike (SxRef<SxImageRgbaBytes>& image, const RenderContext& context);
     void dropBeforeFxCache() noexcept;
     void dropFxBuffers() noexcept;
+    /** The application lets go of the tool when it is its active or document-view tool, and the layer
+        when it is the current one. */
+    void releaseTool (SxTool* tool);
+    /** A tool the layer owns elsewhere leaves: released, then removed from the list (not deleted).
+        Nothing for nullptr. */
+    void forgetTool (SxTool* tool);
+    /** The tool panel, made anew (empty) when a component holding it has deleted it. */
+    SxComponent* ensureToolPanel();
+    /** The first page made by getMainUI, prepared as the "Adjust" page with the tab pictures of tabStem
+        (SxMainTabComponent::prepareAdjustPage); nullptr without pages. */
+    SxMainTabComponent* prepareAdjustPage (const char* tabStem = "adjust");
+    /** Sets a placement tool up to move the layer's painted edge (the caller sets the tool's own flags
+        first): the button pictures, the button's place and tooltip, the callback, a click on empty
+        canvas toggling the selection and the document view; then it becomes the current tool. */
+    void addEdgePlacementTool (SxPlacementTool& tool, SxPlacementToolCallback* callback, const juce::Image& normal,
+                               const juce::Image& over, const juce::Image& down);
+    /** A "resetImageToolButton" in the tool's option panel, reporting to the layer; the tooltip when
+        one is given. */
+    void addResetToolButton (SxTool& tool, const juce::Image& normal, const juce::Image& down,
+                             const juce::String& tooltip = {});
 
     CompositeMode compositeMode = 0;
     float opacity = 1.0f;

@@ -1,8 +1,10 @@
 #include "layers/base/LayerItem.h"
 
+#include "core/services/AppServices.h"
 #include "framework-adaptations/BoundsExpression.h"
 #include "layers/base/Layer.h"
 #include "layers/base/LayerCenterItem.h"
+#include "layers/base/SelectSourceDelegate.h"
 #include "layers/base/SubLayerItem.h"
 #include "layers/stack/LayerManager.h"
 #include "widgets/buttons/SxImageButton.h"
@@ -143,8 +145,7 @@ void LayerItem::buildRow()
                                       juce::Colours::transparentBlack, KitArtwork::load ("layer_source_grey_png"), 1.0f,
                                       juce::Colours::transparentBlack, 0.0f);
         sourceImageButton->addListener (this);
-        // The source wizard is not built yet: the button shows, disabled.
-        sourceImageButton->setEnabled (false);
+        sourceImageButton->setEnabled (AppServices::get().hasSourceWizard());
     }
 
     if (isCanvasRow)
@@ -290,7 +291,10 @@ void LayerItem::controlChanged (juce::Component* source)
     }
     if (name == "srcImageButton")
     {
-        // Opens the source wizard once it exists; the button is disabled until then.
+        // The row's answers to the wizard are empty.
+        static SelectSourceDelegate rowDelegate;
+        AppServices::get().setActiveTool (nullptr);
+        AppServices::get().openSourceWizard (rowDelegate);
         update();
         return;
     }

@@ -76,11 +76,15 @@ juce::String UpdateChecker::getConfiguredServer()
     return UserDefaults::getString ("UpdateServer");
 }
 
+bool UpdateChecker::isServerName (const juce::String& server)
+{
+    return server.isNotEmpty() && server.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:")
+        && ! server.startsWithChar ('.') && ! server.startsWithChar ('-') && server.indexOfChar (':') == server.lastIndexOfChar (':');
+}
+
 juce::String UpdateChecker::makeFeedAddress (const juce::String& server)
 {
-    // A host name with an optional port: letters, digits, dots, dashes and one colon.
-    if (server.isEmpty() || ! server.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:")
-        || server.startsWithChar ('.') || server.startsWithChar ('-') || server.indexOfChar (':') != server.lastIndexOfChar (':'))
+    if (! isServerName (server))
         return {};
     return "https://" + server + getFeedPath();
 }

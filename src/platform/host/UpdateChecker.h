@@ -18,6 +18,8 @@ public:
     static juce::String getConfiguredServer();
     static juce::String getFeedPath() { return "/Updates/velimoraStudioMac_RSS.xml"; }
 
+    // Whether the text is a host name with an optional port: letters, digits, dots, dashes and one colon.
+    static bool isServerName (const juce::String& server);
     // "https://" + server + the feed path; empty for an empty or unsafe server text.
     static juce::String makeFeedAddress (const juce::String& server);
 

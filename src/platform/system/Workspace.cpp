@@ -51,6 +51,14 @@ void Workspace::setLauncher (Launcher launcher)
     currentLauncher() = std::move (launcher);
 }
 
+bool Workspace::start (const juce::StringArray& command)
+{
+    if (command.isEmpty() || command[0].isEmpty())
+        return false;
+    DevLog::write ("Workspace", "start " + command.joinIntoString (" ").replaceCharacters ("\r\n", "  "));
+    return launch (command);
+}
+
 bool Workspace::openDocument (const juce::String& text)
 {
     DevLog::write ("Workspace", "open " + text.replaceCharacters ("\r\n", "  "));

@@ -13,6 +13,10 @@ namespace Workspace
     // handler was started. Texts that are neither, or that would read as an option, are refused.
     bool openDocument (const juce::String& text);
 
+    // Starts the command (a program and its arguments, no shell) and logs it; true when it started.
+    // Send To opens a picture with an application's desktop-entry command through it.
+    bool start (const juce::StringArray& command);
+
     // Starts the program with the arguments and reports whether it started; tests replace it.
     // nullptr restores xdg-open.
     using Launcher = std::function<bool (const juce::StringArray& command)>;

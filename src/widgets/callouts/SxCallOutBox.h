@@ -73,6 +73,8 @@ protected:
         availableArea = available;
     }
     juce::Component& getContent() noexcept { return content; }
+    /** The bubble with its arrow, in the box's coordinates. */
+    const juce::Path& getOutline() const noexcept { return outline; }
     void refreshPath();
 
 private:

@@ -93,3 +93,26 @@ bool SxEntryDialog::startClosing()
     animator.animateComponent (this, getBounds().translated (0, -getHeight() - 47), 1.0f, 400, false, 9, 0.5, 0.5);
     return true;
 }
+
+bool SxEntryDialog::closeFromButton (juce::Button* button)
+{
+    if (! startClosing())
+        return false;
+    juce::Component::unfocusAllComponents();
+    clickedButton = button;
+    animator.addChangeListener (this);
+    if (auto* services = AppServices::installed())
+        services->dismissModalPanel (this);
+    else
+        exitModalState (0);
+    return true;
+}
+
+bool SxEntryDialog::slideOutEnded()
+{
+    if (slideOutReported || animator.isAnimating (this))
+        return false;
+    slideOutReported = true;
+    animator.removeChangeListener (this);
+    return true;
+}

@@ -41,11 +41,20 @@ protected:
     void slideIn();
     /** Starts the slide-out unless the dialog moves or is closing; false when the click is ignored. */
     bool startClosing();
+    /** An Ok or Cancel click: the slide-out starts (false, nothing done, while the dialog moves or
+        closes), the button is remembered in clickedButton, the modal state ends and the end of the
+        slide-out is listened for. */
+    bool closeFromButton (juce::Button* button);
+    /** True once, at the animator's notification that the slide-out has ended; listening stops. */
+    bool slideOutEnded();
+
+    juce::Button* clickedButton = nullptr;
 
     juce::TextEditor* editor = nullptr;
     SxRoundRectangleButton* okButton = nullptr;
     SxRoundRectangleButton* cancelButton = nullptr;
     bool closing = false;
+    bool slideOutReported = false;
 
     JUCE_DECLARE_NON_COPYABLE (SxEntryDialog)
 };

@@ -28,23 +28,13 @@ SxNamingDialog::SxNamingDialog (const juce::String& name, SxNamingDialogCallback
 
 void SxNamingDialog::buttonClicked (juce::Button* button)
 {
-    if (! startClosing())
-        return;
-    juce::Component::unfocusAllComponents();
-    clickedButton = button;
-    animator.addChangeListener (this);
-    if (auto* services = AppServices::installed())
-        services->dismissModalPanel (this);
-    else
-        exitModalState (0);
+    closeFromButton (button);
 }
 
 void SxNamingDialog::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    if (finished || animator.isAnimating (this))
+    if (! slideOutEnded())
         return;
-    finished = true;
-    animator.removeChangeListener (this);
     if (clickedButton != nullptr && clickedButton->getName() == "savePresetDoneButton")
     {
         (new SxNameDialogPassMessage (this, editor->getText()))->post();

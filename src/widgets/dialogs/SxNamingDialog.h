@@ -21,8 +21,6 @@ public:
 
 private:
     SxNamingDialogCallback* callback;
-    juce::Button* clickedButton = nullptr;
-    bool finished = false;
 
     JUCE_DECLARE_NON_COPYABLE (SxNamingDialog)
 };

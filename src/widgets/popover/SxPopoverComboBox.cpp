@@ -143,13 +143,18 @@ void SxPopoverComboBox::showPopover (juce::Component* anchor)
         y += itemHeight + 3;
     }
 
+    openCallOut (scroller.get(), anchor);
+}
+
+void SxPopoverComboBox::openCallOut (juce::Component* content, juce::Component* anchor)
+{
     auto* factory = KitCallOuts::getFactory();
     auto* main = AppServices::get().getMainComponent();
     if (factory == nullptr || anchor == nullptr)
         return;
     auto* window = main != nullptr ? main->getTopLevelComponent() : anchor->getTopLevelComponent();
     KitCallOuts::Request request;
-    request.content = scroller.get();
+    request.content = content;
     request.target = window->getLocalArea (anchor, anchor->getLocalBounds());
     request.parent = window;
     request.placementOption = restrictPlacement;

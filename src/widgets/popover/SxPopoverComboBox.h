@@ -47,6 +47,11 @@ public:
 
     SxPopoverComboBoxCallback* callback = nullptr;
 
+protected:
+    /** Opens the call-out showing the content, pointing at the anchor, as a modal panel; the popover
+        closes it as it closes its own. */
+    void openCallOut (juce::Component* content, juce::Component* anchor);
+
 private:
     struct Item
     {

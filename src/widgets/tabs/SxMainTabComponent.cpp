@@ -20,6 +20,16 @@ SxMainTabComponent::~SxMainTabComponent()
     deleteAllChildren();
 }
 
+void SxMainTabComponent::prepareAdjustPage (const char* tabStem)
+{
+    buildScroller (5, 3);
+    setName ("Adjust");
+    const juce::String stem = juce::String ("tab_") + tabStem;
+    const auto selected = KitArtwork::load ((stem + "_selected_png").toRawUTF8());
+    setTabImages (KitArtwork::load ((stem + "_normal_png").toRawUTF8()), selected, selected);
+    buildScroller (-2, 3);
+}
+
 void SxMainTabComponent::addMarkedControl (juce::Component* control)
 {
     // The second kind of mark: the row is laid out like an unmarked one.

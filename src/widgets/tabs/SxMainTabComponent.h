@@ -28,6 +28,9 @@ public:
     /** A new tab "SxHomeTabButton" half the size of normal, drawn with normal at 0.9, hover = normal
         and down = pressed at 1.0, selected for the selected look; the tab name becomes empty. */
     virtual void setTabImages (const juce::Image& normal, const juce::Image& pressed, const juce::Image& selected);
+    /** A layer's "Adjust" page: the scrolling control column, the name and the kit's tab pictures
+        "tab_<tabStem>_normal_png" and "tab_<tabStem>_selected_png" (pressed and selected). */
+    void prepareAdjustPage (const char* tabStem = "adjust");
 
     /** Registers the control and appends it as a stretched row. */
     virtual void addMarkedControl (juce::Component* control);

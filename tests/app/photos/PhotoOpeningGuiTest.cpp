@@ -414,17 +414,18 @@ TEST (LayerCatalogue, ProductCatalogueNamesAndRegistryOrder)
     juce::StringArray listed;
     for (auto* layer : autoPaint.subCategories[0].layers)
         listed.add (layer->getClassName());
-    EXPECT_EQ (listed, juce::StringArray ({ "VelimoraEffect", "Impressionism", "PointillismD", "GardenVelimoraEffect",
-                                           "ImpressionEffect", "Macchia" }));
+    EXPECT_EQ (listed.joinIntoString (","), juce::StringArray ({ "VelimoraEffect", "Impressionism", "PointillismD", "GardenVelimoraEffect",
+                                           "ImpressionEffect", "Macchia", "OilDetailEffect" }).joinIntoString (","));
     juce::StringArray impasto;
     for (auto* layer : autoPaint.subCategories[1].layers)
         impasto.add (layer->getClassName());
-    EXPECT_EQ (impasto, juce::StringArray ({ "PetalStrokeEffect", "BokehImpastoEffect" }));
-    // The category's own kinds: the masked photo layers.
+    EXPECT_EQ (impasto.joinIntoString (","), juce::StringArray ({ "PetalStrokeEffect", "PaletteKnifeEffect", "FlatImpastoEffect", "OilFusionEffect",
+                                            "MacchiaFusionEffect", "MacchiaDetailEffect", "BokehImpastoEffect" }).joinIntoString (","));
+    // The category's own kinds: the signature, the masked photo and the finishing layers.
     juce::StringArray own;
     for (auto* layer : autoPaint.layers)
         own.add (layer->getClassName());
-    EXPECT_EQ (own, juce::StringArray ({ "OriginalLayer", "Tratto" }));
+    EXPECT_EQ (own.joinIntoString (","), "VelimoraSignatureLayer,OriginalLayer,GlazeEffect,AgedPaint,AbrasionEffect,Tratto,OilContoursEffect");
     // The canvas can still be made from stored data.
     EXPECT_NE (createLayerByClassName ("CanvasEffectV2"), nullptr);
     EXPECT_NE (createLayerByClassName ("VelimoraEffect"), nullptr);
@@ -435,7 +436,7 @@ TEST (LayerCatalogue, ProductCatalogueNamesAndRegistryOrder)
     juce::StringArray texts;
     for (int i = 0; i < menu.getNumItems(); ++i)
         texts.add (menu.getItemText (i));
-    EXPECT_EQ (texts, juce::StringArray ({ "Velimora Pro >", "Impasto >", "Soft Paint", "Tratto" }));
+    EXPECT_EQ (texts.joinIntoString (","), "Velimora Pro >,Impasto >,Signature,Soft Paint,Glaze,Aged Paint,Texture Relief,Tratto,Oil Contours");
 
     // Choosing the current category again adds nothing.
     PhotoFiles::writePng (started.file ("p.png"), 64, 48);

@@ -133,7 +133,9 @@ TEST (Presets, ANameTakenByEitherKindAsksBeforeReplacing)
         folder.deleteRecursively();
         ASSERT_TRUE (folder.createDirectory().wasOk());
         if (c.existing != nullptr)
+        {
             ASSERT_TRUE (folder.getChildFile (c.existing).replaceWithText ("old"));
+        }
         ASSERT_TRUE (folder.getChildFile ("Calm.jpg").replaceWithText ("older picture"));
         main.questions = 0;
         if (c.answer >= 0)

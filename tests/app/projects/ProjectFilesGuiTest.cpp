@@ -8,7 +8,9 @@
 #include "support/PhotoFiles.h"
 #include "support/TestPaths.h"
 
+#include <cstring>
 #include <deque>
+#include <string>
 
 namespace
 {
@@ -214,11 +216,32 @@ TEST (ProjectFiles, DamagedProjectsKeepTheCurrentDocumentWithAMessage)
     juce::MemoryOutputStream withoutPhoto;
     PropertySetFile::write (withoutPhoto, noPhoto, {}, false);
 
+    // Where the photo's text begins: after the zero that ends its key.
+    size_t photoAt = 0;
+    {
+        const auto* bytes = static_cast<const char*> (good.getData());
+        const std::string all (bytes, good.getSize());
+        const auto key = all.find (std::string ("ORIG_IMAGE") + '\0');
+        const auto keyData = all.find (std::string ("ORIG_IMAGE_data") + '\0');
+        const auto found = keyData != std::string::npos ? keyData : key;
+        ASSERT_NE (found, std::string::npos);
+        photoAt = all.find ('\0', found) + 1;
+    }
+    auto photoOverwritten = [&good, photoAt]
+    {
+        auto bytes = good;
+        std::memset (static_cast<char*> (bytes.getData()) + photoAt + 8, 'A', 64);
+        return bytes;
+    };
     struct Case { const char* name; juce::MemoryBlock bytes; };
     const Case cases[] = {
         { "empty", {} },
+        { "cut in the magic", cut (3) },
         { "header cut", cut (7) },
+        { "cut in the count", cut (14) },
         { "block cut", cut (200) },
+        { "cut in the photo", cut (photoAt + 40) },
+        { "photo bytes damaged", photoOverwritten() },
         { "huge count", patched (12, 0x7fffffff) },
         { "bad legacy XML", [] { juce::MemoryOutputStream o; o.writeInt (1); o << "<plist><dict>"; o.writeByte (0); return o.getMemoryBlock(); }() },
         { "no photo", withoutPhoto.getMemoryBlock() },
@@ -235,6 +258,15 @@ TEST (ProjectFiles, DamagedProjectsKeepTheCurrentDocumentWithAMessage)
         EXPECT_EQ (currentLayer, main.getLayerManager()->getLayer (1));
         EXPECT_EQ (started.file ("current.jpg").getFullPathName(), started.settings().getValue ("ImagePath"));
     }
+    // A preview offset past the end costs only the picture: the document itself reads whole.
+    const auto file = started.file ("bad-offset.tvpp");
+    const auto badOffset = patched (4, (int) good.getSize() + 100);
+    ASSERT_TRUE (file.replaceWithData (badOffset.getData(), badOffset.getSize()));
+    main.failures.clear();
+    EXPECT_TRUE (main.readProject (file));
+    EXPECT_TRUE (main.failures.isEmpty());
+    EXPECT_EQ (60, main.getFullSizePhoto()->getWidth());
+    EXPECT_FALSE (PropertySetFile::readPreview (file));
 }
 
 TEST (ProjectFiles, TheUnsavedChangesQuestion)

@@ -2,6 +2,7 @@
 #include "layers/base/Layer.h"
 #include "layers/stack/LayerRegistry.h"
 
+#include "support/FruitsProject.h"
 #include "support/GuiTestSupport.h"
 #include "support/PhotoFiles.h"
 #include "support/ReviewPng.h"
@@ -13,35 +14,18 @@
 // "Projects" group comes later, so the project is written here by the main component.)
 using namespace XTestSession;
 
-namespace
-{
-    struct Product : VelimoraAppComponent
-    {
-        void requestRender() override {}
-        void rebuildBuiltInPresets (bool) override {}
-        PhotoSubjectResult detectSubject (const SxImageRgbaBytes&) override { return {}; }
-    };
-}
-
 TEST (ProjectOpenBinary, AProjectHandedOverAtStartUpOpensWithItsLayers)
 {
     ScopedTemporaryHome home;
     const auto project = home.getFolder().getChildFile ("Harvest.tvpp");
-    {
-        clearLayerPrototypes();
-        Product main;
-        main.startUpSupport();
-        main.previewRendersSuppressed = true;
-        const auto photo = home.getFolder().getChildFile ("fruits.jpg");
-        TestPaths::fixturePhoto ("fruits.jpg").copyFileTo (photo);
-        main.openImage (photo, false);
+    ASSERT_TRUE (writeFruitsProject (project, home.getFolder(), [] (VelimoraAppComponent& main) {
         const auto macchia = createLayerByClassName ("Macchia");
         main.addLayer (macchia.get(), true);
-        ASSERT_TRUE (main.writeProject (project));
-        clearLayerPrototypes();
-    }
+        return true;
+    }));
     // The written settings start afresh for the application.
     home.getFolder().getChildFile (".config").deleteRecursively();
+    markToursSeen (home.getFolder());
 
     PrivateDisplay server { "1920x1080x24" };
     ASSERT_TRUE (server.name.isNotEmpty());

@@ -19,6 +19,11 @@ namespace
     struct SavingMain : RenderTestMain
     {
         juce::File photoFile;
+        int quits = 0;
+        juce::StringArray alerts;
+        // Applying to a host ends with these: counted, so the test process goes on.
+        void quitApplication() override { ++quits; }
+        void showHostAlert (const juce::String& text) override { alerts.add (text); }
         StandaloneImageSave::Photo getPhotoForSaving() const override
         {
             StandaloneImageSave::Photo photo;
@@ -73,9 +78,56 @@ TEST (SavingThePainting, TheFullSizeRenderIsWrittenBesideThePhoto)
     EXPECT_EQ (saved->getPixel (700, 300), RenderTestMain::photoColour);
     writeReviewPng (window.createComponentSnapshot (window.getLocalBounds()), "app-saved-painting-window.png");
 
-    // A host mode applies to the host instead, which comes with the host exchange: no sheet, no file.
+    // A host mode applies to the host instead: no sheet; the photo file is written back and the
+    // application quits.
     main.hostKind = 4;
     main.saveOrApplyImage();
     EXPECT_EQ (NamingSheet::shown, 1);
+    EXPECT_EQ (main.quits, 1);
     ImageSavePanel::setPresenterFactory ({});
+}
+
+// Lightroom and the Photos editing mode hand over a photo file: the painting is written back into it in
+// its own kind (JPEG for a path ending in "jpg", otherwise TIFF), and the Photos mode stores the settings
+// in ".photosData" ("VER2" + the plain set). A write that fails keeps the application open.
+TEST (ApplyingToAPhotoFile, TheHandedOverFileIsRewrittenInItsKind)
+{
+    ScratchFolder folder;
+    GuiTestSupport::TestWindow window (900, 700);
+    SavingMain main;
+    window.addAndMakeVisible (main);
+    main.add (new CountingLayer (red, 0.5f));
+    main.requestRender();
+    ASSERT_TRUE (pumpUntil (renderEnded));
+
+    struct Case { const char* name; int hostKind; const char* magic; };
+    const Case cases[] = { { "a.tif", 4, "II*" }, { "b.JPG", 4, "\xff\xd8\xff" }, { "c.jpeg", 4, "II*" }, { "d.jpg", 8, "\xff\xd8\xff" } };
+    int quits = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        main.hostKind = c.hostKind;
+        main.photosDataPath = c.hostKind == 8 ? folder["d.photosData"].getFullPathName() : juce::String();
+        main.photoFile = folder[c.name];
+        ASSERT_TRUE (main.photoFile.replaceWithText ("the host's photo"));
+        main.saveOrApplyImage();
+        EXPECT_EQ (main.quits, ++quits);
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (main.photoFile.loadFileAsData (bytes));
+        EXPECT_EQ (std::string (static_cast<const char*> (bytes.getData()), std::strlen (c.magic)), std::string (c.magic));
+        auto written = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (main.photoFile.getFullPathName()));
+        ASSERT_TRUE (written);
+        EXPECT_EQ (written->getWidth(), 800);
+        const auto left = written->getPixel (100, 300);
+        EXPECT_NEAR ((int) ((left >> 8) & 0xff), 220, 6);   // the layer's red, JPEG within a few levels
+    }
+    juce::MemoryBlock settings;
+    ASSERT_TRUE (folder["d.photosData"].loadFileAsData (settings));
+    EXPECT_EQ (std::string (static_cast<const char*> (settings.getData()), 4), "VER2");
+
+    main.hostKind = 4;
+    main.photoFile = folder["missing folder"].getChildFile ("e.tif");
+    main.saveOrApplyImage();
+    EXPECT_EQ (main.quits, quits);
+    EXPECT_EQ (main.alerts, juce::StringArray ({ "The result could not be written. Check available disk space and try Apply again." }));
 }

@@ -29,14 +29,6 @@ namespace
         }
     };
 
-    juce::Image viewPixels (const juce::Image& window, const juce::Rectangle<int>& windowBounds, const ComponentMap& map)
-    {
-        const auto* view = map.find ("GenericAppDocument");
-        if (view == nullptr)
-            return {};
-        return window.getClippedImage (view->bounds.translated (-windowBounds.getX(), -windowBounds.getY()));
-    }
-
     // The edge style box itself: the row and its inner box share the name; the inner one comes last.
     const ComponentMap::Entry* edgeStyleBox (const ComponentMap& map)
     {
@@ -79,16 +71,16 @@ namespace
         if (add == nullptr)
             return map;
         x.click (add->centre());
-        for (int attempt = 0; attempt < 3 && map.findText ("Impressionism") == nullptr; ++attempt)
+        for (int attempt = 0; attempt < 3 && map.findMenuEntry ("Impressionism") == nullptr; ++attempt)
         {
-            map = s.waitFor ([] (const ComponentMap& m) { return m.findText ("Velimora Pro >") != nullptr; }, 10000);
-            if (const auto* g = map.findText ("Velimora Pro >"))
+            map = s.waitFor ([] (const ComponentMap& m) { return m.findMenuEntry ("Velimora Pro >") != nullptr; }, 10000);
+            if (const auto* g = map.findMenuEntry ("Velimora Pro >"))
                 x.click (g->centre());
             else
                 x.click (add->centre());
-            map = s.waitFor ([] (const ComponentMap& m) { return m.findText ("Impressionism") != nullptr; }, 10000);
+            map = s.waitFor ([] (const ComponentMap& m) { return m.findMenuEntry ("Impressionism") != nullptr; }, 10000);
         }
-        if (const auto* e = map.findText ("Impressionism"))
+        if (const auto* e = map.findMenuEntry ("Impressionism"))
             x.click (e->centre());
         return s.waitFor ([] (const ComponentMap& m) { return m.findText ("ADJUST : Impressionism") != nullptr && m.modal.isEmpty()
                                                               && m.commandEnabled ("Save Photo..."); }, 120000);
@@ -206,6 +198,12 @@ TEST (CanvasEdgeBinary, APersonPicksOilStudyAndDragsTheEdge)
     bool rendered = false;
     for (int attempt = 0; attempt < 3 && ! rendered; ++attempt)
     {
+        // A release that only selected may still start a late render on a loaded machine: let it finish
+        // so a render seen during this drag is the drag's own.
+        if (attempt > 0)
+            x.pause (1500);
+        s.waitForIdle();
+        x.pause (300);
         x.press (from);
         x.pause (150);
         for (int i = 1; i <= 16; ++i)

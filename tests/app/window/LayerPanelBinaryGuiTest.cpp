@@ -19,16 +19,19 @@ namespace
             return waitFor ([text] (const ComponentMap& m) { return m.findText (text) != nullptr; }, timeoutMs);
         }
 
-        // Clicks the entry of that text once it shows.
-        bool clickText (const juce::String& text)
+        // Clicks the popover menu's entry of that text once it shows.
+        bool clickMenuEntry (const juce::String& text)
         {
-            const auto m = waitForText (text);
-            const auto* entry = m.findText (text);
+            const auto m = waitFor ([text] (const ComponentMap& c) { return c.findMenuEntry (text) != nullptr; }, 20000);
+            const auto* entry = m.findMenuEntry (text);
             if (entry == nullptr)
                 return false;
             display->click (entry->centre());
             return true;
         }
+
+        // Waits until a layer row of that name shows, or no longer does.
+        ComponentMap waitForRow (const juce::String& name, bool shows, int timeoutMs = 20000);
 
         // Clicks the named button until the text shows (a click during a render's end may be lost, and a
         // person clicks again).
@@ -55,10 +58,20 @@ namespace
         }
     };
 
+    const ComponentMap::Entry* layerRow (const ComponentMap& map, const juce::String& name)
+    {
+        return map.findLayerRow (name);
+    }
+
+    ComponentMap Session::waitForRow (const juce::String& name, bool shows, int timeoutMs)
+    {
+        return waitFor ([name, shows] (const ComponentMap& m) { return (layerRow (m, name) != nullptr) == shows; }, timeoutMs);
+    }
+
     // A layer row's top-left corner on the screen, from its name label (placed at (83, 11) in the row).
     std::optional<juce::Point<int>> rowOrigin (const ComponentMap& map, const juce::String& layerName)
     {
-        if (const auto* label = map.findText (layerName))
+        if (const auto* label = layerRow (map, layerName))
             return label->bounds.getPosition() - juce::Point<int> (83, 11);
         return std::nullopt;
     }
@@ -68,7 +81,7 @@ namespace
     {
         std::vector<std::pair<int, juce::String>> found;
         for (auto& name : names)
-            if (const auto* label = map.findText (name))
+            if (const auto* label = layerRow (map, name))
                 found.push_back ({ label->bounds.getY(), name });
         std::sort (found.begin(), found.end());
         juce::StringArray order;
@@ -77,12 +90,10 @@ namespace
         return order;
     }
 
-    // The panel's area: its title bar above the scroller.
-    juce::Rectangle<int> panelArea (const ComponentMap& map)
+
+    int renders (const ComponentMap& map)
     {
-        if (const auto* scroller = map.find ("ImageListScroller"))
-            return scroller->bounds.withTop (scroller->bounds.getY() - 31).expanded (1, 0).withBottom (scroller->bounds.getBottom() + 1);
-        return {};
+        return map.document.isObject() ? (int) map.document["renders"] : 0;
     }
 
     bool looksSelected (const juce::Image& shot, juce::Point<int> inShot)
@@ -112,8 +123,8 @@ TEST (LayerPanelBinary, APersonBuildsReordersRenamesHidesAndRemovesLayers)
 
     // One Alla Prima layer from the add-layer popover.
     ASSERT_TRUE (s.clickNamedFor ("addLayerButton", "Velimora Pro >"));
-    ASSERT_TRUE (s.clickText ("Velimora Pro >"));
-    ASSERT_TRUE (s.clickText ("Alla Prima"));
+    ASSERT_TRUE (s.clickMenuEntry ("Velimora Pro >"));
+    ASSERT_TRUE (s.clickMenuEntry ("Alla Prima"));
     map = s.waitFor ([] (const ComponentMap& m) { return m.findText ("ADJUST : Alla Prima") != nullptr && m.modal.isEmpty()
                                                          && m.commandEnabled ("Save Photo..."); }, 120000);
     ASSERT_NE (map.findText ("ADJUST : Alla Prima"), nullptr);
@@ -122,9 +133,11 @@ TEST (LayerPanelBinary, APersonBuildsReordersRenamesHidesAndRemovesLayers)
     for (auto* copy : { "Alla Prima copy", "Alla Prima copy copy" })
     {
         ASSERT_TRUE (s.clickNamedFor ("duplicateLayerButton", "Duplicate Layer"));
-        ASSERT_TRUE (s.clickText ("Duplicate Layer"));
-        map = s.waitForText (copy);
-        ASSERT_NE (map.findText (copy), nullptr) << copy;
+        ASSERT_TRUE (s.clickMenuEntry ("Duplicate Layer"));
+        map = s.waitForRow (copy, true, 90000);
+        if (layerRow (map, copy) == nullptr)
+            s.shot ("layer-panel-no-copy.png");
+        ASSERT_NE (layerRow (map, copy), nullptr) << copy << ": " << map.summary();
         map = s.waitForIdle();
         x.pause (400);
     }
@@ -134,14 +147,14 @@ TEST (LayerPanelBinary, APersonBuildsReordersRenamesHidesAndRemovesLayers)
 
     // The selected top layer renamed: a click on its name, typing, Return.
     {
-        const auto* name = map.findText ("Alla Prima copy copy");
+        const auto* name = layerRow (map, "Alla Prima copy copy");
         ASSERT_NE (name, nullptr);
         x.click (name->centre());
         x.pause (400);
         x.type ("Sky Glaze");
         x.key (XK_Return);
-        map = s.waitForText ("Sky Glaze", 10000);
-        EXPECT_NE (map.findText ("Sky Glaze"), nullptr) << "the name did not change";
+        map = s.waitForRow ("Sky Glaze", true, 10000);
+        EXPECT_NE (layerRow (map, "Sky Glaze"), nullptr) << "the name did not change";
     }
 
     // "Alla Prima copy" hidden by its dot.
@@ -159,6 +172,7 @@ TEST (LayerPanelBinary, APersonBuildsReordersRenamesHidesAndRemovesLayers)
         const auto canvas = rowOrigin (map, "Canvas");
         ASSERT_TRUE (top.has_value() && canvas.has_value());
         // Pressed on the grip dots at the top of the band, held, nudged, then pulled down.
+        const int rendersBefore = renders (ComponentMap (s.map));
         const auto from = *top + juce::Point<int> (128, 5);
         const auto to = juce::Point<int> (from.x, canvas->y + 41 + 12);
         x.press (from);
@@ -172,20 +186,21 @@ TEST (LayerPanelBinary, APersonBuildsReordersRenamesHidesAndRemovesLayers)
         }
         x.pause (100);
         x.release (to);
-        // While the painting renders, saving is off.
-        const auto rendering = s.waitFor ([] (const ComponentMap& m) { return ! m.commandEnabled ("Save Photo...") || m.modal.isNotEmpty(); }, 5000);
-        EXPECT_TRUE (! rendering.commandEnabled ("Save Photo...") || rendering.modal.isNotEmpty()) << "the drop did not re-render";
+        // The drop renders the painting again (a fast render may end between two readings of the map).
+        const auto rendered = s.waitFor ([rendersBefore] (const ComponentMap& m) { return renders (m) > rendersBefore; }, 60000);
+        EXPECT_GT (renders (rendered), rendersBefore) << "the drop did not re-render";
         map = s.waitForIdle();
         x.pause (600);
         map = ComponentMap (s.map);
         EXPECT_EQ (namesTopDown (map, all).joinIntoString (","), "Alla Prima copy,Alla Prima,Sky Glaze,Canvas");
         const auto* lock = map.find ("backgroundLock");
-        ASSERT_NE (lock, nullptr);
-        EXPECT_GT (lock->bounds.getY(), map.findText ("Sky Glaze")->bounds.getBottom()) << "the canvas row is not at the bottom";
+        const auto* skyGlaze = layerRow (map, "Sky Glaze");
+        ASSERT_TRUE (lock != nullptr && skyGlaze != nullptr);
+        EXPECT_GT (lock->bounds.getY(), skyGlaze->bounds.getBottom()) << "the canvas row is not at the bottom";
     }
 
     // The stack at a glance.
-    const auto panel = panelArea (map);
+    const auto panel = map.layerPanelArea();
     ASSERT_FALSE (panel.isEmpty());
     const auto shot = x.capture (s.window);
     EXPECT_TRUE (writeReviewPng (shot.getClippedImage (panel.translated (-windowBounds.getX(), -windowBounds.getY())), "layer-panel.png"));
@@ -193,27 +208,27 @@ TEST (LayerPanelBinary, APersonBuildsReordersRenamesHidesAndRemovesLayers)
     // "Alla Prima" selected and removed with the remove button, then Ctrl+Z brings it back.
     {
         // The row clicked, then the remove button; again if a busy machine lost either click.
-        for (int attempt = 0; attempt < 3 && map.findText ("Alla Prima") != nullptr; ++attempt)
+        for (int attempt = 0; attempt < 3 && layerRow (map, "Alla Prima") != nullptr; ++attempt)
         {
             const auto origin = rowOrigin (map, "Alla Prima");
             ASSERT_TRUE (origin.has_value());
             x.click (*origin + juce::Point<int> (236, 30));
             x.pause (600);
             ASSERT_TRUE (s.clickNamed ("removeLayerButton"));
-            map = s.waitFor ([] (const ComponentMap& m) { return m.findText ("Alla Prima") == nullptr; }, 10000);
+            map = s.waitForRow ("Alla Prima", false, 10000);
             // The rows follow the removal's render: only a row still there once it has ended was missed.
             s.waitForIdle();
             x.pause (600);
             map = ComponentMap (s.map);
         }
-        if (map.findText ("Alla Prima") != nullptr)
+        if (layerRow (map, "Alla Prima") != nullptr)
             s.shot ("layer-panel-not-removed.png");
-        EXPECT_EQ (map.findText ("Alla Prima"), nullptr) << "not removed: " << map.summary();
+        EXPECT_EQ (layerRow (map, "Alla Prima"), nullptr) << "not removed: " << map.summary();
         map = s.waitForIdle();
         EXPECT_EQ (namesTopDown (map, all).joinIntoString (","), "Alla Prima copy,Sky Glaze,Canvas");
         x.focus (s.window);
         x.key (XK_z, { XK_Control_L });
-        map = s.waitForText ("Alla Prima", 20000);
+        map = s.waitForRow ("Alla Prima", true);
         map = s.waitForIdle();
         x.pause (400);
         map = ComponentMap (s.map);

@@ -23,15 +23,34 @@ namespace
                                                               : juce::StringArray { "Tolv Velimora Studio" });
         }
 
+        /** The end of the render an input started, and a moment for the view to show it. */
+        ComponentMap settle()
+        {
+            display->pause (500);
+            auto m = waitForIdle (120000);
+            display->pause (800);
+            return m;
+        }
+
         /** Ctrl+Z, then the render's end. */
         ComponentMap undo()
         {
             display->focus (window);
             display->key (XK_z, { XK_Control_L });
-            display->pause (500);
-            auto m = waitForIdle (120000);
-            display->pause (800);
-            return m;
+            return settle();
+        }
+
+        /** The pointer off the controls: a capture of the window shows an overlapping tooltip as black. */
+        void parkPointer()
+        {
+            const auto bounds = display->boundsOf (window);
+            display->moveTo ({ bounds.getX() + 20, bounds.getBottom() - 20 });
+        }
+
+        /** The document view in a settled capture of the window, written for the reviewer. */
+        juce::Image viewShot (const juce::String& name, const ComponentMap& m)
+        {
+            return viewPixels (shot (name), display->boundsOf (window), m);
         }
 
         /** Ctrl+Q; the application ends cleanly. */
@@ -40,19 +59,6 @@ namespace
             EXPECT_EQ (quitWithCtrlQ (*display, window, *app), 0);
         }
     };
-
-    // Adds the entry of the add-layer menu's group (nullptr: an entry of the menu itself): the map after
-    // the new layer's render (defined below).
-    ComponentMap addLayer (Session& s, const char* group, const char* entry);
-
-    // The document view's pixels in a capture of the window (the view's screen bounds from the map).
-    juce::Image viewPixels (const juce::Image& window, const juce::Rectangle<int>& windowBounds, const ComponentMap& map)
-    {
-        const auto* view = map.find ("GenericAppDocument");
-        if (view == nullptr)
-            return {};
-        return window.getClippedImage (view->bounds.translated (-windowBounds.getX(), -windowBounds.getY()));
-    }
 
     juce::Point<int> pngSize (const juce::File& file)
     {
@@ -80,13 +86,13 @@ namespace
 
     // Drags a kit slider from its middle toward whichever end is farther from its value, then moves the
     // pointer off it: a capture of the window shows an overlapping tooltip as black.
-    void dragTowardFarEnd (const XServer& x, const ComponentMap::Entry& slider, juce::Rectangle<int> windowBounds)
+    void dragTowardFarEnd (Session& s, const ComponentMap::Entry& slider)
     {
         const auto track = slider.bounds;
         const bool high = slider.text.getDoubleValue() > 0.5;
-        x.drag ({ track.getX() + track.getWidth() / 2, track.getCentreY() },
-                { high ? track.getX() + 1 : track.getRight() - 2, track.getCentreY() });
-        x.moveTo ({ windowBounds.getX() + 20, windowBounds.getBottom() - 20 });
+        s.display->drag ({ track.getX() + track.getWidth() / 2, track.getCentreY() },
+                         { high ? track.getX() + 1 : track.getRight() - 2, track.getCentreY() });
+        s.parkPointer();
     }
 }
 
@@ -97,44 +103,8 @@ TEST (MainWindowBinary, APersonPaintsAPhotoAdjustsItUndoesAndSaves)
     auto& x = *s.display;
     const auto windowBounds = x.boundsOf (s.window);
 
-    // Get Photo, the path typed into the open panel, Return. A person retries what a loaded machine lost: the panel opened again, the path typed again, Open
-    // clicked again, until the panel closes on the photo.
-    const auto path = s.photo.getFullPathName();
-    auto map = s.waitFor ([] (const ComponentMap& m) { auto* b = m.find ("getPhotoButton"); return b != nullptr && b->enabled; });
-    for (int round = 0; round < 3; ++round)
-    {
-        map = ComponentMap (s.map);
-        if (map.modal.isEmpty())
-        {
-            const auto* getPhoto = map.find ("getPhotoButton");
-            ASSERT_NE (getPhoto, nullptr) << "no get-photo button";
-            x.click (getPhoto->centre());
-            map = s.waitFor ([] (const ComponentMap& m) { return m.modal.isNotEmpty(); }, 15000);
-            if (map.modal.isEmpty())
-                continue;
-        }
-        x.pause (500);
-        // The panel's file name field sits right of its "file:" caption.
-        map = s.waitFor ([] (const ComponentMap& m) { return m.findText ("file:") != nullptr; }, 20000);
-        for (int attempt = 0; attempt < 3 && map.findText (path) == nullptr; ++attempt)
-        {
-            if (const auto* caption = map.findText ("file:"))
-                x.click ({ caption->bounds.getRight() + 60, caption->bounds.getCentreY() });
-            x.pause (300);
-            x.key (XK_a, { XK_Control_L });
-            x.type (path);
-            map = s.waitFor ([&path] (const ComponentMap& m) { return m.findText (path) != nullptr; }, 10000);
-        }
-        x.key (XK_Return);
-        // The path picked the file; Open confirms it if the panel is still up.
-        map = s.waitFor ([] (const ComponentMap& m) { return m.modal.isEmpty(); }, 3000);
-        if (map.modal.isNotEmpty())
-            if (const auto* open = map.findText ("Open"); open != nullptr && open->enabled)
-                x.click (open->centre());
-        map = s.waitFor ([] (const ComponentMap& m) { return m.modal.isEmpty(); }, 15000);
-        if (map.modal.isEmpty())
-            break;
-    }
+    // Get Photo, the path typed into the open panel, Return.
+    auto map = s.openPhotoThroughPanel (s.photo.getFullPathName());
 
     // After the first render the document controls are on.
     map = s.waitForIdle (60000);
@@ -173,7 +143,7 @@ TEST (MainWindowBinary, APersonPaintsAPhotoAdjustsItUndoesAndSaves)
     EXPECT_TRUE (map.modal.isEmpty()) << "the open panel did not close";
 
     // Add layer, "Velimora Pro >", "Alla Prima".
-    map = addLayer (s, "Velimora Pro >", "Alla Prima");
+    map = s.addLayer ("Velimora Pro >", "Alla Prima");
     ASSERT_NE (map.findText ("ADJUST : Alla Prima"), nullptr);
     x.pause (800);
     const auto painting = s.shot ("window-steps-2-painting.png");
@@ -184,10 +154,8 @@ TEST (MainWindowBinary, APersonPaintsAPhotoAdjustsItUndoesAndSaves)
     // A drag on "Color Enhance" re-renders.
     const auto* enhance = innerSlider (map, "colorEnhanceSlider");
     ASSERT_NE (enhance, nullptr) << "no Color Enhance slider";
-    dragTowardFarEnd (x, *enhance, windowBounds);
-    x.pause (500);
-    map = s.waitForIdle (120000);
-    x.pause (800);
+    dragTowardFarEnd (s, *enhance);
+    map = s.settle();
     const auto adjusted = s.shot ("window-steps-3-adjusted.png");
     const auto adjustedView = viewPixels (adjusted, windowBounds, map);
     EXPECT_GT (meanCaptureDifference (paintedView, adjustedView), 1.0) << "the adjustment changed nothing";
@@ -253,194 +221,16 @@ namespace
         return meanCaptureDifference (a.getClippedImage (area), b.getClippedImage (area));
     }
 
-    // Adds a layer through the add-layer menu: the group entry, then the layer's entry; waits for its render.
-    ComponentMap addLayer (Session& s, const char* group, const char* entry)
-    {
-        auto& x = *s.display;
-        auto map = s.waitFor ([] (const ComponentMap& m) { auto* b = m.find ("addLayerButton"); return b != nullptr && b->enabled; });
-        const auto* add = map.find ("addLayerButton");
-        EXPECT_NE (add, nullptr) << "no add-layer button";
-        if (add == nullptr)
-            return map;
-        x.click (add->centre());
-        // A click that a loaded machine spends on a popover still sliding in opens nothing: a person
-        // clicks again where the menu should have opened. Without a group the entry is in the menu itself.
-        for (int attempt = 0; attempt < 3 && map.findText (entry) == nullptr; ++attempt)
-        {
-            if (group != nullptr)
-            {
-                map = s.waitFor ([group] (const ComponentMap& m) { return m.findText (group) != nullptr; }, 10000);
-                if (const auto* g = map.findText (group))
-                    x.click (g->centre());
-                else
-                    x.click (add->centre());
-            }
-            else if (attempt > 0)
-                x.click (add->centre());
-            map = s.waitFor ([entry] (const ComponentMap& m) { return m.findText (entry) != nullptr; }, 10000);
-        }
-        EXPECT_NE (map.findText (entry), nullptr) << "no " << entry << " entry";
-        if (const auto* e = map.findText (entry))
-            x.click (e->centre());
-        const auto title = juce::String ("ADJUST : ") + entry;
-        return s.waitFor ([title] (const ComponentMap& m) { return m.findText (title) != nullptr && m.modal.isEmpty()
-                                                                    && m.commandEnabled ("Save Photo..."); }, 120000);
-    }
-
-    // Starts the application on the photo and adds a layer of "Velimora Pro >": the map after its render.
-    ComponentMap startWithLayer (Session& s, const char* entry)
+    // Starts the application on the photo and adds a layer of the group: the map after its render.
+    ComponentMap startWithLayer (Session& s, const char* entry, const char* group = "Velimora Pro >")
     {
         EXPECT_TRUE (s.start (true)) << "no window";
         if (s.window == 0)
             return ComponentMap (s.map);
         s.waitForIdle();
-        return addLayer (s, "Velimora Pro >", entry);
+        return s.addLayer (group, entry);
     }
-}
 
-// Hand painting on an Impressionism layer: the brush-on tool lays dabs along the pointer's path on an
-// empty ("Blank") painting, the brush-off tool takes them off its own path, Ctrl+Z brings them back.
-TEST (MainWindowBinary, APersonPaintsAndErasesByHandAndUndoes)
-{
-    Session s;
-    auto map = startWithLayer (s, "Impressionism");
-    ASSERT_NE (s.window, 0u);
-    auto& x = *s.display;
-    const auto windowBounds = x.boundsOf (s.window);
-    ASSERT_NE (map.findText ("ADJUST : Impressionism"), nullptr) << "no Impressionism layer";
-    ASSERT_NE (map.find ("brushOnTool"), nullptr) << "no brush-on tool in the tool bar";
-    ASSERT_NE (map.find ("brushOffTool"), nullptr) << "no brush-off tool in the tool bar";
-
-    // An empty painting: the second fill style.
-    const auto* blank = map.findText ("Blank");
-    if (blank == nullptr)
-        blank = map.findText ("Brush");
-    ASSERT_NE (blank, nullptr) << "no fill style segment";
-    x.click (blank->centre());
-    x.pause (500);
-    map = s.waitForIdle (120000);
-    x.pause (800);
-    const auto empty = viewPixels (s.shot ("hand-painting-window-1-empty.png"), windowBounds, map);
-    const auto* view = map.find ("GenericAppDocument");
-    ASSERT_NE (view, nullptr);
-    const auto v = view->bounds;
-
-    // The brush-on tool (active when the panels open): a long stroke across the middle, with a bend.
-    const auto at = [&v] (float fx, float fy) { return juce::Point<int> (v.getX() + (int) (fx * v.getWidth()), v.getY() + (int) (fy * v.getHeight())); };
-    x.click (map.find ("brushOnTool")->centre());
-    x.press (at (0.2f, 0.5f));
-    x.pause (80);
-    for (int i = 1; i <= 40; ++i)
-    {
-        const float t = (float) i / 40.0f;
-        x.moveTo (at (0.2f + 0.6f * t, 0.5f - 0.12f * std::sin (t * 3.1416f)));
-        x.pause (40);
-    }
-    x.pause (100);
-    x.release (at (0.8f, 0.5f));
-    x.pause (500);
-    map = s.waitForIdle (120000);
-    x.pause (800);
-    const auto painted = viewPixels (s.shot ("hand-painting-window-2-painted.png"), windowBounds, map);
-    const auto band = [&v] (float fx0, float fx1, float fy) {
-        return juce::Rectangle<int> ((int) (fx0 * v.getWidth()), (int) (fy * v.getHeight()) - 6, (int) ((fx1 - fx0) * v.getWidth()), 12);
-    };
-    const auto onPath = band (0.22f, 0.28f, 0.5f - 0.12f * std::sin (0.05f * 3.1416f) - 0.01f);
-    const auto middle = band (0.47f, 0.53f, 0.38f);
-    const auto farAway = band (0.3f, 0.7f, 0.88f);
-    EXPECT_GT (bandDifference (empty, painted, middle), 8.0) << "no paint on the stroke's path";
-    EXPECT_GT (bandDifference (empty, painted, onPath), 4.0) << "no paint near the stroke's start";
-    EXPECT_LT (bandDifference (empty, painted, farAway), 1.5) << "paint far from the stroke";
-
-    // The brush-off tool across the stroke's middle, up and down.
-    x.click (map.find ("brushOffTool")->centre());
-    x.drag (at (0.5f, 0.2f), at (0.5f, 0.8f), 30);
-    x.pause (500);
-    map = s.waitForIdle (120000);
-    x.pause (800);
-    const auto erased = viewPixels (s.shot ("hand-painting-window-3-erased.png"), windowBounds, map);
-    const auto crossing = juce::Rectangle<int> ((int) (0.5f * v.getWidth()) - 5, (int) (0.36f * v.getHeight()), 10, 12);
-    EXPECT_LT (bandDifference (empty, erased, crossing), bandDifference (empty, painted, crossing) * 0.5)
-        << "the brush-off drag left the paint on its path";
-    EXPECT_LT (bandDifference (painted, erased, band (0.22f, 0.3f, 0.5f)), 2.0) << "the erasing went beyond its path";
-
-    // Ctrl+Z brings the erased paint back.
-    map = s.undo();
-    // The brush-on tool shown active again for the picture of both brushes.
-    x.click (map.find ("brushOnTool")->centre());
-    x.moveTo (at (0.5f, 0.7f));
-    x.pause (500);
-    const auto undone = viewPixels (s.shot ("hand-painting-window.png"), windowBounds, map);
-    EXPECT_LT (bandDifference (painted, undone, crossing), bandDifference (empty, painted, crossing) * 0.35)
-        << "Ctrl+Z did not bring the paint back";
-
-    s.quit();
-}
-
-// A Macchia layer from the add-layer menu; a drag on "Gloss" re-renders it, one Ctrl+Z takes the whole
-// drag back.
-TEST (MainWindowBinary, APersonAddsMacchiaAndDragsGloss)
-{
-    Session s;
-    auto map = startWithLayer (s, "Macchia");
-    ASSERT_NE (s.window, 0u);
-    auto& x = *s.display;
-    const auto windowBounds = x.boundsOf (s.window);
-    ASSERT_NE (map.findText ("ADJUST : Macchia"), nullptr) << "no Macchia layer";
-    x.pause (800);
-    const auto before = viewPixels (s.shot ("macchia-window-1-added.png"), windowBounds, map);
-
-    // "Gloss" sits low on the page: the wheel over the ADJUST column brings it up.
-    map = ComponentMap (s.map);
-    const auto* title = map.findText ("ADJUST : Macchia");
-    ASSERT_NE (title, nullptr);
-    const juce::Point<int> column (title->bounds.getCentreX(), title->bounds.getBottom() + 120);
-    for (int i = 0; i < 12; ++i)
-    {
-        x.press (column, 5);
-        x.release (column, 5);
-        x.pause (40);
-    }
-    // The column shows about 270 pixels below its title; the scroll glides there.
-    const int columnBottom = title->bounds.getBottom() + 270;
-    map = s.waitFor ([columnBottom] (const ComponentMap& m) {
-        const auto* g = innerSlider (m, "glossSlider");
-        return g != nullptr && g->bounds.getBottom() < columnBottom;
-    }, 10000);
-    // ... and comes to rest: two reads of the map agree on where the slider is.
-    for (int i = 0; i < 20; ++i)
-    {
-        x.pause (300);
-        const ComponentMap next (s.map);
-        const auto* a = innerSlider (map, "glossSlider");
-        const auto* b = innerSlider (next, "glossSlider");
-        const bool resting = a != nullptr && b != nullptr && a->bounds == b->bounds;
-        map = next;
-        if (resting)
-            break;
-    }
-    const auto* gloss = innerSlider (map, "glossSlider");
-    ASSERT_NE (gloss, nullptr) << "no Gloss slider";
-    ASSERT_LT (gloss->bounds.getBottom(), columnBottom) << "Gloss out of sight";
-    dragTowardFarEnd (x, *gloss, windowBounds);
-    x.pause (500);
-    map = s.waitForIdle (120000);
-    x.pause (800);
-    const auto glossed = viewPixels (s.shot ("macchia-window-2-gloss.png"), windowBounds, map);
-    // Gloss lights only the ridges of the dabs: a small change over the whole view.
-    EXPECT_GT (meanCaptureDifference (before, glossed), 0.08) << "the gloss drag changed nothing";
-
-    map = s.undo();
-    const auto undone = viewPixels (s.shot ("macchia-window-3-undone.png"), windowBounds, map);
-    EXPECT_LT (meanCaptureDifference (before, undone), 0.5 * meanCaptureDifference (before, glossed))
-        << "one Ctrl+Z did not take the drag back";
-    EXPECT_NE (ComponentMap (s.map).findText ("ADJUST : Macchia"), nullptr) << "the undo went past the drag";
-
-    s.quit();
-}
-
-namespace
-{
     // The wheel over the ADJUST column until the named component's bottom is in sight below the title,
     // and it rests there (two reads of the map agree on its place).
     ComponentMap scrollIntoColumn (Session& s, const ComponentMap& start, const juce::String& title, const juce::String& name)
@@ -450,12 +240,14 @@ namespace
         const auto* heading = map.findText (title);
         if (heading == nullptr)
             return map;
-        const juce::Point<int> column (heading->bounds.getCentreX(), heading->bounds.getBottom() + 120);
-        const int columnBottom = heading->bounds.getBottom() + 270;
+        // Kept by value: the map (and the entry) is replaced below.
+        const auto headingBounds = heading->bounds;
+        const juce::Point<int> column (headingBounds.getCentreX(), headingBounds.getBottom() + 120);
+        const int columnBottom = headingBounds.getBottom() + 270;
         for (int round = 0; round < 4; ++round)
         {
             const auto* e = map.find (name);
-            if (e != nullptr && e->bounds.getBottom() < columnBottom && e->bounds.getY() > heading->bounds.getBottom())
+            if (e != nullptr && e->bounds.getBottom() < columnBottom && e->bounds.getY() > headingBounds.getBottom())
                 break;
             for (int i = 0; i < 12; ++i)
             {
@@ -481,6 +273,130 @@ namespace
         }
         return map;
     }
+
+    // As startWithLayer, then the layer's page scrolled until the named component is in sight.
+    ComponentMap startWithLayerShowing (Session& s, const char* entry, const char* group, const juce::String& name)
+    {
+        return scrollIntoColumn (s, startWithLayer (s, entry, group), juce::String ("ADJUST : ") + entry, name);
+    }
+
+    // One Ctrl+Z takes back what changed the view from `before` to `changed`, and stops at it: the
+    // layer's page stays. The map after the undo.
+    ComponentMap expectOneUndoTakesBack (Session& s, const juce::Image& before, const juce::Image& changed,
+                                         const juce::String& title, const char* what, const char* shotName)
+    {
+        const auto undone = s.viewShot (shotName, s.undo());
+        EXPECT_LT (meanCaptureDifference (before, undone), 0.5 * meanCaptureDifference (before, changed))
+            << "one Ctrl+Z did not take " << what << " back";
+        const ComponentMap after (s.map);
+        EXPECT_NE (after.findText (title), nullptr) << "the undo went past " << what;
+        return after;
+    }
+}
+
+// Hand painting on an Impressionism layer: the brush-on tool lays dabs along the pointer's path on an
+// empty ("Blank") painting, the brush-off tool takes them off its own path, Ctrl+Z brings them back.
+TEST (MainWindowBinary, APersonPaintsAndErasesByHandAndUndoes)
+{
+    Session s;
+    auto map = startWithLayer (s, "Impressionism");
+    ASSERT_NE (s.window, 0u);
+    auto& x = *s.display;
+    ASSERT_NE (map.findText ("ADJUST : Impressionism"), nullptr) << "no Impressionism layer";
+    ASSERT_NE (map.find ("brushOnTool"), nullptr) << "no brush-on tool in the tool bar";
+    ASSERT_NE (map.find ("brushOffTool"), nullptr) << "no brush-off tool in the tool bar";
+
+    // An empty painting: the second fill style.
+    const auto* blank = map.findText ("Blank");
+    if (blank == nullptr)
+        blank = map.findText ("Brush");
+    ASSERT_NE (blank, nullptr) << "no fill style segment";
+    x.click (blank->centre());
+    map = s.settle();
+    const auto empty = s.viewShot ("hand-painting-window-1-empty.png", map);
+    const auto* view = map.find ("GenericAppDocument");
+    ASSERT_NE (view, nullptr);
+    const auto v = view->bounds;
+
+    // The brush-on tool (active when the panels open): a long stroke across the middle, with a bend.
+    const auto at = [&v] (float fx, float fy) { return juce::Point<int> (v.getX() + (int) (fx * v.getWidth()), v.getY() + (int) (fy * v.getHeight())); };
+    x.click (map.find ("brushOnTool")->centre());
+    x.press (at (0.2f, 0.5f));
+    x.pause (80);
+    for (int i = 1; i <= 40; ++i)
+    {
+        const float t = (float) i / 40.0f;
+        x.moveTo (at (0.2f + 0.6f * t, 0.5f - 0.12f * std::sin (t * 3.1416f)));
+        x.pause (40);
+    }
+    x.pause (100);
+    x.release (at (0.8f, 0.5f));
+    map = s.settle();
+    const auto painted = s.viewShot ("hand-painting-window-2-painted.png", map);
+    const auto band = [&v] (float fx0, float fx1, float fy) {
+        return juce::Rectangle<int> ((int) (fx0 * v.getWidth()), (int) (fy * v.getHeight()) - 6, (int) ((fx1 - fx0) * v.getWidth()), 12);
+    };
+    const auto onPath = band (0.22f, 0.28f, 0.5f - 0.12f * std::sin (0.05f * 3.1416f) - 0.01f);
+    const auto middle = band (0.47f, 0.53f, 0.38f);
+    const auto farAway = band (0.3f, 0.7f, 0.88f);
+    EXPECT_GT (bandDifference (empty, painted, middle), 8.0) << "no paint on the stroke's path";
+    EXPECT_GT (bandDifference (empty, painted, onPath), 4.0) << "no paint near the stroke's start";
+    EXPECT_LT (bandDifference (empty, painted, farAway), 1.5) << "paint far from the stroke";
+
+    // The brush-off tool across the stroke's middle, up and down.
+    x.click (map.find ("brushOffTool")->centre());
+    x.drag (at (0.5f, 0.2f), at (0.5f, 0.8f), 30);
+    map = s.settle();
+    const auto erased = s.viewShot ("hand-painting-window-3-erased.png", map);
+    const auto crossing = juce::Rectangle<int> ((int) (0.5f * v.getWidth()) - 5, (int) (0.36f * v.getHeight()), 10, 12);
+    EXPECT_LT (bandDifference (empty, erased, crossing), bandDifference (empty, painted, crossing) * 0.5)
+        << "the brush-off drag left the paint on its path";
+    EXPECT_LT (bandDifference (painted, erased, band (0.22f, 0.3f, 0.5f)), 2.0) << "the erasing went beyond its path";
+
+    // Ctrl+Z brings the erased paint back.
+    map = s.undo();
+    // The brush-on tool shown active again for the picture of both brushes.
+    x.click (map.find ("brushOnTool")->centre());
+    x.moveTo (at (0.5f, 0.7f));
+    x.pause (500);
+    const auto undone = s.viewShot ("hand-painting-window.png", map);
+    EXPECT_LT (bandDifference (painted, undone, crossing), bandDifference (empty, painted, crossing) * 0.35)
+        << "Ctrl+Z did not bring the paint back";
+
+    s.quit();
+}
+
+// A Macchia layer from the add-layer menu; a drag on "Gloss" re-renders it, one Ctrl+Z takes the whole
+// drag back.
+TEST (MainWindowBinary, APersonAddsMacchiaAndDragsGloss)
+{
+    Session s;
+    auto map = startWithLayer (s, "Macchia");
+    ASSERT_NE (s.window, 0u);
+    const juce::String title ("ADJUST : Macchia");
+    ASSERT_NE (map.findText (title), nullptr) << "no Macchia layer";
+    s.display->pause (800);
+    const auto before = s.viewShot ("macchia-window-1-added.png", map);
+
+    // "Gloss" sits low on the page: the wheel over the ADJUST column brings it up.
+    map = ComponentMap (s.map);
+    const auto* heading = map.findText (title);
+    ASSERT_NE (heading, nullptr);
+    // The column shows about 270 pixels below its title.
+    const int columnBottom = heading->bounds.getBottom() + 270;
+    map = scrollIntoColumn (s, map, title, "glossSlider");
+    const auto* gloss = innerSlider (map, "glossSlider");
+    ASSERT_NE (gloss, nullptr) << "no Gloss slider";
+    ASSERT_LT (gloss->bounds.getBottom(), columnBottom) << "Gloss out of sight";
+    dragTowardFarEnd (s, *gloss);
+    map = s.settle();
+    const auto glossed = s.viewShot ("macchia-window-2-gloss.png", map);
+    // Gloss lights only the ridges of the dabs: a small change over the whole view.
+    EXPECT_GT (meanCaptureDifference (before, glossed), 0.08) << "the gloss drag changed nothing";
+
+    expectOneUndoTakesBack (s, before, glossed, title, "the drag", "macchia-window-3-undone.png");
+
+    s.quit();
 }
 
 namespace
@@ -498,16 +414,13 @@ namespace
 TEST (MainWindowBinary, APersonTurnsPetalStrokesWithTheDirectionPad)
 {
     Session s;
-    ASSERT_TRUE (s.start (true)) << "no window";
-    s.waitForIdle();
-    auto map = addLayer (s, "Impasto >", "Petal Stroke");
+    auto map = startWithLayerShowing (s, "Petal Stroke", "Impasto >", "strokeDirectionSegment");
+    ASSERT_NE (s.window, 0u) << "no window";
     auto& x = *s.display;
-    const auto windowBounds = x.boundsOf (s.window);
     const juce::String title ("ADJUST : Petal Stroke");
     ASSERT_NE (map.findText (title), nullptr) << "no Petal Stroke layer";
 
     // A new layer may come Directional already: then Dynamic first, as a person would find it.
-    map = scrollIntoColumn (s, map, title, "strokeDirectionSegment");
     // A click spent while the column still glides is clicked again.
     for (int attempt = 0; attempt < 3 && directionPadShows (map); ++attempt)
     {
@@ -532,27 +445,99 @@ TEST (MainWindowBinary, APersonTurnsPetalStrokesWithTheDirectionPad)
     map = s.waitForIdle (120000);
     map = scrollIntoColumn (s, map, title, "directionSlider");
     x.pause (800);
-    const auto before = viewPixels (s.shot ("petal-stroke-window-1-directional.png"), windowBounds, map);
+    const auto before = s.viewShot ("petal-stroke-window-1-directional.png", map);
 
     // The puck dragged round the ring to the left: every stroke turns to lie across.
     const auto* pad = map.find ("directionSlider");
     ASSERT_NE (pad, nullptr);
     const auto c = pad->centre();
     x.drag ({ c.x + 17, c.y }, { c.x - 17, c.y + 2 }, 16);
-    x.moveTo ({ windowBounds.getX() + 20, windowBounds.getBottom() - 20 });
-    x.pause (500);
-    map = s.waitForIdle (120000);
-    x.pause (800);
-    const auto turned = viewPixels (s.shot ("petal-stroke-window-2-turned.png"), windowBounds, map);
+    s.parkPointer();
+    map = s.settle();
+    const auto turned = s.viewShot ("petal-stroke-window-2-turned.png", map);
     EXPECT_GT (meanCaptureDifference (before, turned), 1.0) << "the puck drag did not re-render the strokes";
 
-    map = s.undo();
-    const auto undone = viewPixels (s.shot ("petal-stroke-window-3-undone.png"), windowBounds, map);
-    EXPECT_LT (meanCaptureDifference (before, undone), 0.5 * meanCaptureDifference (before, turned))
-        << "one Ctrl+Z did not take the drag back";
-    const ComponentMap after (s.map);
-    EXPECT_NE (after.findText (title), nullptr) << "the undo went past the drag";
+    const auto after = expectOneUndoTakesBack (s, before, turned, title, "the drag", "petal-stroke-window-3-undone.png");
     EXPECT_TRUE (directionPadShows (after)) << "the undo went past the Directional click";
+
+    s.quit();
+}
+
+// A Palette Knife layer from the Impasto group: "Follow Contours" dragged to its right end stores 0.5,
+// the largest value the knife allows, re-renders, and one Ctrl+Z takes the drag back.
+TEST (MainWindowBinary, APersonDragsPaletteKnifeFollowContoursToItsEnd)
+{
+    Session s;
+    auto map = startWithLayerShowing (s, "Palette Knife", "Impasto >", "followContoursSlider");
+    ASSERT_NE (s.window, 0u) << "no window";
+    auto& x = *s.display;
+    const juce::String title ("ADJUST : Palette Knife");
+    ASSERT_NE (map.findText (title), nullptr) << "no Palette Knife layer";
+    const auto* follow = innerSlider (map, "followContoursSlider");
+    ASSERT_NE (follow, nullptr) << "no Follow Contours slider";
+
+    // A layer that starts at the end is first dragged to the other end, as a person would find it.
+    if (follow->text.getDoubleValue() > 0.45)
+    {
+        x.drag ({ follow->bounds.getCentreX(), follow->bounds.getCentreY() }, { follow->bounds.getX() + 1, follow->bounds.getCentreY() });
+        s.parkPointer();
+        x.pause (500);
+        map = s.waitForIdle (120000);
+        follow = innerSlider (map, "followContoursSlider");
+        ASSERT_NE (follow, nullptr);
+    }
+    x.pause (800);
+    const auto before = s.viewShot ("palette-knife-window-1-added.png", map);
+    const double start = follow->text.getDoubleValue();
+    EXPECT_LT (start, 0.45);
+
+    const auto track = follow->bounds;
+    x.drag ({ track.getCentreX(), track.getCentreY() }, { track.getRight() + 30, track.getCentreY() });
+    s.parkPointer();
+    map = s.settle();
+    const auto followed = s.viewShot ("palette-knife-window-2-follow-contours.png", map);
+    follow = innerSlider (map, "followContoursSlider");
+    ASSERT_NE (follow, nullptr);
+    EXPECT_NEAR (follow->text.getDoubleValue(), 0.5, 1e-6) << "the right end of Follow Contours is 0.5";
+    EXPECT_GT (meanCaptureDifference (before, followed), 1.0) << "the drag did not re-render the knife strokes";
+
+    const auto after = expectOneUndoTakesBack (s, before, followed, title, "the drag", "palette-knife-window-3-undone.png");
+    if (const auto* undoneSlider = innerSlider (after, "followContoursSlider"))
+    {
+        EXPECT_NEAR (undoneSlider->text.getDoubleValue(), start, 0.011);
+    }
+
+    s.quit();
+}
+
+// A Macchia Fusion layer from the Impasto group: a click on "Macchia + Knife" mixes knife planes into
+// the Macchia dabs, re-renders, and one Ctrl+Z takes the click back.
+TEST (MainWindowBinary, APersonMixesKnifeStrokesIntoMacchiaFusion)
+{
+    Session s;
+    auto map = startWithLayerShowing (s, "Macchia Fusion", "Impasto >", "knifeMixSegment");
+    ASSERT_NE (s.window, 0u) << "no window";
+    auto& x = *s.display;
+    const juce::String title ("ADJUST : Macchia Fusion");
+    ASSERT_NE (map.findText (title), nullptr) << "no Macchia Fusion layer";
+    ASSERT_NE (map.find ("knifeMixSegment"), nullptr) << "no Stroke Mix segment";
+
+    // A new layer mixes the knife in: "Macchia" alone first, as a person would compare them.
+    const auto* macchiaOnly = map.findText ("Macchia");
+    ASSERT_NE (macchiaOnly, nullptr) << "no Macchia segment";
+    x.click (macchiaOnly->centre());
+    map = s.settle();
+    const auto before = s.viewShot ("macchia-fusion-window-1-macchia.png", map);
+
+    const auto* mixed = map.findText ("Macchia + Knife");
+    ASSERT_NE (mixed, nullptr) << "no Macchia + Knife segment";
+    x.click (mixed->centre());
+    s.parkPointer();
+    map = s.settle();
+    const auto withKnife = s.viewShot ("macchia-fusion-window-2-knife.png", map);
+    EXPECT_GT (meanCaptureDifference (before, withKnife), 1.0) << "the click did not re-render with the knife sheet";
+
+    expectOneUndoTakesBack (s, before, withKnife, title, "the click", "macchia-fusion-window-3-undone.png");
 
     s.quit();
 }
@@ -606,14 +591,13 @@ TEST (MainWindowBinary, APersonFillsSoftPaintAndBrushesItOffTheWings)
     Session s;
     ASSERT_TRUE (s.BinarySession::start (true, { "Tolv Velimora Studio", "butterfly.jpg" }, "butterfly.jpg")) << "no window";
     auto& x = *s.display;
-    const auto windowBounds = x.boundsOf (s.window);
     s.waitForIdle();
-    auto map = addLayer (s, nullptr, "Soft Paint");
+    auto map = s.addLayer (nullptr, "Soft Paint");
     ASSERT_NE (map.findText ("ADJUST : Soft Paint"), nullptr) << "no Soft Paint layer";
     ASSERT_NE (map.find ("brushOffTool"), nullptr) << "no remove brush in the tool bar";
     x.pause (800);
     // A new layer's mask is empty: the canvas below shows.
-    const auto canvas = viewPixels (s.shot ("soft-paint-window-1-added.png"), windowBounds, ComponentMap (s.map));
+    const auto canvas = s.viewShot ("soft-paint-window-1-added.png", ComponentMap (s.map));
 
     // "Fill", clicked again when a loaded machine spent the click: the soft paint over the whole canvas.
     juce::Image filled;
@@ -629,7 +613,7 @@ TEST (MainWindowBinary, APersonFillsSoftPaintAndBrushesItOffTheWings)
     }
     map = s.waitForIdle (120000);
     x.pause (800);
-    filled = viewPixels (s.shot ("soft-paint-window-2-filled.png"), windowBounds, map);
+    filled = s.viewShot ("soft-paint-window-2-filled.png", map);
     ASSERT_GT (meanCaptureDifference (canvas, filled), 3.0) << "Fill laid no soft paint over the canvas";
     // Where the picture lies in the view: where the soft paint covers the canvas.
     const auto picture = changedArea (canvas, filled);
@@ -693,10 +677,8 @@ TEST (MainWindowBinary, APersonFillsSoftPaintAndBrushesItOffTheWings)
     }
     x.pause (100);
     x.release (path (steps));
-    x.pause (500);
-    map = s.waitForIdle (120000);
-    x.pause (800);
-    const auto brushed = viewPixels (s.shot ("soft-paint-window-4-brushed.png"), windowBounds, map);
+    map = s.settle();
+    const auto brushed = s.viewShot ("soft-paint-window-4-brushed.png", map);
     // The stroke is kept: the canvas shows again along the whole path, the rest keeps its soft paint.
     for (const auto& wing : { leftWing, rightWing })
         EXPECT_LT (bandDifference (canvas, brushed, wing), 0.5 * bandDifference (canvas, filled, wing)) << "the soft paint stays on the path";
@@ -704,8 +686,8 @@ TEST (MainWindowBinary, APersonFillsSoftPaintAndBrushesItOffTheWings)
 
     // One Ctrl+Z: the full mask again.
     map = s.undo();
-    x.moveTo ({ windowBounds.getX() + 20, windowBounds.getBottom() - 20 });
-    const auto undone = viewPixels (s.shot ("soft-paint-window.png"), windowBounds, map);
+    s.parkPointer();
+    const auto undone = s.viewShot ("soft-paint-window.png", map);
     for (const auto& wing : { leftWing, rightWing })
         EXPECT_LT (bandDifference (filled, undone, wing), 0.35 * bandDifference (canvas, filled, wing)) << "Ctrl+Z did not bring the soft paint back";
     map = ComponentMap (s.map);
@@ -715,7 +697,7 @@ TEST (MainWindowBinary, APersonFillsSoftPaintAndBrushesItOffTheWings)
     EXPECT_TRUE (sizeAfter != nullptr && sizeAfter->text.getDoubleValue() == 200.0) << "the brush size slider lost its value";
 
     // A Tratto layer on top: ink lines over the soft paint, its page with the sliders of edge type 6.
-    map = addLayer (s, nullptr, "Tratto");
+    map = s.addLayer (nullptr, "Tratto");
     ASSERT_NE (map.findText ("ADJUST : Tratto"), nullptr) << "no Tratto layer";
     map = s.waitFor ([] (const ComponentMap& m) { return m.findText ("Lost Edges") != nullptr; }, 20000);
     for (const char* caption : { "Stroke Color", "Detail", "Outline Thickness", "Lost Edges" })
@@ -724,12 +706,75 @@ TEST (MainWindowBinary, APersonFillsSoftPaintAndBrushesItOffTheWings)
     const auto* colourRow = map.findText ("Stroke Color");
     const auto* lostRow = map.findText ("Lost Edges");
     if (colourRow != nullptr && lostRow != nullptr)
+    {
         EXPECT_LT (lostRow->bounds.getY() - colourRow->bounds.getY(), 220) << "hidden rows keep their room";
+    }
     EXPECT_NE (map.find ("fillButton1"), nullptr) << "no mask brushes for Tratto";
-    x.moveTo ({ windowBounds.getX() + 20, windowBounds.getBottom() - 20 });
-    const auto inked = viewPixels (s.shot ("tratto-window.png"), windowBounds, map);
+    s.parkPointer();
+    const auto inked = s.viewShot ("tratto-window.png", map);
     // Thin lines at this zoom: a small change over the picture, where the same render changes nothing.
     EXPECT_GT (bandDifference (undone, inked, picture), 0.15) << "no ink lines over the soft paint";
+
+    s.quit();
+}
+
+// A Glaze layer from the add-layer menu over an Alla Prima painting: a click on "Glaze Style" "4" lays
+// the film with three times wider strokes (the view changes), and one Ctrl+Z brings the first style's
+// film back.
+TEST (MainWindowBinary, APersonChangesTheGlazeStyle)
+{
+    Session s;
+    auto map = startWithLayer (s, "Alla Prima");
+    ASSERT_NE (map.findText ("ADJUST : Alla Prima"), nullptr) << "no Alla Prima layer";
+    map = s.addLayer (nullptr, "Glaze");
+    auto& x = *s.display;
+    const juce::String title ("ADJUST : Glaze");
+    if (map.findText (title) == nullptr)
+    {
+        s.shot ("glaze-window-0-no-layer.png");
+        for (auto& e : map.entries)
+            if (e.visible && e.text.isNotEmpty())
+                std::printf ("visible: %s '%s'\n", e.name.toRawUTF8(), e.text.toRawUTF8());
+    }
+    ASSERT_NE (map.findText (title), nullptr) << "no Glaze layer";
+    map = scrollIntoColumn (s, map, title, "bristleStyleSegment");
+    map = s.waitForIdle (120000);
+    s.parkPointer();
+    x.pause (500);
+    const auto before = s.viewShot ("glaze-window-1-style1.png", map);
+
+    // The segment "4" inside the style row; a click spent while the column still glides is clicked again.
+    auto fourth = [] (const ComponentMap& m) -> const ComponentMap::Entry*
+    {
+        const auto* row = m.find ("bristleStyleSegment");
+        if (row == nullptr)
+            return nullptr;
+        for (auto& e : m.entries)
+            if (e.visible && e.text == "4" && row->bounds.contains (e.centre()))
+                return &e;
+        return nullptr;
+    };
+    // Another style moves the glaze's flecks: a share of the view's pixels changes, however faint the
+    // random glaze is on average.
+    const auto glazeRestyled = [] (const juce::Image& a, const juce::Image& b)
+    {
+        return a.isValid() && changedCapturePixels (a, b) > a.getWidth() * a.getHeight() / 200;
+    };
+    juce::Image styled;
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        const auto* segment = fourth (map);
+        ASSERT_NE (segment, nullptr) << "no segment 4 in the Glaze Style row";
+        x.click (segment->centre());
+        s.parkPointer();
+        map = s.settle();
+        styled = s.viewShot ("glaze-window-2-style4.png", map);
+        if (glazeRestyled (before, styled))
+            break;
+    }
+    EXPECT_TRUE (glazeRestyled (before, styled)) << "a click on style 4 did not re-render the glaze";
+
+    expectOneUndoTakesBack (s, before, styled, title, "the style click", "glaze-window-3-undone.png");
 
     s.quit();
 }

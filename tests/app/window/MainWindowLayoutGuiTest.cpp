@@ -35,6 +35,9 @@ namespace
         juce::String getRandomizeButtonText() const override { return caption ? VelimoraAppComponent::getRandomizeButtonText() : juce::String(); }
         void rebuildBuiltInPresets (bool) override {}
         PhotoSubjectResult detectSubject (const SxImageRgbaBytes&) override { return {}; }
+        // No exchange files here: the host kind alone is under test.
+        void openExchangeFolder() override {}
+        void reloadExchangeImage() override {}
     };
 
     // A started, built main component in a window of the given size.
@@ -63,6 +66,9 @@ namespace
             window->addAndMakeVisible (*main);
             main->setBounds (0, 0, width, height);
             // As after start-up: the style browser slides up and the ADJUST column opens.
+            // Both first-run tours seen: a tour's bubble would take the window's input.
+            for (auto* tour : { VelimoraAppComponent::loadPhotoTour, VelimoraAppComponent::paintingTour })
+                main->getSettingsFile()->setValue ("SxPopupWizardController" + juce::String (tour), false);
             main->appHasStarted();
             const auto end = juce::Time::getMillisecondCounter() + 3000;
             while (juce::Time::getMillisecondCounter() < end
@@ -153,19 +159,25 @@ TEST (MainWindowLayout, ComponentsSitWhereTheirExpressionsPutThem)
             ASSERT_NE (dynamic_cast<SxRoundRectangleButton*> (save), nullptr);
             EXPECT_EQ (dynamic_cast<SxRoundRectangleButton*> (save)->text, "Apply to Photo");
         }
-        // The centre group around the window's middle (the product's placement).
-        const int centre = W / 2 - 25;
-        EXPECT_EQ (built.boundsOf ("undoButton").getX(), centre - 200 + 140);
-        EXPECT_EQ (built.boundsOf ("zoomInButton").getX(), centre - 260 + 140);
-        EXPECT_EQ (built.boundsOf ("redoButton").getX(), centre - 140 + 140);
-        EXPECT_EQ (built.boundsOf ("zoomOutButton").getX(), centre - 80 + 140);
-        EXPECT_EQ (built.boundsOf ("originalButton").getX(), centre - 20 + 140);
-        EXPECT_EQ (built.boundsOf ("infoButton").getX(), c.caption ? W - 126 : W - 180);
-        EXPECT_EQ (built.boundsOf ("productsButton").getX(), c.caption ? W - 68 : W - 126);
-        EXPECT_EQ (built.boundsOf ("newsButton").getX(), c.caption ? W - 366 : W - 234);
+        // The product's top bar: the icons in 32 x 30 slots around the middle, the two style menus
+        // beside the randomize button on the right.
+        const int middle = (W - 1024) / 2;
+        if (standalone)
+        {
+            EXPECT_EQ (built.boundsOf ("cropButton").getX(), middle + 148);
+        }
+        EXPECT_EQ (built.boundsOf ("zoomInButton"), juce::Rectangle<int> (middle + 181, 1, 32, 30));
+        EXPECT_EQ (built.boundsOf ("undoButton").getX(), middle + 214);
+        EXPECT_EQ (built.boundsOf ("redoButton").getX(), middle + 247);
+        EXPECT_EQ (built.boundsOf ("zoomOutButton").getX(), middle + 280);
+        EXPECT_EQ (built.boundsOf ("originalButton").getX(), middle + 313);
+        EXPECT_EQ (built.boundsOf ("infoButton"), juce::Rectangle<int> (W - 82, 1, 32, 30));
+        EXPECT_EQ (built.boundsOf ("productsButton").getX(), W - 42);
+        EXPECT_EQ (built.boundsOf ("newsButton").getX(), W - 676);
         EXPECT_FALSE (built.find ("newsButton")->isVisible());
-        EXPECT_EQ (built.boundsOf ("randomizeButton"), c.caption ? juce::Rectangle<int> (W - 310, 5, 170, 24)
-                                                                 : juce::Rectangle<int> (W - 68, 1, 50, 30));
+        EXPECT_EQ (built.boundsOf ("randomizeButton"), juce::Rectangle<int> (W - 636, 5, 150, 24));
+        EXPECT_EQ (built.boundsOf ("photoStyleMenu"), juce::Rectangle<int> (W - 476, 5, 156, 24));
+        EXPECT_EQ (built.boundsOf ("paintingStyleMenu"), juce::Rectangle<int> (W - 312, 5, 222, 24));
 
         // The column: layer panel over the controls, the splitter at a quarter.
         auto* layers = main.getWindowParts().layerPanel;
@@ -233,6 +245,10 @@ TEST (MainWindowLayout, DocumentControlsFollowTheFirstRender)
     ASSERT_NE (undo, nullptr);
     EXPECT_FALSE (undo->isEnabled());
     EXPECT_TRUE (built.find ("getPhotoButton")->isEnabled());
+    // With no photo the style browser opens projects: a person reopens one after a restart.
+    auto* browser = main.getWindowParts().styleBrowserPanel;
+    ASSERT_NE (browser, nullptr);
+    EXPECT_TRUE (browser->isEnabled());
 
     PhotoFiles::writePng (built.home.getFolder().getChildFile ("p.png"), 64, 48);
     main.openImage (built.home.getFolder().getChildFile ("p.png"), false);
@@ -242,10 +258,12 @@ TEST (MainWindowLayout, DocumentControlsFollowTheFirstRender)
     main.showModalPanel (&overlay, 1);
     EXPECT_FALSE (main.controlsEnabled);
     EXPECT_FALSE (undo->isEnabled());
+    EXPECT_FALSE (browser->isEnabled()) << "a preset chosen during the render";
     main.dismissModalPanel (&overlay);
     EXPECT_TRUE (main.controlsEnabled);
     EXPECT_TRUE (undo->isEnabled());
     EXPECT_TRUE (built.find ("zoomInButton")->isEnabled());
+    EXPECT_TRUE (browser->isEnabled());
 }
 
 TEST (MainWindowLayout, ActiveToolRules)

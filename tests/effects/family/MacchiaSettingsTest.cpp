@@ -7,6 +7,7 @@
 #include "widgets/tabs/SxMainTabComponent.h"
 
 #include "effects/stroke/support/StrokeSettingsTest.h"
+#include "support/LayerSettingsText.h"
 
 #include <gtest/gtest.h>
 
@@ -45,13 +46,6 @@ namespace
 
     const char* nameOf (Kind kind) { return kind == Kind::wet ? "wet" : kind == Kind::following ? "following" : "plain"; }
 
-    SxPropertySet saved (const Macchia& layer)
-    {
-        SxPropertySet set;
-        layer.saveSettings (set, SaveOptions());
-        return set;
-    }
-
     // The keys written after Impressionism's last own key.
     juce::StringArray ownKeys (SxPropertySet set)
     {
@@ -60,15 +54,6 @@ namespace
         for (int i = keys.indexOf ("bristleCanvasStyle") + 1; i < keys.size(); ++i)
             after.add (keys[i]);
         return after;
-    }
-
-    juce::String text (SxPropertySet set)
-    {
-        juce::String all;
-        const auto& p = set.getAllProperties();
-        for (int i = 0; i < p.size(); ++i)
-            all << p.getAllKeys()[i] << "=" << p.getAllValues()[i] << "\n";
-        return all;
     }
 
     const Kind kinds[] = { Kind::wet, Kind::following, Kind::plain };
@@ -121,9 +106,9 @@ TEST_F (MacchiaKeys, OwnKeysFollowImpressionismsInOrderPerGate)
     juce::StringArray following (shading);
     following.addArray (chain);
 
-    EXPECT_EQ (ownKeys (saved (Macchia())), wet);
-    EXPECT_EQ (ownKeys (saved (FollowingMacchia())), following);
-    EXPECT_EQ (ownKeys (saved (PlainMacchia())), shading);
+    EXPECT_EQ (ownKeys (savedSettings (Macchia())), wet);
+    EXPECT_EQ (ownKeys (savedSettings (FollowingMacchia())), following);
+    EXPECT_EQ (ownKeys (savedSettings (PlainMacchia())), shading);
 }
 
 TEST_F (MacchiaKeys, FoundationDensityLoadsWithinOneToThree)
@@ -134,7 +119,7 @@ TEST_F (MacchiaKeys, FoundationDensityLoadsWithinOneToThree)
     {
         SCOPED_TRACE (c.stored);
         Macchia layer;
-        auto set = saved (layer);
+        auto set = savedSettings (layer);
         set.setValue ("randomizedFoundationDensity", c.stored);
         layer.loadSettings (set, SaveOptions());
         EXPECT_FLOAT_EQ (layer.getMacchiaSettings().randomizedFoundationDensity, c.expected);
@@ -158,7 +143,7 @@ TEST_F (MacchiaKeys, WetnessIsClampedAndOnlyWetKindsKeepIt)
         SCOPED_TRACE (juce::String (nameOf (c.kind)) + " " + c.stored);
         auto layer = make (c.kind);
         layer->getMacchiaSettings().wetness = 0.9f;
-        auto set = saved (*layer);
+        auto set = savedSettings (*layer);
         set.setValue ("wetness", c.stored);
         layer->loadSettings (set, SaveOptions());
         EXPECT_FLOAT_EQ (layer->getMacchiaSettings().wetness, c.expected);
@@ -175,7 +160,7 @@ TEST_F (MacchiaKeys, FixedChainKeysAndPinnedShadowTuning)
     m.tuneChainFlowGate = 0.7f;
     m.tuneChainVariety = m.tuneChainRelief = 0.1f;
     m.tuneChainFusion = 0.3f;
-    const auto set = saved (following);
+    const auto set = savedSettings (following);
     const char* fixedKeys[] = { "tuneChainLength", "tuneChainWidth", "tuneChainStretch", "tuneChainSpacing",
                                 "tuneChainFlowGate", "tuneChainVariety", "tuneChainRelief" };
     const float fixedValues[] = { 0.5f, 0.5f, 0.5f, 0.5f, 0.0f, 1.0f, 1.0f };
@@ -187,7 +172,7 @@ TEST_F (MacchiaKeys, FixedChainKeysAndPinnedShadowTuning)
     {
         SCOPED_TRACE (nameOf (kind));
         auto layer = make (kind);
-        auto stored = saved (*layer);
+        auto stored = savedSettings (*layer);
         for (const char* key : { "castShadowSoftness", "castShadowRelief", "castShadowAO", "castShadowCrown" })
             stored.setFloat (key, 0.2f);
         for (const char* key : fixedKeys)
@@ -215,10 +200,9 @@ TEST_F (MacchiaKeys, SaveLoadSaveIsIdentical)
         first->getMacchiaSettings().paintGloss = 0.33f;
         first->getMacchiaSettings().castShadowStrength = 0.41f;
         first->setRandomizedFoundationDensity (2.25f);
-        const auto once = saved (*first);
+        const auto once = savedSettings (*first);
         auto second = make (kind);
-        second->loadSettings (once, SaveOptions());
-        EXPECT_EQ (text (saved (*second)), text (once));
+        EXPECT_EQ (settingsText (savedAfterLoading (*second, once)), settingsText (once));
         EXPECT_FLOAT_EQ (second->getMacchiaSettings().paintGloss, 0.33f);
         EXPECT_FLOAT_EQ (second->getMacchiaSettings().randomizedFoundationDensity, 2.25f);
     }
@@ -232,14 +216,8 @@ TEST_F (MacchiaKeys, DamagedRowsLoadFiniteValues)
         {
             SCOPED_TRACE (juce::String (nameOf (kind)) + " [" + damage + "]");
             auto layer = make (kind);
-            auto set = saved (*layer);
-            for (const auto& key : ownKeys (set))
-            {
-                if (*damage == 0)
-                    set.removeValue (key);
-                else
-                    set.setValue (key, damage);
-            }
+            auto set = savedSettings (*layer);
+            damageValues (set, ownKeys (set), damage);
             layer->loadSettings (set, SaveOptions());
             const auto& s = layer->getMacchiaSettings();
             for (float v : { s.randomizedFoundationDensity, s.wetness, s.paintGloss, s.castShadowStrength,

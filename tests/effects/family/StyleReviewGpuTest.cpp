@@ -5,6 +5,7 @@
 #include "imaging/resources/ResourcePack.h"
 #include "platform/GenericAppComponent.h"
 
+#include "support/BuiltPackTest.h"
 #include "support/ReviewPng.h"
 #include "support/TestPaths.h"
 
@@ -29,6 +30,10 @@ namespace
         static const std::vector<Row> table {
             { "macchia", { "Macchia", "", { { "paintGloss", "0.45" }, { "castShadowStrength", "0.5" } } } },
             { "macchia-wet", { "Macchia", "", { { "wetness", "0.5" }, { "paintGloss", "0.35" }, { "castShadowStrength", "0.45" } } } },
+            { "palette-knife", { "PaletteKnifeEffect", "", { { "paintGloss", "0.3" }, { "castShadowStrength", "0.45" } } } },
+            { "flat-impasto", { "FlatImpastoEffect", "", { { "paintGloss", "0.35" }, { "castShadowStrength", "0.3" } } } },
+            { "oil-fusion", { "OilFusionEffect", "", { { "paintGloss", "0.4" }, { "castShadowStrength", "0.45" } } } },
+            { "macchia-fusion", { "MacchiaFusionEffect", "", { { "paintGloss", "0.4" }, { "castShadowStrength", "0.45" } } } },
         };
         return table;
     }
@@ -58,16 +63,7 @@ namespace
     }
 }
 
-class StyleReview : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        setMainAppComponent (nullptr);
-        getResourcePackIndex().clear();
-    }
-    void TearDown() override { getResourcePackIndex().clear(); }
-};
+using StyleReview = BuiltPackTest;
 
 // Each painting keeps the photo's size and its colours on the whole, and is not the photo.
 TEST_F (StyleReview, StylesOnThreePhotos)

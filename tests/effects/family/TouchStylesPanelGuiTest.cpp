@@ -13,39 +13,12 @@
 #include "support/FakeAppServices.h"
 #include "support/GuiTestSupport.h"
 #include "support/SourceImageCallback.h"
+#include "support/OpenLayerPage.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-    // A layer of kind T with its Adjust page open.
-    template <typename T>
-    struct OpenPage
-    {
-        OpenPage()
-        {
-            ManualBrushValues::resetShared();
-            layer.setLayerCallback (&callback);
-            layer.getMainUI();
-        }
-        ~OpenPage()
-        {
-            layer.panelsClosed();
-            ManualBrushValues::resetShared();
-        }
-        juce::Component* find (const juce::String& name)
-        {
-            for (auto* page : layer.getTabs())
-                if (auto* c = GuiTestSupport::findNamed (*page, name))
-                    return c;
-            return nullptr;
-        }
-
-        FakeAppServices services;
-        SourceImageCallback callback { 400, 300 };
-        T layer;
-    };
-
     bool shown (const juce::Component* c) { return c != nullptr && c->isVisible() && c->getAlpha() > 0.0f; }
 
     const char* const macchiaRows[] = { "wetnessSlider", "glossSlider", "shadowSlider", "followContoursSlider",
@@ -54,14 +27,14 @@ namespace
 
 TEST (TouchStylesPages, RowsFollowEachKindsGates)
 {
-    OpenPage<PointillismD> pointillism;
+    OpenLayerPage<PointillismD> pointillism;
     for (const char* name : macchiaRows)
         EXPECT_EQ (pointillism.find (name), nullptr) << name;
     auto* styles = dynamic_cast<SxLabelSegmentController*> (pointillism.find ("brushStyleSegment"));
     ASSERT_NE (styles, nullptr);
     EXPECT_EQ (styles->segmentController->getSegmentButtons().size(), 4);
 
-    OpenPage<BokehImpastoEffect> bokeh;
+    OpenLayerPage<BokehImpastoEffect> bokeh;
     EXPECT_NE (bokeh.find ("glossSlider"), nullptr);
     EXPECT_NE (bokeh.find ("shadowSlider"), nullptr);
     for (const char* name : { "wetnessSlider", "followContoursSlider", "paintDetailSlider", "brushStyleSegment" })
@@ -73,7 +46,7 @@ TEST (TouchStylesPages, RowsFollowEachKindsGates)
 // one undo step each and re-render; the pad writes the direction in radians.
 TEST (TouchStylesPages, PetalDirectionRowsAndThePad)
 {
-    OpenPage<PetalStrokeEffect> open;
+    OpenLayerPage<PetalStrokeEffect> open;
     auto& petal = open.layer;
     auto* segment = dynamic_cast<SxLabelSegmentController*> (open.find ("strokeDirectionSegment"));
     ASSERT_NE (segment, nullptr);

@@ -11,6 +11,7 @@
 #include "imaging/fields/FloatGrid.h"
 #include "imaging/random/ImageRandom.h"
 
+#include "effects/family/support/StyleTestSupport.h"
 #include "effects/stroke/support/StrokeRenderSupport.h"
 #include "support/ReviewPng.h"
 
@@ -21,6 +22,7 @@
 #include <memory>
 
 using namespace StrokeRenderSupport;
+using namespace StyleTestSupport;
 
 // The touch styles on the built pack: the renderer they paint with, the one angle of Directional
 // petals, determinism, and how the paint looks (review pictures for a painter).
@@ -28,40 +30,11 @@ namespace
 {
     constexpr float pi = 3.14159265f;
 
-    // A layer of kind T that keeps the rotation of every automatic dab.
-    template <typename T>
-    class Recording : public T
-    {
-    public:
-        std::vector<float> rotations;
-        void generateStrokes (std::vector<Sprite*>& dabs, SxImageRgbaBytes* source, SpriteSheet* sheet,
-                              const RenderContext& context, float size, float amount, float bristle) override
-        {
-            const size_t start = dabs.size();
-            T::generateStrokes (dabs, source, sheet, context, size, amount, bristle);
-            for (size_t i = start; i < dabs.size(); ++i)
-                rotations.push_back (dabs[i]->rotation);
-        }
-    };
-
     void touchSettings (Macchia& layer)
     {
-        auto& s = layer.getSettings();
-        s.seed = 23.0f;
-        s.mBrushSize = 0.35f;
-        s.brushThickness = 0.7f;
-        s.brushStyle = 0;
-        s.mVariation = 0.35f;
-        s.strokeColorShift = 0.5f;
-        s.saturation = 0.1f;
-        s.bristleStrength = 0.5f;
-        s.bristleDepth = 0.5f;
-        s.spill = 0.0f;
-        s.strokeFillStyle = 0;
-        s.overlayStrength = 0.0f;
-        s.specialRecipeBlend = 0.0f;
-        layer.getOwnSettings().bristleCanvasStyle = 1;
-        layer.setOpacity (1.0f);
+        fixedLook (layer, /* seed */ 23.0f, /* variation */ 0.35f, /* colour shift */ 0.5f, /* bristles */ 0.5f);
+        layer.getSettings().brushStyle = 0;
+        layer.getSettings().spill = 0.0f;
     }
 
     SxImageRgbaBytes renderedCopy (Macchia& layer, RenderStack& stack)
@@ -177,7 +150,7 @@ TEST_F (TouchStylesRender, DirectionalPetalsShareOneAngle)
             for (int x = 0; x < 16; ++x)
                 field->at (x, y) = 0.2f * (float) x - 0.1f * (float) y;
         setPhotoOrientationField (field);
-        Recording<PetalStrokeEffect> layer;
+        RecordingDabs<PetalStrokeEffect> layer;
         touchSettings (layer);
         layer.strokeDirectionStyle = style;
         layer.direction = 0.6f;

@@ -6,16 +6,16 @@
 #include "imaging/storage/SxPropertySet.h"
 #include "layers/base/SaveOptions.h"
 
-#include "effects/stroke/support/StrokeRenderSupport.h"
+#include "effects/family/support/StyleTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <memory>
 
 using namespace StrokeRenderSupport;
+using namespace StyleTestSupport;
 
 // The settings of the touch styles built on Macchia (Pointillism, Bokeh Impasto, Petal Stroke): their
 // atlases and factors on the built pack, Pointillism's colour jitter, the pinned shadow tuning, the
@@ -24,33 +24,11 @@ namespace
 {
     constexpr float pi = 3.14159265f;
 
-    struct Kind
-    {
-        const char* name;
-        std::function<std::unique_ptr<Macchia>()> make;
-    };
-
-    const Kind kinds[] = {
+    const StyleKind<Macchia> kinds[] = {
         { "PointillismD", [] { return std::make_unique<PointillismD>(); } },
         { "BokehImpastoEffect", [] { return std::make_unique<BokehImpastoEffect>(); } },
         { "PetalStrokeEffect", [] { return std::make_unique<PetalStrokeEffect>(); } },
     };
-
-    SxPropertySet saved (const Layer& layer)
-    {
-        SxPropertySet set;
-        layer.saveSettings (set, SaveOptions());
-        return set;
-    }
-
-    juce::String text (SxPropertySet set)
-    {
-        juce::String all;
-        const auto& p = set.getAllProperties();
-        for (int i = 0; i < p.size(); ++i)
-            all << p.getAllKeys()[i] << "=" << p.getAllValues()[i] << "\n";
-        return all;
-    }
 
     struct Sheet
     {
@@ -93,15 +71,7 @@ namespace
     }
 }
 
-class TouchStyles : public StrokeRenderTest
-{
-protected:
-    void SetUp() override
-    {
-        StrokeRenderTest::SetUp();
-        seedSystemRandom (61);
-    }
-};
+using TouchStyles = SeededStyleTest<61>;
 
 //==============================================================================================
 // Pointillism.
@@ -229,7 +199,7 @@ TEST_F (TouchStyles, PointillismRandomisationIsItsOwn)
 TEST_F (TouchStyles, BokehPinsItsShadowTuningEverywhere)
 {
     BokehImpastoEffect layer;
-    auto set = saved (layer);
+    auto set = savedSettings (layer);
     set.setFloat ("castShadowRelief", 0.2f);
     set.setFloat ("castShadowAO", 0.7f);
     BokehImpastoEffect loaded;
@@ -243,7 +213,7 @@ TEST_F (TouchStyles, BokehPinsItsShadowTuningEverywhere)
     // Even values set behind its back are saved pinned.
     loaded.getMacchiaSettings().castShadowRelief = 0.3f;
     loaded.getMacchiaSettings().castShadowCrown = 0.6f;
-    const auto again = saved (loaded);
+    const auto again = savedSettings (loaded);
     const char* keys[] = { "castShadowSoftness", "castShadowRelief", "castShadowAO", "castShadowCrown" };
     const float values[] = { 1.0f, 1.0f, 0.0f, 0.0f };
     for (size_t i = 0; i < 4; ++i)
@@ -300,7 +270,7 @@ TEST_F (TouchStyles, PetalDirectionKeysAndTheirDefaults)
     PetalStrokeEffect layer;
     layer.strokeDirectionStyle = PetalStrokeEffect::directional;
     layer.direction = 2.5f;
-    auto set = saved (layer);
+    auto set = savedSettings (layer);
     EXPECT_EQ (set.getIntValue ("strokeDirectionStyle", -1), 1);
     EXPECT_FLOAT_EQ (set.getFloatValue ("direction", -1.0f), 2.5f);
     const auto& keys = set.getAllProperties().getAllKeys();
@@ -387,51 +357,28 @@ TEST_F (TouchStyles, PetalSheetSizeFollowsStrokeSizeAndResetValues)
 
 TEST_F (TouchStyles, SaveLoadSaveIsIdentical)
 {
-    for (const auto& kind : kinds)
-    {
-        SCOPED_TRACE (kind.name);
-        auto first = kind.make();
-        first->randomizeSettings();
-        first->getMacchiaSettings().paintGloss = 0.33f;
-        if (auto* petal = dynamic_cast<PetalStrokeEffect*> (first.get()))
+    expectSaveLoadSaveIdentical (kinds, [] (Macchia& layer) {
+        layer.getMacchiaSettings().paintGloss = 0.33f;
+        if (auto* petal = dynamic_cast<PetalStrokeEffect*> (&layer))
         {
             petal->strokeDirectionStyle = PetalStrokeEffect::directional;
             petal->direction = 4.25f;
         }
-        const auto once = saved (*first);
-        EXPECT_EQ (first->getClassName(), kind.name);
-        auto second = kind.make();
-        second->loadSettings (once, SaveOptions());
-        EXPECT_EQ (text (saved (*second)), text (once));
-    }
+    });
 }
 
 TEST_F (TouchStyles, DamagedValuesLoadFinite)
 {
-    for (const auto& kind : kinds)
-        for (const char* damage : { "nan", "1e30", "-inf", "petals", "" })
+    forEachDamagedLoad (kinds, { "nan", "1e30", "-inf", "petals", "" }, [] (Macchia& layer) {
+        const auto& m = layer.getMacchiaSettings();
+        const auto& s = layer.getSettings();
+        for (float v : { m.paintGloss, m.castShadowStrength, m.castShadowRelief, s.mBrushSize, s.strokeColorShift })
+            EXPECT_TRUE (std::isfinite (v));
+        if (auto* petal = dynamic_cast<PetalStrokeEffect*> (&layer))
         {
-            SCOPED_TRACE (juce::String (kind.name) + " [" + damage + "]");
-            auto layer = kind.make();
-            auto set = saved (*layer);
-            const auto keys = set.getAllProperties().getAllKeys();
-            for (const auto& key : keys)
-            {
-                if (*damage == 0)
-                    set.removeValue (key);
-                else
-                    set.setValue (key, damage);
-            }
-            layer->loadSettings (set, SaveOptions());
-            const auto& m = layer->getMacchiaSettings();
-            const auto& s = layer->getSettings();
-            for (float v : { m.paintGloss, m.castShadowStrength, m.castShadowRelief, s.mBrushSize, s.strokeColorShift })
-                EXPECT_TRUE (std::isfinite (v));
-            if (auto* petal = dynamic_cast<PetalStrokeEffect*> (layer.get()))
-            {
-                EXPECT_TRUE (std::isfinite (petal->direction));
-            }
-            // The sheet of whatever style the file left loads.
-            EXPECT_TRUE (loadSheet (*layer).loaded);
+            EXPECT_TRUE (std::isfinite (petal->direction));
         }
+        // The sheet of whatever style the file left loads.
+        EXPECT_TRUE (loadSheet (layer).loaded);
+    });
 }

@@ -4,22 +4,14 @@
 #include "imaging/resources/ResourcePack.h"
 #include "platform/GenericAppComponent.h"
 
+#include "support/BuiltPackTest.h"
 #include "support/ReviewPng.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
 // The layer's resources as the build packs them (the pack beside this test program).
-class StrokeAssets : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        setMainAppComponent (nullptr);
-        getResourcePackIndex().clear();
-    }
-    void TearDown() override { getResourcePackIndex().clear(); }
-};
+using StrokeAssets = BuiltPackTest;
 
 TEST_F (StrokeAssets, EveryBrushStyleHasAnAtlasWithTips)
 {

@@ -27,7 +27,7 @@
 
 #include "support/FakeAppServices.h"
 #include "support/GuiTestSupport.h"
-#include "support/SourceImageCallback.h"
+#include "support/OpenLayerPage.h"
 
 #include <gtest/gtest.h>
 
@@ -61,44 +61,17 @@ namespace
 
     // A layer with its panels open, as the main component opens them.
     template <typename Kind = VelimoraEffect>
-    struct OpenLayer
+    struct OpenLayer : OpenLayerTools<Kind, Services>
     {
-        OpenLayer()
-        {
-            ManualBrushValues::resetShared();
-            layer.setLayerCallback (&callback);
-            layer.getMainUI();
-            layer.createToolPanel();
-        }
-        ~OpenLayer()
-        {
-            layer.panelsClosed();
-            ManualBrushValues::resetShared();
-        }
-
-        juce::Component* find (const juce::String& name)
-        {
-            for (auto* page : layer.getTabs())
-                if (auto* c = GuiTestSupport::findNamed (*page, name))
-                    return c;
-            for (auto* tool : layer.getTools())
-                if (auto* c = GuiTestSupport::findNamed (tool->getOptionPanel(), name))
-                    return c;
-            return nullptr;
-        }
         // A control named so, as its listener hears it.
         void change (const juce::String& name)
         {
             juce::Component named;
             named.setName (name);
-            layer.controlChanged (&named);
+            this->layer.controlChanged (&named);
         }
-        int undos() const { return callback.undoSnapshots; }
-        VelimoraToolPanel& tools() { return *layer.getToolControls(); }
-
-        Services services;
-        SourceImageCallback callback { 400, 300 };
-        Kind layer;
+        int undos() const { return this->callback.undoSnapshots; }
+        VelimoraToolPanel& tools() { return *this->layer.getToolControls(); }
     };
 
     void addStrokeList (VelimoraEffect& layer, int dabs)
@@ -142,8 +115,8 @@ TEST (VelimoraAdjustPage, MaskHolderHasTheClipCheckboxOnlyInDabMode)
     OpenLayer<MaskModeLayer> mask;
     EXPECT_EQ (mask.find ("maskHolder")->getHeight(), 40);
     EXPECT_EQ (mask.find ("conformToMaskCheckbox"), nullptr);
-    // The wizard it would open is not there yet.
-    EXPECT_FALSE (dabs.find ("selectiveMaskButton")->isEnabled());
+    // It opens the selective-mask wizard.
+    EXPECT_TRUE (dabs.find ("selectiveMaskButton")->isEnabled());
 }
 
 TEST (VelimoraControls, DispatcherTableOverNames)

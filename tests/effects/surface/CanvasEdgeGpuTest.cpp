@@ -8,6 +8,7 @@
 #include "platform/GenericAppComponent.h"
 #include "tools/SxPlacementTool.h"
 
+#include "support/BuiltPackTest.h"
 #include "support/InMemoryResourcePack.h"
 #include "support/ReviewPng.h"
 #include "support/SourceImageCallback.h"
@@ -83,16 +84,7 @@ namespace
     }
 }
 
-class CanvasEdgeReview : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        setMainAppComponent (nullptr);
-        getResourcePackIndex().clear();
-    }
-    void TearDown() override { getResourcePackIndex().clear(); }
-};
+using CanvasEdgeReview = BuiltPackTest;
 
 // A study stopped short of the border: the outer rim is bare canvas, the middle is the painting, and
 // with an underpainting the ground shows in the broken paint of the edge band.

@@ -302,6 +302,64 @@ TEST_F (GpuTest, ReliefLightingOnColourMatchesTheFilledImageLit)
     TileGrid::setTileLimit (0);
 }
 
+// Lighting a box gives its pixels the bytes whole-image lighting gives them and leaves the rest alone,
+// in one piece or tiled, for a repeated weave and for a mask of the image's own size (whose margins read the
+// unlit neighbours); a box reaching past the image is clipped, one outside it lights nothing.
+TEST_F (GpuTest, ReliefLightingInABoxMatchesTheWholeImageLitThere)
+{
+    const auto picture = testPicture (90, 60);
+    auto weave = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (23, 19));
+    for (int y = 0; y < weave->getHeight(); ++y)
+        for (int x = 0; x < weave->getWidth(); ++x)
+            weave->at (x, y) = (uint8_t) ((x * 53 + y * 97 + (x * y) % 31) & 255);
+    auto own = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (90, 60));
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 90; ++x)
+            own->at (x, y) = (uint8_t) (128 + 120 * std::sin (x * 0.3) * std::cos (y * 0.2));
+
+    struct Case { const SxImageAlphaByte* mask; SxBox box; int tileLimit; };
+    const Case cases[] = {
+        { weave.get(), SxBox (10.0f, 7.0f, 52.0f, 40.0f), 0 },
+        { weave.get(), SxBox (10.0f, 7.0f, 52.0f, 40.0f), 16 },
+        { own.get(), SxBox (21.0f, 3.0f, 70.0f, 33.0f), 0 },
+        { own.get(), SxBox (21.0f, 3.0f, 70.0f, 33.0f), 16 },
+        { weave.get(), SxBox (-30.0f, 50.0f, 200.0f, 95.0f), 16 },
+        { weave.get(), SxBox (100.0f, 70.0f, 140.0f, 90.0f), 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.box.minX << "," << c.box.minY << " tiles " << c.tileLimit);
+        // The reference is lit in one piece; tiles through an image-sized mask may round one level apart.
+        const int tolerance = c.mask == own.get() && c.tileLimit > 0 ? 1 : 0;
+        TileGrid::setTileLimit (0);
+        auto whole = copyOf (*picture);
+        reliefLightingGpuDefaultLight (whole.get(), c.mask, 1.0f, 3.0f, 0.9f, 0.9f);
+        TileGrid::setTileLimit (c.tileLimit);
+        auto boxed = copyOf (*picture);
+        reliefLightingGpuDefaultLightInBox (boxed.get(), c.mask, 1.0f, 3.0f, 0.9f, 0.9f, c.box);
+        int wrongInside = 0, changedOutside = 0, litInside = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 90; ++x)
+            {
+                const bool inside = x >= c.box.minX && x <= c.box.maxX && y >= c.box.minY && y <= c.box.maxY;
+                if (inside)
+                {
+                    wrongInside += bytesWithin (boxed->getPixel (x, y), whole->getPixel (x, y), tolerance) ? 0 : 1;
+                    litInside += boxed->getPixel (x, y) != picture->getPixel (x, y) ? 1 : 0;
+                }
+                else
+                {
+                    changedOutside += boxed->getPixel (x, y) != picture->getPixel (x, y) ? 1 : 0;
+                }
+            }
+        EXPECT_EQ (wrongInside, 0);
+        EXPECT_EQ (changedOutside, 0);
+        if (c.box.minX < 90.0f)
+            EXPECT_GT (litInside, 100);
+    }
+    TileGrid::setTileLimit (0);
+}
+
 TEST_F (GpuTest, DriversOnAPhotoForReview)
 {
     auto photo = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (TestPaths::fixturePhoto ("fruits.jpg").getFullPathName()));

@@ -110,7 +110,9 @@ TEST (SxEllipseRenderMask, FeatherFallsOffSmoothlyAlongTheAxis)
         EXPECT_GE (mask.at (x, 0), expected - 2.5) << x;
         EXPECT_LE (mask.at (x, 0), expected + 1.5) << x;
         if (x > 0)
+        {
             EXPECT_LE (mask.at (x, 0), mask.at (x - 1, 0) + 3) << x;
+        }
     }
 }
 
@@ -126,7 +128,9 @@ TEST (SxEllipseRenderMask, BoxOnlyLeavesPixelsOutsideTheBox)
         {
             const bool inBox = x >= box.minX && x <= box.maxX && y >= box.minY && y <= box.maxY;
             if (! inBox)
+            {
                 ASSERT_EQ (mask.at (x, y), 77) << x << "," << y;
+            }
         }
     // The box's corners lie outside the ellipse and were written.
     EXPECT_LE (mask.at (20, 25), 1);

@@ -9,11 +9,9 @@
 #include "imaging/pixels/AlphaRectOps.h"
 #include "imaging/storage/SxPropertySet.h"
 #include "layers/base/LayerCallback.h"
-#include "layers/masks/DabStamping.h"
+#include "imaging/brushes/DabStamping.h"
 #include "tools/SxBrushLineTool.h"
-#include "widgets/core/KitArtwork.h"
 #include "widgets/core/SxComponent.h"
-#include "widgets/tabs/SxMainTabComponent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -215,9 +213,7 @@ SxComponent* MaskedPhotoLayer::createToolPanel()
     brushTools.reset();
     brushTools = std::make_unique<MaskBrushTools> (*this, addBrushTooltip(), removeBrushTooltip());
     brushTools->activateRememberedBrush();
-    if (toolPanel == nullptr)
-        toolPanel = new SxComponent (juce::String());
-    return toolPanel.getComponent();
+    return ensureToolPanel();
 }
 
 void MaskedPhotoLayer::panelsClosed()
@@ -266,18 +262,4 @@ void MaskedPhotoLayer::refreshControls()
     if (brushTools != nullptr)
         brushTools->showBrushValues();
     Layer::refreshControls();
-}
-
-SxMainTabComponent* MaskedPhotoLayer::prepareAdjustPage (const char* tabStem)
-{
-    if (tabs.empty() || tabs.front() == nullptr)
-        return nullptr;
-    auto* page = tabs.front();
-    page->buildScroller (5, 3);
-    page->setName ("Adjust");
-    const juce::String stem = juce::String ("tab_") + tabStem;
-    const auto selected = KitArtwork::load ((stem + "_selected_png").toRawUTF8());
-    page->setTabImages (KitArtwork::load ((stem + "_normal_png").toRawUTF8()), selected, selected);
-    page->buildScroller (-2, 3);
-    return page;
 }

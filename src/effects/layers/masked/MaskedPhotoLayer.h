@@ -136,10 +136,6 @@ protected:
     virtual void refreshPageControls() {}
     /** The kind forgets its page controls as the pages close. */
     virtual void forgetPageControls() {}
-    /** The first page made by getMainUI, named "Adjust" with the kind's tab pictures
-        ("tab_<stem>_normal_png", "tab_<stem>_selected_png"); nullptr without pages. */
-    SxMainTabComponent* prepareAdjustPage (const char* tabStem);
-
     /** The layer callback's source image, or nullptr. */
     SxImageRgbaBytes* callbackSource() const;
     /** "docSize.x", "docSize.y" (the source size, 0 without one), then the stroke keys. */

@@ -119,8 +119,10 @@ namespace
 }
 
 //==============================================================================================
-Tratto::Tratto()
-    : random (&RandomFloatSource::system())
+Tratto::Tratto() : Tratto (RandomFloatSource::system()) {}
+
+Tratto::Tratto (RandomFloatSource& source)
+    : random (&source)
 {
     initialFill = true;
     Tratto::resetSettings();

@@ -23,6 +23,8 @@ public:
     static constexpr const char* className = "Tratto";
 
     Tratto();
+    /** Settings drawn from source instead of the system generator. */
+    explicit Tratto (RandomFloatSource& source);
     ~Tratto() override;
 
     juce::String getClassName() const override { return className; }

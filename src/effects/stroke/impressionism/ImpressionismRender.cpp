@@ -8,6 +8,7 @@
 #include "effects/stroke/VelimoraGpuObjects.h"
 #include "effects/stroke/impressionism/GroundWash.h"
 #include "gpu/dabs/renderers/SpriteRendererDepthOnlyGrayNormalBrush.h"
+#include "gpu/dabs/sprites/OwnedDabs.h"
 #include "gpu/dabs/sprites/Sprite.h"
 #include "gpu/gl/GPUImageOpenGLESContext.h"
 #include "gpu/gl/RenderLock.h"
@@ -36,20 +37,6 @@ namespace
     constexpr float reliefLightGain = 2.5f;
     // The largest side the relief is drawn at (half the working bounds).
     constexpr float reliefLongerSide = 1250.0f;
-
-    // Owns the dabs of one list for the length of a render.
-    struct DabList
-    {
-        std::vector<Sprite*> dabs;
-        ~DabList() { clear(); }
-        void clear()
-        {
-            for (auto* d : dabs)
-                delete d;
-            dabs.clear();
-        }
-    };
-
 }
 
 //==============================================================================================
@@ -84,14 +71,9 @@ void Impressionism::render (RenderContext& context)
         settings.spill = 0.0f;
     SubLayer::render (context);
     const ScopedRenderLock lock (renderLock);
-    acquireSharedGLContext();
-    ++renderCount;
-
-    auto* stack = context.currentImage;
-    const int width = stack != nullptr ? stack->getWidth() : 0;
-    const int height = stack != nullptr ? stack->getHeight() : 0;
+    const auto renderSize = beginRender (context);
+    const int width = renderSize.width, height = renderSize.height;
     const float scale = context.renderScale;
-    fillMask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (width, height));
     Stopwatches::startTiming();
     const double started = juce::Time::getMillisecondCounterHiRes();
     RenderTimings timings;
@@ -129,16 +111,16 @@ void Impressionism::render (RenderContext& context)
         gpu.brushSheet->loadIndex (atlas.detach(), indexText, context.preview ? 0.25f : 1.0f);
     auto* sheet = gpu.brushSheet.get();
 
-    DabList under, main;
-    generateUnderpaintingStrokes (under.dabs, colorSource.get(), sheet, context, b, underDensity, strength);
-    generateStrokes (main.dabs, colorSource.get(), sheet, context, b, mainDensity, strength);
+    OwnedDabs under, main;
+    generateUnderpaintingStrokes (under.list, colorSource.get(), sheet, context, b, underDensity, strength);
+    generateStrokes (main.list, colorSource.get(), sheet, context, b, mainDensity, strength);
     if (usesPaintDetail() && own.paintDetail > 0.01f)
-        generateStrokes (main.dabs, colorSource.get(), sheet, context, 0.6f * b, 1.5f * own.paintDetail * mainDensity, strength);
+        generateStrokes (main.list, colorSource.get(), sheet, context, 0.6f * b, 1.5f * own.paintDetail * mainDensity, strength);
     if (usesPaintDetail())
-        generateExtraDetailStrokes (main.dabs, colorSource.get(), sheet, context, b,
+        generateExtraDetailStrokes (main.list, colorSource.get(), sheet, context, b,
                                     (0.5f * settings.brushThickness + 0.5f) * 2.0f * own.extraPaintDetail, strength);
     timings.generation = laps.next();
-    timings.dabs = under.dabs.size() + main.dabs.size();
+    timings.dabs = under.list.size() + main.list.size();
     // The detail mask only shapes the dabs: at full resolution it goes once they are laid out.
     if (context.fullResolution)
         detailMask = {};
@@ -166,13 +148,13 @@ void Impressionism::render (RenderContext& context)
 
     // The lay-in is scrubbed into the canvas: its dabs do not catch on the weave (which would leave pale
     // specks of canvas through every layer); the passes above it keep the weave.
-    for (auto* d : under.dabs)
+    for (auto* d : under.list)
         d->setCanvasStrength (0.0f);
     laps.next();
     // The lay-in wash goes down first (only where there are strokes to lie over it); the dabs are laid
     // over it, so it shows only in the gaps they leave.
     paintedImage->clear();
-    const bool washed = ! paintedImage->isEmpty() && (! under.dabs.empty() || ! main.dabs.empty());
+    const bool washed = ! paintedImage->isEmpty() && (! under.list.empty() || ! main.list.empty());
     if (washed)
     {
         const auto washMask = buildFillMask (context);
@@ -182,8 +164,8 @@ void Impressionism::render (RenderContext& context)
     {
         gpu.renderer->renderTiled (*paintedImage, {}, true, washed ? paintedImage.get() : nullptr, true, false, false);
         firstDraw = false;
-        gpu.renderer->renderTiled (*paintedImage, under.dabs, true, nullptr, false, false, false);
-        gpu.renderer->renderTiled (*paintedImage, main.dabs, true, nullptr, false, false, false);
+        gpu.renderer->renderTiled (*paintedImage, under.list, true, nullptr, false, false, false);
+        gpu.renderer->renderTiled (*paintedImage, main.list, true, nullptr, false, false, false);
     }
     under.clear();
     main.clear();
@@ -210,8 +192,8 @@ void Impressionism::render (RenderContext& context)
 void Impressionism::buildDepthShade (const RenderContext& context, SpriteSheet* mainSheet, float strength,
                                      const LightDirection& light)
 {
-    DabList relief;
-    generateDepthStrokes (relief.dabs, colorSource.get(), mainSheet, context, 1.0f, 2.1f, strength);
+    OwnedDabs relief;
+    generateDepthStrokes (relief.list, colorSource.get(), mainSheet, context, 1.0f, 2.1f, strength);
 
     // The relief is drawn at no more than reliefLongerSide pixels and enlarged: its broad ridges lose
     // nothing, and working-size and full-resolution paintings get the same relief.
@@ -231,8 +213,8 @@ void Impressionism::buildDepthShade (const RenderContext& context, SpriteSheet* 
     const int tips = depthSheet.getNumTips();
     if (tips > 0 && ! grey->isEmpty())
     {
-        bindToSheet (relief.dabs, depthSheet);
-        for (auto* d : relief.dabs)
+        bindToSheet (relief.list, depthSheet);
+        for (auto* d : relief.list)
         {
             d->options[1] *= reliefLightGain;
             d->scale (f);
@@ -242,7 +224,7 @@ void Impressionism::buildDepthShade (const RenderContext& context, SpriteSheet* 
         sheets.equalizeSheetSizes();
         SpriteRendererDepthOnlyGrayNormalBrush renderer (sheets, whiteLight, light.azimuth, light.elevation,
                                                          settings.bristleDepth * getDepthStrengthFactor());
-        renderer.renderTiled (*grey, relief.dabs, true, grey.get(), true, true, false);
+        renderer.renderTiled (*grey, relief.list, true, grey.get(), true, true, false);
     }
     relief.clear();
 

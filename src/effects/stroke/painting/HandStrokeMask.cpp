@@ -4,7 +4,7 @@
 #include "imaging/brushes/SxBrush.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/pixels/AlphaRectOps.h"
-#include "layers/masks/DabStamping.h"
+#include "imaging/brushes/DabStamping.h"
 #include "imaging/pixels/ParallelRows.h"
 
 #include <algorithm>

@@ -21,6 +21,7 @@
 #include "widgets/combos/SxComboBox.h"
 #include "widgets/controls/SxCheckbox.h"
 #include "widgets/core/SxComponent.h"
+#include "widgets/tabs/SxMainTabComponent.h"
 
 #include <algorithm>
 
@@ -100,9 +101,7 @@ SxComponent* VelimoraEffect::createToolPanel()
         app.setActiveTool (ellipseTool);
 
     refreshControls();
-    if (toolPanel == nullptr)
-        toolPanel = new SxComponent (juce::String());
-    return toolPanel.getComponent();
+    return ensureToolPanel();
 }
 
 bool VelimoraEffect::keyPressed (const juce::KeyPress& key)
@@ -228,6 +227,21 @@ void VelimoraEffect::removeSelectedEllipses()
     invalidate();
 }
 
+namespace
+{
+    // The selective-mask wizard over the page that holds the button, on the layer's photo, mask and recipe.
+    void openMaskWizard (VelimoraEffect& layer, juce::Component* button)
+    {
+        auto* callback = layer.getLayerCallback();
+        auto* photo = callback != nullptr ? callback->getSourceImage() : nullptr;
+        if (photo == nullptr)
+            return;
+        AppServices::get().setActiveTool (nullptr);
+        juce::Component* page = button->findParentComponentOfClass<SxMainTabComponent>();
+        AppServices::get().openSelectiveMaskWizard (layer, page, photo, layer.getSelectiveMask(), layer.getMaskRecipe());
+    }
+}
+
 void VelimoraEffect::controlChanged (juce::Component* source)
 {
     if (source == nullptr)
@@ -239,9 +253,11 @@ void VelimoraEffect::controlChanged (juce::Component* source)
         pushUndoState();
         return;
     }
-    // The selective-mask wizard opens from here once it exists (the button is shown disabled).
     if (name == "selectiveMaskButton")
+    {
+        openMaskWizard (*this, source);
         return;
+    }
 
     auto& values = ManualBrushValues::shared();
     if (name == "conformToMaskCheckbox" && adjustPage != nullptr)
@@ -313,6 +329,8 @@ void VelimoraEffect::controlChanged (juce::Component* source)
     }
     else if (name == "bristleStrengthSlider")
         redrawHandDabTextures();
+    else if (name == "strokeFillStyleSegment" && settings.strokeFillStyle == 2 && maskRecipe.Mode != 0)
+        AppServices::get().regeneratePaintingRecipe();   // a stale automatic mask is made for this photo
     else if (name == "addEllipseTool" && ellipseTool != nullptr)
     {
         addDefaultEllipse();

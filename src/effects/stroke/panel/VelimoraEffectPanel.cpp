@@ -65,17 +65,21 @@ SxLabelSlider* VelimoraEffectPanel::makeSlider (const char* name, const char* ca
 }
 
 SxLabelSegmentController* VelimoraEffectPanel::makeSegment (const char* name, const char* caption, int& field,
-                                                           const juce::StringArray& texts)
+                                                           const juce::StringArray& texts, const juce::StringArray& tooltips)
 {
     auto* segment = new SxLabelSegmentController (name, caption, &field, 0, false);
     segment->listener = &effect;
     segment->setDefaultSegmentTooltip ({});
     for (auto& text : texts)
         segment->addSegments (text, 1);
+    if (! tooltips.isEmpty())
+        for (int i = 0; i < texts.size(); ++i)
+            segment->addSegmentTooltip (tooltips[i]);
     // The buttons take their widths when built: the row is as wide as the page's column.
     const auto* layout = page != nullptr ? page->getLayoutController() : nullptr;
     segment->setSize (juce::jmax (253, layout != nullptr ? layout->getWidth() : 0), 53);
     segment->buildSegments();
+    segment->setDefaultSegmentTooltip ({});
     segments.push_back (segment);
     return segment;
 }
@@ -105,11 +109,7 @@ SxLabelSlider* VelimoraEffectPanel::findSlider (const juce::String& name) const
 void VelimoraEffectPanel::preparePage (SxMainTabComponent& firstPage)
 {
     page = &firstPage;
-    page->buildScroller (5, 3);
-    page->setName ("Adjust");
-    page->setTabImages (KitArtwork::load ("tab_adjust_normal_png"), KitArtwork::load ("tab_adjust_selected_png"),
-                        KitArtwork::load ("tab_adjust_selected_png"));
-    page->buildScroller (-2, 3);
+    page->prepareAdjustPage();
 }
 
 void VelimoraEffectPanel::addFillStyleAndMaskRows (const juce::StringArray& fillTexts)
@@ -125,7 +125,6 @@ void VelimoraEffectPanel::addFillStyleAndMaskRows (const juce::StringArray& fill
     auto* maskButton = new SxRoundRectangleButton ("selectiveMaskButton", "Selective Mask", {}, 3, packed (69, 69, 69),
                                                    packed (129, 129, 129), packed (79, 195, 212), packed (59, 59, 59));
     maskButton->addListener (&effect);
-    maskButton->setEnabled (false);   // until the selective-mask wizard exists
     maskHolder->addAndMakeVisible (maskButton);
     setBoundsExpression (*maskButton, "(parent.width - 150) / 2, 5, left + 150, top + 30");
     if (effect.showsConformToMask() && ! effect.usesPointMasks())
@@ -226,18 +225,26 @@ void VelimoraEffectPanel::updateControlVisibility (bool immediate)
 
 void VelimoraEffectPanel::applyVisibility (bool immediate, const std::function<void (SxLayoutController&)>& extraRules)
 {
+    relayoutWith (immediate, [this, &extraRules] (SxLayoutController& layout)
+    {
+        const int fill = effect.getSettings().strokeFillStyle;
+        if (maskHolder != nullptr)
+            layout.setControlVisible (maskHolder, fill == 2);
+        for (auto* name : brushStyleHidden)
+            if (auto* control = layout.findControlByName (name))
+                layout.setControlVisible (control, fill != 1);
+        if (extraRules)
+            extraRules (layout);
+    });
+}
+
+void VelimoraEffectPanel::relayoutWith (bool immediate, const std::function<void (SxLayoutController&)>& rules)
+{
     auto* layout = page != nullptr ? page->getLayoutController() : nullptr;
     if (layout == nullptr)
         return;
     layout->clearVisibilityChanges();
-    const int fill = effect.getSettings().strokeFillStyle;
-    if (maskHolder != nullptr)
-        layout->setControlVisible (maskHolder, fill == 2);
-    for (auto* name : brushStyleHidden)
-        if (auto* control = layout->findControlByName (name))
-            layout->setControlVisible (control, fill != 1);
-    if (extraRules)
-        extraRules (*layout);
+    rules (*layout);
     page->relayout (immediate ? 0 : 400, immediate ? 1 : 0);
     if (immediate)
         layout->finishAnimations();

@@ -55,14 +55,16 @@ public:
 
     SxComponent* getMaskHolder() const noexcept { return maskHolder; }
     SxLabelSlider* findSlider (const juce::String& name) const;
-    /** A bound segment row reporting to the layer, one segment per text, no segment tooltips. */
-    SxLabelSegmentController* makeSegment (const char* name, const char* caption, int& field, const juce::StringArray& texts);
+    /** A bound segment row reporting to the layer, one segment per text; segment i shows tooltips[i]
+        (none past the list's end). */
+    SxLabelSegmentController* makeSegment (const char* name, const char* caption, int& field, const juce::StringArray& texts,
+                                           const juce::StringArray& tooltips = {});
 
 protected:
     /** "Adjust", its tab pictures and the control column: the page's first steps. */
     void preparePage (SxMainTabComponent& firstPage);
-    /** The fill style row with its three texts, then the mask row ("Selective Mask" button, disabled
-        until the wizard exists, and in dab mode the "Clip to Mask" checkbox). */
+    /** The fill style row with its three texts, then the mask row (the "Selective Mask" button and, in dab
+        mode, the "Clip to Mask" checkbox). */
     void addFillStyleAndMaskRows (const juce::StringArray& fillTexts);
     SxLabelSlider* makeSlider (const SliderRow& row);
     /** A bound slider listened to by the layer, range 0 to 1 in steps of 0.01. */
@@ -71,6 +73,9 @@ protected:
     void setUpList (GenericImageList& list, const char* group, const char* title, const char* tooltip);
     /** Clears the queued changes, applies the fill-style rules, then lets extra rules queue theirs. */
     void applyVisibility (bool immediate, const std::function<void (SxLayoutController&)>& extraRules);
+    /** Clears the queued changes, lets rules queue the page's, then lays the page out (animated unless
+        immediate). */
+    void relayoutWith (bool immediate, const std::function<void (SxLayoutController&)>& rules);
 
     VelimoraEffect& effect;
     SxMainTabComponent* page = nullptr;

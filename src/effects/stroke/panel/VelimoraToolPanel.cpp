@@ -5,8 +5,6 @@
 #include "effects/stroke/ManualBrushValues.h"
 #include "effects/stroke/VelimoraEffect.h"
 #include "framework-adaptations/BoundsExpression.h"
-#include "platform/document/GenericAppDocument.h"
-#include "core/services/AppServices.h"
 #include "tools/SxBrushLineTool.h"
 #include "tools/SxEllipseTool.h"
 #include "tools/SxLightTool.h"
@@ -88,7 +86,7 @@ void VelimoraToolPanel::build()
     owned.push_back (std::move (lightTool));
     setToolPictures (*light, "light_tool");
     light->lightsHidden = true;
-    light->documentView = dynamic_cast<GenericAppDocument*> (AppServices::get().getDocumentViewComponent());
+    light->attachToDocumentView();
     light->getButton().setTooltip ("Drag light around to move light and shadow direction. Use sub-menus to edit, delete and "
                                    "clone a selected light. Click anywhere on the desktop area to hide and show lights.");
     effect.addTool (light, true);
@@ -146,6 +144,36 @@ void VelimoraToolPanel::buildMaskModeControls()
         setBoundsExpression (*side.opacity, juce::String (side.labelId) + ".right + 5, 6, left + 150, top + 21");
         side.clear = addGreyButton (panel, side.clearName, "Clear", "Clears entire image",
                                  (juce::String (side.opacityName) + ".right + 5, 3, left + 55, top + 23").toRawUTF8(), &effect);
+    }
+}
+
+void VelimoraToolPanel::addMaskFillButtons()
+{
+    struct Side
+    {
+        SxBrushLineTool* tool;
+        juce::Button* clear;
+        juce::Button*& fill;
+        juce::Button*& invert;
+        const char *opacityName, *labelId, *fillName, *clearName, *invertName;
+    };
+    const Side sides[] = {
+        { brushOn, clearOn, fillOn, invertOn, "manualBrushOpacitySliderPaintOn", "maskLabel1", "fillButton1", "clearButton1", "invertButton1" },
+        { brushOff, clearOff, fillOff, invertOff, "manualBrushOpacitySliderPaintOff", "maskLabel2", "fillButton2", "clearButton2",
+          "invertButton2" },
+    };
+    for (const auto& side : sides)
+    {
+        if (side.tool == nullptr || side.clear == nullptr || side.fill != nullptr)
+            continue;
+        auto& panel = side.tool->getOptionPanel();
+        const juce::String opacity (side.opacityName), label (side.labelId), fill (side.fillName), clear (side.clearName);
+        addCaption (panel, "maskLabel", "Mask:", label, opacity + ".right + 5, 3, left + 42, top + 23");
+        side.fill = addGreyButton (panel, side.fillName, "Fill", "Fills in the entire image", label + ".right + 1, 5, left + 65, top + 20",
+                                   &effect);
+        setBoundsExpression (*side.clear, fill + ".right + 7, 5, left + 55, top + 20");
+        side.invert = addGreyButton (panel, side.invertName, "Invert", "Changes fill or brushed areas to the opposite",
+                                     clear + ".right + 7, 5, left + 55, top + 20", &effect);
     }
 }
 

@@ -41,6 +41,9 @@ public:
     /** After the ellipse list changed: add only with room, remove and the size slider only with
         ellipses. */
     void updateEllipseButtons();
+    /** Mask mode: "Mask:" with "Fill" before and "Invert" after each brush's "Clear" (fillButton1,
+        invertButton1 on the brush-on panel, fillButton2, invertButton2 on the brush-off panel). */
+    void addMaskFillButtons();
 
     /** True when the control is the brush-on or the brush-off size slider (or its inner slider). */
     bool isBrushSizeSlider (const juce::Component* source) const;
@@ -58,6 +61,10 @@ public:
     SxSlider* brushOffOpacity = nullptr;
     juce::Button* clearOn = nullptr;
     juce::Button* clearOff = nullptr;
+    juce::Button* fillOn = nullptr;
+    juce::Button* fillOff = nullptr;
+    juce::Button* invertOn = nullptr;
+    juce::Button* invertOff = nullptr;
     SxImageButton* addEllipse = nullptr;
     SxImageButton* removeEllipse = nullptr;
     SxLabelSlider* detailSize = nullptr;

@@ -51,6 +51,16 @@ public:
     bool ranBleedPass() const noexcept { return bleedReady; }
     bool ranStreakPass() const noexcept { return streakReady; }
     bool ranFieldDragPass() const noexcept { return normalDragReady || heightDragReady; }
+    // What the owning effect handed over.
+    const SxImageRgbaBytes* getTensorField() const noexcept { return tensorImage.get(); }
+    const SxImageRgbaBytes* getGatingImage() const noexcept { return gatingImage.get(); }
+    const SxImageRgbaBytes* getStripeImage() const noexcept { return stripeImage.get(); }
+    float getCrossBleed() const noexcept { return crossBleed; }
+    float getStreakShape() const noexcept { return streak; }
+    float getFieldDragAmount() const noexcept { return fieldDragAmount; }
+    float getPatternParticipationBoost() const noexcept { return patternParticipationBoost; }
+    float getPatternReachBoost() const noexcept { return patternReachBoost; }
+    float getPatternOverlapRelaxation() const noexcept { return patternOverlapRelaxation; }
 
     // Settings the owning effect writes after construction.
     float wetness = 0.0f;

@@ -1,0 +1,144 @@
+#include "BenchSupport.h"
+
+#include "effects/layers/colour/StylizedColorEffect.h"
+#include "imaging/buffers/MatBridges.h"
+#include "imaging/buffers/SxImageAlphaByte.h"
+#include "imaging/input/PhotoInput.h"
+#include "imaging/random/ImageRandom.h"
+
+#include <opencv2/imgproc.hpp>
+
+// The Stylized Color layer beside the work it wraps, in the same run:
+// - the whole layer at working size (building.jpg fitted into 1300 x 1300): fill mask of a selective
+//   mask, the flat-colour renderer on a 27-colour palette, composite over the stack; beside the
+//   renderer alone on the same photo and mask (goal: 1.3 or less). The analysis is cached in both, as while the
+//   user changes colours;
+// - a 12-megapixel photo mapped onto a 27-colour custom palette beside one cv::cvtColor RGB to Lab of
+//   it (goal: 2 or less).
+namespace
+{
+    SxRef<SxImageRgbaBytes> photoOfSize (int width, int height)
+    {
+        auto image = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (benchFixturePhoto ("building.jpg").getFullPathName()));
+        if (image.get() == nullptr || image->isEmpty())
+            return {};
+        if (height <= 0)
+        {
+            const float k = (float) width / (float) std::max (image->getWidth(), image->getHeight());
+            height = std::max (1, (int) std::lround ((float) image->getHeight() * k));
+            width = std::max (1, (int) std::lround ((float) image->getWidth() * k));
+        }
+        image->resize (width, height, 1);
+        return image;
+    }
+
+    std::vector<PackedColor> twentySevenColours()
+    {
+        std::vector<PackedColor> colours;
+        juce::Random random (27);
+        for (int i = 0; i < 27; ++i)
+            colours.push_back (packColor (255, (uint8_t) random.nextInt (256), (uint8_t) random.nextInt (256),
+                                          (uint8_t) random.nextInt (256)));
+        return colours;
+    }
+
+    // Artistic Palette of 27 colours inside an oval selective mask, region analysis.
+    void setUpLayer (StylizedColorEffect& layer)
+    {
+        layer.simplificationEnabled = true;
+        layer.colorMode = 2;
+        layer.setPalette (twentySevenColours());
+        layer.fillStyle = 1;
+        layer.hasSubjectMask = true;
+        SxBezierCurve oval;
+        oval.closed = true;
+        for (int i = 0; i < 32; ++i)
+        {
+            const float t = (float) i / 32.0f * juce::MathConstants<float>::twoPi;
+            const SxVertex v (0.5f + 0.4f * std::cos (t), 0.5f + 0.4f * std::sin (t));
+            oval.segments.push_back ({ v, v, v });
+        }
+        layer.subjectMask.curves = { oval };
+    }
+
+    void BM_StylizedColorLayerWorkingSize (benchmark::State& state)
+    {
+        auto photo = photoOfSize (1300, 0);
+        if (! photo)
+            return state.SkipWithError ("fixture photo missing");
+        SxImageRgbaBytes below (photo->getWidth(), photo->getHeight());
+        below.fill (packColor (255, 40, 40, 40));
+        RenderContext context;
+        context.currentImage = &below;
+        context.sourceImage = photo.get();
+        context.renderRect = SxBox (0.0f, 0.0f, (float) photo->getWidth() - 1.0f, (float) photo->getHeight() - 1.0f);
+
+        seedSystemRandom (5);
+        StylizedColorEffect layer;
+        setUpLayer (layer);
+        layer.getRenderedImage (context); // the analysis, kept for the colour changes that follow
+        for (auto _ : state)
+        {
+            layer.invalidateStylizeCaches (false);
+            benchmark::DoNotOptimize (layer.getRenderedImage (context));
+        }
+    }
+
+    void BM_StylizedRendererAloneWorkingSize (benchmark::State& state)
+    {
+        auto photo = photoOfSize (1300, 0);
+        if (! photo)
+            return state.SkipWithError ("fixture photo missing");
+        const cv::Mat source = rgbaMatFromImage (*photo);
+        seedSystemRandom (5);
+        StylizedColorEffect layer;
+        setUpLayer (layer);
+        const auto settings = layer.rendererSettings (false);
+        const auto fill = layer.buildFillMask (photo->getWidth(), photo->getHeight());
+        const cv::Mat mask (photo->getHeight(), photo->getWidth(), CV_8UC1, fill->getData());
+        StylizedRenderer::Result cached;
+        StylizedRenderer::run (cached, source, mask, settings, nullptr);
+        for (auto _ : state)
+        {
+            StylizedRenderer::Result result;
+            StylizedRenderer::run (result, source, mask, settings, &cached);
+            benchmark::DoNotOptimize (result.image.data);
+        }
+    }
+
+    void BM_CustomPalette27Colours12MP (benchmark::State& state)
+    {
+        auto photo = photoOfSize (4000, 3000);
+        if (! photo)
+            return state.SkipWithError ("fixture photo missing");
+        const auto colours = twentySevenColours();
+        SxImageRgbaBytes image (photo->getWidth(), photo->getHeight());
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            image.copyPixelsFrom (*photo);
+            state.ResumeTiming();
+            applyCustomPalette (image, colours, 1.0f);
+            benchmark::DoNotOptimize (image.getData());
+        }
+    }
+
+    void BM_CvtColorLabReference12MP (benchmark::State& state)
+    {
+        auto photo = photoOfSize (4000, 3000);
+        if (! photo)
+            return state.SkipWithError ("fixture photo missing");
+        cv::Mat rgb, lab;
+        cv::cvtColor (rgbaMatFromImage (*photo), rgb, cv::COLOR_RGBA2RGB);
+        for (auto _ : state)
+        {
+            cv::cvtColor (rgb, lab, cv::COLOR_RGB2Lab);
+            benchmark::DoNotOptimize (lab.data);
+        }
+    }
+}
+
+BENCHMARK (BM_StylizedColorLayerWorkingSize)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_StylizedRendererAloneWorkingSize)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_CustomPalette27Colours12MP)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_CvtColorLabReference12MP)->Unit (benchmark::kMillisecond)->UseRealTime();

@@ -1,0 +1,16 @@
+# The shared fixture photos: the first "shared/fixtures/photos" folder above start, into out; fails
+# when there is none. Script mode (-P) helpers include it.
+function(velimora_find_fixture_photos start out)
+  set(folder ${start})
+  set(photos "")
+  while(NOT photos AND NOT folder STREQUAL "/")
+    get_filename_component(folder ${folder} DIRECTORY)
+    if(EXISTS ${folder}/shared/fixtures/photos)
+      set(photos ${folder}/shared/fixtures/photos)
+    endif()
+  endwhile()
+  if(NOT photos)
+    message(FATAL_ERROR "fixture photos not found above ${start}")
+  endif()
+  set(${out} ${photos} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,15 @@
+#include "app/recipes/VelimoraRecipeRegenWindow.h"
+
+#include "app/VelimoraAppComponent.h"
+
+VelimoraRecipeRegenWindow::VelimoraRecipeRegenWindow (VelimoraAppComponent& mainComponent)
+    : ThreadedActivityWindow (title, stopTimeOutMs), main (&mainComponent), source (mainComponent.getAutoMaskSource())
+{
+}
+
+VelimoraRecipeRegenWindow::~VelimoraRecipeRegenWindow() = default;
+
+void VelimoraRecipeRegenWindow::run()
+{
+    applied = applyAutomaticMasks (source);
+}

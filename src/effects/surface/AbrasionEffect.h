@@ -1,0 +1,84 @@
+#pragma once
+
+#include "effects/stroke/VelimoraEffect.h"
+
+/**
+    The layer shown as "Texture Relief". Style 1 (Texture Relief) lays the painting below on a woven
+    ground: a tiled canvas texture, lit from the layer's first light, lightens the threads on the light's
+    side and shades the other; in seeded worn patches the relief is planed flat and the paint is rubbed
+    off the thread tips down to the primed canvas. Style 0 (Wear Through) wears the paint below through in
+    organic patches (its alpha is removed, its colours kept).
+
+    The paint mask is the base's mask mode (fill style and mask brushes). Stored under the class name
+    "AbrasionEffect"; its FX form is TextureReliefSubLayer ("Texture Relief FX").
+*/
+class AbrasionEffect : public VelimoraEffect
+{
+public:
+    static constexpr const char* className = "AbrasionEffect";
+    static constexpr const char* displayName = "Texture Relief";
+    static constexpr int textureStyleCount = 6;
+
+    AbrasionEffect();
+    ~AbrasionEffect() override;
+
+    juce::String getClassName() const override;
+    std::unique_ptr<Layer> createInstance() const override;
+    juce::String getDisplayName() const override;
+    juce::String getTypeName() const override;
+
+    /** Strokes cleared, then randomised; styleMode 0, rubThrough 1 and the default light. */
+    void resetSettings() override;
+    /** The base's randomisation, then the relief's own ranges and the light's. */
+    void randomizeSettings() override;
+    /** The light back to its reset direction, colour and strengths. */
+    void resetLight();
+    void saveSettings (SxPropertySet& set, const SaveOptions& options) const override;
+    /** Missing or damaged values load as their defaults and are clamped; "rubThrough" is always 1. */
+    void loadSettings (const SxPropertySet& set, const SaveOptions& options) override;
+
+    /** "generateTextureReliefMaskButton" (new relief seed), "generateWearMaskButton" (new wear seed and
+        threshold) and "resetLightButton", then the base's handling (refresh, undo step, render). */
+    void controlChanged (juce::Component* source) override;
+    /** AbrasionEffectPanel. */
+    std::unique_ptr<VelimoraEffectPanel> createAdjustPage() override;
+
+    bool acceptsBeforeFx() const override { return false; }
+    bool acceptsAfterFx() const override { return false; }
+    bool usesDetailEllipses() const override { return false; }
+    bool usesPointMasks() const override { return true; }
+    bool showsConformToMask() const override { return false; }
+
+    /** The paint mask, the wear mask and (style 1) the lit relief shade and rub mask, under renderLock. */
+    void render (RenderContext& context) override;
+    /** The image below, relit or worn through inside the context's rectangle; renders first when stale. */
+    SxImageRgbaBytes* getRenderedImage (RenderContext& context) override;
+
+    /** The tiled canvas texture of a style ("Canvas" group). */
+    static const char* textureName (int style) noexcept;
+
+    // Settings (keys of the same names).
+    int styleMode = 0;               // 0 Wear Through, 1 Texture Relief
+    int textureStyle = 0;            // 0..5
+    float textureScale = 0.45f;
+    float textureDepth = 0.35f;
+    float wearDepth = 0.6f;
+    float textureVariation = 0.0f;   // 0..1
+    int textureReliefSeed = 11;
+    float threshold = 0.0f;          // Wear Through amount
+    int wearSeed = 0;
+    int combineMode = 0;
+    float effectiveSoftness = 0.0f;
+    float rubThrough = 1.0f;
+
+    /** The lit relief shade (127 = unchanged) and the rub mask of the last style-1 render. */
+    SxImageAlphaByte* getShadeMap() const noexcept { return shadeMap.get(); }
+    SxImageAlphaByte* getRubMask() const noexcept { return rubMask.get(); }
+
+private:
+    void renderRelief (int width, int height, float renderScale);
+
+    SxRef<SxImageAlphaByte> shadeMap, rubMask;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AbrasionEffect)
+};

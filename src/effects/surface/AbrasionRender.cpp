@@ -1,0 +1,178 @@
+// AbrasionEffect: the relief shade and rub mask of Texture Relief, the wear mask of Wear Through, and
+// the composite over the image below.
+
+#include "effects/surface/AbrasionEffect.h"
+
+#include "effects/stroke/RenderSteps.h"
+#include "effects/surface/WearMask.h"
+#include "gpu/gl/RenderLock.h"
+#include "imaging/lighting/HeightMapShading.h"
+#include "imaging/lighting/SxLight.h"
+#include "imaging/lighting/SxShading.h"
+#include "imaging/pixels/ParallelRows.h"
+#include "imaging/pixels/PixelFillAndCopy.h"
+#include "imaging/resources/ResourcePack.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    // The primed canvas bared where paint is rubbed off the thread tips.
+    constexpr int primer[3] = { 232, 224, 206 };
+
+    struct Light
+    {
+        float azimuth = -45.0f, elevation = 55.0f, lightAdjuster = 1.0f, shadowAdjuster = 0.6f;
+    };
+
+    int clampByte (int v) noexcept { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+}
+
+void AbrasionEffect::renderRelief (int width, int height, float renderScale)
+{
+    shadeMap = {};
+    rubMask = {};
+    auto texture = loadResourceAlpha ("Canvas", textureName (textureStyle));
+    if (texture.get() == nullptr || texture->isEmpty() || width <= 0 || height <= 0)
+        return;
+
+    // Threads are the texture's dark lines: inverted so they stand up.
+    for (int y = 0; y < texture->getHeight(); ++y)
+    {
+        uint8_t* row = texture->getRow (y);
+        for (int x = 0; x < texture->getWidth(); ++x)
+            row[x] = (uint8_t) (255 - row[x]);
+    }
+    SxImageAlphaByte planed (texture->getWidth(), texture->getHeight());
+    std::copy (texture->getData(), texture->getData() + texture->getPixelCount(), planed.getData());
+    WearMask::clipAtPercentile (planed, wearDepth * 0.4f);
+
+    const bool sameSize = texture->getWidth() == width && texture->getHeight() == height;
+    const float tileScale = sameSize ? 1.0f
+                          : (textureScale < 0.0f ? 0.21f : std::min (1.0f, textureScale) * 0.51f + 0.21f) * renderScale;
+
+    Light light;
+    if (shading != nullptr && ! shading->lights.empty() && shading->lights.front() != nullptr)
+    {
+        const auto& first = *shading->lights.front();
+        light = { first.azimuth * 360.0f + 90.0f, first.elevation * 180.0f, first.lightStrength * 1.9f + 0.1f,
+                  first.shadowStrength * 1.9f + 0.1f };
+    }
+    const float reliefHeight = std::clamp (textureDepth, 0.0f, 1.0f) * 6.0f + 0.5f;
+    const float strength = reliefHeight * 2.5f;
+
+    SxImageAlphaByte full (width, height), flat (width, height), tips (width, height);
+    const SxBox whole = RenderSteps::wholeOf (full);
+    shadeHeightMap (full, *texture, whole, tileScale, light.azimuth, light.elevation, strength);
+    shadeHeightMap (flat, planed, whole, tileScale, light.azimuth, light.elevation, strength);
+    resampleHeightMap (tips, *texture, 0.0f, 0.0f, tileScale);
+
+    const auto wear = WearMask::generate (width, height, wearSeed, wearDepth * 0.5f);
+    const auto variation = WearMask::generate (width, height, textureReliefSeed, textureVariation * 0.6f);
+    const float k = (std::clamp (textureDepth, 0.0f, 1.0f) - 0.35f) * 0.4f + 1.0f;
+
+    auto shade = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (width, height));
+    auto rub = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (width, height));
+    parallelForRows (height, rowsForPixels (width), [&] (int first, int end)
+    {
+        for (int y = first; y < end; ++y)
+        {
+            const uint8_t *f = full.getRow (y), *p = flat.getRow (y), *t = tips.getRow (y);
+            const uint8_t *w = wear->getRow (y), *v = variation->getRow (y);
+            uint8_t *s = shade->getRow (y), *r = rub->getRow (y);
+            for (int x = 0; x < width; ++x)
+            {
+                // Worn patches take the planed relief; the variation mask softens the relief in places.
+                const float worn = (float) w[x] / 255.0f;
+                float lit = (float) f[x] + ((float) p[x] - (float) f[x]) * worn;
+                lit = 127.0f + (lit - 127.0f) * (1.0f - 0.6f * (float) v[x] / 255.0f);
+                const float d = lit - 127.0f;
+                s[x] = (uint8_t) clampByte ((int) std::lround (127.0f + d * (d > 0.0f ? light.lightAdjuster : light.shadowAdjuster)));
+                if (w[x] <= 64)
+                    continue;
+                const float edge = std::min (1.0f, 1.35f * (float) (w[x] - 64) / 191.0f);
+                // Only the crowns of the threads are rubbed bare; the paint stays in the hollows.
+                const float crown = std::clamp (((float) t[x] / 255.0f - 0.55f) * 3.0f, 0.0f, 1.0f);
+                const float tip = std::min (1.0f, 7.0f * std::pow (crown, 1.4f));
+                r[x] = (uint8_t) clampByte ((int) (edge * tip * k * 0.75f * 255.0f + 0.5f));
+            }
+        }
+    });
+    shadeMap = shade;
+    rubMask = rub;
+}
+
+void AbrasionEffect::render (RenderContext& context)
+{
+    SubLayer::render (context);
+    const ScopedRenderLock lock (renderLock);
+    const auto renderSize = beginRender (context, false);
+    const int width = renderSize.width, height = renderSize.height;
+    applyPointMasks (fillMask, context);
+    if (styleMode == 1)
+    {
+        renderRelief (width, height, context.renderScale > 0.0f ? context.renderScale : 1.0f);
+    }
+    else
+    {
+        shadeMap = {};
+        rubMask = WearMask::generate (width, height, wearSeed, std::min (1.0f, threshold) * 0.6f);
+    }
+}
+
+SxImageRgbaBytes* AbrasionEffect::getRenderedImage (RenderContext& context)
+{
+    auto* below = context.currentImage;
+    SxBox box;
+    if (! beginFilterComposite (context, box))
+        return renderImage.get();
+
+    auto& image = *renderImage;
+    copyRect (image, *below, box, SxVertex (box.minX, box.minY));
+    const bool relief = styleMode == 1;
+    if (! RenderSteps::sameSize (fillMask.get(), &image) || ! RenderSteps::sameSize (rubMask.get(), &image)
+        || (relief && ! RenderSteps::sameSize (shadeMap.get(), &image)))
+        return renderImage.get();
+
+    const float opacity = std::clamp (getOpacity(), 0.0f, 1.0f);
+    const int left = (int) box.minX, right = (int) box.maxX, top = (int) box.minY, bottom = (int) box.maxY;
+    parallelForRows (bottom - top + 1, rowsForPixels (right - left + 1), [&] (int first, int end)
+    {
+        for (int y = top + first; y < top + end; ++y)
+        {
+            uint8_t* px = image.getRow (y) + left * 4;
+            const uint8_t* m = fillMask->getRow (y) + left;
+            const uint8_t* r = rubMask->getRow (y) + left;
+            const uint8_t* s = relief ? shadeMap->getRow (y) + left : nullptr;
+            for (int x = 0; x <= right - left; ++x, px += 4)
+            {
+                const float mix = (float) m[x] / 255.0f * opacity;
+                if (! relief)
+                {
+                    // Wear Through: alpha worn away, colours kept.
+                    const int a = px[0];
+                    const float v = (float) r[x] / 255.0f * mix;
+                    px[0] = (uint8_t) (a - std::min ((int) ((float) a * v + 0.5f), a));
+                    continue;
+                }
+                const int d = ((int) s[x] - 127) * 2;
+                const float bared = (float) r[x] / 255.0f;
+                for (int c = 0; c < 3; ++c)
+                {
+                    const float o = (float) px[1 + c];
+                    const float lit = (float) clampByte ((int) o + d);
+                    const float ground = (float) clampByte (primer[c] + d);
+                    const float result = lit + (ground - lit) * bared;
+                    px[1 + c] = (uint8_t) clampByte ((int) std::lround (o + (result - o) * mix));
+                }
+            }
+        }
+    });
+    if (context.fullResolution)
+    {
+        shadeMap = {};
+        rubMask = {};
+    }
+    return renderImage.get();
+}

@@ -1,0 +1,317 @@
+#include "effects/surface/AgedPaint.h"
+
+#include "core/services/AppServices.h"
+#include "core/system/SystemInfo.h"
+#include "effects/stroke/painting/HandStrokeMask.h"
+#include "effects/surface/AgedPaintPanel.h"
+#include "imaging/buffers/SxImageAlphaByte.h"
+#include "widgets/tabs/SxMainTabComponent.h"
+#include "imaging/random/ImageRandom.h"
+#include "imaging/storage/SxPropertySet.h"
+#include "layers/base/LayerCallback.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    float finiteOr (float value, float fallback) noexcept { return std::isfinite (value) ? value : fallback; }
+    float unitSetting (const SxPropertySet& set, const char* key)
+    {
+        return std::clamp (finiteOr (set.getFloatValue (key, 0.0f), 0.0f), 0.0f, 1.0f);
+    }
+    uint8_t colourByte (const SxPropertySet& set, const char* key)
+    {
+        return (uint8_t) std::clamp (set.getIntValue (key, 0), 0, 255);
+    }
+    bool sameSize (const SxSmartPtr* a, const SxSmartPtr* b) noexcept
+    {
+        return a != nullptr && b != nullptr && a->getWidth() == b->getWidth() && a->getHeight() == b->getHeight();
+    }
+    constexpr int splitPixelsForFx = 65536;
+
+    SxVertex sizeOf (const SxSmartPtr* image)
+    {
+        return image != nullptr ? SxVertex ((float) image->getWidth(), (float) image->getHeight()) : SxVertex();
+    }
+}
+
+AgedPaint::AgedPaint()
+{
+    opacitySliderShown = true;
+    dependsOnBelow = false;
+    resetSettings();
+}
+
+AgedPaint::~AgedPaint() = default;
+
+juce::String AgedPaint::getClassName() const { return className; }
+std::unique_ptr<Layer> AgedPaint::createInstance() const { return std::make_unique<AgedPaint>(); }
+juce::String AgedPaint::getDisplayName() const { return displayName; }
+juce::String AgedPaint::getTypeName() const { return displayName; }
+
+void AgedPaint::resetSettings() { randomizeSettings(); }
+
+void AgedPaint::randomizeSettings()
+{
+    auto fromRange = [] { return systemRandomFloat() * 0.5f + 0.2f; };
+    settings.crackStyle = (int) (systemRandomFloat() * 2.0f);
+    settings.spacing = fromRange();
+    settings.branching = fromRange();
+    settings.irregularity = fromRange();
+    settings.alignment = fromRange();
+    settings.paintSensitivity = fromRange();
+    settings.depth = fromRange();
+    settings.shadowColorStrength = fromRange();
+    settings.variation = systemRandomFloat();
+    setOpacity (systemRandomFloat() * 0.35f + 0.3f);
+    invalidate();
+}
+
+void AgedPaint::saveSettings (SxPropertySet& set, const SaveOptions& options) const
+{
+    SubLayer::saveSettings (set, options);
+    set.setInt ("crackStyle", settings.crackStyle);
+    set.setFloat ("spacing", settings.spacing);
+    set.setFloat ("branching", settings.branching);
+    set.setFloat ("irregularity", settings.irregularity);
+    set.setFloat ("alignment", settings.alignment);
+    set.setFloat ("paintSensitivity", settings.paintSensitivity);
+    set.setFloat ("depth", settings.depth);
+    set.setFloat ("shadowColorStrength", settings.shadowColorStrength);
+    set.setInt ("shadowColor.red", (int) ((settings.shadowColor >> 8) & 0xff));
+    set.setInt ("shadowColor.green", (int) ((settings.shadowColor >> 16) & 0xff));
+    set.setInt ("shadowColor.blue", (int) ((settings.shadowColor >> 24) & 0xff));
+    set.setInt ("shadowColor.alpha", (int) (settings.shadowColor & 0xff));
+    set.setFloat ("variation", settings.variation);
+    set.setFloat ("direction", settings.direction);
+    set.setInt ("initialFill", initialFill ? 1 : 0);
+    // The size the strokes and the selective mask are in: the photo's now, else the one they were loaded at.
+    const auto* source = layerCallback != nullptr ? layerCallback->getSourceImage() : nullptr;
+    const auto size = source != nullptr && ! source->isEmpty() ? sizeOf (source) : documentSize;
+    set.setFloat ("docSize.x", size.x);
+    set.setFloat ("docSize.y", size.y);
+    savePointMaskStrokes (pointStrokes, set);
+    selectiveMask.save (set, "SelectiveMaskData");
+    saveMaskList (densityBands, set, "DensityBand");
+    saveSelectMaskRecipe (maskRecipe, set, "SelectMaskRecipe");
+}
+
+void AgedPaint::loadSettings (const SxPropertySet& set, const SaveOptions& options)
+{
+    SubLayer::loadSettings (set, options);
+    settings.crackStyle = set.getIntValue ("crackStyle", 0) != 0 ? 1 : 0;
+    settings.spacing = unitSetting (set, "spacing");
+    settings.branching = unitSetting (set, "branching");
+    settings.irregularity = unitSetting (set, "irregularity");
+    settings.alignment = unitSetting (set, "alignment");
+    settings.paintSensitivity = unitSetting (set, "paintSensitivity");
+    settings.depth = unitSetting (set, "depth");
+    // Above about 4.6 the colour alpha would wrap: kept to 0..1.
+    settings.shadowColorStrength = unitSetting (set, "shadowColorStrength");
+    settings.shadowColor = packColor (colourByte (set, "shadowColor.alpha"), colourByte (set, "shadowColor.red"),
+                                      colourByte (set, "shadowColor.green"), colourByte (set, "shadowColor.blue"));
+    settings.variation = unitSetting (set, "variation");
+    settings.direction = finiteOr (set.getFloatValue ("direction", 0.0f), 0.0f);
+    initialFill = set.getIntValue ("initialFill", 0) != 0;
+    const SxVertex stored (finiteOr (set.getFloatValue ("docSize.x", 0.0f), 0.0f),
+                           finiteOr (set.getFloatValue ("docSize.y", 0.0f), 0.0f));
+    const auto* source = layerCallback != nullptr ? layerCallback->getSourceImage() : nullptr;
+    const SxVertex current = source != nullptr ? SxVertex ((float) source->getWidth(), (float) source->getHeight())
+                                               : SxVertex();
+    loadPointMaskStrokes (pointStrokes, set, stored, current);
+    selectiveMask.clear();
+    selectiveMask.load (set, "SelectiveMaskData");
+    loadMaskList (densityBands, set, "DensityBand");
+    loadSelectMaskRecipe (maskRecipe, set, "SelectMaskRecipe");
+    if (stored.x > 0.0f && stored.y > 0.0f && current.x > 0.0f && current.y > 0.0f)
+        transformMasks (current, stored);
+    documentSize = current.x > 0.0f ? current : stored;
+    crackMask = {};
+    refreshControls();
+    invalidate();
+}
+
+void AgedPaint::transformMasks (const SxVertex& toSize, const SxVertex& fromSize)
+{
+    if (! (toSize.x > 0.0f && toSize.y > 0.0f && fromSize.x > 0.0f && fromSize.y > 0.0f))
+        return;
+    selectiveMask.transform (toSize, fromSize);
+    transformMaskList (densityBands, toSize, fromSize);
+}
+
+void AgedPaint::documentImageChanged (SxImageRgbaBytes* image, bool flag)
+{
+    crackImage = {};
+    reliefImage = {};
+    crackMask = {};
+    SubLayer::documentImageChanged (image, flag);
+}
+
+void AgedPaint::releaseCaches()
+{
+    crackImage = {};
+    SubLayer::releaseCaches();
+}
+
+void AgedPaint::enterFullResolution (SxImageRgbaBytes* oldImage, SxImageRgbaBytes* newImage)
+{
+    reliefImage = {};
+    transformMasks (sizeOf (newImage), sizeOf (oldImage));
+    SubLayer::enterFullResolution (oldImage, newImage);
+}
+
+void AgedPaint::leaveFullResolution (SxImageRgbaBytes* oldImage, SxImageRgbaBytes* newImage)
+{
+    reliefImage = {};
+    // From the full image (newImage) back to the working one (oldImage).
+    transformMasks (sizeOf (oldImage), sizeOf (newImage));
+    SubLayer::leaveFullResolution (oldImage, newImage);
+}
+
+void AgedPaint::buildMask (SxImageAlphaByte& mask) const
+{
+    if (mask.isEmpty())
+        return;
+    if (! hasSelectiveMaskCurves())
+        std::fill (mask.getData(), mask.getData() + mask.getPixelCount(), (uint8_t) (initialFill ? 255 : 0));
+    else if (densityBands.size() >= 2)
+        rasteriseMaskList (densityBands, mask);
+    else
+    {
+        std::fill (mask.getData(), mask.getData() + mask.getPixelCount(), (uint8_t) 0);
+        fillMaskCurves (selectiveMask, mask);
+    }
+    HandStrokeMask::applyStrokes (mask, pointStrokes);
+}
+
+void AgedPaint::setSelectiveMaskData (const SelectMaskData& mask, bool invalidateLayer)
+{
+    if (&mask != &selectiveMask)
+    {
+        selectiveMask.strokes = mask.strokes;
+        selectiveMask.curves = mask.curves;
+    }
+    densityBands.clear();
+    maskRecipe.reset();
+    pointStrokes.clear();
+    crackMask = {};
+    if (invalidateLayer)
+        invalidate();
+}
+
+void AgedPaint::selectiveMaskChanged (const SelectMaskData& mask)
+{
+    const SelectMaskData copy (mask);
+    setSelectiveMaskData (copy, true);
+}
+
+void AgedPaint::invertSelectiveMask()
+{
+    densityBands.clear();
+    maskRecipe.reset();
+    for (auto& curve : selectiveMask.curves)
+        curve.positivePath = ! curve.positivePath;
+}
+
+//==============================================================================================
+// The "Adjust" page.
+
+void AgedPaint::getMainUI()
+{
+    SubLayer::getMainUI();
+    adjustPage = std::make_unique<AgedPaintPanel> (*this);
+    const auto pages = getTabs();
+    if (! pages.empty() && pages.front() != nullptr)
+        adjustPage->build (*pages.front());
+}
+
+void AgedPaint::panelsClosed()
+{
+    adjustPage.reset();
+    SubLayer::panelsClosed();
+}
+
+void AgedPaint::controlChanged (juce::Component* source)
+{
+    if (source == nullptr)
+        return;
+    if (source->getName() == "selectiveMaskButton")
+    {
+        auto* photo = layerCallback != nullptr ? layerCallback->getSourceImage() : nullptr;
+        if (photo == nullptr)
+            return;
+        AppServices::get().setActiveTool (nullptr);
+        auto* page = source->findParentComponentOfClass<SxMainTabComponent>();
+        AppServices::get().openSelectiveMaskWizard (*this, page, photo, selectiveMask, maskRecipe);
+        return;
+    }
+    refreshControls();
+    pushUndoState();
+    invalidate();
+}
+
+void AgedPaint::render (RenderContext& context)
+{
+    SubLayer::render (context);
+    crackImage = {};
+    reliefImage = {};
+    crackMask = {};
+    auto* below = context.currentImage;
+    if (below == nullptr || below->isEmpty())
+        return;
+    crackMask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (below->getWidth(), below->getHeight()));
+    buildMask (*crackMask);
+    const SxImageRgbaBytes* source = usesSourceImage() ? getSourceWithBeforeFx (context) : nullptr;
+    auto images = AgedCracks::render (settings, *below, source, context.renderScale, context.fullResolution);
+    crackImage = images.crack;
+    reliefImage = images.relief;
+    if (renderImage.get() != nullptr)
+        renderImage->fillBox (SxBox(), 0);
+}
+
+bool AgedPaint::splitsComposite (const SxBox& box) const
+{
+    if (getCachedCpuCount() < 2 || ! (box.maxY > box.minY))
+        return false;
+    if (getFxStage() != FxStage::after)
+        return true;
+    const long long pixels = (long long) (int) (box.maxX - box.minX + 1.0f) * (long long) (int) (box.maxY - box.minY + 1.0f);
+    return pixels >= splitPixelsForFx;
+}
+
+SxImageRgbaBytes* AgedPaint::getRenderedImage (RenderContext& context)
+{
+    auto* below = context.currentImage;
+    if (needsRender() || renderImage.get() == nullptr || ! sameSize (crackImage.get(), below)
+        || ! sameSize (renderImage.get(), crackImage.get()) || ! sameSize (reliefImage.get(), crackImage.get())
+        || ! sameSize (crackMask.get(), crackImage.get()))
+    {
+        render (context);
+        needsRenderFlag = false;
+    }
+    if (below == nullptr || ! sameSize (renderImage.get(), below) || ! sameSize (crackImage.get(), below)
+        || ! sameSize (reliefImage.get(), below) || ! sameSize (crackMask.get(), below))
+        return renderImage.get();
+
+    auto& image = *renderImage;
+    SxBox box = context.renderRect;
+    clipRectToBounds (box, SxBox (0.0f, 0.0f, (float) image.getWidth() - 1.0f, (float) image.getHeight() - 1.0f));
+    if (box.maxY >= box.minY && box.maxX >= box.minX)
+    {
+        AgedCracks::CompositeInputs in;
+        in.below = below;
+        in.crack = crackImage.get();
+        in.relief = reliefImage.get();
+        in.mask = crackMask.get();
+        in.opacity = getOpacity();
+        AgedCracks::composite (image, in, (int) box.minX, (int) box.minY, (int) box.maxX, (int) box.maxY,
+                               splitsComposite (box));
+    }
+    if (context.fullResolution)
+    {
+        crackImage = {};
+        crackMask = {};
+    }
+    return renderImage.get();
+}

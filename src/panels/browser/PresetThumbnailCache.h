@@ -1,0 +1,29 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <map>
+
+/** Decoded preset thumbnails kept by file path and modification time, so a rebuild of the style
+    browser's list decodes only files that are new or changed. Message thread. */
+class PresetThumbnailCache
+{
+public:
+    /** The picture of a preset: the ".jpg" of the same base name beside it, else the preview inside a
+        "VER3" file; a null image when there is none or it cannot be decoded. */
+    juce::Image get (const juce::File& preset);
+    void clear() { entries.clear(); }
+    int size() const noexcept { return (int) entries.size(); }
+
+    static PresetThumbnailCache& shared();
+    /** Decodes without the cache, fitted into 256 x 256 when larger. Pictures over 16 MB are not read. */
+    static juce::Image decode (const juce::File& preset);
+
+private:
+    struct Entry
+    {
+        juce::Time picture, preset;
+        juce::Image image;
+    };
+    std::map<juce::String, Entry> entries;
+};

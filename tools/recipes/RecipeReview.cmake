@@ -1,0 +1,60 @@
+# Paints recipe mixes for review: each base recipe of BASES on every photo of PHOTOS (under the light
+# overlay BASE_OVERLAY), and each overlay of OVERLAYS over base OVERLAY_BASE on the first photo, as
+# <REVIEW>/base-NN-<photo>.png and <REVIEW>/overlay-NN.png, then a contact sheet per group
+# (<REVIEW>/sheet-<photo>.png, <REVIEW>/sheet-overlays.png).
+#   cmake -DTOOL=<velimora_randomize> -DSOURCE=<project root> -DREVIEW=<folder> -DPHOTOS=<names, comma-separated>
+#         -DBASES=<numbers, comma-separated> -DOVERLAYS=<numbers> [-DBASE_OVERLAY=N] [-DOVERLAY_BASE=N] -P RecipeReview.cmake
+# Saved stroke seeds throughout, so the pictures show the recipes as stored.
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/FixturePhotoFolder.cmake)
+velimora_find_fixture_photos(${SOURCE} photos)
+string(REPLACE "," ";" PHOTOS "${PHOTOS}")
+string(REPLACE "," ";" BASES "${BASES}")
+string(REPLACE "," ";" OVERLAYS "${OVERLAYS}")
+if(NOT DEFINED BASE_OVERLAY)
+  set(BASE_OVERLAY 18)
+endif()
+if(NOT DEFINED OVERLAY_BASE)
+  set(OVERLAY_BASE 2)
+endif()
+file(MAKE_DIRECTORY ${REVIEW})
+
+function(paint photo base overlay target)
+  execute_process(COMMAND ${TOOL} ${photos}/${photo} 1 ${target} --recipe ${base},${overlay}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "recipe ${base},${overlay} on ${photo} failed: ${status}\n${out}${err}")
+  endif()
+  message(STATUS "${photo}: ${out}")
+endfunction()
+
+foreach(photo IN LISTS PHOTOS)
+  get_filename_component(stem ${photo} NAME_WE)
+  set(sheet "")
+  foreach(base IN LISTS BASES)
+    string(LENGTH "${base}" digits)
+    set(number ${base})
+    if(digits EQUAL 1)
+      set(number 0${base})
+    endif()
+    paint(${photo} ${base} ${BASE_OVERLAY} ${REVIEW}/base-${number}-${stem}.png)
+    list(APPEND sheet ${REVIEW}/base-${number}-${stem}.png)
+  endforeach()
+  if(sheet)
+    execute_process(COMMAND ${TOOL} --contact-sheet ${REVIEW}/sheet-${stem}.png ${sheet} RESULT_VARIABLE status)
+  endif()
+endforeach()
+
+list(GET PHOTOS 0 first)
+set(sheet "")
+foreach(overlay IN LISTS OVERLAYS)
+  string(LENGTH "${overlay}" digits)
+  set(number ${overlay})
+  if(digits EQUAL 1)
+    set(number 0${overlay})
+  endif()
+  paint(${first} ${OVERLAY_BASE} ${overlay} ${REVIEW}/overlay-${number}.png)
+  list(APPEND sheet ${REVIEW}/overlay-${number}.png)
+endforeach()
+if(sheet)
+  execute_process(COMMAND ${TOOL} --contact-sheet ${REVIEW}/sheet-overlays.png ${sheet} RESULT_VARIABLE status)
+endif()
