@@ -145,10 +145,16 @@ TEST (SharePanel, ClicksAndKeysReachTheOwner)
     EXPECT_EQ (f.recorder.finished, 1);
     EXPECT_EQ (f.recorder.actions.size(), 3u);
 
-    // Escape while the panel has the focus (it took it when shown).
-    f.panel.setVisible (false);
-    f.panel.setVisible (true);
-    pump();
+    // Escape while the panel has the focus (it took it when shown). Another test's window on the shared
+    // display may hold the display's focus: the window is brought forward and the panel shown again.
+    for (int attempt = 0; attempt < 5 && (attempt == 0 || ! f.panel.hasKeyboardFocus (false)); ++attempt)
+    {
+        if (attempt > 0)
+            f.window.toFront (true);
+        f.panel.setVisible (false);
+        f.panel.setVisible (true);
+        pump();
+    }
     ASSERT_TRUE (f.panel.hasKeyboardFocus (false));
     f.window.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
     pump();

@@ -47,6 +47,21 @@ namespace
                           { return wizardRenders (m) > rendersBefore && m.modal == "maskSlideinComponent"; }, 90000);
     }
 
+    // A stroke in the wizard, painted again when a loaded machine lost it (no render followed): the map
+    // once a render after it has ended, or the last one seen.
+    ComponentMap paintStroke (BinarySession& s, juce::Point<int> from, juce::Point<int> to, int steps)
+    {
+        auto map = ComponentMap (s.map);
+        const int rendersBefore = wizardRenders (map);
+        for (int attempt = 0; attempt < 3 && wizardRenders (map) == rendersBefore; ++attempt)
+        {
+            s.waitFor ([] (const ComponentMap& m) { return m.modal == "maskSlideinComponent"; }, 10000);
+            s.display->drag (from, to, steps);
+            map = s.waitFor ([rendersBefore] (const ComponentMap& m) { return wizardRenders (m) > rendersBefore; }, 45000);
+        }
+        return waitForWizardRender (s, rendersBefore);
+    }
+
     bool shows (const ComponentMap& m, const char* name)
     {
         const auto* e = m.find (name);
@@ -118,9 +133,8 @@ TEST (MaskWizardBinary, APersonPaintsAKeepStrokeAndAppliesTheMask)
     ASSERT_NE (view, nullptr);
     const auto v = view->bounds;
     const int rendersBeforeKeep = wizardRenders (map);
-    x.drag ({ v.getX() + v.getWidth() * 42 / 100, v.getY() + v.getHeight() / 2 },
-            { v.getX() + v.getWidth() * 58 / 100, v.getY() + v.getHeight() / 2 }, 24);
-    map = waitForWizardRender (s, rendersBeforeKeep);
+    map = paintStroke (s, { v.getX() + v.getWidth() * 42 / 100, v.getY() + v.getHeight() / 2 },
+                       { v.getX() + v.getWidth() * 58 / 100, v.getY() + v.getHeight() / 2 }, 24);
     ASSERT_GT (wizardRenders (map), rendersBeforeKeep) << "no render after the keep stroke: " << map.summary();
     auto keepShot = viewPixels (s.shot ("mask-wizard/binary-2-keep-stroke.png"), windowBounds, map);
     EXPECT_GT (pixelsLedBy (keepShot, 2), 500) << "no blue selection after the keep stroke";
@@ -130,15 +144,9 @@ TEST (MaskWizardBinary, APersonPaintsAKeepStrokeAndAppliesTheMask)
     ASSERT_NE (removeTool, nullptr);
     x.click (removeTool->centre());
     x.pause (300);
-    // A drag a loaded machine loses paints nothing and renders nothing: a person paints it again.
     const int rendersBeforeRemove = wizardRenders (map);
-    for (int attempt = 0; attempt < 2 && wizardRenders (map) == rendersBeforeRemove; ++attempt)
-    {
-        x.drag ({ v.getX() + v.getWidth() * 8 / 100, v.getY() + v.getHeight() * 12 / 100 },
-                { v.getX() + v.getWidth() * 25 / 100, v.getY() + v.getHeight() * 12 / 100 }, 16);
-        map = s.waitFor ([rendersBeforeRemove] (const ComponentMap& m) { return wizardRenders (m) > rendersBeforeRemove; }, 45000);
-    }
-    map = waitForWizardRender (s, rendersBeforeRemove);
+    map = paintStroke (s, { v.getX() + v.getWidth() * 8 / 100, v.getY() + v.getHeight() * 12 / 100 },
+                       { v.getX() + v.getWidth() * 25 / 100, v.getY() + v.getHeight() * 12 / 100 }, 16);
     ASSERT_GT (wizardRenders (map), rendersBeforeRemove) << "no render after the remove stroke: " << map.summary();
     const auto marked = viewPixels (s.shot ("mask-wizard/binary-3-keep-and-remove.png"), windowBounds, map);
     EXPECT_GT (pixelsLedBy (marked, 0), 50) << "no red remove mark";
