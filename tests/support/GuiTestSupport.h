@@ -28,6 +28,17 @@ namespace GuiTestSupport
 
     inline const bool environmentRegistered = (::testing::AddGlobalTestEnvironment (new JuceGuiEnvironment), true);
 
+    // Runs the message loop until the condition holds or the time is up (a loaded machine may take a
+    // while to deliver an asynchronous message); answers the condition.
+    template <typename Condition>
+    bool runMessagesUntil (Condition condition, int timeoutMs = 5000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        while (! condition() && juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        return condition();
+    }
+
     // The first component of that name below root, depth first, or nullptr.
     inline juce::Component* findNamed (juce::Component& root, const juce::String& name)
     {

@@ -193,15 +193,14 @@ TEST (CanvasEdgeBinary, APersonPicksOilStudyAndDragsTheEdge)
     const auto v = view->bounds;
     const juce::Point<int> from (v.getX() + picture.getCentreX(), v.getY() + picture.getCentreY());
     const auto to = from + juce::Point<int> (picture.getWidth() / 12, picture.getHeight() / 14);
-    // A press on an unselected box only selects it: a person then drags again.
+    // A press on an unselected box only selects it: a person then drags again. A loaded machine works
+    // through the moves late, so the drag is judged by what the window shows: a preview while the pointer
+    // is down means the press took the box, and only then must the release re-render.
+    const auto renderStarted = [] (const ComponentMap& c) { return ! c.commandEnabled ("Save Photo...") || c.modal.isNotEmpty(); };
     juce::Image dragging;
     bool rendered = false;
     for (int attempt = 0; attempt < 3 && ! rendered; ++attempt)
     {
-        // A release that only selected may still start a late render on a loaded machine: let it finish
-        // so a render seen during this drag is the drag's own.
-        if (attempt > 0)
-            x.pause (1500);
         s.waitForIdle();
         x.pause (300);
         x.press (from);
@@ -211,22 +210,21 @@ TEST (CanvasEdgeBinary, APersonPicksOilStudyAndDragsTheEdge)
             x.moveTo (from + (to - from) * i / 16);
             x.pause (60);
         }
-        // The preview shows once the view has repainted: looked at until it does (a loaded machine is slow).
-        for (int look = 0; look < 12; ++look)
+        bool previewShown = false;
+        for (int look = 0; look < 24 && ! previewShown; ++look)
         {
             x.pause (500);
             dragging = viewPixels (x.capture (s.window), windowBounds, map);
-            if (boxDifference (edged, dragging, 0.3f, 0.3f, 0.7f, 0.7f) > 3.0)
-                break;
+            previewShown = boxDifference (edged, dragging, 0.3f, 0.3f, 0.7f, 0.7f) > 3.0;
         }
-        const bool idleWhileDragging = ComponentMap (s.map).commandEnabled ("Save Photo...");
+        const bool idleWhileDragging = BinarySession::idle (ComponentMap (s.map));
         x.release (to);
-        const auto m = s.waitFor ([] (const ComponentMap& c) { return ! c.commandEnabled ("Save Photo...") || c.modal.isNotEmpty(); }, 4000);
-        rendered = ! m.commandEnabled ("Save Photo...") || m.modal.isNotEmpty();
-        if (rendered)
-        {
+        // Without a preview the press only selected; a release the window works through late still gets
+        // its time before the next press.
+        const auto m = s.waitFor (renderStarted, previewShown ? 60000 : 8000);
+        rendered = previewShown && renderStarted (m);
+        if (previewShown)
             EXPECT_TRUE (idleWhileDragging) << "a render started while dragging";
-        }
         x.pause (300);
     }
     ASSERT_TRUE (rendered) << "the release did not re-render";

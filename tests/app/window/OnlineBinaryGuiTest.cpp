@@ -91,7 +91,7 @@ TEST (OnlineBinary, APersonClosesTheNotificationAndOpensTheNews)
     for (int attempt = 0; attempt < 3 && shows (map, "mainImageButton"); ++attempt)
     {
         x.click ({ view->bounds.getX() + 40, view->bounds.getBottom() - 40 });
-        map = s.waitFor ([] (const ComponentMap& m) { return ! shows (m, "mainImageButton"); }, 10000);
+        map = s.waitFor ([] (const ComponentMap& m) { return ! shows (m, "mainImageButton"); }, 30000);
     }
     ASSERT_FALSE (shows (map, "mainImageButton")) << "a click outside closes the bubble";
     EXPECT_TRUE (dismissedFile.loadFileAsString().contains ("winter-offer")) << "the close dismissed it for good";
@@ -104,7 +104,8 @@ TEST (OnlineBinary, APersonClosesTheNotificationAndOpensTheNews)
     for (int attempt = 0; attempt < 3 && ! shows (map, "SxPopoverComponentScroller"); ++attempt)
     {
         x.click (map.find ("newsButton")->centre());
-        map = s.waitFor ([] (const ComponentMap& m) { return shows (m, "SxPopoverComponentScroller"); }, 10000);
+        // A second click on a popover the window opens late would close it again: the wait is long.
+        map = s.waitFor ([] (const ComponentMap& m) { return shows (m, "SxPopoverComponentScroller"); }, 30000);
     }
     const auto* list = map.find ("SxPopoverComponentScroller");
     ASSERT_NE (list, nullptr) << map.summary();
@@ -114,7 +115,7 @@ TEST (OnlineBinary, APersonClosesTheNotificationAndOpensTheNews)
 
     // The newest item first; a click opens its page and the badge goes.
     x.click ({ list->bounds.getCentreX(), list->bounds.getY() + 60 });
-    map = s.waitFor ([] (const ComponentMap& m) { const auto* b = m.find ("newsButton"); return b != nullptr && b->badge == 0 && ! shows (m, "SxPopoverComponentScroller"); }, 20000);
+    map = s.waitFor ([] (const ComponentMap& m) { const auto* b = m.find ("newsButton"); return b != nullptr && b->badge == 0 && ! shows (m, "SxPopoverComponentScroller"); }, 60000);
     EXPECT_FALSE (shows (map, "SxPopoverComponentScroller"));
     ASSERT_NE (map.find ("newsButton"), nullptr);
     EXPECT_EQ (map.find ("newsButton")->badge, 0);

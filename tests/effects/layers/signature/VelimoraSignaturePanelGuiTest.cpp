@@ -158,7 +158,7 @@ TEST (VelimoraSignatureDialog, APersonDrawsInTheEditorOpenedFromEdit)
     p.window.click (p.inWindow (*pad, { 500, 200 }));
     p.resetCounts();
     p.click (*GuiTestSupport::findNamed (*box, SxDrawCanvasDialogComponent::cancelButtonName));
-    runMessages();
+    GuiTestSupport::runMessagesUntil ([&] { return panel->drawDialog->getBox() == nullptr; });
     EXPECT_EQ (panel->drawDialog->getBox(), nullptr);
     EXPECT_GT (inkedPixels (*canvas), 0);
     EXPECT_EQ (p.layer.drawLists.size(), 1u);
@@ -175,7 +175,7 @@ TEST (VelimoraSignatureDialog, APersonDrawsInTheEditorOpenedFromEdit)
     p.window.release (p.inWindow (*pad, { 250, 150 }));
     p.resetCounts();
     p.click (*GuiTestSupport::findNamed (*box, SxDrawCanvasDialogComponent::applyButtonName));
-    runMessages();
+    GuiTestSupport::runMessagesUntil ([&] { return panel->drawDialog->getBox() == nullptr; });
     EXPECT_EQ (panel->drawDialog->getBox(), nullptr);
     ASSERT_EQ (p.layer.drawLists.size(), 2u);       // the earlier ink's click and this drag
     EXPECT_GT (p.layer.drawLists[1].size(), 10u);
@@ -190,7 +190,7 @@ TEST (VelimoraSignatureDialog, APersonDrawsInTheEditorOpenedFromEdit)
     p.window.click (p.inWindow (*pad, { 10, 10 }));
     p.resetCounts();
     p.window.click ({ 5, 5 });
-    runMessages();
+    GuiTestSupport::runMessagesUntil ([&] { return panel->drawDialog->getBox() == nullptr; });
     EXPECT_EQ (panel->drawDialog->getBox(), nullptr);
     EXPECT_EQ (p.layer.drawLists.size(), before);
     EXPECT_EQ (p.source.undoSnapshots, 0);
