@@ -331,8 +331,8 @@ TEST (RoundTrip, APersonPaintsAPhotoSavesTheProjectReopensItSavesAndPrints)
         map = s.clickUntil ([] (const ComponentMap& m) { return Session::paintingRow (m); },
                             [] (const ComponentMap& m) { return m.find ("brushOnTool") != nullptr; });
     ASSERT_NE (map.find ("brushOnTool"), nullptr) << "no brush-on tool for the painting layer: " << map.summary();
-    // Hand strokes show on a layer painted by hand only: the "Brush" fill style empties the layer, so
-    // the view shows the stack beneath it.
+    // On the preset's "Full" fill the hand dabs, coloured from the photo, are hard to tell from the
+    // painting under them: the "Brush" fill style empties the layer, so they show alone over the stack.
     map = s.waitFor ([] (const ComponentMap& m) { return m.findText ("Brush") != nullptr; }, 20000);
     ASSERT_NE (map.findText ("Brush"), nullptr) << "no Brush fill style: " << map.summary();
     // A click a loaded machine lost leaves the painting: clicked again.
