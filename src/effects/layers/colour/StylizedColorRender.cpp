@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -280,14 +281,26 @@ SxImageRgbaBytes* StylizedColorEffect::getRenderedImage (RenderContext& context)
     }
 
     const float layerOpacity = std::clamp (getOpacity(), 0.0f, 1.0f);
+    // At full opacity a mask of 0 or 255 gives the stack's or the stylized pixel exactly: copied.
+    const bool opaque = layerOpacity >= 1.0f;
     forRows (boxSpan (rect).clippedTo (target->getWidth(), target->getHeight()), [&] (int y, int left, int width)
     {
         uint8_t* out = target->getRow (y) + (size_t) left * 4;
         const uint8_t* under = stack->getRow (y) + (size_t) left * 4;
         const uint8_t* over = stylized->getRow (y) + (size_t) left * 4;
         const uint8_t* m = fill ? fill->getRow (y) + left : nullptr;
+        if (opaque && m == nullptr)
+        {
+            std::memcpy (out, over, (size_t) width * 4);
+            return;
+        }
         for (int x = 0; x < width; ++x, out += 4, under += 4, over += 4)
         {
+            if (opaque && (m[x] == 0 || m[x] == 255))
+            {
+                std::memcpy (out, m[x] == 0 ? under : over, 4);
+                continue;
+            }
             const float d = layerOpacity * (m != nullptr ? (float) m[x] / 255.0f : 1.0f);
             for (int c = 0; c < 4; ++c)
                 out[c] = (uint8_t) std::clamp ((int) ((1.0f - d) * (float) under[c] + d * (float) over[c]), 0, 255);
