@@ -1,8 +1,11 @@
 #include "auto/AutoMaskLayerKinds.h"
 
+#include "effects/layers/colour/StylizedColorEffect.h"
 #include "effects/layers/masked/OriginalLayer.h"
 #include "effects/layers/masked/Tratto.h"
 #include "effects/stroke/VelimoraEffect.h"
+#include "effects/surface/AbrasionEffect.h"
+#include "effects/surface/AgedPaint.h"
 #include "gpu/gl/RenderLock.h"
 
 namespace
@@ -42,6 +45,54 @@ namespace
         tratto.densityBandsInverted = false;
     }
 
+    // Aged Paint's mask setter drops its old bands, so the bands follow it.
+    void deliverToAgedPaint (Layer& layer, AutoMaskSourceKind source, const SelectMaskData& first,
+                             const MaskList& bands, int, int)
+    {
+        auto& aged = as<AgedPaint> (layer);
+        aged.setSelectiveMaskData (first, false);
+        if (source != AutoMaskSourceKind::edges)
+            aged.setDensityBands (bands);
+    }
+
+    // Texture Relief keeps its own fill style: the mask is used when the layer asks for it.
+    void deliverToAbrasion (Layer& layer, AutoMaskSourceKind source, const SelectMaskData& first,
+                            const MaskList& bands, int, int)
+    {
+        auto& abrasion = as<AbrasionEffect> (layer);
+        abrasion.getSelectiveMask().strokes.clear();
+        abrasion.getSelectiveMask().curves = first.curves;
+        abrasion.getDensityBands() = source == AutoMaskSourceKind::edges ? MaskList() : bands;
+    }
+
+    // Stylized Color keeps every mask in the unit square: an edge mask arrives as a one-band list.
+    void deliverToStylizedColor (Layer& layer, AutoMaskSourceKind, const SelectMaskData&, const MaskList& bands,
+                                 int width, int height)
+    {
+        as<StylizedColorEffect> (layer).setMaskList (bands, width, height);
+    }
+
+    SelectMaskRecipe stylizedRecipe (const Layer& layer)
+    {
+        const auto& stylized = as<StylizedColorEffect> (layer);
+        const juce::ScopedLock sl (stylized.getLock());
+        return stylized.maskRecipe;
+    }
+
+    void setStylizedRecipe (Layer& layer, const SelectMaskRecipe& recipe)
+    {
+        auto& stylized = as<StylizedColorEffect> (layer);
+        const juce::ScopedLock sl (stylized.getLock());
+        stylized.maskRecipe = recipe;
+    }
+
+    bool stylizedWantsMask (const Layer& layer)
+    {
+        const auto& stylized = as<StylizedColorEffect> (layer);
+        const juce::ScopedLock sl (stylized.getLock());
+        return stylized.fillStyle == 1;
+    }
+
     SelectMaskRecipe photoLayerRecipe (const Layer& layer) { return as<MaskedPhotoLayer> (layer).maskRecipe; }
     void setPhotoLayerRecipe (Layer& layer, const SelectMaskRecipe& recipe) { as<MaskedPhotoLayer> (layer).maskRecipe = recipe; }
 
@@ -49,13 +100,25 @@ namespace
     constexpr unsigned fromBands = 1u << (unsigned) AutoMaskSourceKind::bands;
     constexpr unsigned fromDensity = 1u << (unsigned) AutoMaskSourceKind::density;
 
-    // Stylized Color, Aged Paint and Abrasion join here as they land.
+    constexpr unsigned fromAll = fromEdges | fromBands | fromDensity;
+
+    // First match wins: Texture Relief is a brush-stroke layer with a row of its own.
     const AutoMaskLayerKind kinds[] = {
+        { "AbrasionEffect", isA<AbrasionEffect>,
+          [] (const Layer& l) { return as<AbrasionEffect> (l).getMaskRecipe(); },
+          [] (Layer& l, const SelectMaskRecipe& r) { as<AbrasionEffect> (l).selectMaskRecipeChanged (r); },
+          always, fromAll, deliverToAbrasion },
         { "VelimoraEffect", isA<VelimoraEffect>,
           [] (const Layer& l) { return as<VelimoraEffect> (l).getMaskRecipe(); },
           [] (Layer& l, const SelectMaskRecipe& r) { as<VelimoraEffect> (l).selectMaskRecipeChanged (r); },
           [] (const Layer& l) { return as<VelimoraEffect> (l).getSettings().strokeFillStyle == 2; },
-          fromEdges | fromBands | fromDensity, deliverToStrokeLayer },
+          fromAll, deliverToStrokeLayer },
+        { "AgedPaint", isA<AgedPaint>,
+          [] (const Layer& l) { return as<AgedPaint> (l).getSelectMaskRecipe(); },
+          [] (Layer& l, const SelectMaskRecipe& r) { as<AgedPaint> (l).setSelectMaskRecipe (r); },
+          always, fromAll, deliverToAgedPaint },
+        { "StylizedColorEffect", isA<StylizedColorEffect>, stylizedRecipe, setStylizedRecipe, stylizedWantsMask, fromAll,
+          deliverToStylizedColor },
         // Soft Paint's face masks (Mode 3) are drawn by the mask run itself.
         { "OriginalLayer", isA<OriginalLayer>, photoLayerRecipe, setPhotoLayerRecipe, always, fromDensity, deliverToSoftPaint },
         { "Tratto", isA<Tratto>, photoLayerRecipe, setPhotoLayerRecipe, always, fromDensity, deliverToTratto },

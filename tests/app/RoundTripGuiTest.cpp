@@ -331,8 +331,8 @@ TEST (RoundTrip, APersonPaintsAPhotoSavesTheProjectReopensItSavesAndPrints)
         map = s.clickUntil ([] (const ComponentMap& m) { return Session::paintingRow (m); },
                             [] (const ComponentMap& m) { return m.find ("brushOnTool") != nullptr; });
     ASSERT_NE (map.find ("brushOnTool"), nullptr) << "no brush-on tool for the painting layer: " << map.summary();
-    // Hand strokes show on a layer painted by hand only: the "Brush" fill style empties the layer, so
-    // the view shows the stack beneath it.
+    // On the preset's "Full" fill the hand dabs, coloured from the photo, are hard to tell from the
+    // painting under them: the "Brush" fill style empties the layer, so they show alone over the stack.
     map = s.waitFor ([] (const ComponentMap& m) { return m.findText ("Brush") != nullptr; }, 20000);
     ASSERT_NE (map.findText ("Brush"), nullptr) << "no Brush fill style: " << map.summary();
     // A click a loaded machine lost leaves the painting: clicked again.
@@ -368,22 +368,27 @@ TEST (RoundTrip, APersonPaintsAPhotoSavesTheProjectReopensItSavesAndPrints)
     clock.lap ("hand");
 
     //==============================================================================================
-    // 4. The brush-off tool down through the strokes' right ends: the painting comes off there.
+    // 4. The brush-off tool scrubbed up and down over the strokes' right ends: the painting comes off
+    // that region. The brush is 120 pixels of the 2501-pixel working image, a fifth of the region's
+    // width, so the region takes five passes, each overlapping the last.
     map = s.clickUntil ([] (const ComponentMap& m) { return m.find ("brushOffTool"); },
                         [] (const ComponentMap& m) { return m.document["activeTool"].toString() == "brushOffTool"; });
     ASSERT_EQ (map.document["activeTool"].toString(), "brushOffTool");
-    strokeThrough (x, at, { { 0.7f, 0.15f }, { 0.7f, 0.85f } });
+    strokeThrough (x, at, { { 0.65f, 0.15f }, { 0.65f, 0.85f }, { 0.675f, 0.85f }, { 0.675f, 0.15f }, { 0.7f, 0.15f },
+                            { 0.7f, 0.85f }, { 0.725f, 0.85f }, { 0.725f, 0.15f }, { 0.75f, 0.15f }, { 0.75f, 0.85f } });
     map = s.settle();
     const auto maskedView = s.viewShot ("round-trip-4-mask.png");
-    // Where the brush-off went down through the strokes: the stack beneath again; their left parts stay.
-    const auto maskedBand = band (0.6f, 0.8f, 0.47f, 60);
-    const double handPaint = meanDifferenceIn (beneathView, handView, maskedBand);
-    EXPECT_GT (handPaint, 0.5) << "no paint where the brush-off goes";
-    const double left = meanDifferenceIn (beneathView, maskedView, maskedBand);
-    // Known fault, not mended yet: the brush-off of a dab-mode layer takes no dab off.
-    if (left >= 0.35 * handPaint)
-        std::printf ("round trip: the brush-off left the paint (%.2f of %.2f)\n", left, handPaint);
+    // Inside the region, across both strokes: the stack beneath again; the strokes' left parts stay.
+    for (const float fy : { 0.36f, 0.625f })
+    {
+        const auto region = band (0.66f, 0.74f, fy, 14);
+        const double handPaint = meanDifferenceIn (beneathView, handView, region);
+        EXPECT_GT (handPaint, 2.0) << "no paint where the brush-off goes, at " << fy;
+        EXPECT_LT (meanDifferenceIn (beneathView, maskedView, region), 0.15 * handPaint + 0.3)
+            << "the brush-off left the paint, at " << fy;
+    }
     EXPECT_LT (meanDifferenceIn (handView, maskedView, band (0.2f, 0.45f, 0.33f)), 1.5) << "the brush-off reached the strokes' left parts";
+    EXPECT_LT (meanDifferenceIn (handView, maskedView, band (0.2f, 0.45f, 0.63f)), 1.5) << "the brush-off reached the strokes' left parts";
     clock.lap ("mask");
 
     //==============================================================================================
@@ -437,9 +442,14 @@ TEST (RoundTrip, APersonPaintsAPhotoSavesTheProjectReopensItSavesAndPrints)
     const auto reopenedThumbnail = thumbnail (reopenedView.getClippedImage (reopenedPicture));
     EXPECT_LT (meanCaptureDifference (thumbnail (projectView.getClippedImage (picture)), reopenedThumbnail), 3.0)
         << "the reopened painting differs";
-    // Known fault, not mended yet: the reopen leaves an undo step.
-    if (map.commandEnabled ("Undo"))
-        std::printf ("round trip: undo reaches before the reopen (undo position %d)\n", (int) map.document["undoPosition"]);
+    // The reopened project is the history's first snapshot: Ctrl+Z has nothing to go back to.
+    EXPECT_EQ ((int) map.document["undoPosition"], 0) << "the reopen left undo steps";
+    x.focus (s.window);
+    x.key (XK_z, { XK_Control_L });
+    map = s.settle();
+    EXPECT_EQ ((int) map.document["undoPosition"], 0) << "Ctrl+Z stepped back from the reopened project";
+    EXPECT_LT (meanCaptureDifference (reopenedView, s.viewShot ("round-trip-7-undone.png")), 0.5)
+        << "Ctrl+Z changed the reopened painting";
     clock.lap ("reopened");
 
     //==============================================================================================

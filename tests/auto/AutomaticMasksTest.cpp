@@ -2,9 +2,12 @@
 
 #include "auto/AutomaticMasks.h"
 #include "auto/SubjectFocusMap.h"
+#include "effects/layers/colour/StylizedColorEffect.h"
 #include "effects/layers/masked/OriginalLayer.h"
 #include "effects/layers/masked/Tratto.h"
 #include "effects/stroke/VelimoraEffect.h"
+#include "effects/surface/AgedPaintSubLayer.h"
+#include "effects/surface/TextureReliefSubLayer.h"
 #include "gpu/gl/RenderLock.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/random/ImageRandom.h"
@@ -316,4 +319,99 @@ TEST (AutomaticMasks, MasksReachALayerOnlyWhileNoRenderHoldsTheLock)
     worker.join();
     EXPECT_FALSE (layer->getSelectiveMask().curves.empty());
     EXPECT_EQ (getLayerMaskRecipe (layer).SourceStamp, s.stamp());
+}
+
+namespace
+{
+    // Whether every anchor of every band lies in the unit square (with a little room for tracing).
+    bool inUnitSquare (const MaskList& bands)
+    {
+        for (const auto& band : bands)
+            for (const auto& curve : band.curves)
+                for (const auto& s : curve.segments)
+                    if (s.mAnchor.x < -0.01f || s.mAnchor.x > 1.01f || s.mAnchor.y < -0.01f || s.mAnchor.y > 1.01f)
+                        return false;
+        return true;
+    }
+
+    template <typename Kind>
+    Kind* stylizedLayer (int mode, int fillStyle)
+    {
+        auto* layer = photoLayer<Kind> (mode);
+        layer->fillStyle = fillStyle;
+        return layer;
+    }
+}
+
+TEST (AutomaticMasks, StylizedColorAgedPaintAndTextureReliefTakeMasksOfEverySource)
+{
+    Stack s (loadFixture ("butterfly.jpg"));
+    s.add (strokeLayer (0));
+    auto* fullStylized = s.add (stylizedLayer<StylizedColorEffect> (1, 0));   // not the selective mask: skipped
+    auto* stylizedEdges = s.add (stylizedLayer<StylizedColorEffect> (1, 1));
+    auto* stylizedDensity = s.add (stylizedLayer<StylizedColorEffect> (5, 1));
+    auto* agedEdges = s.add (photoLayer<AgedPaint> (1));
+    auto* agedDensity = s.add (photoLayer<AgedPaint> (5));
+    auto* reliefEdges = s.add (photoLayer<AbrasionEffect> (2));    // no model: the edge mask
+    auto* reliefDensity = s.add (photoLayer<AbrasionEffect> (5));
+    // FX forms are reached through their parent.
+    auto* parent = s.add (strokeLayer (0));
+    auto* agedFx = photoLayer<AgedPaintSubLayer> (5);
+    auto* reliefFx = photoLayer<TextureReliefSubLayer> (1);
+    auto* stylizedFx = stylizedLayer<StylizedColorSubLayer> (5, 1);
+    for (auto* fx : std::vector<Layer*> { agedFx, reliefFx, stylizedFx })
+        parent->appendSubLayer (fx);
+    // Texture Relief is gathered whatever its fill style, and keeps it.
+    reliefEdges->getSettings().strokeFillStyle = 0;
+    agedDensity->setDensityBands ({ SelectMaskData(), SelectMaskData() });
+
+    std::vector<Layer*> layers;
+    bool needsSaliency = false;
+    ASSERT_TRUE (collectAutoMaskLayers (s.source(), layers, needsSaliency));
+    // The FX in their parent's order: the BEFORE stage (Stylized Color) goes first.
+    EXPECT_EQ (layers, (std::vector<Layer*> { stylizedEdges, stylizedDensity, agedEdges, agedDensity, reliefEdges,
+                                              reliefDensity, stylizedFx, agedFx, reliefFx }));
+    ASSERT_TRUE (applyAutomaticMasks (s.source()));
+
+    // Stylized Color: an edge mask as a one-band list, density as five bands, all in the unit square.
+    EXPECT_TRUE (fullStylized->maskBands.empty());
+    EXPECT_EQ (fullStylized->fillStyle, 0);
+    ASSERT_EQ (stylizedEdges->maskBands.size(), 1u);
+    EXPECT_FALSE (stylizedEdges->subjectMask.curves.empty());
+    EXPECT_TRUE (stylizedEdges->hasSubjectMask);
+    EXPECT_EQ (stylizedDensity->maskBands.size(), 5u);
+    EXPECT_EQ (stylizedFx->maskBands.size(), 5u);
+    for (auto* stylized : { stylizedEdges, stylizedDensity, static_cast<StylizedColorEffect*> (stylizedFx) })
+    {
+        EXPECT_TRUE (inUnitSquare (stylized->maskBands));
+        EXPECT_EQ (stylized->fillStyle, 1);
+        EXPECT_EQ (stylized->subjectMask.curves.size(), stylized->maskBands.front().curves.size());
+    }
+    // The delivered mask is the one the layer fills: some of the picture, not all of it.
+    const auto fill = stylizedEdges->buildFillMask (64, 48);
+    ASSERT_NE (fill.get(), nullptr);
+    const auto* data = fill->getData();
+    const auto on = std::count_if (data, data + fill->getPixelCount(), [] (uint8_t v) { return v >= 128; });
+    EXPECT_GT (on, 0);
+    EXPECT_LT (on, (long) fill->getPixelCount());
+
+    // Aged Paint: the edge mask alone (its old bands gone), or band 0 and the five bands.
+    EXPECT_FALSE (agedEdges->getSelectiveMask().curves.empty());
+    EXPECT_TRUE (agedEdges->getDensityBands().empty());
+    for (AgedPaint* aged : { agedDensity, static_cast<AgedPaint*> (agedFx) })
+    {
+        ASSERT_EQ (aged->getDensityBands().size(), 5u);
+        EXPECT_EQ (aged->getSelectiveMask().curves.size(), aged->getDensityBands().front().curves.size());
+    }
+
+    // Texture Relief: the same, its own fill style untouched.
+    EXPECT_FALSE (reliefEdges->getSelectiveMask().curves.empty());
+    EXPECT_TRUE (reliefEdges->getDensityBands().empty());
+    EXPECT_EQ (reliefEdges->getSettings().strokeFillStyle, 0);
+    EXPECT_EQ (reliefDensity->getDensityBands().size(), 5u);
+    EXPECT_FALSE (reliefFx->getSelectiveMask().curves.empty());
+
+    for (auto* layer : layers)
+        EXPECT_EQ (getLayerMaskRecipe (layer).SourceStamp, s.stamp()) << layer->getClassName();
+    EXPECT_FALSE (collectAutoMaskLayers (s.source(), layers, needsSaliency));
 }

@@ -176,6 +176,49 @@ namespace XTestSession
             return m;
         }
 
+        // The wheel over the ADJUST column until the named component's bottom is in sight below the title,
+        // and it rests there (two reads of the map agree on its place).
+        ComponentMap scrollIntoColumn (const ComponentMap& start, const juce::String& title, const juce::String& name)
+        {
+            auto& x = *display;
+            auto shown = start;
+            const auto* heading = shown.findText (title);
+            if (heading == nullptr)
+                return shown;
+            // Kept by value: the map (and the entry) is replaced below.
+            const auto headingBounds = heading->bounds;
+            const juce::Point<int> column (headingBounds.getCentreX(), headingBounds.getBottom() + 120);
+            const int columnBottom = headingBounds.getBottom() + 270;
+            for (int round = 0; round < 4; ++round)
+            {
+                const auto* e = shown.find (name);
+                if (e != nullptr && e->bounds.getBottom() < columnBottom && e->bounds.getY() > headingBounds.getBottom())
+                    break;
+                for (int i = 0; i < 12; ++i)
+                {
+                    x.press (column, 5);
+                    x.release (column, 5);
+                    x.pause (40);
+                }
+                shown = waitFor ([&] (const ComponentMap& m) {
+                    const auto* c = m.find (name);
+                    return c != nullptr && c->bounds.getBottom() < columnBottom;
+                }, 10000);
+            }
+            for (int i = 0; i < 20; ++i)
+            {
+                x.pause (300);
+                const ComponentMap next (map);
+                const auto* a = shown.find (name);
+                const auto* b = next.find (name);
+                const bool resting = a != nullptr && b != nullptr && a->bounds == b->bounds;
+                shown = next;
+                if (resting)
+                    break;
+            }
+            return shown;
+        }
+
         // The window once two captures a second apart agree (a render may still refine the preview
         // after the controls are back on), written for the reviewer.
         juce::Image shot (const juce::String& name)

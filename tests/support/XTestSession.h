@@ -13,6 +13,9 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -439,6 +442,22 @@ namespace XTestSession
         const Entry* findMenuEntry (const juce::String& text) const
         {
             return smallestWithText (text, [] (const Entry& e) { return e.name.startsWith ("popovercomboBoxLabel"); });
+        }
+        /** The items of the open list (a "menu" window's children), top down. */
+        std::vector<const Entry*> menuItems() const
+        {
+            std::vector<const Entry*> items;
+            const Entry* menu = nullptr;
+            for (auto& e : entries)
+            {
+                if (e.visible && e.name == "menu")
+                    menu = &e;
+                else if (menu != nullptr && e.visible && menu->bounds.contains (e.bounds) && e.bounds.getHeight() >= 12
+                         && e.bounds.getHeight() < 60)
+                    items.push_back (&e);
+            }
+            std::sort (items.begin(), items.end(), [] (auto* a, auto* b) { return a->bounds.getY() < b->bounds.getY(); });
+            return items;
         }
         /** The document's layers from the top, each "class:name:fx". */
         juce::StringArray layerStack() const

@@ -3,6 +3,7 @@
 #include "app/VelimoraAppComponent.h"
 #include "app/undo/SxUndo.h"
 #include "auto/wizards/SelectiveMaskWizard.h"
+#include "effects/layers/colour/StylizedColorEffect.h"
 #include "effects/stroke/VelimoraEffect.h"
 #include "layers/stack/LayerManager.h"
 #include "tools/SxTool.h"
@@ -71,6 +72,12 @@ namespace
             {
                 entry->setProperty ("maskCurves", (int) effect->getSelectiveMask().curves.size());
                 entry->setProperty ("bands", (int) effect->getDensityBands().size());
+            }
+            else if (auto* stylized = dynamic_cast<StylizedColorEffect*> (layer))
+            {
+                const juce::ScopedLock sl (stylized->getLock());
+                entry->setProperty ("maskCurves", (int) stylized->subjectMask.curves.size());
+                entry->setProperty ("bands", (int) stylized->maskBands.size());
             }
             layers.add (juce::var (entry));
         }

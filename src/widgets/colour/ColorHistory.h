@@ -53,6 +53,7 @@ public:
     void writeToPropertySet (SxPropertySet& set) const;
 
     void setChangedCallback (ColorHistoryChangedCallback* callback) noexcept { changedCallback = callback; }
+    ColorHistoryChangedCallback* getChangedCallback() const noexcept { return changedCallback; }
 
 private:
     void notify (bool edit);

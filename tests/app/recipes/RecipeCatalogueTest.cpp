@@ -185,6 +185,9 @@ TEST (RecipeCatalogue, EveryTextParsesCreatesItsLayerAndCarriesItsMasks)
                         EXPECT_NE (getLayerMaskRecipe (effect).Mode, 0) << where;
                     }
                 }
+                // Every kind that keeps a recipe carries the one its marker asks for (Aged Paint too).
+                if (findAutoMaskLayerKind (layer.get()) != nullptr)
+                    EXPECT_EQ (getLayerMaskRecipe (layer.get()).Mode != 0, shape.masked || shape.bands > 0) << where;
             }
         }
     }

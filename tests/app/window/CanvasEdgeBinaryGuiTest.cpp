@@ -45,23 +45,6 @@ namespace
         return box != nullptr ? box->text : juce::String();
     }
 
-    // The items of the open list (a "menu" window's children), top down.
-    std::vector<const ComponentMap::Entry*> menuItems (const ComponentMap& map)
-    {
-        std::vector<const ComponentMap::Entry*> items;
-        const ComponentMap::Entry* menu = nullptr;
-        for (auto& e : map.entries)
-        {
-            if (e.visible && e.name == "menu")
-                menu = &e;
-            else if (menu != nullptr && e.visible && menu->bounds.contains (e.bounds) && e.bounds.getHeight() >= 12
-                     && e.bounds.getHeight() < 60)
-                items.push_back (&e);
-        }
-        std::sort (items.begin(), items.end(), [] (auto* a, auto* b) { return a->bounds.getY() < b->bounds.getY(); });
-        return items;
-    }
-
     // An Impressionism layer from the add-layer menu (its group, then its entry); the map after its render.
     ComponentMap addImpressionism (Session& s)
     {
@@ -147,8 +130,8 @@ TEST (CanvasEdgeBinary, APersonPicksOilStudyAndDragsTheEdge)
             if (box->text == text)
                 return m;
             x.click (box->centre());
-            m = s.waitFor ([] (const ComponentMap& c) { return menuItems (c).size() == 3; }, 5000);
-            const auto items = menuItems (m);
+            m = s.waitFor ([] (const ComponentMap& c) { return c.menuItems().size() == 3; }, 5000);
+            const auto items = m.menuItems();
             if (items.size() == 3)
             {
                 x.click (items[(size_t) index]->centre());

@@ -231,53 +231,10 @@ namespace
         return s.addLayer (group, entry);
     }
 
-    // The wheel over the ADJUST column until the named component's bottom is in sight below the title,
-    // and it rests there (two reads of the map agree on its place).
-    ComponentMap scrollIntoColumn (Session& s, const ComponentMap& start, const juce::String& title, const juce::String& name)
-    {
-        auto& x = *s.display;
-        auto map = start;
-        const auto* heading = map.findText (title);
-        if (heading == nullptr)
-            return map;
-        // Kept by value: the map (and the entry) is replaced below.
-        const auto headingBounds = heading->bounds;
-        const juce::Point<int> column (headingBounds.getCentreX(), headingBounds.getBottom() + 120);
-        const int columnBottom = headingBounds.getBottom() + 270;
-        for (int round = 0; round < 4; ++round)
-        {
-            const auto* e = map.find (name);
-            if (e != nullptr && e->bounds.getBottom() < columnBottom && e->bounds.getY() > headingBounds.getBottom())
-                break;
-            for (int i = 0; i < 12; ++i)
-            {
-                x.press (column, 5);
-                x.release (column, 5);
-                x.pause (40);
-            }
-            map = s.waitFor ([&] (const ComponentMap& m) {
-                const auto* c = m.find (name);
-                return c != nullptr && c->bounds.getBottom() < columnBottom;
-            }, 10000);
-        }
-        for (int i = 0; i < 20; ++i)
-        {
-            x.pause (300);
-            const ComponentMap next (s.map);
-            const auto* a = map.find (name);
-            const auto* b = next.find (name);
-            const bool resting = a != nullptr && b != nullptr && a->bounds == b->bounds;
-            map = next;
-            if (resting)
-                break;
-        }
-        return map;
-    }
-
     // As startWithLayer, then the layer's page scrolled until the named component is in sight.
     ComponentMap startWithLayerShowing (Session& s, const char* entry, const char* group, const juce::String& name)
     {
-        return scrollIntoColumn (s, startWithLayer (s, entry, group), juce::String ("ADJUST : ") + entry, name);
+        return s.scrollIntoColumn (startWithLayer (s, entry, group), juce::String ("ADJUST : ") + entry, name);
     }
 
     // One Ctrl+Z takes back what changed the view from `before` to `changed`, and stops at it: the
@@ -384,7 +341,7 @@ TEST (MainWindowBinary, APersonAddsMacchiaAndDragsGloss)
     ASSERT_NE (heading, nullptr);
     // The column shows about 270 pixels below its title.
     const int columnBottom = heading->bounds.getBottom() + 270;
-    map = scrollIntoColumn (s, map, title, "glossSlider");
+    map = s.scrollIntoColumn (map, title, "glossSlider");
     const auto* gloss = innerSlider (map, "glossSlider");
     ASSERT_NE (gloss, nullptr) << "no Gloss slider";
     ASSERT_LT (gloss->bounds.getBottom(), columnBottom) << "Gloss out of sight";
@@ -443,7 +400,7 @@ TEST (MainWindowBinary, APersonTurnsPetalStrokesWithTheDirectionPad)
     ASSERT_TRUE (directionPadShows (map)) << "a click on Directional did not show the direction pad";
     x.pause (500);
     map = s.waitForIdle (120000);
-    map = scrollIntoColumn (s, map, title, "directionSlider");
+    map = s.scrollIntoColumn (map, title, "directionSlider");
     x.pause (800);
     const auto before = s.viewShot ("petal-stroke-window-1-directional.png", map);
 
@@ -737,7 +694,7 @@ TEST (MainWindowBinary, APersonChangesTheGlazeStyle)
                 std::printf ("visible: %s '%s'\n", e.name.toRawUTF8(), e.text.toRawUTF8());
     }
     ASSERT_NE (map.findText (title), nullptr) << "no Glaze layer";
-    map = scrollIntoColumn (s, map, title, "bristleStyleSegment");
+    map = s.scrollIntoColumn (map, title, "bristleStyleSegment");
     map = s.waitForIdle (120000);
     s.parkPointer();
     x.pause (500);

@@ -1,5 +1,6 @@
 #include "effects/stroke/ManualBrushValues.h"
 #include "effects/stroke/VelimoraEffect.h"
+#include "effects/stroke/impressionism/Impressionism.h"
 #include "gpu/dabs/SpriteRenderer.h"
 #include "gpu/dabs/sprites/Sprite3Color.h"
 #include "gpu/dabs/sprites/SpriteSheet.h"
@@ -23,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <cmath>
 #include <thread>
 
@@ -232,6 +235,60 @@ TEST_F (HandPaintingGpu, BrushOffStrokeErasesNowAndAtTheNextRender)
     EXPECT_EQ (layer.getRenderCount(), 2);
     EXPECT_EQ (alphaAt (*layer.getPaintedImage(), 80, 60), 0);
     EXPECT_GT (alphaAt (*layer.getPaintedImage(), 20, 20), 100);
+}
+
+// The "Full" fill does not shut the brush tools out, in the base kind and in Impressionism: a brush-off
+// stroke clears the automatic paint under its ring, at once and at the next render, and a brush-on
+// stroke along the same path paints there again.
+TEST_F (HandPaintingGpu, OnTheFullFillBrushOffClearsAndBrushOnPaintsBack)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<std::unique_ptr<VelimoraEffect>()> make;
+        double paintedBack;   // the least share of the ring that the brush-on paints again
+    };
+    const Case cases[] = {
+        { "VelimoraEffect", [] { return std::make_unique<VelimoraEffect>(); }, 0.2 },
+        { "Impressionism", [] { return std::make_unique<Impressionism>(); }, 0.25 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ManualBrushValues::resetShared();
+        Document doc (gradientPhoto (240, 160));
+        auto layer = c.make();
+        doc.attach (*layer);
+        ASSERT_EQ (layer->getSettings().strokeFillStyle, 0);
+        ManualBrushValues::shared().manualBrushSize = 40.0f;
+        layer->getRenderedImage (doc.context);
+
+        // The share of pixels inside the ring's hard core (85 % of its radius) along the path that hold paint.
+        const auto paintedShare = [&]
+        {
+            const auto* painted = layer->getPaintedImage();
+            int inside = 0, withPaint = 0;
+            for (int y = 80 - 15; y <= 80 + 15; ++y)
+                for (int x = 70; x <= 170; ++x, ++inside)
+                    withPaint += alphaAt (*painted, x, y) > 20 ? 1 : 0;
+            return (double) withPaint / (double) inside;
+        };
+        ASSERT_GT (paintedShare(), 0.9) << "the full fill left the ring unpainted";
+
+        doc.stroke (*layer, doc.brushOff, SxVertex (60.0f, 80.0f), SxVertex (180.0f, 80.0f), doc.brush);
+        EXPECT_EQ (paintedShare(), 0.0) << "the brush-off left paint in its ring";
+        EXPECT_GT (alphaAt (*layer->getPaintedImage(), 120, 20), 100) << "the brush-off cleared beyond its ring";
+        layer->setNeedsRender (true);
+        layer->getRenderedImage (doc.context);
+        EXPECT_EQ (paintedShare(), 0.0) << "the next render painted the ring again";
+
+        doc.stroke (*layer, doc.brushOn, SxVertex (60.0f, 80.0f), SxVertex (180.0f, 80.0f), doc.brush);
+        EXPECT_GT (paintedShare(), c.paintedBack) << "the brush-on painted nothing back";
+        const double back = paintedShare();
+        layer->setNeedsRender (true);
+        layer->getRenderedImage (doc.context);
+        EXPECT_NEAR (paintedShare(), back, 0.02) << "the next render lost the paint put back";
+    }
 }
 
 // Lists survive save and load; the loaded layer paints the same picture.

@@ -2,8 +2,11 @@
 
 #include "core/services/AppServices.h"
 #include "effects/layers/colour/StylizedColorEffect.h"
+#include "effects/stroke/variants/SharedColorHistory.h"
 #include "framework-adaptations/BoundsExpression.h"
+#include "widgets/buttons/SxImageButton.h"
 #include "widgets/buttons/SxRoundRectangleButton.h"
+#include "widgets/colour/VelimoraPaletteComponent.h"
 #include "widgets/combos/SxComboBox.h"
 #include "widgets/combos/SxLabelComboBox.h"
 #include "widgets/controls/SxCheckbox.h"
@@ -134,6 +137,17 @@ void StylizedColorPage::build (SxMainTabComponent& firstPage)
     keepPaletteBox = new SxCheckbox ("stylizedKeepPalette", "Keep this palette when randomizing", &layer);
     page->addControl (keepPaletteBox, false);
 
+    // The picker shows the shared history, which getMainUI filled with the palette first.
+    paletteBox = new VelimoraPaletteComponent ("stylizedPalette", "Palette Color", &getSharedColorHistory(),
+                                               &layer.pickerColor, 0, false);
+    paletteBox->owner = &layer;
+    paletteBox->resetAction = [&owner = layer] { owner.newPaletteAction(); };
+    for (auto* child : paletteBox->getChildren())
+        if (auto* reset = dynamic_cast<SxImageButton*> (child); reset != nullptr && reset->getName() == "resetToolButton")
+            reset->setTooltip ("Randomize the palette colors and count (Custom: 5-20; Artistic: 5-12), unless Keep Palette is enabled");
+    paletteBox->setSize (columnWidth, 200);
+    page->addControl (paletteBox, false);
+
     varyButton = roundButton ("v4Vary", "Randomize Colors");
     varyButton->setSize (230, 28);
     varyButton->addListener (&layer);
@@ -189,6 +203,7 @@ void StylizedColorPage::refresh()
         layout->clearVisibilityChanges();
         layout->setControlVisible (maskHolder, style == 1);
         layout->setControlVisible (keepPaletteBox, mode == 2);
+        layout->setControlVisible (paletteBox, mode == 2);
         layout->setControlVisible (varyButton, variation);
         layout->setControlVisible (variationLabel, variation);
         page->relayout (0, 0);

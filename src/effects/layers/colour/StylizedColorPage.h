@@ -10,6 +10,7 @@ class SxLabelSegmentController;
 class SxLabelSlider;
 class SxMainTabComponent;
 class SxRoundRectangleButton;
+class VelimoraPaletteComponent;
 
 /** The status line of the "Adjust" page: the layer's status, read every 150 ms. */
 class StylizedColorStatusLabel : public juce::Label,
@@ -55,6 +56,7 @@ public:
     SxLabelSlider* strengthSlider = nullptr;
     SxLabelComboBox* modeBox = nullptr;
     SxCheckbox* keepPaletteBox = nullptr;
+    VelimoraPaletteComponent* paletteBox = nullptr;
     SxRoundRectangleButton* varyButton = nullptr;
     juce::Label* variationLabel = nullptr;
 

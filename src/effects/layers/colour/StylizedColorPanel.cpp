@@ -6,6 +6,7 @@
 #include "layers/stack/LayerManager.h"
 #include "core/services/AppServices.h"
 #include "widgets/colour/ColorHistory.h"
+#include "widgets/colour/VelimoraPaletteComponent.h"
 #include "widgets/combos/SxLabelComboBox.h"
 #include "widgets/core/ComponentNames.h"
 #include "widgets/controls/SxCheckbox.h"
@@ -26,6 +27,10 @@ void StylizedColorEffect::getMainUI()
 
 void StylizedColorEffect::forgetPanel()
 {
+    // The shared history must not call a picker that goes with the page.
+    auto& history = getSharedColorHistory();
+    if (adjustPage != nullptr && adjustPage->paletteBox != nullptr && history.getChangedCallback() == adjustPage->paletteBox)
+        history.setChangedCallback (nullptr);
     adjustPage.reset();
 }
 
@@ -55,6 +60,8 @@ void StylizedColorEffect::syncPaletteToHistory()
     }
     colours.resize ((size_t) ColorHistory::maximumCount, 0);
     getSharedColorHistory().setColors (colours);
+    if (adjustPage != nullptr && adjustPage->paletteBox != nullptr)
+        adjustPage->paletteBox->update();
 }
 
 juce::String StylizedColorEffect::statusLabelText() const
@@ -97,7 +104,10 @@ void StylizedColorEffect::takePaletteFromHistory()
             colours.push_back (c);
     const juce::ScopedLock sl (lock);
     colorMode = 2;
+    // The picker's chosen colour stays: its erase button takes that colour out next.
+    const auto chosen = pickerColor;
     setPalette (colours);
+    pickerColor = chosen;
 }
 
 void StylizedColorEffect::controlChanged (juce::Component* source)

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -99,12 +100,24 @@ void StylizedColorEffect::stylize (const RenderContext& context, const SxImageRg
     if (width < 1 || height < 1 || source == nullptr || source->isEmpty())
         return;
 
-    auto working = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (width, height));
-    if (source->getWidth() == width && source->getHeight() == height)
-        working->copyPixelsFrom (*source);
-    else
-        resampleBox (*working, *source, SxBox (0.0f, 0.0f, (float) source->getWidth() - 1.0f, (float) source->getHeight() - 1.0f),
+    // The source at the working size: the source itself when it has that size already.
+    SxRef<SxImageRgbaBytes> resampled;
+    const SxImageRgbaBytes* input = source;
+    if (source->getWidth() != width || source->getHeight() != height)
+    {
+        resampled = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (width, height));
+        resampleBox (*resampled, *source, SxBox (0.0f, 0.0f, (float) source->getWidth() - 1.0f, (float) source->getHeight() - 1.0f),
                      SxBox (0.0f, 0.0f, (float) width - 1.0f, (float) height - 1.0f), resampleBilinear);
+        input = resampled.get();
+    }
+    auto copyOf = [&] (const SxImageRgbaBytes& image)
+    {
+        auto copy = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (width, height));
+        copy->copyPixelsFrom (image);
+        return copy;
+    };
+    // The input to work on in place, or to show after a failure: the resampled image needs no copy.
+    auto copyOfInput = [&] { return resampled ? resampled : copyOf (*input); };
 
     auto fill = buildFillMask (width, height);
     {
@@ -124,16 +137,21 @@ void StylizedColorEffect::stylize (const RenderContext& context, const SxImageRg
 
     if (custom)
     {
-        SxRef<SxImageRgbaBytes> before;
-        if (applyMask && fill)
-            before = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (static_cast<const SxSmartPtr&> (*working)));
+        auto working = copyOfInput();
+        // The masked blend reads the input as it was.
+        SxRef<SxImageRgbaBytes> kept;
+        if (applyMask && fill && working.get() == input)
+        {
+            kept = copyOf (*input);
+            input = kept.get();
+        }
         applyCustomPalette (*working, customColours, settings.strength);
-        if (before)
+        if (applyMask && fill)
         {
             forRows (BoxSpan { 0, 0, width - 1, height - 1 }, [&] (int y)
             {
                 uint8_t* out = working->getRow (y);
-                const uint8_t* in = before->getRow (y);
+                const uint8_t* in = input->getRow (y);
                 const uint8_t* m = fill->getRow (y);
                 for (int x = 0; x < width; ++x, out += 4, in += 4)
                     for (int c = PixelOffset::red; c <= PixelOffset::blue; ++c)
@@ -148,14 +166,16 @@ void StylizedColorEffect::stylize (const RenderContext& context, const SxImageRg
 
     const bool keepsNothing = context.fullResolution || context.preview;
     juce::String errorText, infoText;
+    SxRef<SxImageRgbaBytes> working;
     try
     {
-        const cv::Mat input = wrap (*working);
+        const cv::Mat argb = wrap (*input);
         cv::Mat image (height, width, CV_8UC4);
-        cv::mixChannels (&input, 1, &image, 1, argbToRgbaPairs, 4);
+        cv::mixChannels (&argb, 1, &image, 1, argbToRgbaPairs, 4);
+        // The fill stays alive (and unchanged) for the whole run; the analysis keeps no reference to it.
         cv::Mat subject;
         if (fill)
-            subject = cv::Mat (height, width, CV_8UC1, fill->getData()).clone();
+            subject = cv::Mat (height, width, CV_8UC1, fill->getData());
 
         const int32_t stamp = computeSourceStamp (source);
         StylizedRenderer::Result previous;
@@ -173,6 +193,8 @@ void StylizedColorEffect::stylize (const RenderContext& context, const SxImageRg
             errorText = result.error.empty() ? juce::String (renderFailedText) : juce::String (result.error);
         else
         {
+            // Every pixel is written: no copy of the input first.
+            working = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (width, height));
             cv::Mat back = wrap (*working);
             cv::mixChannels (&result.image, 1, &back, 1, rgbaToArgbPairs, 4);
             if (! keepsNothing)
@@ -190,9 +212,11 @@ void StylizedColorEffect::stylize (const RenderContext& context, const SxImageRg
     }
     catch (const cv::Exception&)
     {
-        // The working image still holds the resampled source.
         errorText = renderFailedText;
     }
+    // A failed render shows the source.
+    if (errorText.isNotEmpty() || working.get() == nullptr)
+        working = copyOfInput();
 
     const juce::ScopedLock sl (lock);
     if (errorText.isNotEmpty())
@@ -246,23 +270,37 @@ SxImageRgbaBytes* StylizedColorEffect::getRenderedImage (RenderContext& context)
 
     SxBox rect = context.renderRect;
     clipRectToBounds (rect, SxBox (0.0f, 0.0f, (float) (target->getWidth() - 1), (float) (target->getHeight() - 1)));
-    copyRect (*target, *stack, rect, SxVertex (rect.minX, rect.minY));
 
     // Own references: a settings change on another thread may release the layer's.
     const auto stylized = getStylizedImage();
     const auto fill = getFillMaskImage();
     if (! sameSize (stylized.get()) || (fill && ! sameSize (fill.get())))
+    {
+        copyRect (*target, *stack, rect, SxVertex (rect.minX, rect.minY));
         return target;
+    }
 
     const float layerOpacity = std::clamp (getOpacity(), 0.0f, 1.0f);
+    // At full opacity a mask of 0 or 255 gives the stack's or the stylized pixel exactly: copied.
+    const bool opaque = layerOpacity >= 1.0f;
     forRows (boxSpan (rect).clippedTo (target->getWidth(), target->getHeight()), [&] (int y, int left, int width)
     {
         uint8_t* out = target->getRow (y) + (size_t) left * 4;
         const uint8_t* under = stack->getRow (y) + (size_t) left * 4;
         const uint8_t* over = stylized->getRow (y) + (size_t) left * 4;
         const uint8_t* m = fill ? fill->getRow (y) + left : nullptr;
+        if (opaque && m == nullptr)
+        {
+            std::memcpy (out, over, (size_t) width * 4);
+            return;
+        }
         for (int x = 0; x < width; ++x, out += 4, under += 4, over += 4)
         {
+            if (opaque && (m[x] == 0 || m[x] == 255))
+            {
+                std::memcpy (out, m[x] == 0 ? under : over, 4);
+                continue;
+            }
             const float d = layerOpacity * (m != nullptr ? (float) m[x] / 255.0f : 1.0f);
             for (int c = 0; c < 4; ++c)
                 out[c] = (uint8_t) std::clamp ((int) ((1.0f - d) * (float) under[c] + d * (float) over[c]), 0, 255);

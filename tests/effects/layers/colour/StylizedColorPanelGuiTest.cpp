@@ -6,7 +6,10 @@
 #include "effects/layers/colour/StylizedColorPage.h"
 #include "effects/stroke/variants/SharedColorHistory.h"
 #include "imaging/random/ImageRandom.h"
+#include "widgets/buttons/SxColorButton.h"
+#include "widgets/buttons/SxImageButton.h"
 #include "widgets/colour/ColorHistory.h"
+#include "widgets/colour/VelimoraPaletteComponent.h"
 #include "widgets/combos/SxComboBox.h"
 #include "widgets/combos/SxLabelComboBox.h"
 #include "widgets/controls/SxCheckbox.h"
@@ -98,7 +101,7 @@ TEST (StylizedColorPage, ControlsInOrderAndTheModeTable)
     open.layer.refreshControls();
     open.pick (3);
     const char* order[] = { "fillStyleSegment", "maskHolder", "stylizedMaskStatus", "stylizedColors", "strengthControl",
-                            "stylizedColorMode", "stylizedKeepPalette", "v4Vary", "stylizedVariation" };
+                            "stylizedColorMode", "stylizedKeepPalette", "stylizedPalette", "v4Vary", "stylizedVariation" };
     int lastY = -1000;
     for (const char* name : order)
     {
@@ -124,6 +127,7 @@ TEST (StylizedColorPage, ControlsInOrderAndTheModeTable)
         EXPECT_EQ (open.shown ("v4Vary"), c.variationRows);
         EXPECT_EQ (open.shown ("stylizedVariation"), c.variationRows);
         EXPECT_EQ (open.shown ("stylizedKeepPalette"), c.paletteRows);
+        EXPECT_EQ (open.shown ("stylizedPalette"), c.paletteRows);
         EXPECT_EQ (open.find ("stylizedColors")->isEnabled(), c.mode != 2);
         if (c.mode == 1 || c.mode == 6 || (c.mode == 2 && ! c.custom))
             EXPECT_NE (open.layer.variationSeed, 1) << "a variation mode never shows variation 1";
@@ -213,4 +217,51 @@ TEST (StylizedColorPage, VaryButtonAndThePaletteInTheSharedHistory)
     open.layer.refreshControls();
     open.settle();
     writeReviewPng (open.window.createComponentSnapshot (open.window.getLocalBounds()), "stylized-color-adjust-page.png");
+}
+
+TEST (StylizedColorPage, ThePalettePickerEditsAndRenewsThePaletteByClicks)
+{
+    {
+        OpenPage open;
+        open.pick (8);
+        ASSERT_TRUE (open.shown ("stylizedPalette"));
+        auto* picker = dynamic_cast<VelimoraPaletteComponent*> (open.find ("stylizedPalette"));
+        ASSERT_NE (picker, nullptr);
+        EXPECT_EQ (getSharedColorHistory().getChangedCallback(), picker);
+        auto* reset = dynamic_cast<SxImageButton*> (GuiTestSupport::findNamed (*picker, "resetToolButton"));
+        ASSERT_NE (reset, nullptr);
+        EXPECT_TRUE (reset->getTooltip().startsWith ("Randomize the palette colors and count"));
+
+        // The chips show the palette; a chip clicked and erased leaves the palette, the mode stays custom.
+        const auto before = open.layer.palette;
+        ASSERT_GE (before.size(), 3u);
+        for (size_t i = 0; i < before.size(); ++i)
+            EXPECT_EQ (picker->entry ((int) i), before[i]) << i;
+        open.clickAt (*picker->chips[1], picker->chips[1]->getLocalBounds().getCentre());
+        EXPECT_EQ (open.layer.pickerColor, before[1]);
+        open.clickAt (*picker->removeButton, picker->removeButton->getLocalBounds().getCentre());
+        auto expected = before;
+        expected.erase (expected.begin() + 1);
+        EXPECT_EQ (open.layer.palette, expected);
+        EXPECT_TRUE (open.layer.customPalette);
+        EXPECT_EQ (open.layer.colorMode, 2);
+
+        // The reset button makes a new palette without asking, and the chips follow it.
+        const int undoSteps = open.callback.undoSnapshots;
+        open.clickAt (*reset, reset->getLocalBounds().getCentre());
+        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << "no \"Reset Color Palettes?\" box";
+        EXPECT_NE (open.layer.palette, expected);
+        EXPECT_GE ((int) open.layer.palette.size(), 5);
+        EXPECT_EQ (picker->entry (0), open.layer.palette[0]);
+        EXPECT_GT (open.callback.undoSnapshots, undoSteps);
+
+        // With the palette kept the reset button does nothing.
+        open.click ("stylizedKeepPalette");
+        const auto kept = open.layer.palette;
+        open.clickAt (*reset, reset->getLocalBounds().getCentre());
+        EXPECT_EQ (open.layer.palette, kept);
+        writeReviewPng (open.window.createComponentSnapshot (open.window.getLocalBounds()), "stylized-color-palette-page.png");
+    }
+    // Closing the page leaves the shared history without a picker to call.
+    EXPECT_EQ (getSharedColorHistory().getChangedCallback(), nullptr);
 }
