@@ -6,6 +6,7 @@
 #include "panels/PresetImageListCallback.h"
 #include "panels/PresetNaturalOrder.h"
 #include "panels/browser/PresetFavourites.h"
+#include "panels/browser/PresetImageListButton.h"
 #include "panels/browser/PresetThumbnailCache.h"
 #include "widgets/buttons/SxImageButton.h"
 #include "widgets/core/KitArtwork.h"
@@ -16,27 +17,6 @@
 namespace
 {
     constexpr int fadeMs = 300;
-
-    /** A thumbnail: its release does not click while the list has taken the press (a drag or a long
-        press). */
-    class PresetImageListButton : public SxImageButton
-    {
-    public:
-        PresetImageListButton (const juce::String& name, PresetImageListCategory& list, const juce::String& path)
-            : SxImageButton (name), owner (list), presetPath (path) {}
-
-        void mouseDrag (const juce::MouseEvent&) override {}
-        void mouseUp (const juce::MouseEvent& e) override
-        {
-            if (! owner.isPressConsumed())
-                SxImageButton::mouseUp (e);
-            else
-                setState (juce::Button::buttonNormal);
-        }
-
-        PresetImageListCategory& owner;
-        const juce::String presetPath;
-    };
 
     void showImages (juce::ImageButton& button, const juce::Image& image, float normal, bool keepProportions)
     {
@@ -153,6 +133,11 @@ void PresetImageListCategory::rebuild()
     scroller = nullptr;
 
     presets = listPresets (folder, projectsEnabled ? projectExtension : juce::String());
+    juce::Array<juce::File> unrendered;
+    for (auto& preset : presets)
+        if (! cachedPreview (preset.getFullPathName()).isValid())
+            unrendered.add (preset);
+    PresetThumbnailCache::shared().prefetch (unrendered);
 
     scroller = new SxScroller ("ImageListScroller");
     scroller->setComponentID ("scrollerComponent");
@@ -230,6 +215,7 @@ void PresetImageListCategory::createTile (int index, int x, int y, bool first)
     content->addAndMakeVisible (label);
 
     auto* tile = new PresetImageListButton (id, *this, file.getFullPathName());
+    tile->nameLabel = label;
     auto image = cachedPreview (file.getFullPathName());
     const bool rendered = image.isValid();
     if (! rendered)

@@ -5,6 +5,10 @@
 #include "imaging/input/PhotoInput.h"
 #include "imaging/storage/PropertySetFile.h"
 
+#include <opencv2/core/utility.hpp>
+
+#include <vector>
+
 namespace
 {
     constexpr juce::int64 largestThumbnail = 16 * 1024 * 1024;
@@ -52,16 +56,48 @@ juce::Image PresetThumbnailCache::decode (const juce::File& preset)
     return {};
 }
 
+PresetThumbnailCache::Stamp PresetThumbnailCache::stampOf (const juce::File& preset)
+{
+    return { pictureBeside (preset).getLastModificationTime(), preset.getLastModificationTime() };
+}
+
+bool PresetThumbnailCache::isKept (const juce::String& key, const Stamp& stamp) const
+{
+    const auto found = entries.find (key);
+    return found != entries.end() && found->second.picture == stamp.picture && found->second.preset == stamp.preset;
+}
+
 juce::Image PresetThumbnailCache::get (const juce::File& preset)
 {
-    const auto picture = pictureBeside (preset);
-    const auto pictureTime = picture.getLastModificationTime();
-    const auto presetTime = preset.getLastModificationTime();
+    const auto stamp = stampOf (preset);
     const auto key = preset.getFullPathName();
-    if (auto found = entries.find (key); found != entries.end()
-        && found->second.picture == pictureTime && found->second.preset == presetTime)
-        return found->second.image;
+    if (isKept (key, stamp))
+        return entries.find (key)->second.image;
     auto image = decode (preset);
-    entries[key] = { pictureTime, presetTime, image };
+    entries[key] = { stamp.picture, stamp.preset, image };
     return image;
+}
+
+void PresetThumbnailCache::prefetch (const juce::Array<juce::File>& presets)
+{
+    struct Job
+    {
+        juce::File preset;
+        Stamp stamp;
+        juce::Image image;
+    };
+    std::vector<Job> jobs;
+    for (auto& preset : presets)
+        if (const auto stamp = stampOf (preset); ! isKept (preset.getFullPathName(), stamp))
+            jobs.push_back ({ preset, stamp, {} });
+    if (jobs.size() < 2)
+        return;
+    // Each job decodes its own file into its own slot; the map is written here afterwards.
+    cv::parallel_for_ (cv::Range (0, (int) jobs.size()), [&jobs] (const cv::Range& range)
+    {
+        for (int i = range.start; i < range.end; ++i)
+            jobs[(size_t) i].image = decode (jobs[(size_t) i].preset);
+    });
+    for (auto& job : jobs)
+        entries[job.preset.getFullPathName()] = { job.stamp.picture, job.stamp.preset, job.image };
 }
