@@ -133,11 +133,20 @@ void PresetImageListCategory::rebuild()
     scroller = nullptr;
 
     presets = listPresets (folder, projectsEnabled ? projectExtension : juce::String());
+    // Rendered previews win; the others' pictures come from the cache, decoded together.
     juce::Array<juce::File> unrendered;
-    for (auto& preset : presets)
-        if (! cachedPreview (preset.getFullPathName()).isValid())
-            unrendered.add (preset);
-    PresetThumbnailCache::shared().prefetch (unrendered);
+    juce::Array<int> unrenderedIndex;
+    for (int i = 0; i < presets.size(); ++i)
+        if (! cachedPreview (presets[i].getFullPathName()).isValid())
+        {
+            unrendered.add (presets[i]);
+            unrenderedIndex.add (i);
+        }
+    const auto pictures = PresetThumbnailCache::shared().getAll (unrendered);
+    juce::Array<juce::Image> thumbnails;
+    thumbnails.resize (presets.size());
+    for (int j = 0; j < unrendered.size(); ++j)
+        thumbnails.set (unrenderedIndex[j], pictures[j]);
 
     scroller = new SxScroller ("ImageListScroller");
     scroller->setComponentID ("scrollerComponent");
@@ -169,7 +178,7 @@ void PresetImageListCategory::rebuild()
                 x = (placed % grid.columns) * (tileSize + grid.gap) + grid.gap;
                 y = (placed / grid.columns) * grid.rowPitch + 5;
             }
-            createTile (i, x, y, placed == 0);
+            createTile (i, x, y, placed == 0, thumbnails[i]);
             ++placed;
             x += tileSize + 5;
         }
@@ -193,7 +202,7 @@ void PresetImageListCategory::rebuild()
     editControlsOnBuild = false;
 }
 
-void PresetImageListCategory::createTile (int index, int x, int y, bool first)
+void PresetImageListCategory::createTile (int index, int x, int y, bool first, const juce::Image& thumbnail)
 {
     const auto& file = presets[index];
     const auto id = juce::String (index);
@@ -219,7 +228,7 @@ void PresetImageListCategory::createTile (int index, int x, int y, bool first)
     auto image = cachedPreview (file.getFullPathName());
     const bool rendered = image.isValid();
     if (! rendered)
-        image = loadThumbnail (file);
+        image = thumbnail;
     showImages (*tile, image, rendered ? 1.0f : 0.9f, ! rendered);
     tile->setButtonText (file.getFileNameWithoutExtension());
     tile->getProperties().set ("presetFile", file.getFileName());

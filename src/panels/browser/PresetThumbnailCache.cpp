@@ -78,26 +78,31 @@ juce::Image PresetThumbnailCache::get (const juce::File& preset)
     return image;
 }
 
-void PresetThumbnailCache::prefetch (const juce::Array<juce::File>& presets)
+juce::Array<juce::Image> PresetThumbnailCache::getAll (const juce::Array<juce::File>& presets)
 {
+    juce::Array<juce::Image> images;
+    images.resize (presets.size());
     struct Job
     {
-        juce::File preset;
+        int index;
         Stamp stamp;
-        juce::Image image;
     };
     std::vector<Job> jobs;
-    for (auto& preset : presets)
-        if (const auto stamp = stampOf (preset); ! isKept (preset.getFullPathName(), stamp))
-            jobs.push_back ({ preset, stamp, {} });
-    if (jobs.size() < 2)
-        return;
-    // Each job decodes its own file into its own slot; the map is written here afterwards.
-    cv::parallel_for_ (cv::Range (0, (int) jobs.size()), [&jobs] (const cv::Range& range)
+    for (int i = 0; i < presets.size(); ++i)
     {
-        for (int i = range.start; i < range.end; ++i)
-            jobs[(size_t) i].image = decode (jobs[(size_t) i].preset);
+        const auto stamp = stampOf (presets[i]);
+        if (isKept (presets[i].getFullPathName(), stamp))
+            images.set (i, entries.find (presets[i].getFullPathName())->second.image);
+        else
+            jobs.push_back ({ i, stamp });
+    }
+    // Each job decodes its own file into its own slot; the map is written here afterwards.
+    cv::parallel_for_ (cv::Range (0, (int) jobs.size()), [&] (const cv::Range& range)
+    {
+        for (int j = range.start; j < range.end; ++j)
+            images.getReference (jobs[(size_t) j].index) = decode (presets[jobs[(size_t) j].index]);
     });
     for (auto& job : jobs)
-        entries[job.preset.getFullPathName()] = { job.stamp.picture, job.stamp.preset, job.image };
+        entries[presets[job.index].getFullPathName()] = { job.stamp.picture, job.stamp.preset, images[job.index] };
+    return images;
 }

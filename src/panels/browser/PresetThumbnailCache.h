@@ -12,9 +12,9 @@ public:
     /** The picture of a preset: the ".jpg" of the same base name beside it, else the preview inside a
         "VER3" file; a null image when there is none or it cannot be decoded. */
     juce::Image get (const juce::File& preset);
-    /** Decodes the pictures of the presets that are new or changed, several at once on the worker
-        pool, so the get calls that follow find them kept. */
-    void prefetch (const juce::Array<juce::File>& presets);
+    /** The pictures of the presets in their order, as get gives them; those new or changed are
+        decoded several at once on the worker pool. */
+    juce::Array<juce::Image> getAll (const juce::Array<juce::File>& presets);
     void clear() { entries.clear(); }
     int size() const noexcept { return (int) entries.size(); }
 
