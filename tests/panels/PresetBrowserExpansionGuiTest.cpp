@@ -1,4 +1,5 @@
 #include "core/services/AppServices.h"
+#include "framework-adaptations/BoundsExpression.h"
 #include "panels/PresetImageListCategory.h"
 #include "panels/PresetManagerCallback.h"
 #include "panels/PresetManagerCategory.h"
@@ -253,6 +254,27 @@ TEST (PresetBrowserExpansion, TheTabHidesWhileSlidOutAndTheRowsFollowAResize)
                                        && list->findTile ("Oil 5.pre")->getY() > list->findTile ("Oil 1.pre")->getY(); }, 3000));
     EXPECT_LT (PresetImageListCategory::gridGeometry (128, 400).columns, columnsBefore);
     EXPECT_TRUE (f.expansion().isExpanded());
+}
+
+TEST (PresetBrowserExpansion, SlidingOutNarrowsAtOnceAndMovesTheDock)
+{
+    Fixture f;
+    f.expansion().setExpanded (true, false);
+    ASSERT_TRUE (f.expansion().isRaised());
+    f.browser.slideClose();
+    EXPECT_FALSE (f.expansion().isExpanded());
+    EXPECT_FALSE (f.expansion().isRaised());
+    const auto parked = "0, parent.height, left + parent.width, top + " + juce::String (browserHeight);
+    ASSERT_TRUE (waitFor ([&] { return getBoundsExpression (*f.browser.getPanelComponent()) == parked; }, 3000));
+    EXPECT_EQ (f.browser.getPanelComponent()->getY(), windowHeight);
+    EXPECT_EQ (f.browser.getBounds(), f.browser.getPanelComponent()->getBounds());
+    EXPECT_FALSE (f.tab()->isVisible());
+
+    f.browser.slideOpen();
+    ASSERT_TRUE (waitFor ([&] { return getBoundsExpression (*f.browser.getPanelComponent()).startsWith ("0, parent.height - "); }, 3000));
+    EXPECT_EQ (f.browser.getPanelComponent()->getY(), windowHeight - browserHeight);
+    EXPECT_TRUE (f.tab()->isVisible());
+    EXPECT_EQ (f.browser.getY(), windowHeight - browserHeight);
 }
 
 TEST (PresetBrowserExpansion, WithoutADockNothingWidens)
