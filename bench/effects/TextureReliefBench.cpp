@@ -114,6 +114,27 @@ namespace
             benchmark::DoNotOptimize (layer.getRenderedImage (r.context));
     }
 
+    // A whole preview render and composite at working size, beside the two seeded masks it builds: what
+    // a cache of both masks would save when only the light, depth, texture or scale changed.
+    void BM_TextureReliefWorkingRender (benchmark::State& state)
+    {
+        BrushRectangle r;
+        AbrasionEffect layer;
+        setUp (layer, r);
+        for (auto _ : state)
+        {
+            layer.setNeedsRender (true);
+            benchmark::DoNotOptimize (layer.getRenderedImage (r.context));
+        }
+    }
+
+    void BM_TwoWearMasksWorkingSize (benchmark::State& state)
+    {
+        for (auto _ : state)
+            for (const int seed : { 4321, 11 })
+                benchmark::DoNotOptimize (WearMask::generate (BrushRectangle::width, BrushRectangle::height, seed, 0.25f));
+    }
+
     void BM_TextureReliefFxBrushComposite (benchmark::State& state)
     {
         BrushRectangle r;
@@ -149,6 +170,8 @@ namespace
 
 BENCHMARK (BM_TextureReliefAtTwelveMegapixels)->Iterations (1)->Unit (benchmark::kSecond);
 BENCHMARK (BM_TextureReliefBrushComposite)->Unit (benchmark::kMicrosecond)->UseRealTime()->MinTime (1.0);
+BENCHMARK (BM_TextureReliefWorkingRender)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (2.0);
+BENCHMARK (BM_TwoWearMasksWorkingSize)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (2.0);
 BENCHMARK (BM_TextureReliefFxBrushComposite)->Unit (benchmark::kMicrosecond)->UseRealTime()->MinTime (1.0);
 BENCHMARK (BM_WearMaskTwelveMegapixels)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (2.0);
 BENCHMARK (BM_MemcpyWorkingImage)->Unit (benchmark::kMicrosecond)->UseRealTime()->MinTime (1.0);
