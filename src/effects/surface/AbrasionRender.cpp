@@ -140,7 +140,8 @@ SxImageRgbaBytes* AbrasionEffect::getRenderedImage (RenderContext& context)
 
     const float opacity = std::clamp (getOpacity(), 0.0f, 1.0f);
     // A mask stroke in progress shows at once: its live coverage raises (brush on) or lowers the mask.
-    const bool live = ! context.fullResolution && manualStrokeInProgress && RenderSteps::sameSize (liveStrokeMask.get(), &image);
+    const bool live = ! context.fullResolution && ! context.preview && manualStrokeInProgress
+                   && RenderSteps::sameSize (liveStrokeMask.get(), &image);
     const bool adding = brushOnTool != nullptr && brushOnTool->isSelected();
     const auto& hand = ManualBrushValues::shared();
     const float liveOpacity = adding ? hand.manualBrushOpacity : hand.manualBrushOffOpacity;
