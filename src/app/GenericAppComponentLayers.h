@@ -491,6 +491,8 @@ public:
     void componentMovedOrResized (juce::Component& component, bool wasMoved, bool wasResized) override;
     /** Slides the style browser up and opens the ADJUST column. */
     void appHasStarted() override;
+    /** A panel shown as modal narrows a widened style browser first. */
+    void modalPanelShown (juce::Component* panel, int kind) override;
     bool openAdjustColumn() override;
     void timerCallback (int timerId) override;
     void enableDocumentControls() override;

@@ -6,6 +6,7 @@
 #include "panels/PresetImageListCallback.h"
 #include "panels/PresetNaturalOrder.h"
 #include "panels/browser/PresetFavourites.h"
+#include "panels/browser/PresetImageListButton.h"
 #include "panels/browser/PresetThumbnailCache.h"
 #include "widgets/buttons/SxImageButton.h"
 #include "widgets/core/KitArtwork.h"
@@ -16,27 +17,6 @@
 namespace
 {
     constexpr int fadeMs = 300;
-
-    /** A thumbnail: its release does not click while the list has taken the press (a drag or a long
-        press). */
-    class PresetImageListButton : public SxImageButton
-    {
-    public:
-        PresetImageListButton (const juce::String& name, PresetImageListCategory& list, const juce::String& path)
-            : SxImageButton (name), owner (list), presetPath (path) {}
-
-        void mouseDrag (const juce::MouseEvent&) override {}
-        void mouseUp (const juce::MouseEvent& e) override
-        {
-            if (! owner.isPressConsumed())
-                SxImageButton::mouseUp (e);
-            else
-                setState (juce::Button::buttonNormal);
-        }
-
-        PresetImageListCategory& owner;
-        const juce::String presetPath;
-    };
 
     void showImages (juce::ImageButton& button, const juce::Image& image, float normal, bool keepProportions)
     {
@@ -153,6 +133,20 @@ void PresetImageListCategory::rebuild()
     scroller = nullptr;
 
     presets = listPresets (folder, projectsEnabled ? projectExtension : juce::String());
+    // Rendered previews win; the others' pictures come from the cache, decoded together.
+    juce::Array<juce::File> unrendered;
+    juce::Array<int> unrenderedIndex;
+    for (int i = 0; i < presets.size(); ++i)
+        if (! cachedPreview (presets[i].getFullPathName()).isValid())
+        {
+            unrendered.add (presets[i]);
+            unrenderedIndex.add (i);
+        }
+    const auto pictures = PresetThumbnailCache::shared().getAll (unrendered);
+    juce::Array<juce::Image> thumbnails;
+    thumbnails.resize (presets.size());
+    for (int j = 0; j < unrendered.size(); ++j)
+        thumbnails.set (unrenderedIndex[j], pictures[j]);
 
     scroller = new SxScroller ("ImageListScroller");
     scroller->setComponentID ("scrollerComponent");
@@ -184,7 +178,7 @@ void PresetImageListCategory::rebuild()
                 x = (placed % grid.columns) * (tileSize + grid.gap) + grid.gap;
                 y = (placed / grid.columns) * grid.rowPitch + 5;
             }
-            createTile (i, x, y, placed == 0);
+            createTile (i, x, y, placed == 0, thumbnails[i]);
             ++placed;
             x += tileSize + 5;
         }
@@ -208,7 +202,7 @@ void PresetImageListCategory::rebuild()
     editControlsOnBuild = false;
 }
 
-void PresetImageListCategory::createTile (int index, int x, int y, bool first)
+void PresetImageListCategory::createTile (int index, int x, int y, bool first, const juce::Image& thumbnail)
 {
     const auto& file = presets[index];
     const auto id = juce::String (index);
@@ -230,10 +224,11 @@ void PresetImageListCategory::createTile (int index, int x, int y, bool first)
     content->addAndMakeVisible (label);
 
     auto* tile = new PresetImageListButton (id, *this, file.getFullPathName());
+    tile->nameLabel = label;
     auto image = cachedPreview (file.getFullPathName());
     const bool rendered = image.isValid();
     if (! rendered)
-        image = loadThumbnail (file);
+        image = thumbnail;
     showImages (*tile, image, rendered ? 1.0f : 0.9f, ! rendered);
     tile->setButtonText (file.getFileNameWithoutExtension());
     tile->getProperties().set ("presetFile", file.getFileName());

@@ -95,7 +95,7 @@ public:
 private:
     void readFavourites();
     void saveFavourites();
-    void createTile (int index, int x, int y, bool first);
+    void createTile (int index, int x, int y, bool first, const juce::Image& thumbnail);
     bool photoOpen() const { return hasWorkingImage && hasWorkingImage(); }
     juce::Image cachedPreview (const juce::String& path) const;
     void fadeControls (bool show);

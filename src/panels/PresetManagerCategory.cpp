@@ -6,48 +6,23 @@
 #include "panels/PresetManagerCallback.h"
 #include "panels/PresetSegmentController.h"
 #include "panels/browser/PresetGroupButton.h"
-#include "widgets/buttons/SxImageButton.h"
-#include "widgets/core/KitArtwork.h"
-#include "widgets/core/PackedColor.h"
-#include "widgets/core/SxComponent.h"
 #include "widgets/dialogs/SxNamingDialog.h"
 #include "widgets/layout/SxScroller.h"
 #include "widgets/popover/SxPopoverComboBox.h"
-#include "widgets/simple/SxColorComponent.h"
-#include "widgets/simple/SxLabel.h"
 
 namespace
 {
     const char* const lastFolderKey = "LastPresetFolder";
     const char* const lastCategoryKey = "LastPresetCategory";
-
-    SxImageButton* makeImageButton (const juce::String& name, const char* normalName, const char* pressedName)
-    {
-        auto* button = new SxImageButton (name);
-        const auto normal = KitArtwork::load (normalName);
-        const auto pressed = KitArtwork::load (pressedName);
-        button->setImages (false, true, true, normal, 1.0f, juce::Colours::transparentBlack, normal, 1.0f,
-                           juce::Colours::transparentBlack, pressed, 1.0f, juce::Colours::transparentBlack, 0.0f);
-        return button;
-    }
 }
 
-PresetManagerCategory::PresetManagerCategory()
-{
-    setName ("styleBrowser");
-}
+PresetManagerCategory::PresetManagerCategory() = default;
 
 PresetManagerCategory::~PresetManagerCategory()
 {
-    stopTimer (closedTimer);
-    stopTimer (openedTimer);
     stopTimer (writeProjectTimer);
     stopTimer (openProjectTimer);
     closeGroupPopover();
-    if (presetScroller != nullptr)
-        presetScroller->setViewedComponent (nullptr, false);
-    delete barHolder;
-    deleteAllChildren();
 }
 
 //==============================================================================================
@@ -59,6 +34,14 @@ juce::Array<juce::File> PresetManagerCategory::getCategoryFolders()
     if (tree.getSignature().isEmpty())
         tree.scan();
     return tree.getCategories();
+}
+
+juce::StringArray PresetManagerCategory::getCategoryNames() const
+{
+    juce::StringArray names;
+    for (auto& folder : tree.getCategories())
+        names.add (folder.getFileName());
+    return names;
 }
 
 juce::File PresetManagerCategory::getCurrentPresetFolder() const
@@ -111,81 +94,14 @@ void PresetManagerCategory::buildPanel()
     built = true;
     tree.scan();
 
-    auto* background = new SxColorComponent();
-    background->setColor (packedFromColour (juce::Colour (77, 77, 77)));
-    background->setOpaque (true);
-    addAndMakeVisible (background);
-    setBoundsExpression (*background, "0, 0, left + parent.width, top + parent.height");
-
-    mainInside = new SxComponent ({});
-    mainInside->setComponentID ("mainInsideComponent");
-    addAndMakeVisible (mainInside);
-    setBoundsExpression (*mainInside, "0, 0, left + parent.width, top + parent.height");
-
-    auto* tabBar = new SxColorComponent();
-    tabBar->setComponentID ("presetTabBarBackground");
-    tabBar->setColor (packedFromColour (juce::Colour (58, 58, 58)));
-    mainInside->addAndMakeVisible (tabBar);
-    setBoundsExpression (*tabBar, "0, 0, left + parent.width, top + " + juce::String (listTop));
-
-    scrollerParent = new SxComponent ({});
-    scrollerParent->setComponentID ("scrollerParent");
-    mainInside->addAndMakeVisible (scrollerParent);
-    setBoundsExpression (*scrollerParent, "60, 0, left + parent.width-60-150, top + " + juce::String (listTop));
-
-    presetScroller = new SxScroller ("PresetScroller");
-    presetScroller->setComponentID ("PresetScrollerComponent");
-    presetScroller->horizontal = true;
-    presetScroller->horizontalWheel = true;
-    presetScroller->setScrollBarsShown (false, false);
-    scrollerParent->addAndMakeVisible (presetScroller);
-    presetScroller->setBounds (0, 0, 32, listTop);
-    barHolder = new juce::Component ("presetBarHolder");
-    barHolder->setSize (32, listTop);
-    presetScroller->setViewedComponent (barHolder, false);
-    barHolder->addMouseListener (presetScroller, true);
-
-    leftArrow = makeImageButton ("leftArrowButton", "preset_left_arrow_png", "preset_left_arrow_pressed_png");
-    rightArrow = makeImageButton ("rightArrowButton", "preset_right_arrow_png", "preset_right_arrow_pressed_png");
-    for (auto* arrow : { leftArrow, rightArrow })
-    {
-        arrow->addListener (this);
-        mainInside->addChildComponent (arrow);
-    }
-    setBoundsExpression (*leftArrow, "scrollerParent.left - 30, 0, left + 30, top + " + juce::String (listTop));
-    setBoundsExpression (*rightArrow, "scrollerParent.right, 0, left + 30, top + " + juce::String (listTop));
-
-    presetList = new PresetImageListCategory();
-    presetList->callback = this;
-    presetList->setSettings (settings);
+    buildFrame ("60, 0, left + parent.width-60-150, top + " + juce::String (listTop), false);
     presetList->projectsEnabled = tree.projectsEnabled;
     presetList->projectExtension = projectExtension ? projectExtension() : juce::String();
-    presetList->hasWorkingImage = [this] { return hasWorkingImage && hasWorkingImage(); };
-    presetList->setOpaque (true);
-    addAndMakeVisible (presetList);
-    setBoundsExpression (*presetList, "0, " + juce::String (listTop) + ", left + parent.width, top + " + juce::String (listHeight));
+    expansion.layoutOneRow = [this] { layoutGroupRow(); };
 
     groupButton = new PresetGroupButton();
     groupButton->addListener (this);
     mainInside->addChildComponent (groupButton);
-
-    struct Spec { const char* name; const char* bounds; const char* tooltip; };
-    const Spec buttons[] = {
-        { "addPresetButton", "parent.width - 103, -8, left + 44, top + 44",
-          "Save Preset. This saves the current settings to a file located in the 'Style Browser' and allows you to apply the settings to future projects." },
-        { "removePresetButton", "parent.width - 55, -8, left + 44, top + 44",
-          "Blue delete icons will appear on the preset thumbnails in the 'Style Browser'- use them to delete. If you delete a default preset (one that came with the app), go to the File menu in Preferences and choose 'Rebuild Default Presets'." },
-    };
-    for (auto& spec : buttons)
-    {
-        const bool add = juce::String (spec.name) == "addPresetButton";
-        auto* button = makeImageButton (spec.name, add ? "layer_add_normal_png" : "layer_remove_normal_png",
-                                        add ? "layer_add_pressed_png" : "layer_remove_pressed_png");
-        button->setTooltip (spec.tooltip);
-        button->addListener (this);
-        addAndMakeVisible (button);
-        setBoundsExpression (*button, spec.bounds);
-    }
 
     rebuildCategoryBar();
     groupButton->toFront (false);
@@ -250,29 +166,16 @@ void PresetManagerCategory::rebuildCategoryBar()
 {
     if (barHolder == nullptr)
         return;
-    delete categoryBar;
-    categoryBar = new PresetSegmentController (true);
-    categoryBar->setName ("presetSegmentController");
-    categoryBar->callback = this;
-    categoryBar->sizeToText = true;
-    barHolder->addAndMakeVisible (categoryBar);
-    categoryBar->setBounds (0, 0, 32, listTop);
-    const auto tile = KitArtwork::load ("preset_tile_png");
-    const auto pressedTile = KitArtwork::load ("preset_tile_pressed_png");
-    for (auto& folder : tree.getCategories())
-        categoryBar->addSegment (tile, tile, pressedTile, folder.getFileName());
-    categoryBar->layoutSegments();
-    categoryBar->setEnabled (enabled);
-    barHolder->setSize (juce::jmax (1, categoryBar->getTotalWidth()), listTop);
-    categoryBar->setBounds (barHolder->getLocalBounds());
-    barHolder->setVisible (true);
-    presetScroller->setViewPosition (0, 0);
+    fillCategoryBar (getCategoryNames(), true);
     layoutGroupRow();
 }
 
 void PresetManagerCategory::resized()
 {
-    if (scrollerParent != nullptr && presetScroller != nullptr && barHolder != nullptr)
+    // Widened, the rows are laid out again by the expansion once the size has settled.
+    if (expansion.isMultiRow())
+        updateArrowButtons();
+    else if (scrollerParent != nullptr && presetScroller != nullptr && barHolder != nullptr)
         layoutGroupRow();
 }
 
@@ -298,17 +201,7 @@ void PresetManagerCategory::layoutGroupRow()
     else
         presetScroller->setBounds (0, 0, scrollerParent->getWidth(), listTop);
     updateArrowButtons();
-}
-
-void PresetManagerCategory::updateArrowButtons()
-{
-    if (presetScroller == nullptr || leftArrow == nullptr)
-        return;
-    const int range = barHolder->getWidth() - presetScroller->getViewWidth();
-    const bool shown = scrollerParent->isVisible() && range > 0;
-    const int x = presetScroller->getViewPositionX();
-    leftArrow->setVisible (shown && x > 0);
-    rightArrow->setVisible (shown && x < range);
+    expansion.refreshMultiRowLayout();
 }
 
 //==============================================================================================
@@ -393,6 +286,13 @@ void PresetManagerCategory::showFolder (const juce::File& folder, bool notify)
         showCategory (index, true, notify);
 }
 
+void PresetManagerCategory::selectCategory (int index)
+{
+    if (! built)
+        buildPanel();
+    showCategory (index, false, false);
+}
+
 void PresetManagerCategory::selectFolder (const juce::String& nameOrPath)
 {
     const auto folder = tree.resolveFolder (nameOrPath);
@@ -402,20 +302,20 @@ void PresetManagerCategory::selectFolder (const juce::String& nameOrPath)
 
 void PresetManagerCategory::setEnabled (bool shouldBeEnabled)
 {
-    enabled = shouldBeEnabled;
-    if (categoryBar != nullptr)
-        categoryBar->setEnabled (shouldBeEnabled);
+    PresetManager::setEnabled (shouldBeEnabled);
     if (groupButton != nullptr)
         groupButton->setEnabled (shouldBeEnabled);
-    for (auto* name : { "addPresetButton", "removePresetButton" })
-        for (auto* child : getChildren())
-            if (child->getName() == name)
-                child->setEnabled (shouldBeEnabled);
 }
 
-void PresetManagerCategory::segmentChanged (int index, PresetSegmentController* bar, juce::Button*)
+void PresetManagerCategory::segmentChanged (int index, PresetSegmentController* bar, juce::Button* entry)
 {
-    if (! enabled || bar != categoryBar || categoryBar == nullptr)
+    // The folder shows at once: no waiting for the scroll here.
+    if (bar != categoryBar)
+    {
+        PresetManager::segmentChanged (index, bar, entry);
+        return;
+    }
+    if (! enabled || categoryBar == nullptr)
         return;
     scrollBarTo (index);
     if (settings != nullptr)
@@ -508,36 +408,20 @@ void PresetManagerCategory::popoverDismissed (SxPopoverComboBox* popover)
 
 void PresetManagerCategory::buttonClicked (juce::Button* button)
 {
-    if (button == groupButton)
+    if (button != nullptr && button == groupButton)
     {
         showGroupPopover();
         return;
     }
-    const auto name = button->getName();
-    if (name == "addPresetButton")
+    if (button != nullptr && button->getName() == "addPresetButton" && showsProjects())
     {
-        if (isTimerRunning (writeProjectTimer))
-            return;
-        if (showsProjects())
+        if (! isTimerRunning (writeProjectTimer))
             new SxNamingDialog ("PresetSaveDialog", this, "Save Project");
-        else if (showSavePresetDialog)
-            showSavePresetDialog();
+        return;
     }
-    else if (name == "removePresetButton")
-    {
-        if (presetList != nullptr)
-        {
-            presetList->heartsSuppressed = true;
-            presetList->toggleEditMode();
-        }
-    }
-    else if ((name == "leftArrowButton" || name == "rightArrowButton") && presetScroller != nullptr && barHolder != nullptr)
-    {
-        const int view = presetScroller->getViewWidth();
-        const int step = juce::jmax (60, 4 * view / 5);
-        const int target = presetScroller->getViewPositionX() + (name == "leftArrowButton" ? -step : step);
-        presetScroller->animateScrollTo ({ juce::jlimit (0, juce::jmax (0, barHolder->getWidth() - view), target), 0 }, false, true);
-    }
+    if (button != nullptr && button->getName() == "addPresetButton" && isTimerRunning (writeProjectTimer))
+        return;
+    PresetManager::buttonClicked (button);
 }
 
 void PresetManagerCategory::namingDialogFinished (const juce::String& name, SxNamingDialog*)
@@ -585,75 +469,14 @@ void PresetManagerCategory::loadPreset (const juce::File& file)
         }
         return;
     }
-    if (callback != nullptr && hasWorkingImage && hasWorkingImage())
-        callback->loadPresetFile (file);
-}
-
-void PresetManagerCategory::presetChosen (const juce::File& preset)
-{
-    loadPreset (preset);
-}
-
-void PresetManagerCategory::presetDeleted (const juce::File&)
-{
-    if (callback != nullptr)
-        callback->presetListChanged();
-}
-
-void PresetManagerCategory::storeRenderedPreview (const juce::String& presetPath, const juce::Image& image)
-{
-    if (presetList != nullptr)
-        presetList->storeRenderedPreview (presetPath, image);
-}
-
-void PresetManagerCategory::forgetRenderedPreview (const juce::String& presetPath)
-{
-    if (presetList != nullptr)
-        presetList->forgetRenderedPreview (presetPath);
-}
-
-void PresetManagerCategory::clearPresetList()
-{
-    if (presetList != nullptr)
-        presetList->clearSelectionAndPreviews();
-}
-
-//==============================================================================================
-// Sliding
-
-void PresetManagerCategory::slideOpen()
-{
-    if (isAnimating())
-        return;
-    setPositioner (nullptr);
-    slideHeight = getHeight();
-    animator.animateComponent (this, getBounds().translated (0, -(getHeight() + 1)), 1.0f, 150, false, 1, 0.5, 0.5);
-    startTimer (openedTimer, 150);
-}
-
-void PresetManagerCategory::slideClose()
-{
-    if (isAnimating())
-        return;
-    setPositioner (nullptr);
-    slideHeight = getHeight();
-    animator.animateComponent (this, getBounds().translated (0, getHeight() + 1), 1.0f, 150, false, 0, 0.5, 0.5);
-    startTimer (closedTimer, 150);
-}
-
-void PresetManagerCategory::storeOpened (bool opened)
-{
-    if (settings == nullptr)
-        return;
-    settings->setValue ("PresetManagerOpened", opened);
-    settings->saveIfNeeded();
+    PresetManager::loadPreset (file);
 }
 
 void PresetManagerCategory::timerCallback (int timerId)
 {
-    stopTimer (timerId);
     if (timerId == writeProjectTimer)
     {
+        stopTimer (timerId);
         if (writeProject)
             writeProject (pendingProject);
         buildPanel();
@@ -663,6 +486,7 @@ void PresetManagerCategory::timerCallback (int timerId)
     }
     if (timerId == openProjectTimer)
     {
+        stopTimer (timerId);
         // The open asks its own questions and shows its own progress.
         if (hideActivityOverlay)
             hideActivityOverlay();
@@ -670,18 +494,5 @@ void PresetManagerCategory::timerCallback (int timerId)
             openProject (pendingProject);
         return;
     }
-    // The height before the slide: the animation's last step may not have landed yet.
-    const auto h = juce::String (slideHeight);
-    if (timerId == openedTimer || timerId == closedTimer)
-        animator.cancelAnimation (this, false);
-    if (timerId == openedTimer)
-    {
-        setBoundsExpression (*this, "0, parent.height - " + h + ", left + parent.width, top + " + h);
-        storeOpened (true);
-    }
-    else if (timerId == closedTimer)
-    {
-        setBoundsExpression (*this, "0, parent.height, left + parent.width, top + " + h);
-        storeOpened (false);
-    }
+    PresetManager::timerCallback (timerId);
 }

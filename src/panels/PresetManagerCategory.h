@@ -1,9 +1,7 @@
 #pragma once
 
-#include "panels/PresetImageListCallback.h"
-#include "panels/PresetSegmentControllerCallback.h"
+#include "panels/PresetManager.h"
 #include "panels/browser/PresetFolderTree.h"
-#include "widgets/animation/EaseComponentAnimator.h"
 #include "widgets/dialogs/SxNamingDialogCallback.h"
 #include "widgets/popover/SxPopoverComboBoxCallback.h"
 
@@ -12,10 +10,6 @@
 #include <functional>
 
 class PresetGroupButton;
-class PresetImageListCategory;
-class PresetManagerCallback;
-class PresetSegmentController;
-class SxScroller;
 
 /** The style browser along the bottom of the main window: a bar of preset folders (categories) over a
     row of the thumbnails of one of them, with the add and remove preset buttons. When a category
@@ -23,12 +17,8 @@ class SxScroller;
     and its list; the bar then shows the current group's folders. With projects enabled a "Projects"
     folder comes first: the add button saves the photo's project there and a click on one of its tiles
     opens that project. The folder shown last is remembered ("LastPresetFolder", "LastPresetCategory").
-    The browser slides up into view (slideOpen) and down out of it (slideClose). */
-class PresetManagerCategory : public juce::Component,
-                              public PresetImageListCallback,
-                              public juce::Button::Listener,
-                              public juce::MultiTimer,
-                              public PresetSegmentControllerCallback,
+    Sliding, the expansion and the list's callbacks are the base's. */
+class PresetManagerCategory : public PresetManager,
                               public SxNamingDialogCallback,
                               public SxPopoverComboBoxCallback
 {
@@ -38,11 +28,13 @@ public:
 
     /** The first call builds the children and shows the remembered folder; later calls rescan the
         folders and rebuild the bar only when the tree changed, else just the list. */
-    void buildPanel();
+    void buildPanel() override;
     /** The folders the bar shows (scanned when not yet). */
     juce::Array<juce::File> getCategoryFolders();
+    juce::StringArray getCategoryNames() const override;
     /** The folder the list shows. */
-    juce::File getCurrentPresetFolder() const;
+    juce::File getCurrentPresetFolder() const override;
+    void selectCategory (int index) override;
 
     /** Shows the folder a stored name or path resolves to, as a click would (the main component calls
         it with the folder of a preset it picked at random). */
@@ -52,20 +44,11 @@ public:
     void setProjectsEnabled (bool enabled);
     bool areProjectsEnabled() const noexcept { return tree.projectsEnabled; }
     /** A thumbnail was clicked: a project of "Projects" opens, a preset loads when a photo is open. */
-    void loadPreset (const juce::File& file);
-    void storeRenderedPreview (const juce::String& presetPath, const juce::Image& image);
-    void forgetRenderedPreview (const juce::String& presetPath);
-    void clearPresetList();
+    void loadPreset (const juce::File& file) override;
 
-    void slideOpen();
-    void slideClose();
-    bool isAnimating() { return animator.isAnimating (this); }
-
-    void presetChosen (const juce::File& preset) override;
-    void presetDeleted (const juce::File& preset) override;
     void buttonClicked (juce::Button* button) override;
     void timerCallback (int timerId) override;
-    void setEnabled (bool enabled);
+    void setEnabled (bool enabled) override;
     void resized() override;
     void segmentChanged (int index, PresetSegmentController* bar, juce::Button* entry) override;
     void namingDialogFinished (const juce::String& name, SxNamingDialog* dialog) override;
@@ -79,38 +62,26 @@ public:
     /** The group list's width for these names (110 to 240). */
     static int groupListWidth (const juce::StringArray& names);
 
-    PresetImageListCategory* getPresetList() const noexcept { return presetList; }
-    PresetSegmentController* getCategoryBar() const noexcept { return categoryBar; }
     PresetGroupButton* getGroupButton() const noexcept { return groupButton; }
     SxPopoverComboBox* getGroupPopover() const noexcept { return groupPopover; }
     const PresetFolderTree& getFolderTree() const noexcept { return tree; }
 
-    /** Set by the main component right after construction; none of them owned. */
-    PresetManagerCallback* callback = nullptr;
-    juce::PropertiesFile* settings = nullptr;
-    juce::File effectPresetsFolder;
-    bool usesLayerStack = true;
-    /** What the browser asks of the main component beyond its callback. */
-    std::function<bool()> hasWorkingImage;
-    std::function<void()> showSavePresetDialog;
+    /** What the browser asks of the main component for projects. */
     std::function<juce::String()> projectExtension;
     std::function<bool (const juce::File&)> writeProject;
     std::function<void (const juce::File&)> openProject;
     std::function<void (const juce::String&)> showActivityOverlay;
     std::function<void()> hideActivityOverlay;
 
-    static constexpr int listTop = 28, listHeight = 128;
     static constexpr const char* savingProjectText = "Saving Project...";
     static constexpr const char* openingProjectText = "Laoding Project...";
-    enum TimerIds { closedTimer = 200, openedTimer = 201, writeProjectTimer = 1000, openProjectTimer = 1001 };
+    enum ProjectTimerIds { writeProjectTimer = 1000, openProjectTimer = 1001 };
 
 private:
-    void storeOpened (bool opened);
     void storeLastPresetFolder (const juce::File& folder);
     void setListFolder (const juce::File& folder);
     void rebuildCategoryBar();
     void layoutGroupRow();
-    void updateArrowButtons();
     void scrollBarTo (int index);
     void showCategory (int index, bool remember, bool notify);
     void selectGroup (int index, bool remember, const juce::File& folder, bool notify);
@@ -120,21 +91,9 @@ private:
     void closeGroupPopover();
     bool showsProjects() const;
 
-    EaseComponentAnimator animator;
     PresetFolderTree tree;
-    PresetImageListCategory* presetList = nullptr;
-    PresetSegmentController* categoryBar = nullptr;
     PresetGroupButton* groupButton = nullptr;
     SxPopoverComboBox* groupPopover = nullptr;
-    juce::Component* mainInside = nullptr;
-    juce::Component* scrollerParent = nullptr;
-    SxScroller* presetScroller = nullptr;
-    juce::Component* barHolder = nullptr;
-    juce::Button* leftArrow = nullptr;
-    juce::Button* rightArrow = nullptr;
-    bool built = false;
-    bool enabled = true;
-    int slideHeight = 0;
     juce::File pendingProject;
 
     JUCE_DECLARE_NON_COPYABLE (PresetManagerCategory)

@@ -79,6 +79,11 @@ int PresetSegmentController::getSelectedIndex() const
     return -1;
 }
 
+juce::Component* PresetSegmentController::getBacking() const noexcept
+{
+    return backing;
+}
+
 juce::Label* PresetSegmentController::labelOf (juce::ImageButton& entry) const
 {
     for (auto* child : entry.getChildren())

@@ -34,6 +34,8 @@ public:
     int getNumSegments() const noexcept { return (int) entries.size(); }
     juce::ImageButton* getSegment (int index) const;
     int getSelectedIndex() const;
+    /** The component the entries sit on (laid out by the bar; the browser's row layouts move it). */
+    juce::Component* getBacking() const noexcept;
 
     const bool centred;
     int defaultWidth = 0;

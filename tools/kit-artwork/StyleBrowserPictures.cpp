@@ -1,6 +1,7 @@
 // The style browser's pictures: the hide arrow its group button shows (82 x 60), the category bar's
-// scroll arrows (60 x 56), and the thumbnail marks, each 46 x 46: the delete disc, the red and the
-// outline heart, and the layer-preset mark.
+// scroll arrows (60 x 56), the application bar's tiles (202 x 60, inner ones with a divider on the
+// right), and the thumbnail marks, each 46 x 46: the delete disc, the red and the outline heart, and
+// the layer-preset mark.
 
 #include "KitPicture.h"
 
@@ -87,7 +88,25 @@ namespace
         };
     }
 
+    KitPicture::Draw appTile (bool last, bool pressed)
+    {
+        return [last, pressed] (juce::Graphics& g, float w, float h)
+        {
+            g.setColour (pressed ? juce::Colour (79, 195, 212) : juce::Colour (65, 65, 65));
+            g.fillRoundedRectangle (2.0f, 6.0f, w - 4.0f, h - 12.0f, 8.0f);
+            if (! last)
+            {
+                g.setColour (juce::Colour (110, 110, 110));
+                g.fillRect (w - 2.0f, h * 0.25f, 2.0f, h * 0.5f);
+            }
+        };
+    }
+
     const KitPictureGroup styleBrowserPictures {
+        { "preset_app_tile_png", 202, 60, appTile (false, false) },
+        { "preset_app_tile_pressed_png", 202, 60, appTile (false, true) },
+        { "preset_app_tile_last_png", 202, 60, appTile (true, false) },
+        { "preset_app_tile_last_pressed_png", 202, 60, appTile (true, true) },
         { "preset_hide_arrow_png", 82, 60, drawHideArrow },
         { "preset_left_arrow_png", 60, 56, scrollArrow (false, false) },
         { "preset_left_arrow_pressed_png", 60, 56, scrollArrow (false, true) },

@@ -272,11 +272,23 @@ int GenericAppComponentLayers::getStyleBrowserHeight() const
 void GenericAppComponentLayers::buildStyleBrowserPanel()
 {
     auto* panel = makeStyleBrowserPanel();
-    panel->setComponentID ("presetControlComponent");
-    addWindowPart (panel, "0, parent.height, left + parent.width, top + " + juce::String (getStyleBrowserHeight()));
+    const auto parked = "0, parent.height, left + parent.width, top + " + juce::String (getStyleBrowserHeight());
     parts.styleBrowserPanel = panel;
-    if (parts.styleBrowser != nullptr)
-        parts.styleBrowser->buildPanel();
+    auto* browser = parts.styleBrowser;
+    if (browser == nullptr)
+    {
+        panel->setComponentID ("presetControlComponent");
+        addWindowPart (panel, parked);
+        return;
+    }
+    // The browser rests on its dock, which the window lays out and slides; its tab widens it.
+    addWindowPart (panel, {});
+    panel->setBounds (0, getHeight(), getWidth(), getStyleBrowserHeight());
+    browser->addExpandTab();
+    auto* dock = browser->getPanelComponent();
+    dock->setComponentID ("presetControlComponent");
+    setBoundsExpression (*dock, parked);
+    browser->buildPanel();
 }
 
 juce::Component* GenericAppComponentLayers::makeStyleBrowserPanel()
@@ -422,6 +434,8 @@ void GenericAppComponentLayers::buildAdjustColumn()
 
     if (parts.styleBrowserPanel != nullptr)
         parts.styleBrowserPanel->toFront (false);
+    if (parts.styleBrowser != nullptr)
+        parts.styleBrowser->raiseExpandTab();
 }
 
 void GenericAppComponentLayers::buildToolBar()
@@ -533,6 +547,13 @@ void GenericAppComponentLayers::appHasStarted()
     startTimer (exchangeReadTimer, 325);
 }
 
+void GenericAppComponentLayers::modalPanelShown (juce::Component* panel, int kind)
+{
+    if (parts.styleBrowser != nullptr)
+        parts.styleBrowser->collapseForPanel (panel);
+    GenericAppComponent::modalPanelShown (panel, kind);
+}
+
 void GenericAppComponentLayers::slideStyleBrowserOpen()
 {
     if (parts.styleBrowser != nullptr)
@@ -557,7 +578,8 @@ bool GenericAppComponentLayers::openAdjustColumn()
         return false;
     column->setPositioner (nullptr);
     parts.columnAnimator.animateLinkedComponent (column, column->getBounds().translated (-column->getWidth(), 0), 1.0f, 150, false,
-                                                 1, 0.5, 0.5, parts.styleBrowserPanel);
+                                                 1, 0.5, 0.5,
+                                                 parts.styleBrowser != nullptr ? parts.styleBrowser->getPanelComponent() : parts.styleBrowserPanel);
     if (auto* settings = getSettingsFile())
     {
         settings->setValue ("effectControlComponentOpened", true);

@@ -38,11 +38,6 @@ namespace
     const char* const keyMaskRecipe = "SelectMaskRecipe";
     const char* const keyShading = "SxShading";
 
-    bool isPositiveSize (const SxVertex& size)
-    {
-        return size.x > 0.0f && size.y > 0.0f;
-    }
-
     SxVertex sizeOf (const SxImageRgbaBytes* image)
     {
         if (image == nullptr)
@@ -225,7 +220,7 @@ void VelimoraEffect::loadSettings (const SxPropertySet& set, const SaveOptions& 
     loadedDocSize = SxVertex (finiteOr (set.getFloatValue (keyDocWidth, 0.0f), 0.0f),
                               finiteOr (set.getFloatValue (keyDocHeight, 0.0f), 0.0f));
     const SxVertex sourceSize = getSourceImageSize();
-    const bool follow = isPositiveSize (loadedDocSize) && isPositiveSize (sourceSize);
+    const bool follow = isUsableRescale (sourceSize, loadedDocSize);
 
     loadPointMaskStrokes (pointMasks, set, loadedDocSize, sourceSize);
 
@@ -276,7 +271,7 @@ void VelimoraEffect::releaseCaches()
 
 void VelimoraEffect::rescaleStoredGeometry (const SxVertex& toSize, const SxVertex& fromSize)
 {
-    if (! isPositiveSize (toSize) || ! isPositiveSize (fromSize))
+    if (! isUsableRescale (toSize, fromSize))
         return;
 
     maskBrush.reset();

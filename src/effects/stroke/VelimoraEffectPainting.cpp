@@ -160,8 +160,8 @@ void VelimoraEffect::paintDab (const SxVertex& centre, SxBrush* brush, bool eras
 
 void VelimoraEffect::paintMaskDab (const SxVertex& centre)
 {
-    const SxVertex size = getLayerImageSize();
-    const int width = (int) size.x, height = (int) size.y;
+    const SxVertex imageSize = getLayerImageSize();
+    const int width = (int) imageSize.x, height = (int) imageSize.y;
     const auto& hand = ManualBrushValues::shared();
 
     auto& live = processLiveStrokeMask();
@@ -170,17 +170,18 @@ void VelimoraEffect::paintMaskDab (const SxVertex& centre)
     liveStrokeMask = live;
     if (fillMask.get() == nullptr)
         fillMask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (width, height));
-    if (maskBrush == nullptr)
-    {
-        maskBrush = std::make_unique<SxBrush> (std::trunc (hand.manualBrushSize), 1.0f, 1.0f);
-        maskBrush->buildDab();
-    }
     if (live->isEmpty())
         return;
+    const float size = HandStrokeMask::dabSize (hand.manualBrushSize, width, height);
+    if (maskBrush == nullptr)
+    {
+        maskBrush = std::make_unique<SxBrush> (std::trunc (size), 1.0f, 1.0f);
+        maskBrush->buildDab();
+    }
     stampMaskDab (*live, nullptr, SxVertex (centre.x, centre.y, 1.0f), 255, *maskBrush, 1.0f);
     manualStrokeInProgress = true;
 
-    const float half = hand.manualBrushSize / 2.0f;
+    const float half = size / 2.0f;
     SxBox box (centre.x - half, centre.y - half, centre.x + half, centre.y + half);
     clipRectToBounds (box, wholeBox (width, height));
     if (! pendingDirty || isEmptyBox (pendingDirtyBox))

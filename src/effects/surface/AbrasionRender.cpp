@@ -3,7 +3,9 @@
 
 #include "effects/surface/AbrasionEffect.h"
 
+#include "effects/stroke/ManualBrushValues.h"
 #include "effects/stroke/RenderSteps.h"
+#include "effects/stroke/painting/HandStrokeMask.h"
 #include "effects/surface/WearMask.h"
 #include "gpu/gl/RenderLock.h"
 #include "imaging/lighting/HeightMapShading.h"
@@ -12,6 +14,7 @@
 #include "imaging/pixels/ParallelRows.h"
 #include "imaging/pixels/PixelFillAndCopy.h"
 #include "imaging/resources/ResourcePack.h"
+#include "tools/SxTool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -136,6 +139,12 @@ SxImageRgbaBytes* AbrasionEffect::getRenderedImage (RenderContext& context)
         return renderImage.get();
 
     const float opacity = std::clamp (getOpacity(), 0.0f, 1.0f);
+    // A mask stroke in progress shows at once: its live coverage raises (brush on) or lowers the mask.
+    const bool live = ! context.fullResolution && ! context.preview && manualStrokeInProgress
+                   && RenderSteps::sameSize (liveStrokeMask.get(), &image);
+    const bool adding = brushOnTool != nullptr && brushOnTool->isSelected();
+    const auto& hand = ManualBrushValues::shared();
+    const float liveOpacity = adding ? hand.manualBrushOpacity : hand.manualBrushOffOpacity;
     const int left = (int) box.minX, right = (int) box.maxX, top = (int) box.minY, bottom = (int) box.maxY;
     parallelForRows (bottom - top + 1, rowsForPixels (right - left + 1), [&] (int first, int end)
     {
@@ -143,11 +152,13 @@ SxImageRgbaBytes* AbrasionEffect::getRenderedImage (RenderContext& context)
         {
             uint8_t* px = image.getRow (y) + left * 4;
             const uint8_t* m = fillMask->getRow (y) + left;
+            const uint8_t* l = live ? liveStrokeMask->getRow (y) + left : nullptr;
             const uint8_t* r = rubMask->getRow (y) + left;
             const uint8_t* s = relief ? shadeMap->getRow (y) + left : nullptr;
             for (int x = 0; x <= right - left; ++x, px += 4)
             {
-                const float mix = (float) m[x] / 255.0f * opacity;
+                const int mask = l != nullptr ? HandStrokeMask::liveMaskValue (m[x], l[x], liveOpacity, adding) : m[x];
+                const float mix = (float) mask / 255.0f * opacity;
                 if (! relief)
                 {
                     // Wear Through: alpha worn away, colours kept.

@@ -11,11 +11,6 @@ namespace
     const char* const removeKey = "shouldRemove";
     const char* const sizeKey = "brushSize";
     const char* const opacityKey = "brushOpacity";
-
-    bool isPositiveSize (const SxVertex& size)
-    {
-        return size.x > 0.0f && size.y > 0.0f;
-    }
 }
 
 void PointMaskStroke::rescale (const SxVertex& newSize, const SxVertex& oldSize)
@@ -42,7 +37,7 @@ void loadPointMaskStrokes (PointMaskStrokeList& strokes, const SxPropertySet& se
                            const SxVertex& storedDocSize, const SxVertex& sourceImageSize)
 {
     strokes.clear();
-    const bool follow = isPositiveSize (storedDocSize) && isPositiveSize (sourceImageSize);
+    const bool follow = isUsableRescale (sourceImageSize, storedDocSize);
     const int n = storedCountBoundedByEntries (set, countKey);
     for (int i = 0; i < n; ++i)
     {

@@ -5,6 +5,10 @@
 #include "imaging/input/PhotoInput.h"
 #include "imaging/storage/PropertySetFile.h"
 
+#include <opencv2/core/utility.hpp>
+
+#include <vector>
+
 namespace
 {
     constexpr juce::int64 largestThumbnail = 16 * 1024 * 1024;
@@ -52,16 +56,53 @@ juce::Image PresetThumbnailCache::decode (const juce::File& preset)
     return {};
 }
 
+PresetThumbnailCache::Stamp PresetThumbnailCache::stampOf (const juce::File& preset)
+{
+    return { pictureBeside (preset).getLastModificationTime(), preset.getLastModificationTime() };
+}
+
+bool PresetThumbnailCache::isKept (const juce::String& key, const Stamp& stamp) const
+{
+    const auto found = entries.find (key);
+    return found != entries.end() && found->second.picture == stamp.picture && found->second.preset == stamp.preset;
+}
+
 juce::Image PresetThumbnailCache::get (const juce::File& preset)
 {
-    const auto picture = pictureBeside (preset);
-    const auto pictureTime = picture.getLastModificationTime();
-    const auto presetTime = preset.getLastModificationTime();
+    const auto stamp = stampOf (preset);
     const auto key = preset.getFullPathName();
-    if (auto found = entries.find (key); found != entries.end()
-        && found->second.picture == pictureTime && found->second.preset == presetTime)
-        return found->second.image;
+    if (isKept (key, stamp))
+        return entries.find (key)->second.image;
     auto image = decode (preset);
-    entries[key] = { pictureTime, presetTime, image };
+    entries[key] = { stamp.picture, stamp.preset, image };
     return image;
+}
+
+juce::Array<juce::Image> PresetThumbnailCache::getAll (const juce::Array<juce::File>& presets)
+{
+    juce::Array<juce::Image> images;
+    images.resize (presets.size());
+    struct Job
+    {
+        int index;
+        Stamp stamp;
+    };
+    std::vector<Job> jobs;
+    for (int i = 0; i < presets.size(); ++i)
+    {
+        const auto stamp = stampOf (presets[i]);
+        if (isKept (presets[i].getFullPathName(), stamp))
+            images.set (i, entries.find (presets[i].getFullPathName())->second.image);
+        else
+            jobs.push_back ({ i, stamp });
+    }
+    // Each job decodes its own file into its own slot; the map is written here afterwards.
+    cv::parallel_for_ (cv::Range (0, (int) jobs.size()), [&] (const cv::Range& range)
+    {
+        for (int j = range.start; j < range.end; ++j)
+            images.getReference (jobs[(size_t) j].index) = decode (presets[jobs[(size_t) j].index]);
+    });
+    for (auto& job : jobs)
+        entries[presets[job.index].getFullPathName()] = { job.stamp.picture, job.stamp.preset, images[job.index] };
+    return images;
 }

@@ -12,6 +12,9 @@ public:
     /** The picture of a preset: the ".jpg" of the same base name beside it, else the preview inside a
         "VER3" file; a null image when there is none or it cannot be decoded. */
     juce::Image get (const juce::File& preset);
+    /** The pictures of the presets in their order, as get gives them; those new or changed are
+        decoded several at once on the worker pool. */
+    juce::Array<juce::Image> getAll (const juce::Array<juce::File>& presets);
     void clear() { entries.clear(); }
     int size() const noexcept { return (int) entries.size(); }
 
@@ -25,5 +28,12 @@ private:
         juce::Time picture, preset;
         juce::Image image;
     };
+    struct Stamp
+    {
+        juce::Time picture, preset;
+    };
+    static Stamp stampOf (const juce::File& preset);
+    bool isKept (const juce::String& key, const Stamp& stamp) const;
+
     std::map<juce::String, Entry> entries;
 };

@@ -3,8 +3,9 @@
 // Last: the X11 headers it brings in define names that the JUCE headers use.
 #include "support/BinarySession.h"
 
-// A person saves the open photo as a project in the style browser's "Projects" folder and opens it
-// again from its tile, in the real application, by keys and clicks only.
+// A person widens the style browser by its tab and narrows it again, saves the open photo as a project
+// in its "Projects" folder and opens it again from its tile, in the real application, by keys and
+// clicks only.
 using namespace XTestSession;
 
 TEST (StyleBrowserBinary, APersonSavesAProjectInTheBrowserAndReopensIt)
@@ -14,6 +15,28 @@ TEST (StyleBrowserBinary, APersonSavesAProjectInTheBrowserAndReopensIt)
     auto& x = *s.display;
     auto state = s.waitForIdle (120000);
     ASSERT_TRUE (state.commandEnabled ("Save Photo...")) << "the photo did not open";
+
+    // The tab on the browser's top edge widens it over the photo into rows of thumbnails; clicked
+    // again it narrows. Each click given again if a busy machine lost it.
+    state = s.waitFor ([] (const ComponentMap& m) { return m.find ("presetExpandTab") != nullptr; }, 30000);
+    ASSERT_NE (state.find ("presetExpandTab"), nullptr) << state.summary();
+    ASSERT_NE (state.find ("styleBrowser"), nullptr);
+    const int restingHeight = state.find ("styleBrowser")->bounds.getHeight();
+    const auto browserHeight = [] (const ComponentMap& m) { const auto* b = m.find ("styleBrowser"); return b != nullptr ? b->bounds.getHeight() : 0; };
+    for (int attempt = 0; attempt < 3 && browserHeight (state) < restingHeight + 100; ++attempt)
+    {
+        x.click (state.find ("presetExpandTab")->centre());
+        state = s.waitFor ([&] (const ComponentMap& m) { return browserHeight (m) >= restingHeight + 100 && BinarySession::idle (m); }, 20000);
+    }
+    ASSERT_GE (browserHeight (state), restingHeight + 100) << "the browser did not widen; " << state.summary();
+    x.pause (300);
+    writeReviewPng (x.capture (s.window), "browser-expanded.png");
+    for (int attempt = 0; attempt < 3 && browserHeight (state) != restingHeight; ++attempt)
+    {
+        x.click (state.find ("presetExpandTab")->centre());
+        state = s.waitFor ([&] (const ComponentMap& m) { return browserHeight (m) == restingHeight && BinarySession::idle (m); }, 20000);
+    }
+    ASSERT_EQ (browserHeight (state), restingHeight) << "the browser did not narrow; " << state.summary();
 
     // "Projects" in the browser's bar, the add button, "Garden", Return.
     state = s.waitFor ([] (const ComponentMap& m) { return m.findText ("Projects") != nullptr; }, 30000);

@@ -1,20 +1,27 @@
 #include "effects/surface/AbrasionEffect.h"
 #include "effects/surface/TextureReliefSubLayer.h"
 #include "effects/surface/WearMask.h"
+#include "effects/stroke/ManualBrushValues.h"
+#include "effects/stroke/painting/HandStrokeMask.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/lighting/SxLight.h"
 #include "imaging/lighting/SxShading.h"
 #include "imaging/random/ImageRandom.h"
 #include "imaging/storage/SxPropertySet.h"
+#include "layers/base/RenderContext.h"
 #include "layers/base/SaveOptions.h"
+#include "tools/SxTool.h"
 
 #include "support/LayerSettingsText.h"
+#include "support/SourceImageCallback.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 // The texture relief layer's stored settings, reset and FX form, and the wear-mask generator (all on the
 // CPU).
@@ -98,6 +105,167 @@ TEST (AbrasionEffect, RandomisationStaysInItsRanges)
     }
     EXPECT_GT (worn, 20);
     EXPECT_LT (worn, 90) << "about a quarter of the layers are worn";
+}
+
+TEST (AbrasionEffect, StoredStrokesFollowTheDocumentOnlyWithinAHundredfold)
+{
+    seedSystemRandom (9);
+    SourceImageCallback saved (1000, 800), opened (2000, 1600);
+    AbrasionEffect original;
+    original.setLayerCallback (&saved);
+    PointMaskStroke stroke;
+    stroke.points = { SxVertex (100.0f, 200.0f), SxVertex (300.0f, 400.0f) };
+    stroke.brushSize = 50.0f;
+    original.getPointMasks().push_back (stroke);
+    const auto set = savedSettings (original);
+
+    struct Case
+    {
+        const char* docWidth;
+        const char* docHeight;
+        float fx, fy;   // 1, 1: the stored coordinates are kept
+    };
+    // A stored size that would stretch by more than a hundredfold (or by an infinite factor) is damaged.
+    const Case cases[] = { { "1000", "800", 2.0f, 2.0f }, { "25", "20", 80.0f, 80.0f }, { "1", "1", 1.0f, 1.0f },
+                           { "1e-30", "800", 1.0f, 1.0f }, { "1000", "1e-40", 1.0f, 1.0f } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.docWidth) + " x " + c.docHeight);
+        auto damaged = set;
+        damaged.setString ("docSize.x", c.docWidth);
+        damaged.setString ("docSize.y", c.docHeight);
+        AbrasionEffect loaded;
+        loaded.setLayerCallback (&opened);
+        loaded.loadSettings (damaged, SaveOptions());
+        ASSERT_EQ (loaded.getPointMasks().size(), 1u);
+        const auto& s = loaded.getPointMasks().front();
+        ASSERT_EQ (s.points.size(), 2u);
+        EXPECT_FLOAT_EQ (s.points[1].x, 300.0f * c.fx);
+        EXPECT_FLOAT_EQ (s.points[1].y, 400.0f * c.fy);
+        EXPECT_FLOAT_EQ (s.brushSize, 50.0f * c.fx);
+    }
+}
+
+TEST (AbrasionEffect, AHugeRememberedBrushPaintsADabTwiceTheDocumentAtMost)
+{
+    seedSystemRandom (10);
+    SourceImageCallback document (64, 48);
+    AbrasionEffect effect;
+    effect.setLayerCallback (&document);
+    SxPropertySet set;
+    set.setString ("manualBrushSize", "1e9");   // the hand-brush size every loaded layer brings along
+    effect.loadSettings (set, SaveOptions());
+    ASSERT_FLOAT_EQ (ManualBrushValues::shared().manualBrushSize, 1.0e9f);
+
+    // The dab is built 128 pixels wide (a soft round dab): from the middle it reaches the corners, which
+    // lie 40 pixels out, at about a third of its strength.
+    effect.paintDab (SxVertex (32.0f, 24.0f), nullptr, false);
+    const auto& live = HandStrokeMask::liveBuffer();
+    ASSERT_TRUE (live.get() != nullptr && live->getWidth() == 64 && live->getHeight() == 48);
+    EXPECT_EQ (live->at (32, 24), 255);
+    EXPECT_TRUE (live->at (0, 0) > 40 && live->at (0, 0) < 130) << (int) live->at (0, 0);
+    effect.strokeFinished (nullptr, { SxVertex (32.0f, 24.0f) });
+    ManualBrushValues::resetShared();
+
+    // A stored stroke of that size is held to the same diameter when the mask is rebuilt.
+    SxImageAlphaByte fill (64, 48);
+    PointMaskStroke stroke;
+    stroke.points = { SxVertex (32.0f, 24.0f) };
+    stroke.brushSize = 1.0e9f;
+    stroke.brushOpacity = 1.0f;
+    HandStrokeMask::applyStrokes (fill, { stroke });
+    EXPECT_EQ (fill.at (32, 24), 255);
+    EXPECT_TRUE (fill.at (0, 0) > 40 && fill.at (0, 0) < 130) << (int) fill.at (0, 0);
+    EXPECT_FLOAT_EQ (HandStrokeMask::dabSize (1.0e9f, 64, 48), 128.0f);
+    EXPECT_FLOAT_EQ (HandStrokeMask::dabSize (40.0f, 64, 48), 40.0f);
+}
+
+// While a mask stroke is painted the composite shows it at once, as the finished stroke and the next
+// render show it (Wear Through, whose wear is the alpha of the image below).
+TEST (AbrasionEffect, AMaskStrokeShowsWhileItIsPainted)
+{
+    ManualBrushValues::resetShared();
+    ManualBrushValues::shared().manualBrushSize = 40.0f;
+    SourceImageCallback document (64, 48);
+    document.image->fill (packColor (255, 200, 120, 60));
+    RenderContext context;
+    context.currentImage = document.image.get();
+    context.sourceImage = document.image.get();
+    context.renderRect = SxBox (0.0f, 0.0f, 63.0f, 47.0f);
+    struct Worn
+    {
+        AbrasionEffect effect;
+        SxTool brushOn, brushOff;
+        Worn (SourceImageCallback& document, int fillStyle)
+        {
+            effect.setLayerCallback (&document);
+            effect.styleMode = 0;
+            effect.threshold = 1.0f;
+            effect.wearSeed = 77;
+            effect.getSettings().strokeFillStyle = fillStyle;   // 0 Full, 1 Brush (empty)
+            effect.setBrushTools (&brushOn, &brushOff);
+        }
+    };
+    const auto alphas = [&context] (AbrasionEffect& effect)
+    {
+        const auto* image = effect.getRenderedImage (context);
+        std::vector<int> a;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x)
+                a.push_back (image->getRow (y)[x * 4]);
+        return a;
+    };
+
+    // The stroke goes where the full mask wears most, on the left.
+    seedSystemRandom (11);
+    Worn full (document, 0);
+    const auto worn = alphas (full.effect);
+    int centre = 8 * 64 + 8;
+    for (int y = 8; y < 40; ++y)
+        for (int x = 8; x < 20; ++x)
+            if (worn[(size_t) (y * 64 + x)] < worn[(size_t) centre])
+                centre = y * 64 + x;
+    const int wear = 255 - worn[(size_t) centre];
+    ASSERT_GT (wear, 60) << "no worn patch on the left";
+    const SxVertex point ((float) (centre % 64), (float) (centre / 64));
+
+    for (const bool brushOn : { false, true })
+    {
+        SCOPED_TRACE (brushOn ? "brush on over an empty mask" : "brush off over a full mask");
+        seedSystemRandom (11);
+        Worn layer (document, brushOn ? 1 : 0);
+        auto& effect = layer.effect;
+        const auto before = alphas (effect);
+        SxTool& tool = brushOn ? layer.brushOn : layer.brushOff;
+        layer.brushOn.setSelected (brushOn);
+        layer.brushOff.setSelected (! brushOn);
+        ASSERT_TRUE (effect.canPaint (&tool));
+        effect.paintSegment (&tool, point, point, nullptr, ! brushOn);
+        effect.flushRegion (&tool);
+        const auto during = alphas (effect);
+        effect.strokeFinished (&tool, { point });
+        const auto after = alphas (effect);
+        effect.invalidate();
+        const auto rendered = alphas (effect);
+
+        // Brush on at its opacity 0.75 shows three quarters of the wear under the dab's middle; brush off at
+        // 1.0 none.
+        const int expected = brushOn ? wear * 191 / 255 : 0;
+        EXPECT_NEAR (255 - during[(size_t) centre], expected, 3);
+        EXPECT_NE (during[(size_t) centre], before[(size_t) centre]);
+        int changedOutside = 0, apart = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x)
+            {
+                const size_t i = (size_t) (y * 64 + x);
+                if (std::hypot ((float) x - point.x, (float) y - point.y) > 22.0f)
+                    changedOutside += during[i] != before[i] ? 1 : 0;
+                apart = std::max ({ apart, std::abs (during[i] - after[i]), std::abs (during[i] - rendered[i]) });
+            }
+        EXPECT_EQ (changedOutside, 0);
+        EXPECT_LE (apart, 2) << "the stroke shows the same while painted, finished and rendered again";
+    }
+    ManualBrushValues::resetShared();
 }
 
 TEST (TextureReliefSubLayer, IsAlwaysTextureRelief)

@@ -51,7 +51,7 @@ SxBox MaskedPhotoLayer::paintDab (const SxVertex& point)
     if (layerMask.get() == nullptr || layerMask->getWidth() != w || layerMask->getHeight() != h)
         layerMask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (w, h));
 
-    const float size = brushValues().size;
+    const float size = HandStrokeMask::dabSize (brushValues().size, w, h);
     if (paintBrush == nullptr)
     {
         paintBrush = std::make_unique<SxBrush> (std::trunc (size), 1.0f, 1.0f);

@@ -46,11 +46,10 @@ void HandStrokeMask::applyStrokes (SxImageAlphaByte& fill, const PointMaskStroke
     {
         if (! std::isfinite (s.brushSize) || s.points.empty())
             continue;
-        // A stored size past any real brush (damaged input) is held to what still fits in memory.
-        const float largest = (float) std::max (4096, 2 * std::max (fill.getWidth(), fill.getHeight()));
-        SxBrush brush (std::trunc (std::min (s.brushSize, largest)), 1.0f, 1.0f);
+        const float size = dabSize (s.brushSize, fill.getWidth(), fill.getHeight());
+        SxBrush brush (std::trunc (size), 1.0f, 1.0f);
         brush.buildDab();
-        const float reach = s.brushSize / 2.0f + 3.0f;
+        const float reach = size / 2.0f + 3.0f;
         SxBox box;
         for (const auto& p : s.points)
         {

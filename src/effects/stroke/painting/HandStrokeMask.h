@@ -4,6 +4,7 @@
 #include "imaging/geometry/SxGeometry.h"
 #include "layers/masks/PointMaskStroke.h"
 
+#include <algorithm>
 #include <cstdint>
 
 class SxImageAlphaByte;
@@ -20,9 +21,16 @@ namespace HandStrokeMask
 
     /** The stored strokes in order, each stamped (brush of trunc(size), hardness 1, one dab per point)
         into a scratch mask and merged inside the union of point +/- (size / 2 + 3), clipped. A stroke
-        without points or with a size that is not finite changes nothing; a size above
-        max(4096, twice the mask's longer side) is treated as that size. */
+        without points or with a size that is not finite changes nothing; sizes pass through dabSize. */
     void applyStrokes (SxImageAlphaByte& fill, const PointMaskStrokeList& strokes);
+
+    /** The diameter a mask dab is built with on a width x height mask: size, at most twice the longer
+        side (a stored or remembered size is unchecked input; a dab allocates its side squared). */
+    inline float dabSize (float size, int width, int height) noexcept
+    {
+        const float largest = 2.0f * (float) std::max (width, height);
+        return size < largest ? size : largest;
+    }
 
     /** The live coverage of the stroke being painted: one buffer for the whole process, shared by every
         layer kind whose mask is painted with the brush tools (created on the first dab, cleared at the
