@@ -36,14 +36,7 @@ namespace
 
     void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
-    template <typename Condition>
-    bool waitFor (Condition condition, int limitMs = 5000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) limitMs;
-        while (! condition() && juce::Time::getMillisecondCounter() < end)
-            pump (10);
-        return condition();
-    }
+    using GuiTestSupport::runMessagesUntil;
 
     constexpr int windowWidth = 900, windowHeight = 700, browserHeight = 155;
 
@@ -95,7 +88,7 @@ namespace
         PresetBrowserExpansion& expansion() { return browser.getExpansion(); }
         SxExpandTabButton* tab() { return expansion().getTab(); }
         juce::Point<int> centreOf (juce::Component* c) { return window.getLocalPoint (c, c->getLocalBounds().getCentre()); }
-        bool settled() { return waitFor ([this] { return ! expansion().isAnimating(); }); }
+        bool settled() { return runMessagesUntil ([this] { return ! expansion().isAnimating(); }); }
         int indexOf (juce::Component& c) { return window.getIndexOfChildComponent (&c); }
 
         ScratchFolder scratch;
@@ -200,7 +193,7 @@ TEST (PresetBrowserExpansion, AThumbnailChosenWhileWideLoadsOnceNarrowed)
     // The tab is ignored while the preset waits.
     f.expansion().tabClicked();
     EXPECT_FALSE (f.expansion().isExpanded());
-    ASSERT_TRUE (waitFor ([&] { return ! f.calls.loaded.isEmpty(); }));
+    ASSERT_TRUE (runMessagesUntil ([&] { return ! f.calls.loaded.isEmpty(); }));
     EXPECT_EQ (f.calls.loaded, juce::StringArray ({ "Oil 3.pre" }));
     EXPECT_EQ (f.browser.getBounds(), f.browser.getPanelComponent()->getBounds());
     EXPECT_FALSE (f.expansion().isMultiRow());
@@ -231,7 +224,7 @@ TEST (PresetBrowserExpansion, ACallOutLeavesItWideAnotherPanelNarrowsItAtOnce)
     EXPECT_FALSE (f.expansion().isExpanded());
     EXPECT_EQ (f.browser.getBounds(), f.browser.getPanelComponent()->getBounds());
     EXPECT_FALSE (f.expansion().isRaised());
-    ASSERT_TRUE (waitFor ([&] { return ! f.expansion().isMultiRow(); }, 2000));
+    ASSERT_TRUE (runMessagesUntil ([&] { return ! f.expansion().isMultiRow(); }, 2000));
     EXPECT_FALSE (f.browser.getPresetList()->gridLayout);
 }
 
@@ -250,7 +243,7 @@ TEST (PresetBrowserExpansion, TheTabHidesWhileSlidOutAndTheRowsFollowAResize)
     auto* list = f.browser.getPresetList();
     const int columnsBefore = PresetImageListCategory::gridGeometry (128, list->getWidth()).columns;
     dock->setSize (400, browserHeight);
-    ASSERT_TRUE (waitFor ([&] { return list->findTile ("Oil 1.pre") != nullptr && list->getWidth() == 400
+    ASSERT_TRUE (runMessagesUntil ([&] { return list->findTile ("Oil 1.pre") != nullptr && list->getWidth() == 400
                                        && list->findTile ("Oil 5.pre")->getY() > list->findTile ("Oil 1.pre")->getY(); }, 3000));
     EXPECT_LT (PresetImageListCategory::gridGeometry (128, 400).columns, columnsBefore);
     EXPECT_TRUE (f.expansion().isExpanded());
@@ -265,13 +258,13 @@ TEST (PresetBrowserExpansion, SlidingOutNarrowsAtOnceAndMovesTheDock)
     EXPECT_FALSE (f.expansion().isExpanded());
     EXPECT_FALSE (f.expansion().isRaised());
     const auto parked = "0, parent.height, left + parent.width, top + " + juce::String (browserHeight);
-    ASSERT_TRUE (waitFor ([&] { return getBoundsExpression (*f.browser.getPanelComponent()) == parked; }, 3000));
+    ASSERT_TRUE (runMessagesUntil ([&] { return getBoundsExpression (*f.browser.getPanelComponent()) == parked; }, 3000));
     EXPECT_EQ (f.browser.getPanelComponent()->getY(), windowHeight);
     EXPECT_EQ (f.browser.getBounds(), f.browser.getPanelComponent()->getBounds());
     EXPECT_FALSE (f.tab()->isVisible());
 
     f.browser.slideOpen();
-    ASSERT_TRUE (waitFor ([&] { return getBoundsExpression (*f.browser.getPanelComponent()).startsWith ("0, parent.height - "); }, 3000));
+    ASSERT_TRUE (runMessagesUntil ([&] { return getBoundsExpression (*f.browser.getPanelComponent()).startsWith ("0, parent.height - "); }, 3000));
     EXPECT_EQ (f.browser.getPanelComponent()->getY(), windowHeight - browserHeight);
     EXPECT_TRUE (f.tab()->isVisible());
     EXPECT_EQ (f.browser.getY(), windowHeight - browserHeight);
@@ -354,7 +347,7 @@ TEST (PresetThumbnailHover, APreviewClosesByItselfAfterTenSecondsAndWithItsTile)
     f.window.move (f.centreOf (list->findTile ("Oil 2.pre")));
     const auto shown = juce::Time::getMillisecondCounter();
     ASSERT_NE (PresetImageListButton::getCurrentHoverCallOut(), nullptr);
-    ASSERT_TRUE (waitFor ([] { return PresetImageListButton::getCurrentHoverCallOut() == nullptr; }, 15000));
+    ASSERT_TRUE (runMessagesUntil ([] { return PresetImageListButton::getCurrentHoverCallOut() == nullptr; }, 15000));
     EXPECT_GE (juce::Time::getMillisecondCounter() - shown, (juce::uint32) PresetImageListButton::hoverMs - 100);
 
     // A rebuild deletes the tile under the mouse: its preview goes with it.

@@ -35,14 +35,7 @@ namespace
 
     void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
-    template <typename Condition>
-    bool waitFor (Condition condition, int limitMs = 5000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) limitMs;
-        while (! condition() && juce::Time::getMillisecondCounter() < end)
-            pump (10);
-        return condition();
-    }
+    using GuiTestSupport::runMessagesUntil;
 
     struct Fixture
     {
@@ -219,14 +212,14 @@ TEST (PresetBrowserGroups, ProjectsAreSavedAndOpenedThere)
 
     f.browser.namingDialogFinished ("Garden", nullptr);
     EXPECT_EQ (overlays, juce::StringArray ({ "Saving Project..." }));
-    ASSERT_TRUE (waitFor ([&] { return overlays.size() == 2; }));
+    ASSERT_TRUE (runMessagesUntil ([&] { return overlays.size() == 2; }));
     EXPECT_EQ (written, f.presets.getChildFile ("Projects/Garden.tvpp"));
     ASSERT_NE (f.browser.getPresetList()->findTile ("Garden.tvpp"), nullptr);
 
     // The same name again asks first; Cancel leaves the file and shows no overlay.
     f.browser.namingDialogFinished ("Garden", nullptr);
     auto& modal = *juce::ModalComponentManager::getInstance();
-    ASSERT_TRUE (waitFor ([&] { return modal.getNumModalComponents() > 0; }));
+    ASSERT_TRUE (runMessagesUntil ([&] { return modal.getNumModalComponents() > 0; }));
     EXPECT_EQ (modal.getModalComponent (0)->getName(), "Replace Project?");
     modal.cancelAllModalComponents();
     pump (300);
@@ -236,7 +229,7 @@ TEST (PresetBrowserGroups, ProjectsAreSavedAndOpenedThere)
     // A click on the project's tile opens it, with no photo loaded.
     f.window.click (f.centreOf (f.browser.getPresetList()->findTile ("Garden.tvpp")));
     EXPECT_TRUE (overlays.contains ("Laoding Project..."));
-    ASSERT_TRUE (waitFor ([&] { return opened != juce::File(); }));
+    ASSERT_TRUE (runMessagesUntil ([&] { return opened != juce::File(); }));
     EXPECT_EQ (opened, written);
     EXPECT_TRUE (f.calls.loaded.isEmpty());
 }
@@ -267,7 +260,7 @@ namespace
         void longPress (juce::Point<int> at)
         {
             window.press (at);
-            ASSERT_TRUE (waitFor ([&] { return list().isEditModeShown(); }, 4000));
+            ASSERT_TRUE (runMessagesUntil ([&] { return list().isEditModeShown(); }, 4000));
             window.release (at);
             pump (20);
         }
@@ -302,7 +295,7 @@ TEST (PresetImageListGestures, ALongPressShowsEditModeAndAHeartMovesThePresetFir
     const int wet = f.list().getPresets().indexOf (f.folder.getChildFile ("Wet.pre"));
     auto* heart = f.list().getHeart (wet);
     ASSERT_NE (heart, nullptr);
-    ASSERT_TRUE (waitFor ([&] { return heart->getAlpha() == 1.0f; }));
+    ASSERT_TRUE (runMessagesUntil ([&] { return heart->getAlpha() == 1.0f; }));
     f.window.click (f.centreOf (heart));
     EXPECT_TRUE (f.list().isEditModeShown());
     EXPECT_EQ (f.settings->getValue ("presetFavString"), "Wet;");
@@ -312,7 +305,7 @@ TEST (PresetImageListGestures, ALongPressShowsEditModeAndAHeartMovesThePresetFir
     EXPECT_FALSE (f.list().isEditModeShown());
     EXPECT_EQ (f.services.modal, nullptr);
     EXPECT_EQ (f.tileOrder()[0], "Preset 2");
-    ASSERT_TRUE (waitFor ([&] { return f.tileOrder()[0] == "Wet"; }));
+    ASSERT_TRUE (runMessagesUntil ([&] { return f.tileOrder()[0] == "Wet"; }));
     EXPECT_EQ (f.tileOrder(), juce::StringArray ({ "Wet", "Preset 2", "Preset 10" }));
     EXPECT_TRUE (f.calls.loaded.isEmpty());
 }
@@ -408,7 +401,7 @@ TEST (PresetBrowserGroups, ReviewPictures)
     AppServices::install (&services);
     const auto at = f.centreOf (f.browser.getPresetList()->findTile ("Old Town.pre"));
     f.window.press (at);
-    EXPECT_TRUE (waitFor ([&] { return f.browser.getPresetList()->isEditModeShown(); }, 4000));
+    EXPECT_TRUE (runMessagesUntil ([&] { return f.browser.getPresetList()->isEditModeShown(); }, 4000));
     f.window.release (at);
     pump (500);
     EXPECT_TRUE (writeReviewPng (f.window.createComponentSnapshot (f.browser.getBounds()), "browser-edit-mode.png"));

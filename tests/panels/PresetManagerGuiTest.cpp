@@ -28,14 +28,7 @@ namespace
 
     void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
-    template <typename Condition>
-    bool waitFor (Condition condition, int limitMs = 5000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) limitMs;
-        while (! condition() && juce::Time::getMillisecondCounter() < end)
-            pump (10);
-        return condition();
-    }
+    using GuiTestSupport::runMessagesUntil;
 
     /** The generic browser with the Change App button the product's build adds. */
     struct Browser : PresetManager
@@ -99,7 +92,7 @@ TEST (PresetManager, ACentredCategoryIsToldAtOnceOneThatScrollsWhenTheScrollEnds
     pump (150);
     f.window.click (f.entry (bar, 7));
     EXPECT_EQ (f.calls.effects.size(), 1);
-    ASSERT_TRUE (waitFor ([&] { return f.calls.effects.size() == 2; }, 2000));
+    ASSERT_TRUE (runMessagesUntil ([&] { return f.calls.effects.size() == 2; }, 2000));
     EXPECT_EQ (f.calls.effects[1], 7);
     pump (500);
     EXPECT_EQ (f.calls.effects.size(), 2);
@@ -168,11 +161,11 @@ TEST (PresetManager, TheArrowsStepByFourFifthsOfTheViewAndStopAtTheEnds)
     EXPECT_FALSE (left->isVisible());
     dynamic_cast<juce::Button*> (right)->triggerClick();
     pump (20);
-    ASSERT_TRUE (waitFor ([&] { return scroller.getViewPositionX() == juce::jmin (range, 4 * scroller.getViewWidth() / 5); }, 3000))
+    ASSERT_TRUE (runMessagesUntil ([&] { return scroller.getViewPositionX() == juce::jmin (range, 4 * scroller.getViewWidth() / 5); }, 3000))
         << scroller.getViewPositionX();
-    ASSERT_TRUE (waitFor ([&] { return left->isVisible(); }, 1000));
+    ASSERT_TRUE (runMessagesUntil ([&] { return left->isVisible(); }, 1000));
     dynamic_cast<juce::Button*> (left)->triggerClick();
-    ASSERT_TRUE (waitFor ([&] { return scroller.getViewPositionX() == 0; }, 3000));
+    ASSERT_TRUE (runMessagesUntil ([&] { return scroller.getViewPositionX() == 0; }, 3000));
 }
 
 TEST (PresetManager, TheApplicationChoiceDependsOnTheHostKindAndTheCount)

@@ -79,13 +79,7 @@ namespace
             return layer;
         }
         template <typename Condition>
-        bool waitFor (Condition condition)
-        {
-            const auto end = juce::Time::getMillisecondCounter() + 10000;
-            while (! condition() && juce::Time::getMillisecondCounter() < end)
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-            return condition();
-        }
+        bool waitFor (Condition condition) { return GuiTestSupport::runMessagesUntil (condition, 10000); }
     };
 }
 

@@ -23,14 +23,7 @@ namespace
         juce::TextEditor field;
     };
 
-    template <typename Condition>
-    bool pumpUntil (Condition condition, int timeoutMs = 5000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! condition() && juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-        return condition();
-    }
+    using GuiTestSupport::runMessagesUntil;
 }
 
 TEST (OtherWindowsWatcher, AClosedDialogThatHeldTheFocusGivesItBackToTheMainWindow)
@@ -42,10 +35,10 @@ TEST (OtherWindowsWatcher, AClosedDialogThatHeldTheFocusGivesItBackToTheMainWind
     dialog->setTopLeftPosition (200, 200);
     dialog->toFront (true);
     dialog->field.grabKeyboardFocus();
-    ASSERT_TRUE (pumpUntil ([&] { return dialog->field.hasKeyboardFocus (false); })) << "the dialog never had the focus";
-    pumpUntil ([] { return false; }, 3 * OtherWindowsWatcher::intervalMs);
+    ASSERT_TRUE (runMessagesUntil ([&] { return dialog->field.hasKeyboardFocus (false); })) << "the dialog never had the focus";
+    runMessagesUntil ([] { return false; }, 3 * OtherWindowsWatcher::intervalMs);
 
     dialog.reset();
-    EXPECT_TRUE (pumpUntil ([&] { return main.hasKeyboardFocus (true); }))
+    EXPECT_TRUE (runMessagesUntil ([&] { return main.hasKeyboardFocus (true); }))
         << "the focus stayed nowhere after the dialog closed";
 }

@@ -47,14 +47,9 @@ namespace
         SxColorComponent page;
     };
 
+    // Renders run on a worker: the waits are long.
     template <typename Condition>
-    bool pumpUntil (Condition condition, int timeoutMs = 20000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! condition() && juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-        return condition();
-    }
+    bool pumpUntil (Condition condition, int timeoutMs = 20000) { return GuiTestSupport::runMessagesUntil (condition, timeoutMs); }
 
     class MaskWizardTest : public ::testing::Test
     {
