@@ -53,3 +53,20 @@ if(GIMP_FOUND)
 else()
   message(STATUS "GIMP's plug-in library (libgimp2.0-dev) not found: the GIMP filter is not built")
 endif()
+
+# The application's plug-in installer: the administrator script compiled in, and GIMP's system plug-in
+# folder when GIMP's library is installed.
+if(TARGET velimora_app)
+  file(READ ${PROJECT_SOURCE_DIR}/resources/plugin/install-gimp-filter.sh VELIMORA_GIMP_INSTALL_SCRIPT_TEXT)
+  configure_file(${PROJECT_SOURCE_DIR}/resources/plugin/GimpInstallScript.cpp.in
+    ${PROJECT_BINARY_DIR}/generated/GimpInstallScript.cpp @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/plugin/install-gimp-filter.sh)
+  target_sources(velimora_app PRIVATE ${PROJECT_BINARY_DIR}/generated/GimpInstallScript.cpp)
+  if(GIMP_FOUND)
+    pkg_get_variable(gimp_libdir gimp-2.0 gimplibdir)
+    if(gimp_libdir)
+      set_source_files_properties(${PROJECT_SOURCE_DIR}/src/app/plugininstall/PluginInstaller.cpp PROPERTIES
+        COMPILE_DEFINITIONS VELIMORA_GIMP_SYSTEM_PLUGIN_DIR="${gimp_libdir}/plug-ins")
+    endif()
+  endif()
+endif()

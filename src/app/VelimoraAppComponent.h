@@ -47,6 +47,8 @@ public:
     bool usesBoxAverageForWorkingImage() const override { return true; }
 
     void showProductTips() override { scheduleFirstRunTour (true); }
+    /** The GIMP filter's installer (plugininstall/PluginInstaller.h). */
+    void openPluginInstaller() override;
     /** Empty: the painting is handed back over the whole filter rectangle. */
     void applyHostSelectionMask (SxImageRgbaBytes*, SxImageRgbaBytes*, SxImageAlphaByte*) override {}
 

@@ -40,7 +40,7 @@ const std::vector<AppCommands::Entry>& AppCommands::getTable()
         { tolvaneProducts,    "Tolvane Products",                    0,   none },
         { checkForUpdates,    "Check for Updates",                   0,   none },
         { revealPresetFolder, "Reveal Preset Folder",                0,   none },
-        { pluginInstaller,    "Photoshop/Affinity Plugin...",        0,   none },
+        { pluginInstaller,    "GIMP Plugin...",                      0,   none },
         { defineDefaults,     "Define Current Settings as Defaults", 0,   none },
         { resetDefaults,      "Reset Default Settings",              0,   none },
         { penGesture,         "Pen Gesture",                         0,   none },

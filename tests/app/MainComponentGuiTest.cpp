@@ -347,7 +347,7 @@ TEST (MainComponent, MenusHoldTheListedItems)
     EXPECT_EQ (product.getMenuBarNames(), juce::StringArray ({ "File", "Edit", "Window", "Help" }));
     // No project commands: the two separators around them are one.
     EXPECT_EQ (menuTexts (product, 0), juce::StringArray ({ "Get Photo...", "Save Photo...", "-", "Save Preset", "-",
-                                                             "Photoshop/Affinity Plugin...", "-", "Preferences", "-", "Print" }));
+                                                             "GIMP Plugin...", "-", "Preferences", "-", "Print" }));
     EXPECT_EQ (menuTexts (product, 1), juce::StringArray ({ "Undo", "Redo", "-", "Select All" }));
     EXPECT_EQ (menuTexts (product, 2), juce::StringArray ({ "Zoom In", "Zoom Out", "Fit In Window", "Actual Size" }));
     EXPECT_EQ (menuTexts (product, 3), juce::StringArray ({ "Reveal Preset Folder", "-", "Define Current Settings as Defaults",

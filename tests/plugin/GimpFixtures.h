@@ -7,8 +7,11 @@
 
 #include "PluginFixtures.h"
 
+#include "app/plugininstall/PluginInstaller.h"
+#include "core/system/OpenPanel.h"
 #include "support/XTestSession.h"
 
+#include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdlib>
@@ -48,12 +51,38 @@ namespace GimpFixtures
                                                         "(script-fu-path \"${gimp_dir}/scripts\")\n");
         }
 
-        /** Copies the built plug-in folder (program and bundle) into the plug-in folder. */
+        /** Installs the built plug-in folder (program and bundle) into the plug-in folder as a person does
+            with the application's installer: "Choose Folder..." and a panel that answers that folder. */
         void installBuiltFilter() const
         {
-            const juce::File built (VELIMORA_GIMP_FILTER_PROGRAM);
-            built.getParentDirectory().copyDirectoryTo (juce::File (plugIns).getChildFile (built.getParentDirectory().getFileName()));
-            ::chmod ((plugIns + "/velimora-studio-filter/velimora-studio-filter").c_str(), 0755);
+            struct Answers : PluginInstaller::Dialogs, OpenPanel
+            {
+                juce::File folder;
+                juce::StringArray alerts;
+                Choice askInstallerChoice (const juce::String&, const juce::String&) override { return Choice::chooseFolder; }
+                bool askToUpdate (const juce::String&, const juce::String&) override { return true; }
+                void showAlert (const juce::String& title, const juce::String& text) override { alerts.add (title + ": " + text); }
+                Result run (const Request&) override
+                {
+                    Result result;
+                    result.confirmed = true;
+                    result.files.add (folder);
+                    result.directory = folder;
+                    return result;
+                }
+            } answers;
+            struct NoAdministrator : PluginInstaller::Administrator
+            {
+                Result run (const juce::String&) override { return {}; }
+            } administrator;
+            answers.folder = juce::File (plugIns);
+            auto environment = PluginInstaller::Environment::standard();
+            environment.source = juce::File (VELIMORA_GIMP_FILTER_PROGRAM).getParentDirectory();
+            environment.applicationFolder = environment.source.getParentDirectory().getParentDirectory();
+            environment.systemFolder = juce::File();
+            PluginInstaller::show (environment, answers, answers, administrator);
+            if (answers.alerts.size() != 1 || ! answers.alerts[0].startsWith ("Plugin installed: " + juce::String (plugIns) + "/velimora-studio-filter\n"))
+                ADD_FAILURE() << "the installer said: " << answers.alerts.joinIntoString ("\n");
         }
 
         /** Starts "gimp -i" on display with the batch file; standard error goes to log. */

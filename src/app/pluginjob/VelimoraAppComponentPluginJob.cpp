@@ -29,7 +29,12 @@ void VelimoraAppComponent::appHasStarted()
     GenericAppComponentLayers::appHasStarted();
     if (isPluginJobActive())
     {
-        startTimer (jobWatchTimer, 500);
+        // A cancel or a host that ended while the application was starting is seen now, not a busy
+        // start's first tick later.
+        if (PluginJob::get().watchEndsEdit())
+            ApplicationQuit::quit();
+        else
+            startTimer (jobWatchTimer, 500);
         return;
     }
     started = true;

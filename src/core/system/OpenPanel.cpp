@@ -12,6 +12,15 @@ namespace
             juce::FileChooser chooser (request.title.isNotEmpty() ? request.title : juce::String ("Open"),
                                        request.initialDirectory, makeWildcardPatterns (request.allowedExtensions));
             Result result;
+            if (request.choosesFolders)
+            {
+                if (! chooser.browseForDirectory() || chooser.getResults().isEmpty())
+                    return result;
+                result.confirmed = true;
+                result.files = chooser.getResults();
+                result.directory = result.files.getFirst();
+                return result;
+            }
             const bool confirmed = request.allowsMultipleSelection ? chooser.browseForMultipleFilesToOpen()
                                                                    : chooser.browseForFileToOpen();
             if (! confirmed || chooser.getResults().isEmpty())

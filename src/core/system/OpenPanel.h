@@ -15,6 +15,7 @@ public:
         juce::File initialDirectory;
         juce::StringArray allowedExtensions; // without dots, e.g. "jpg"; empty: any file
         bool allowsMultipleSelection = false;
+        bool choosesFolders = false;        // one folder, new folders allowed; the result's files hold it
     };
 
     struct Result
