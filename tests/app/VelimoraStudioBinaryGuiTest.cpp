@@ -87,9 +87,10 @@ TEST (VelimoraStudioBinary, StartsTitledQuitsWithZeroAndBringsItsWindowBack)
             juce::Thread::sleep (250);
         EXPECT_EQ (display.boundsOf (window).getPosition(), moved.getPosition());
 
-        // The close button takes the same road.
+        // The close button takes the same road. A first render still running on a loaded machine ends
+        // before the application does.
         display.requestClose (window);
-        EXPECT_EQ (app.waitForExit (10000), 0);
+        EXPECT_EQ (app.waitForExit (30000), 0);
     }
 }
 

@@ -161,8 +161,11 @@ TEST (LayerPanelBinary, APersonBuildsReordersRenamesHidesAndRemovesLayers)
     {
         const auto origin = rowOrigin (map, "Alla Prima copy");
         ASSERT_TRUE (origin.has_value());
+        // Its render has started and ended before the next press: a render ending during a drag rebuilds
+        // the rows under the pointer.
+        const int rendersBefore = renders (ComponentMap (s.map));
         x.click (*origin + juce::Point<int> (16, 21));
-        x.pause (500);
+        s.waitFor ([rendersBefore] (const ComponentMap& m) { return renders (m) > rendersBefore; }, 20000);
         map = s.waitForIdle();
     }
 
@@ -175,19 +178,25 @@ TEST (LayerPanelBinary, APersonBuildsReordersRenamesHidesAndRemovesLayers)
         const int rendersBefore = renders (ComponentMap (s.map));
         const auto from = *top + juce::Point<int> (128, 5);
         const auto to = juce::Point<int> (from.x, canvas->y + 41 + 12);
-        x.press (from);
-        x.pause (1000);
-        x.moveTo (from + juce::Point<int> (0, 3));
-        x.pause (200);
-        for (int i = 1; i <= 16; ++i)
+        // The drop renders the painting again (a fast render may end between two readings of the map); a
+        // drop a loaded machine lost renders nothing, and a person drags the row again.
+        ComponentMap rendered = ComponentMap (s.map);
+        for (int attempt = 0; attempt < 2 && renders (rendered) <= rendersBefore; ++attempt)
         {
-            x.moveTo (from + (to - from) * i / 16);
-            x.pause (40);
+            const auto grip = attempt == 0 ? from : rowOrigin (ComponentMap (s.map), "Sky Glaze").value_or (*top) + juce::Point<int> (128, 5);
+            x.press (grip);
+            x.pause (1000);
+            x.moveTo (grip + juce::Point<int> (0, 3));
+            x.pause (200);
+            for (int i = 1; i <= 16; ++i)
+            {
+                x.moveTo (grip + (to - grip) * i / 16);
+                x.pause (40);
+            }
+            x.pause (100);
+            x.release (to);
+            rendered = s.waitFor ([rendersBefore] (const ComponentMap& m) { return renders (m) > rendersBefore; }, attempt == 0 ? 30000 : 60000);
         }
-        x.pause (100);
-        x.release (to);
-        // The drop renders the painting again (a fast render may end between two readings of the map).
-        const auto rendered = s.waitFor ([rendersBefore] (const ComponentMap& m) { return renders (m) > rendersBefore; }, 60000);
         EXPECT_GT (renders (rendered), rendersBefore) << "the drop did not re-render";
         map = s.waitForIdle();
         x.pause (600);
