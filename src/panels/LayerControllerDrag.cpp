@@ -42,6 +42,18 @@ void LayerController::mouseDown (const juce::MouseEvent& e)
 {
     if (! isBuilt() || ! hasOpenPhoto())
         return;
+    // A drag whose release never came (a modal panel took it) is dropped now, and a drop still waiting
+    // to commit commits now: this press starts the bookkeeping afresh.
+    if (dragActive && dragRow != nullptr && dragFxRow == nullptr)
+    {
+        dragActive = false;
+        dropLayerRows();
+    }
+    if (isTimerRunning (commitTimer))
+    {
+        stopTimer (commitTimer);
+        commitDrop();
+    }
     for (auto* c = e.eventComponent; c != nullptr && c != viewport; c = c->getParentComponent())
     {
         // A press on a row's control belongs to the control.
@@ -407,7 +419,10 @@ void LayerController::mouseUp (const juce::MouseEvent& e)
     if (e.eventComponent != viewport)
         viewport->SxScroller::mouseUp (e);
     if (dragActive && dragRow != nullptr)
+    {
+        dragActive = false;
         dropLayerRows();
+    }
 }
 
 void LayerController::dropLayerRows()

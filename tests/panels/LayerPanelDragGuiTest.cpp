@@ -77,6 +77,22 @@ TEST (LayerPanelDrag, AHoldArmsAndTheDropCommitsFromTheLowestMovedLayer)
     EXPECT_EQ (p.row ("L3").getY(), 2 * (LayerItem::rowHeight + 1)) << "slid home";
 }
 
+TEST (LayerPanelDrag, APressBeforeTheCommitCommitsTheDropAtOnce)
+{
+    Panel p (4);
+    settle (p);
+    const auto from = grip (p, p.row ("L3"));
+    dragRow (p, from, from + juce::Point<int> (0, 2 * (LayerItem::rowHeight + 1)), 500);
+    EXPECT_EQ (p.recorder.undoSteps, 0) << "the commit waits";
+    // A quick press on another row: the drop is committed and rendered from its lowest moved layer.
+    p.window.press (grip (p, p.row ("L0")));
+    p.window.release (grip (p, p.row ("L0")));
+    pump (400);
+    EXPECT_EQ (p.stackNames().joinIntoString (","), "L0,L3,L1,L2");
+    EXPECT_EQ (p.recorder.undoSteps, 1);
+    EXPECT_EQ (needingRender (p), "L3,L1,L2");
+}
+
 TEST (LayerPanelDrag, TheGripBoxArmsAtOnce)
 {
     Panel p (3);
