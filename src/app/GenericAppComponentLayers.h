@@ -104,6 +104,10 @@ public:
     /** Completes a preview render (its message calls it): composite and show, overlay away, thread joined
         and deleted, then renderComplete. A thread other than the current one is ignored. */
     void previewRenderEnded (RenderThread& thread);
+    /** Lets a running preview render end, dispatching messages meanwhile, and completes it (its message,
+        delivered later, then does nothing); nothing without one. Before work that changes the layers the
+        worker reads. */
+    void finishPreviewRender();
     /** The last composited preview at working size (held by the stack's caches), or nullptr. */
     SxImageRgbaBytes* getLastRender() const noexcept { return lastRender; }
     /** How many renders have completed since start-up. */

@@ -201,7 +201,13 @@ void VelimoraAppComponent::regenerateRecipeIfIdle()
 
 void VelimoraAppComponent::runRecipeRegenWindow()
 {
-    VelimoraRecipeRegenWindow window (*this);
-    window.runThread (VelimoraRecipeRegenWindow::threadPriority);
+    // The worker writes the layers' masks: a preview still rendering them ends first, and none starts from
+    // the window's message loop meanwhile (the callers ask for the render once the masks are made).
+    finishPreviewRender();
+    {
+        const juce::ScopedValueSetter<bool> noPreviews (previewRendersSuppressed, true);
+        VelimoraRecipeRegenWindow window (*this);
+        window.runThread (VelimoraRecipeRegenWindow::threadPriority);
+    }
     ++recipeRegenerations;
 }

@@ -112,6 +112,17 @@ void GenericAppComponentLayers::previewRenderEnded (RenderThread& thread)
     renderComplete();
 }
 
+void GenericAppComponentLayers::finishPreviewRender()
+{
+    // The worker may wait for the message thread's lock (a layer showing its overlay), so messages are
+    // dispatched while it ends; its completion, if delivered meanwhile, has done the rest.
+    auto* running = RenderThread::getCurrent();
+    while (running != nullptr && RenderThread::getCurrent() == running && running->isThreadRunning())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    if (running != nullptr && RenderThread::getCurrent() == running)
+        previewRenderEnded (*running);
+}
+
 void GenericAppComponentLayers::renderFinished()
 {
     if (layerManager == nullptr)
@@ -208,12 +219,8 @@ SxImageRgbaBytes* GenericAppComponentLayers::renderForSave (int kind)
         return nullptr;
 
     // A preview render still running ends first: its completion must not composite while the worker
-    // below renders the stack (its message, delivered later, then does nothing).
-    if (auto* previous = RenderThread::getCurrent())
-    {
-        previous->waitForThreadToExit (-1);
-        previewRenderEnded (*previous);
-    }
+    // below renders the stack.
+    finishPreviewRender();
 
     fullSizeRenderRunning = true;
     renderInProgressFlag = true;

@@ -1,5 +1,6 @@
 #include "app/VelimoraAppComponent.h"
 #include "app/recipes/VelimoraRecipeRegenWindow.h"
+#include "app/render/RenderThread.h"
 #include "effects/stroke/VelimoraEffect.h"
 #include "imaging/random/ImageRandom.h"
 #include "layers/stack/LayerManager.h"
@@ -18,11 +19,24 @@ namespace
         int randomizeRuns = 0, windowRuns = 0;
         std::vector<bool> mixes;
         juce::StringArray overlays;
-        bool runRealWindow = false;
+        bool runRealWindow = false, realRenders = false;
+        // Called from the regeneration window's message loop, as a stray timer or event would.
+        std::function<void()> duringWindow;
+        bool windowArmed = false;
+        void showModalPanel (juce::Component* panel, int kind) override
+        {
+            VelimoraAppComponent::showModalPanel (panel, kind);
+            if (std::exchange (windowArmed, false))
+                juce::MessageManager::callAsync (duringWindow);
+        }
 
         PhotoSubjectResult detectSubject (const SxImageRgbaBytes&) override { return {}; }
         void rebuildBuiltInPresets (bool) override {}
-        void requestRender() override {}
+        void requestRender() override
+        {
+            if (realRenders)
+                VelimoraAppComponent::requestRender();
+        }
         void startNotificationDownload() override {}
         void showActivityOverlay (const juce::String& message, bool busy, bool show) override
         {
@@ -35,6 +49,7 @@ namespace
         void runRecipeRegenWindow() override
         {
             ++windowRuns;
+            windowArmed = (bool) duringWindow;
             if (runRealWindow)
                 VelimoraAppComponent::runRecipeRegenWindow();
         }
@@ -161,4 +176,39 @@ TEST (PaintingActions, TheRegenerationWindowOpensOnlyForStaleMasks)
     EXPECT_FALSE (layer->getSelectiveMask().curves.empty());
     main.regeneratePaintingRecipe();
     EXPECT_EQ (main.windowRuns, 1);
+}
+
+TEST (PaintingActions, NoPreviewRendersTheLayersWhileTheirMasksAreMade)
+{
+    Started started;
+    started.openPhoto();
+    auto& main = *started.main;
+    started.addStaleLayer();
+    main.runRealWindow = main.realRenders = true;
+    main.previewRendersSuppressed = false;
+
+    // A preview still running when the window opens is completed first ...
+    const int rendersBefore = main.getCompletedRenders();
+    main.requestRender();
+    ASSERT_NE (RenderThread::getCurrent(), nullptr);
+    // ... and a request from the window's message loop starts none while the worker writes the masks.
+    bool requestedInWindow = false, startedInWindow = true;
+    main.duringWindow = [&]
+    {
+        requestedInWindow = true;
+        main.requestRender();
+        startedInWindow = RenderThread::getCurrent() != nullptr;
+    };
+    main.regeneratePaintingRecipe();
+    EXPECT_EQ (main.getCompletedRenders(), rendersBefore + 1);
+    EXPECT_TRUE (requestedInWindow);
+    EXPECT_FALSE (startedInWindow);
+    EXPECT_FALSE (main.previewRendersSuppressed);
+
+    // Afterwards a request renders again.
+    main.duringWindow = nullptr;
+    main.requestRender();
+    ASSERT_NE (RenderThread::getCurrent(), nullptr);
+    ASSERT_TRUE (started.waitFor ([&] { return RenderThread::getCurrent() == nullptr; }));
+    EXPECT_EQ (main.getCompletedRenders(), rendersBefore + 2);
 }

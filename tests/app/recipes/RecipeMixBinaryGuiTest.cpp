@@ -30,23 +30,32 @@ TEST (RecipeMixBinary, ShiftClickMixesRecipesAsOneUndoStep)
     BinarySession s;
     ASSERT_TRUE (s.start (true, { "Tolv Velimora Studio", "fruits.jpg" }));
     auto& x = *s.display;
-    auto map = s.waitFor ([] (const ComponentMap& m) { return idle (m) && m.find ("randomizeButton") != nullptr; }, 180000);
+    auto map = s.waitFor ([] (const ComponentMap& m) { return idle (m) && m.find ("randomizeButton") != nullptr; }, 120000);
     ASSERT_NE (map.find ("randomizeButton"), nullptr) << map.summary();
     const auto before = map.layerStack();
     const int positionBefore = map.undoPosition();
     ASSERT_EQ (mixes (map), 0);
 
-    // The Shift-click (again if a busy machine lost it): the label shows, then the mix renders.
+    // The Shift-click: the mix's overlay or its label shows within seconds (a click a loaded machine lost
+    // is given again); then the mix and its render run to the end. The waits stay well inside the test's
+    // time limit, so a failure prints what the window showed.
     juce::String label;
-    for (int attempt = 0; attempt < 3 && mixes (map) == 0; ++attempt)
+    const auto noteLabel = [&] (const ComponentMap& m) {
+        if (label.isEmpty())
+            label = newPaintingText (m);
+    };
+    const auto taken = [&] (const ComponentMap& m) {
+        noteLabel (m);
+        return mixes (m) > 0 || label.isNotEmpty() || m.findText ("Creating new painting...") != nullptr
+               || m.document["mixStatus"].toString().isNotEmpty();
+    };
+    for (int attempt = 0; attempt < 3 && ! taken (map); ++attempt)
     {
         x.clickWith (map.find ("randomizeButton")->centre(), { XK_Shift_L });
-        map = s.waitFor ([&] (const ComponentMap& m) {
-            if (label.isEmpty())
-                label = newPaintingText (m);
-            return mixes (m) > 0 && idle (m);
-        }, 240000);
+        map = s.waitFor (taken, 30000);
     }
+    ASSERT_TRUE (taken (map)) << "the Shift-click was not taken\n" << map.summary();
+    map = s.waitFor ([&] (const ComponentMap& m) { noteLabel (m); return mixes (m) > 0 && idle (m); }, 300000);
     ASSERT_EQ (mixes (map), 1) << map.summary();
     EXPECT_EQ (map.document["randomPaintings"], juce::var (0)) << "Shift mixes recipes, it does not randomise";
     // "New painting: <base> + <overlay> (NN%)", shown while the mix ran (the regeneration window may take

@@ -4,6 +4,8 @@
 #include "support/RenderTestLayers.h"
 #include "support/ReviewPng.h"
 
+#include <atomic>
+
 using RenderTestLayers::CountingLayer;
 
 namespace
@@ -93,4 +95,30 @@ TEST (FullSizeRender, NothingToRenderWithoutAPhoto)
     EXPECT_EQ (main.renderForSave (1), nullptr);
     EXPECT_FALSE (main.renderInProgress());
     EXPECT_FLOAT_EQ (main.getImageScaleFactor(), 1.0f);
+}
+
+TEST (FullSizeRender, APreviewWaitingForTheMessageThreadEndsBeforeTheSave)
+{
+    // A layer of the running preview takes the message thread's lock (as the canvas does to show its
+    // overlay) while the save waits for that preview.
+    RenderTestMain main;
+    auto& layer = main.add (new CountingLayer (green, 1.0f));
+    std::atomic<bool> lockTaken { false };
+    layer.onRender = [&] (const RenderContext& context)
+    {
+        if (context.fullResolution)
+            return;
+        juce::Thread::sleep (200);
+        const juce::MessageManagerLock lock (juce::Thread::getCurrentThread());
+        lockTaken = lock.lockWasGained();
+    };
+    main.requestRender();
+    ASSERT_NE (RenderThread::getCurrent(), nullptr);
+
+    auto result = SxRef<SxImageRgbaBytes>::adopt (main.renderForSave (1));
+    ASSERT_NE (result.get(), nullptr);
+    EXPECT_TRUE (lockTaken);
+    EXPECT_EQ (result->getPixel (400, 300), green);
+    EXPECT_EQ (RenderThread::getCurrent(), nullptr);
+    EXPECT_FALSE (main.renderInProgress());
 }
