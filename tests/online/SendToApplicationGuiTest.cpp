@@ -132,6 +132,17 @@ TEST (SendTo, FailuresAreShownAndNothingIsOpened)
     EXPECT_TRUE (fixture.recorded.commands.empty());
     EXPECT_EQ (fixture.main.overlaysHidden, 1);
     EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+
+    // The folder is there but the file cannot be written (its partial file leads nowhere, which even
+    // root cannot write): shown, nothing opened, no picture left.
+    ASSERT_TRUE (fixture.scratch["Bilder"].deleteFile());
+    ASSERT_TRUE (fixture.tolvaneFolder().createDirectory());
+    ASSERT_TRUE (juce::File ("/nonexistent-folder/partial").createSymbolicLink (fixture.tolvaneFolder().getChildFile (".Photo.png.partial"), true));
+    fixture.controller->sendToApplication (100);
+    EXPECT_EQ (fixture.recorded.failures.size(), 2);
+    EXPECT_TRUE (fixture.recorded.commands.empty());
+    EXPECT_FALSE (fixture.tolvaneFolder().getChildFile ("Photo.png").exists());
+    EXPECT_EQ (fixture.main.overlaysHidden, 2);
 }
 
 TEST (SendTo, MachineModelFromTheDmiTextOrApple)
