@@ -54,8 +54,16 @@ TEST (SendToBinary, APersonSendsThePaintingToAnotherApplication)
 
     // The user's data folder ($XDG_DATA_HOME of the temporary home); no system folders.
     const auto apps = home.getChildFile (".local/share/applications");
+    const auto icon = home.getChildFile ("photos-icon.png");
+    {
+        juce::Image image (juce::Image::ARGB, 48, 48, true);
+        juce::Graphics (image).fillAll (juce::Colours::orange);
+        juce::FileOutputStream out (icon);
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    }
     writeEntry (apps.getChildFile ("org.example.Photos.desktop"),
-                "Name=Photos\nExec=\"" + recorder.getFullPathName() + "\" --photos %U\nMimeType=image/png;\nCategories=Graphics;Photography;\n");
+                "Name=Photos\nExec=\"" + recorder.getFullPathName() + "\" --photos %U\nIcon=" + icon.getFullPathName()
+                    + "\nMimeType=image/png;\nCategories=Graphics;Photography;\n");
     writeEntry (apps.getChildFile ("com.tolv.TolvaneRecorder.desktop"),
                 "Name=Tolvane Recorder\nExec=\"" + recorder.getFullPathName() + "\" %f\n");
     writeEntry (apps.getChildFile ("COM.TOLV.VELIMORASTUDIOMAC.desktop"),
@@ -88,7 +96,17 @@ TEST (SendToBinary, APersonSendsThePaintingToAnotherApplication)
     EXPECT_EQ (map.findText ("Aaa Velimora"), nullptr);
     EXPECT_EQ (map.findText ("Tolvane Tray"), nullptr);
     x.pause (600);
-    s.shot ("send-to-callout.png");
+    const auto shot = s.shot ("send-to-callout.png");
+    // The Photos entry shows its own icon (decoded from the entry's PNG), the maker's the placeholder.
+    const auto origin = x.boundsOf (s.window).getPosition();
+    auto iconColour = [&] (const ComponentMap::Entry& label)
+    {
+        return shot.getPixelAt (label.bounds.getX() - 17 - origin.x, label.bounds.getCentreY() - origin.y);
+    };
+    const auto photosIcon = iconColour (*photos), recorderIcon = iconColour (*recorderEntry);
+    EXPECT_GT (photosIcon.getRed(), 200);
+    EXPECT_LT (photosIcon.getBlue(), 60) << "no orange icon: " << photosIcon.toDisplayString (false);
+    EXPECT_LT (std::abs ((int) recorderIcon.getRed() - (int) recorderIcon.getBlue()), 30) << "the grey placeholder";
 
     // Escape closes it without choosing (pressed again when the key was lost).
     for (int attempt = 0; attempt < 3 && callOutShows (map); ++attempt)
