@@ -31,9 +31,9 @@ namespace
         return {};
     }
 
-    // The settings the application records for a painting of the photo at 640 x 480: a plain canvas and
-    // Impressionism above it with its reset settings, a fixed seed and broad strokes, written by the application's own
-    // record of a layer stack for the host.
+    // The settings the application records for a painting of the photo at 640 x 480, written by its own
+    // record of a layer stack for the host: a plain canvas and Impressionism above it with its reset
+    // settings, a fixed seed and broad strokes.
     std::string recordedSettings (const std::string& photoPath)
     {
         auto photo = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (juce::String (photoPath)));
