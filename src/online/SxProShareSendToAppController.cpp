@@ -2,13 +2,13 @@
 
 #include "bridge/session/BundleIdentity.h"
 #include "core/storage/DesktopEntryFile.h"
-#include "core/storage/OutsideText.h"
 #include "imaging/buffers/SxSmartPtr.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/input/PhotoInput.h"
 #include "online/FindTolvaneAppsThread.h"
 #include "online/SaveFileActivityWindow.h"
 #include "online/SendToFile.h"
+#include "online/SupportMail.h"
 #include "platform/GenericAppComponent.h"
 #include "platform/system/Workspace.h"
 
@@ -171,20 +171,6 @@ void SxProShareSendToAppController::showFailure (const juce::String& title, cons
 
 juce::String getMachineModel (const juce::File& productNameFile)
 {
-    juce::FileInputStream in (productNameFile);
-    if (in.openedOk())
-    {
-        char bytes[256];
-        const int read = in.read (bytes, (int) sizeof (bytes));
-        if (read > 0)
-        {
-            size_t length = 0;
-            while (length < (size_t) read && bytes[length] != '\0')
-                ++length;
-            const auto model = OutsideText::fromBytes (bytes, length).trim();
-            if (model.isNotEmpty())
-                return model;
-        }
-    }
-    return "Apple";
+    const auto model = SupportMail::readMachineModel (productNameFile);
+    return model.isNotEmpty() ? model : juce::String ("Apple");
 }

@@ -77,6 +77,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE (SxProShareSendToAppController)
 };
 
-/** The computer's model from /sys/class/dmi/id/product_name (or the given file): at most 256 bytes, made
-    valid UTF-8 and trimmed; "Apple" when it cannot be read or is empty. */
+/** The computer's model as the support mail reads it (SupportMail::readMachineModel); "Apple" when the
+    file cannot be read or names none. */
 juce::String getMachineModel (const juce::File& productNameFile = juce::File ("/sys/class/dmi/id/product_name"));

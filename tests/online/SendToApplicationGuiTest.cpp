@@ -84,10 +84,14 @@ namespace
 TEST (SendTo, WritesTheNextFreeNameAndOpensItWithTheEntrysProgram)
 {
     SendToFixture fixture;
-    ASSERT_TRUE (fixture.tolvaneFolder().createDirectory());
-    ASSERT_TRUE (fixture.tolvaneFolder().getChildFile ("Photo.png").replaceWithText ("taken"));
-    ASSERT_TRUE (fixture.tolvaneFolder().getChildFile ("Photo(1).png").replaceWithText ("taken"));
+    // The first send makes the missing folders and writes Photo.png.
+    ASSERT_FALSE (fixture.scratch["Bilder"].exists());
+    fixture.controller->sendToApplication (100);
+    ASSERT_TRUE (fixture.tolvaneFolder().getChildFile ("Photo.png").existsAsFile());
+    ASSERT_EQ (fixture.recorded.commands.size(), 1u);
+    EXPECT_EQ (fixture.recorded.commands[0][2], fixture.tolvaneFolder().getChildFile ("Photo.png").getFullPathName());
 
+    ASSERT_TRUE (fixture.tolvaneFolder().getChildFile ("Photo(1).png").replaceWithText ("taken"));
     fixture.controller->sendToApplication (100);
 
     const auto written = fixture.tolvaneFolder().getChildFile ("Photo(2).png");
@@ -98,13 +102,13 @@ TEST (SendTo, WritesTheNextFreeNameAndOpensItWithTheEntrysProgram)
     EXPECT_EQ (decoded->getHeight(), 30);
     EXPECT_EQ (fixture.tolvaneFolder().getNumberOfChildFiles (juce::File::findFiles, "*"), 3) << "no partial file left";
 
-    ASSERT_EQ (fixture.recorded.commands.size(), 1u);
+    ASSERT_EQ (fixture.recorded.commands.size(), 2u);
     juce::StringArray expected { "/opt/Tolvane Artist/artist", "--open" };
     expected.add (written.getFullPathName());
-    EXPECT_EQ (fixture.recorded.commands[0], expected);
+    EXPECT_EQ (fixture.recorded.commands[1], expected);
     EXPECT_TRUE (fixture.recorded.failures.isEmpty());
-    EXPECT_EQ (fixture.main.overlaysShown, 1);
-    EXPECT_EQ (fixture.main.overlaysHidden, 1);
+    EXPECT_EQ (fixture.main.overlaysShown, 2);
+    EXPECT_EQ (fixture.main.overlaysHidden, 2);
     EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
 }
 
@@ -132,6 +136,17 @@ TEST (SendTo, FailuresAreShownAndNothingIsOpened)
     EXPECT_TRUE (fixture.recorded.commands.empty());
     EXPECT_EQ (fixture.main.overlaysHidden, 1);
     EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+
+    // The folder is there but the file cannot be written (its partial file leads nowhere, which even
+    // root cannot write): shown, nothing opened, no picture left.
+    ASSERT_TRUE (fixture.scratch["Bilder"].deleteFile());
+    ASSERT_TRUE (fixture.tolvaneFolder().createDirectory());
+    ASSERT_TRUE (juce::File ("/nonexistent-folder/partial").createSymbolicLink (fixture.tolvaneFolder().getChildFile (".Photo.png.partial"), true));
+    fixture.controller->sendToApplication (100);
+    EXPECT_EQ (fixture.recorded.failures.size(), 2);
+    EXPECT_TRUE (fixture.recorded.commands.empty());
+    EXPECT_FALSE (fixture.tolvaneFolder().getChildFile ("Photo.png").exists());
+    EXPECT_EQ (fixture.main.overlaysHidden, 2);
 }
 
 TEST (SendTo, MachineModelFromTheDmiTextOrApple)

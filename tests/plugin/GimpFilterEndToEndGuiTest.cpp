@@ -1,7 +1,14 @@
 // The filter in GIMP: headless GIMP with the filter in its plug-in folder opens a photo of two layers and
-// selects a rectangle. A first run, without windows, hands the real application a short record (canvas and
-// Impressionism with a seed); the application's own writer records the full settings, which "repeat with
-// last values" then replays on the image and on a copy of it: the same painting twice.
+// selects a rectangle. A first run, without windows, hands the real application the settings its own
+// record wrote for a painting (canvas and Impressionism with a seed); the application records them again,
+// and "repeat with last values" replays that record on the image and on a copy of it: the same painting.
+
+// The painting scene (JUCE's windows) before the X11 headers of the fixtures.
+#include "PaintScene.h"
+#include "imaging/input/PhotoInput.h"
+#include "imaging/random/ImageRandom.h"
+#include "imaging/sampling/Resampling.h"
+#include "layers/stack/LayerStackRecord.h"
 
 #include "GimpFixtures.h"
 
@@ -24,24 +31,24 @@ namespace
         return {};
     }
 
-    // A canvas layer and Impressionism above it (a fixed seed, broad strokes with a colour shift), as the
-    // application's layer-stack record holds them: each layer's settings are a property list in one text.
-    std::string recordedSettings()
+    // The settings the application records for a painting of the photo at 640 x 480, written by its own
+    // record of a layer stack for the host: a plain canvas and Impressionism above it with its reset
+    // settings, a fixed seed and broad strokes.
+    std::string recordedSettings (const std::string& photoPath)
     {
-        std::string impressionism;
-        for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>> {
-                 { "seed", "37" }, { "mBrushSize", "0.65" }, { "strokeColorShift", "0.6" }, { "saturation", "0.65" } })
-            impressionism += "&lt;key&gt;" + key + "&lt;/key&gt;&lt;string&gt;" + value + "&lt;/string&gt;";
-        impressionism = "&lt;plist&gt;&lt;dict&gt;" + impressionism + "&lt;/dict&gt;&lt;/plist&gt;";
-
-        std::string entries;
-        for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>> {
-                 { "LayerCount", "2" }, { "SelectedLayer", "2" }, { "SelectedSubLayer", "-1" },
-                 { "ClassName1", "CanvasEffectV2" }, { "SubLayerCount1", "0" },
-                 { "ClassName2", "Impressionism" }, { "EffectDictionary2", impressionism }, { "SubLayerCount2", "0" },
-                 { "EffectName", "Impressionism" } })
-            entries += "<key>" + key + "</key><string>" + value + "</string>";
-        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actionData><dict>" + entries + "</dict></actionData>\n";
+        auto photo = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (juce::String (photoPath)));
+        if (photo.get() == nullptr || photo->isEmpty())
+            return {};
+        photo->resize (640, 480, resampleBilinear);
+        seedSystemRandom (37);
+        PaintScene scene (photo);
+        if (scene.getError().isNotEmpty())
+            return {};
+        scene.useResetSettings (37);
+        // Broad strokes with a colour shift, so the painting shows at 640 x 480.
+        PaintScene::setKeys (scene.getStyledLayer(), { { "mBrushSize", "0.65" }, { "paintDetail", "0.2" },
+                                                       { "strokeColorShift", "0.6" }, { "saturation", "0.65" } });
+        return LayerStackRecord::actionDataText (&scene.getStack(), true);
     }
 
     constexpr int selectionX = 120, selectionY = 90, selectionW = 320, selectionH = 240;
@@ -153,8 +160,11 @@ TEST (GimpFilterEndToEnd, PaintsTheSelectionOnlyAndRepeatsWithLastValues)
 
     const auto out = world.scratch.root + "/out";
     juce::File (out).createDirectory();
+    const auto settings = recordedSettings (photo);
+    ASSERT_NE (settings.find ("<actionData>"), std::string::npos) << "no recorded settings: " << settings;
+    ASSERT_NE (settings.find ("Impressionism"), std::string::npos) << settings;
     const auto script = world.scratch.root + "/batch.scm";
-    JobFixtures::writeFile (script, batchScript (photo, out, recordedSettings()));
+    JobFixtures::writeFile (script, batchScript (photo, out, settings));
 
     XTestSession::PrivateDisplay display ("1280x1024x24");
     ASSERT_TRUE (display.name.isNotEmpty()) << "no display";
@@ -196,10 +206,10 @@ TEST (GimpFilterEndToEnd, PaintsTheSelectionOnlyAndRepeatsWithLastValues)
     std::cout << "mean change inside the selection: " << meanChange << " levels\n";
     writeReview (before, after);
 
-    // The first run, with the short record, painted too; "repeat with last values" replays the settings
-    // the application recorded: the same painting on the copy.
-    EXPECT_TRUE (JobFixtures::readFile (out + "/first-base.ppm") != JobFixtures::readFile (out + "/before-base.ppm"))
-        << "the run with the short record did not paint";
+    // The first run, with the settings handed in, painted the same: the application recorded what it was
+    // given; "repeat with last values" replays that record: the same painting on the copy.
+    EXPECT_TRUE (JobFixtures::readFile (out + "/first-base.ppm") == JobFixtures::readFile (out + "/after-base.ppm"))
+        << "the run with the settings handed in painted differently from their replay";
     EXPECT_TRUE (JobFixtures::readFile (out + "/replayed-base.ppm") == JobFixtures::readFile (out + "/after-base.ppm"))
         << "\"repeat with last values\" painted the copy differently";
 

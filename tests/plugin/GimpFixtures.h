@@ -98,17 +98,29 @@ namespace GimpFixtures
         }
     };
 
-    /** Text as a Script-Fu string literal. */
+    /** Text as a Script-Fu string: a literal, or for a long text its pieces joined. */
     inline std::string schemeString (const std::string& text)
     {
-        std::string quoted = "\"";
-        for (const char c : text)
+        // Script-Fu's reader refuses a string literal past a few kilobytes: a longer text is joined
+        // from pieces at run time.
+        constexpr size_t piece = 1000;
+        const auto literal = [] (const std::string& part)
         {
-            if (c == '"' || c == '\\')
-                quoted += '\\';
-            quoted += c;
-        }
-        return quoted + "\"";
+            std::string quoted = "\"";
+            for (const char c : part)
+            {
+                if (c == '"' || c == '\\')
+                    quoted += '\\';
+                quoted += c;
+            }
+            return quoted + "\"";
+        };
+        if (text.size() <= piece)
+            return literal (text);
+        std::string joined = "(string-append";
+        for (size_t at = 0; at < text.size(); at += piece)
+            joined += " " + literal (text.substr (at, piece));
+        return joined + ")";
     }
 
     /** A binary PPM (P6, 8-bit) as width, height and RGB bytes; width 0 when it cannot be read. */

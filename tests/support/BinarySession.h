@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <optional>
 
 namespace XTestSession
 {
@@ -69,17 +71,34 @@ namespace XTestSession
 
         /** Variables the binary gets beside the map's and PATH (say, CUPS_SERVER); set before start. */
         juce::StringPairArray environment;
+        /** Set before start: the binary runs as that user, the home handed over to it first. */
+        std::optional<Running::User> user;
 
         bool launch (const juce::StringArray& arguments, const juce::StringArray& titles)
         {
             window = 0;
-            app = std::make_unique<Running> (VELIMORA_STUDIO_BINARY, server.name, arguments, environment);
+            if (user && ! handOver (home.getFolder(), *user))
+                return false;
+            app = std::make_unique<Running> (VELIMORA_STUDIO_BINARY, server.name, arguments, environment, juce::File(),
+                                             user ? &*user : nullptr);
             const auto end = juce::Time::getMillisecondCounter() + 90000;
             while (window == 0 && juce::Time::getMillisecondCounter() < end)
                 for (auto& title : titles)
                     if (window == 0)
                         window = display->waitForWindow (title, 100);
             return window != 0;
+        }
+
+        /** The folder and everything in it owned by the user. */
+        static bool handOver (const juce::File& folder, const Running::User& owner)
+        {
+            const auto root = folder.getFullPathName().toStdString();
+            if (::lchown (root.c_str(), owner.uid, owner.gid) != 0)
+                return false;
+            for (const auto& item : std::filesystem::recursive_directory_iterator (root))
+                if (::lchown (item.path().c_str(), owner.uid, owner.gid) != 0)
+                    return false;
+            return true;
         }
 
         template <typename Condition>

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -308,8 +309,15 @@ namespace XTestSession
     {
         pid_t pid = -1;
 
+        /** Another user a process runs as: a test that runs as root hands the binary to an unprivileged one. */
+        struct User
+        {
+            uid_t uid = 0;
+            gid_t gid = 0;
+        };
+
         Running (const juce::String& binary, const juce::String& displayName, const juce::StringArray& arguments = {},
-                 const juce::StringPairArray& environment = {}, const juce::File& errorLog = {})
+                 const juce::StringPairArray& environment = {}, const juce::File& errorLog = {}, const User* user = nullptr)
         {
             pid = fork();
             if (pid == 0)
@@ -320,6 +328,9 @@ namespace XTestSession
                     if (fd >= 0)
                         dup2 (fd, 2);
                 }
+                // The binary never runs with more rights than asked: a failed switch ends the child.
+                if (user != nullptr && (setgroups (0, nullptr) != 0 || setgid (user->gid) != 0 || setuid (user->uid) != 0))
+                    _exit (127);
                 setenv ("DISPLAY", displayName.toRawUTF8(), 1);
                 for (auto& key : environment.getAllKeys())
                     setenv (key.toRawUTF8(), environment[key].toRawUTF8(), 1);

@@ -45,6 +45,8 @@ public:
     CanvasEffectV2& getCanvas() noexcept { return *canvasLayer; }
     /** The layer the style names (the canvas for "CanvasEffectV2"; the FX for an FX kind). */
     Layer& getStyledLayer() noexcept { return *styled; }
+    /** The photo layer at the bottom, then the canvas and the painting layers. */
+    const LayerManager& getStack() const noexcept { return stack; }
 
     /** The Impressionism painting's reset settings in place of the random ones, with its "seed" setting drawn
         from seed (0 to 100), so the seed still changes the strokes. */

@@ -15,6 +15,7 @@
 #include "imaging/storage/SxPropertySet.h"
 #include "layers/base/Layer.h"
 #include "layers/stack/LayerManager.h"
+#include "layers/stack/LayerStackRecord.h"
 #include "platform/document/GenericAppDocument.h"
 #include "widgets/alerts/SxPluginAlertComponent.h"
 #include "widgets/buttons/SxRoundRectangleButton.h"
@@ -201,17 +202,7 @@ void GenericAppComponentLayers::convertToHostLayout (SxImageRgbaBytes* result)
 
 std::string GenericAppComponentLayers::makeActionDataText() const
 {
-    SxPropertySet set;
-    auto* manager = getLayerManager();
-    Layer* first = manager != nullptr ? manager->getFirstEffectLayer() : nullptr;
-    if (manager != nullptr && usesLayerStack())
-        manager->saveLayerStack (set, SaveOptions());
-    else if (first != nullptr)
-        first->saveSettings (set, SaveOptions());
-    set.setString ("EffectName", first != nullptr ? first->getDisplayName() : juce::String());
-    auto xml = set.createXml();
-    xml->setTagName ("actionData");
-    return xml->toString().toStdString();
+    return LayerStackRecord::actionDataText (getLayerManager(), usesLayerStack());
 }
 
 bool GenericAppComponentLayers::writeExchangeResult()

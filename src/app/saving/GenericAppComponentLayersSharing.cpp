@@ -111,7 +111,7 @@ void GenericAppComponentLayers::performMenuActionNow (int id)
         case 10:
             openUrl (SupportMail::makeAddress (MakerAddresses::supportAddress(),
                                                SupportMail::makeSubject (getAppFolderName(), juce::SystemStats::getOperatingSystemName(),
-                                                                         SupportMail::readMachineModel())));
+                                                                         getMachineModel())));
             break;
         case 11: showEmailSignup(); break;
         default: break;

@@ -106,6 +106,20 @@ juce::String LayerStackRecord::settingsText (const SxPropertySet& settings)
     return SxPropertySet::toOneLineXml (*settings.createXml());
 }
 
+std::string LayerStackRecord::actionDataText (const LayerManager* stack, bool wholeStack)
+{
+    SxPropertySet set;
+    Layer* first = stack != nullptr ? stack->getFirstEffectLayer() : nullptr;
+    if (stack != nullptr && wholeStack)
+        save (*stack, set, SaveOptions());
+    else if (first != nullptr)
+        first->saveSettings (set, SaveOptions());
+    set.setString ("EffectName", first != nullptr ? first->getDisplayName() : juce::String());
+    auto xml = set.createXml();
+    xml->setTagName ("actionData");
+    return xml->toString().toStdString();
+}
+
 bool LayerStackRecord::restoreSettings (const juce::String& text, SxPropertySet& settings)
 {
     if (text.isEmpty())

@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <string>
 
 class Layer;
 class LayerCallback;
@@ -44,4 +45,8 @@ public:
     static juce::String settingsText (const SxPropertySet& settings);
     /** Settings restored from settings text; false (settings untouched) when it does not parse. */
     static bool restoreSettings (const juce::String& text, SxPropertySet& settings);
+
+    /** The settings a host keeps to repeat a run: the whole stack (else the first effect layer's
+        settings) and "EffectName", as the XML document "actionData". No stack: the name alone, empty. */
+    static std::string actionDataText (const LayerManager* stack, bool wholeStack);
 };

@@ -1,5 +1,6 @@
 #include "layers/stack/LayerStackRecord.h"
 
+#include "core/storage/OutsideXml.h"
 #include "imaging/storage/SxPropertySet.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/LayerRegistry.h"
@@ -107,6 +108,45 @@ TEST_F (StackRecordTest, WholeStackKeysAndSettingsText)
     EXPECT_EQ (loaded.getLayer (1)->getLayerName(), "Sky");
     EXPECT_TRUE (loaded.getLayer (1)->isSelected());
     EXPECT_EQ (loaded.getLayer (1)->getLayerManager(), &loaded);
+}
+
+// The text a host keeps to repeat a run: read back as the application reads it, the whole stack comes
+// back; the one-layer form holds the first painting layer's settings; both name it.
+TEST_F (StackRecordTest, ActionDataTextReadsBackAsTheStackOrTheFirstLayer)
+{
+    addColour (5, "Sky");
+    stack.selectLayer (addColour (7, "Field"), true);
+    const auto read = [] (const std::string& text)
+    {
+        SxPropertySet record;
+        if (auto xml = OutsideXml::parse (text.data(), text.size()))
+        {
+            EXPECT_EQ (xml->getTagName(), "actionData");
+            record.restoreFromXml (*xml);
+        }
+        else
+            ADD_FAILURE() << "the text does not parse: " << text;
+        return record;
+    };
+    const auto effectName = stack.getFirstEffectLayer()->getDisplayName();
+
+    const auto whole = read (LayerStackRecord::actionDataText (&stack, true));
+    EXPECT_EQ (whole.getValue ("EffectName"), effectName);
+    LayerManager loaded;
+    loaded.appendLayer (new PhotoLayer (4, 4, grey));
+    loaded.loadLayerStack (whole, nullptr, {}, false);
+    EXPECT_EQ (classesOf (loaded), "PhotoLayer,ColourLayer:5,ColourLayer:7");
+    EXPECT_TRUE (loaded.getLayer (2)->isSelected());
+
+    const auto first = read (LayerStackRecord::actionDataText (&stack, false));
+    EXPECT_FALSE (first.containsKey ("LayerCount"));
+    EXPECT_EQ (first.getValue ("level"), "5");
+    EXPECT_EQ (first.getValue ("layerName"), "Sky");
+    EXPECT_EQ (first.getValue ("EffectName"), effectName);
+
+    auto none = read (LayerStackRecord::actionDataText (nullptr, true));
+    EXPECT_EQ (none.getAllProperties().getAllKeys(), juce::StringArray ({ "EffectName" }));
+    EXPECT_EQ (none.getValue ("EffectName"), "");
 }
 
 TEST_F (StackRecordTest, FxRoundTripWithTheSelectionOnAnFx)
