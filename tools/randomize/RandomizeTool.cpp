@@ -208,7 +208,10 @@ int main (int argc, char** argv)
     RandomizeScene scene (photo, photoStyle, paintingStyle);
     const double open = now() - t0;
 
-    seedSystemRandom (seed);
+    if (recipeBase >= 0)
+        seedSystemRandom (seed);
+    else
+        RandomizeScene::seedRun (seed);
     RandomizeReport report;
     if (recipeBase >= 0)
     {

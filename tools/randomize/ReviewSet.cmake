@@ -5,7 +5,7 @@
 #   cmake -DTOOL=<velimora_randomize> -DSOURCE=<project root> -DPHOTOS=<names, comma-separated>
 #         -DSEEDS=<seeds, comma-separated> -DREVIEW=<folder> [-DSTYLES=<painting styles, comma-separated>]
 #         [-DCHECK=ON] [-DBOXES=<photo>:<x0,y0,x1,y1>|...] -P ReviewSet.cmake
-# With CHECK every painting must pass the tool's --check (covered canvas, luminance spread, difference
+# Every painting is made even when one fails; the run then fails at the end. With CHECK every painting must pass the tool's --check (covered canvas, luminance spread, difference
 # to the photo), every later seed of a photo must differ from its first seed's painting by 10 levels,
 # and a photo with a subject box (fractions of the picture) must have its masked detail layers denser
 # inside it.
@@ -40,10 +40,11 @@ function(paint photo seed style target first_target)
   endif()
   execute_process(COMMAND ${TOOL} ${photos}/${photo} ${seed} ${target} --painting-style ${style} ${extra}
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "Randomize Painting of ${photo} with seed ${seed} failed: ${status}\n${out}${err}")
-  endif()
   message(STATUS "${photo} seed ${seed} style ${style}:\n${out}")
+  if(NOT status EQUAL 0)
+    # The rest of the set is still painted; the run fails at the end.
+    message(SEND_ERROR "Randomize Painting of ${photo} with seed ${seed} failed: ${status}\n${out}${err}")
+  endif()
 endfunction()
 
 set(first TRUE)
