@@ -37,7 +37,7 @@ namespace
             RandomizeScene scene (photo, -1, 0);
             for (int seed = 1; seed <= 5; ++seed)
             {
-                seedSystemRandom (seed);
+                RandomizeScene::seedRun (seed);
                 RandomizeReport report;
                 const double t0 = now();
                 if (! scene.randomize (report))

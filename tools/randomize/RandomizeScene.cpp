@@ -6,6 +6,7 @@
 #include "auto/recipes/StackRecipeMixHost.h"
 #include "effects/stroke/VelimoraEffect.h"
 #include "imaging/fields/PhotoFields.h"
+#include "imaging/random/ImageRandom.h"
 #include "imaging/random/RandomFloatSource.h"
 
 #include <algorithm>
@@ -37,6 +38,15 @@ RandomizeScene::~RandomizeScene()
     setPhotoOrientationField (nullptr);
     setPhotoCoherenceField (nullptr);
     setPhotoEdgeField (nullptr);
+}
+
+void RandomizeScene::seedRun (juce::int64 seed)
+{
+    // splitmix64's finaliser: neighbouring seeds land far apart.
+    auto z = (juce::uint64) seed + 0x9e3779b97f4a7c15ull;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    seedSystemRandom ((juce::int64) (z ^ (z >> 31)));
 }
 
 bool RandomizeScene::randomize (RandomizeReport& report)

@@ -21,6 +21,9 @@ public:
     RandomizeScene (SxRef<SxImageRgbaBytes> photo, int photoStyle, int paintingStyle);
     ~RandomizeScene() override;
 
+    /** Seeds the system generator for one run from a mixed form of seed: right after a small seed the
+        generator's first draws lie near 0, and every small seed would choose the same finishing FX. */
+    static void seedRun (juce::int64 seed);
     /** Randomize Painting with the system generator (seed it first). False without a painting. */
     bool randomize (RandomizeReport& report);
     /** A recipe mix of one base and one overlay (fresh or saved seeds, draws from a generator seeded with

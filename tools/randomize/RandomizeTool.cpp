@@ -9,7 +9,7 @@
 // painting: under 2 % of its pixels inside the canvas edge (6 % in from every side) match the canvas-only
 // picture, its luminance spread is at least half
 // the photo's and it differs from the photo by at least 10 levels on average. --differs-from asks the
-// same 10 levels of another painting (another seed's); --subject-box (fractions of the picture) asks the
+// same 10 levels of other paintings (other seeds'; the option may repeat); --subject-box (fractions of the picture) asks the
 // masked detail layers to cover the box at least 1.5 times as densely as the rest. --recipe paints the mix
 // of one base recipe and one overlay (numbers of the catalogue) instead, with their saved stroke seeds or,
 // with --fresh, fresh ones drawn from the seed.
@@ -151,7 +151,7 @@ int main (int argc, char** argv)
     ok = seedText.containsOnly ("-0123456789") && seedText.isNotEmpty();
     int paintingStyle = 0, photoStyle = -1;
     bool check = false;
-    juce::File otherPainting;
+    juce::Array<juce::File> otherPaintings;   // --differs-from, any number of times
     SxBox subjectBox;
     bool hasSubjectBox = false;
     int recipeBase = -1, recipeOverlay = -1;
@@ -170,7 +170,7 @@ int main (int argc, char** argv)
         else if (option == "--photo-style")
             photoStyle = parseInt (value, 0, 5, ok);
         else if (option == "--differs-from")
-            otherPainting = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+            otherPaintings.add (juce::File::getCurrentWorkingDirectory().getChildFile (value));
         else if (option == "--fresh")
         {
             freshSeeds = true;
@@ -208,7 +208,10 @@ int main (int argc, char** argv)
     RandomizeScene scene (photo, photoStyle, paintingStyle);
     const double open = now() - t0;
 
-    seedSystemRandom (seed);
+    if (recipeBase >= 0)
+        seedSystemRandom (seed);
+    else
+        RandomizeScene::seedRun (seed);
     RandomizeReport report;
     if (recipeBase >= 0)
     {
@@ -254,13 +257,14 @@ int main (int argc, char** argv)
                  "assembly %.3f, render %.3f, write %.3f\n",
                  decode, open, report.analysisSeconds, report.planSeconds, report.assemblySeconds, render, now() - t0);
     bool distinct = true, focused = true;
-    if (otherPainting != juce::File())
+    for (const auto& otherPainting : otherPaintings)
     {
         const auto other = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (otherPainting.getFullPathName()));
         const auto between = other.get() != nullptr ? comparePictures (*painting, *other) : PictureComparison();
-        distinct = between.meanDifference >= 10.0;
+        const bool differs = between.meanDifference >= 10.0;
+        distinct = distinct && differs;
         std::printf ("mean difference to %s %.1f levels%s\n", otherPainting.getFileName().toRawUTF8(), between.meanDifference,
-                     distinct ? "" : " (10 at least)");
+                     differs ? "" : " (10 at least)");
     }
     if (hasSubjectBox)
     {

@@ -5,10 +5,10 @@
 #   cmake -DTOOL=<velimora_randomize> -DSOURCE=<project root> -DPHOTOS=<names, comma-separated>
 #         -DSEEDS=<seeds, comma-separated> -DREVIEW=<folder> [-DSTYLES=<painting styles, comma-separated>]
 #         [-DCHECK=ON] [-DBOXES=<photo>:<x0,y0,x1,y1>|...] -P ReviewSet.cmake
-# With CHECK every painting must pass the tool's --check (covered canvas, luminance spread, difference
-# to the photo), every later seed of a photo must differ from its first seed's painting by 10 levels,
-# and a photo with a subject box (fractions of the picture) must have its masked detail layers denser
-# inside it.
+# Every painting is made even when one fails; the run then fails at the end. With CHECK every painting
+# must pass the tool's --check (covered canvas, luminance spread, difference to the photo), every later
+# seed of a photo must differ from each earlier seed's painting by 10 levels, and a photo with a subject
+# box (fractions of the picture) must have its masked detail layers denser inside it.
 cmake_policy(SET CMP0057 NEW)
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/FixturePhotoFolder.cmake)
 velimora_find_fixture_photos(${SOURCE} photos)
@@ -22,13 +22,13 @@ file(MAKE_DIRECTORY ${REVIEW})
 
 string(REPLACE "|" ";" BOXES "${BOXES}")
 
-function(paint photo seed style target first_target)
+function(paint photo seed style target earlier)
   set(extra "")
   if(CHECK)
     set(extra --check)
-    if(first_target)
-      list(APPEND extra --differs-from ${first_target})
-    endif()
+    foreach(other IN LISTS earlier)
+      list(APPEND extra --differs-from ${other})
+    endforeach()
     foreach(entry IN LISTS BOXES)
       string(REPLACE ":" ";" pair "${entry}")
       list(GET pair 0 boxed)
@@ -40,10 +40,11 @@ function(paint photo seed style target first_target)
   endif()
   execute_process(COMMAND ${TOOL} ${photos}/${photo} ${seed} ${target} --painting-style ${style} ${extra}
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "Randomize Painting of ${photo} with seed ${seed} failed: ${status}\n${out}${err}")
-  endif()
   message(STATUS "${photo} seed ${seed} style ${style}:\n${out}")
+  if(NOT status EQUAL 0)
+    # The rest of the set is still painted; the run fails at the end.
+    message(SEND_ERROR "Randomize Painting of ${photo} with seed ${seed} failed: ${status}\n${out}${err}")
+  endif()
 endfunction()
 
 set(first TRUE)
@@ -51,17 +52,15 @@ foreach(photo IN LISTS PHOTOS)
   get_filename_component(stem ${photo} NAME_WE)
   foreach(style IN LISTS STYLES)
     set(seen "")
-    set(first_of_photo "")
+    set(earlier "")
     foreach(seed IN LISTS SEEDS)
       set(suffix "")
       if(NOT style STREQUAL "0")
         set(suffix "-style${style}")
       endif()
       set(target ${REVIEW}/${stem}-${seed}${suffix}.png)
-      paint(${photo} ${seed} ${style} ${target} "${first_of_photo}")
-      if(NOT first_of_photo)
-        set(first_of_photo ${target})
-      endif()
+      paint(${photo} ${seed} ${style} ${target} "${earlier}")
+      list(APPEND earlier ${target})
       file(SHA256 ${target} hash)
       if(first)
         paint(${photo} ${seed} ${style} ${REVIEW}/${stem}-${seed}${suffix}-again.png "")

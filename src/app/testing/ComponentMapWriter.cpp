@@ -72,6 +72,8 @@ namespace
             {
                 entry->setProperty ("maskCurves", (int) effect->getSelectiveMask().curves.size());
                 entry->setProperty ("bands", (int) effect->getDensityBands().size());
+                entry->setProperty ("strokeSeed", effect->getSettings().seed);
+                entry->setProperty ("strokeSize", effect->getSettings().mBrushSize);
             }
             else if (auto* stylized = dynamic_cast<StylizedColorEffect*> (layer))
             {

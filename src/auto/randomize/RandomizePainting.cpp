@@ -30,6 +30,12 @@ namespace
 {
     double now() { return juce::Time::getMillisecondCounterHiRes() / 1000.0; }
 
+    bool canPaint (PaintingHost& host, const AutoMaskSource& source)
+    {
+        const auto* stack = host.getPaintingStack();
+        return stack != nullptr && stack->getNumLayers() > 0 && source.photo != nullptr && ! source.photo->isEmpty();
+    }
+
     // One run: the host, the plan, the masks and the colour state.
     struct Assembly
     {
@@ -366,9 +372,7 @@ bool randomizePainting (PaintingHost& host, const AutoMaskSource& source, int ph
                         RandomFloatSource& random, RandomizeReport* report)
 {
     // Nothing is cleared before there is something to paint from and a stack to paint into.
-    auto* stack = host.getPaintingStack();
-    const auto* photo = source.photo;
-    if (stack == nullptr || stack->getNumLayers() == 0 || photo == nullptr || photo->isEmpty())
+    if (! canPaint (host, source))
         return false;
     RandomizeReport local;
     auto& out = report != nullptr ? *report : local;
@@ -379,12 +383,20 @@ bool randomizePainting (PaintingHost& host, const AutoMaskSource& source, int ph
     t0 = now();
     auto plan = planPainting (analysis.facts, random);
     planStrokeSizes (plan, random);
-    out.plan = plan;
     out.planSeconds = now() - t0;
+    return assemblePainting (host, source, analysis, plan, random, out);
+}
 
-    t0 = now();
+bool assemblePainting (PaintingHost& host, const AutoMaskSource& source, const PaintingPhotoAnalysis& analysis,
+                       const PaintingPlan& plan, RandomFloatSource& random, RandomizeReport& out)
+{
+    if (! canPaint (host, source))
+        return false;
+    auto* stack = host.getPaintingStack();
+    out.plan = plan;
+    const double t0 = now();
     host.clearPainting();
-    Assembly assembly (host, *stack, plan, analysis, photo, source.subject, random, out);
+    Assembly assembly (host, *stack, plan, analysis, source.photo, source.subject, random, out);
     assembly.addCanvas();
     assembly.addPrimary();
     assembly.primaryLayer = assembly.fxTarget;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "auto/AutomaticMasks.h"
+#include "auto/randomize/PaintingPhotoAnalysis.h"
 #include "auto/randomize/PaintingPlan.h"
 #include "auto/recipes/RecipeEffects.h"
 
@@ -25,6 +26,12 @@ struct RandomizeReport
     Every choice is a draw of random. Without a photo or a stack nothing changes and false is returned. */
 bool randomizePainting (PaintingHost& host, const AutoMaskSource& source, int photoStyle, int paintingStyle,
                         RandomFloatSource& random, RandomizeReport* report = nullptr);
+
+/** The second half of Randomize Painting: the host's stack above the photo layer replaced by the layers of
+    plan (its stroke sizes set), masked from analysis, tuned, finished, folded and handed over as one undo
+    step. Without a photo or a stack nothing changes and false is returned. */
+bool assemblePainting (PaintingHost& host, const AutoMaskSource& source, const PaintingPhotoAnalysis& analysis,
+                       const PaintingPlan& plan, RandomFloatSource& random, RandomizeReport& report);
 
 /** The finishing FX (FinishingFx) made, randomised, set up and attached to target (a glaze with "spill" 0
     and opacity 1, a texture relief of depth 0.2 .. 0.55, aged paint at most 0.45); nullptr when the

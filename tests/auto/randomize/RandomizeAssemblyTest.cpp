@@ -2,6 +2,7 @@
 #include "auto/randomize/RandomizePainting.h"
 #include "auto/randomize/ScatteredAccentDabs.h"
 #include "auto/randomize/StackPaintingHost.h"
+#include "effects/surface/AgedPaint.h"
 #include "effects/surface/AgedPaintSubLayer.h"
 #include "layers/stack/LayerRegistry.h"
 #include "effects/family/GlazeEffect.h"
@@ -75,6 +76,15 @@ namespace
             return lines;
         }
     };
+
+    // The aged-paint layer and FX kinds join the factory through the registry, as the application registers them.
+    bool registerAgedPaint()
+    {
+        static AgedPaint layerPrototype;
+        static AgedPaintSubLayer fxPrototype;
+        static const bool registered = (registerLayerPrototype (&layerPrototype), registerSubLayerPrototype (&fxPrototype), true);
+        return registered;
+    }
 
     juce::String settingsOf (const Layer& layer)
     {
@@ -272,9 +282,7 @@ TEST (RandomizeAssembly, DropRulesAndFinishingFx)
     EXPECT_TRUE (target.areSubLayersShown());
 
     // A thin aged-paint layer returns as its FX form, kept faint.
-    static AgedPaintSubLayer agedPrototype;
-    static const bool registered = (registerSubLayerPrototype (&agedPrototype), true);
-    ASSERT_TRUE (registered);
+    ASSERT_TRUE (registerAgedPaint());
     for (int i = 0; i < 20; ++i)
     {
         Impressionism host;
@@ -287,6 +295,52 @@ TEST (RandomizeAssembly, DropRulesAndFinishingFx)
     GlazeEffect noAfterFx;
     EXPECT_EQ (attachFinishingFx (noAfterFx, FinishingFx::glaze, random), nullptr);
     EXPECT_EQ (attachFinishingFx (target, FinishingFx::none, random), nullptr);
+}
+
+TEST (RandomizeAssembly, AThinAgedPaintLayerReturnsAsTheFxTargetsAgedPaintFx)
+{
+    ASSERT_TRUE (registerAgedPaint());
+    SmallDocument document ("fruits.jpg", 64);
+    document.stack.appendLayer (new Impressionism());
+
+    // A focus map whose faces fill the picture leaves a "Finish" mask nothing to cover.
+    PaintingPhotoAnalysis analysis;
+    auto& focus = analysis.focus;
+    focus.width = 16;
+    focus.height = 12;
+    focus.hasFaces = true;
+    const size_t n = 16 * 12;
+    focus.subject = focus.detail = focus.contrast = focus.focus = focus.subjectCore = std::vector<float> (n, 0.0f);
+    focus.faceMap = std::vector<float> (n, 1.0f);
+
+    PaintingPlan plan;
+    plan.category = PhotoStyle::portrait;   // no accent dabs
+    plan.focusValid = plan.hasFaces = plan.subjectOrFaces = true;
+    plan.primary.kind = RecipeEffectKind::impressionism;
+    plan.primary.strokeSize = 0.6f;
+    LayerSpec aged;
+    aged.pass = 2;
+    aged.kind = RecipeEffectKind::agedPaint;
+    aged.masked = aged.finishing = aged.secondary = true;
+    aged.regionalRole = 6;
+    plan.finishing = { aged };
+
+    SeededRandom random (3);
+    RandomizeReport report;
+    ASSERT_TRUE (assemblePainting (document.host, document.source(), analysis, plan, random, report));
+    ASSERT_EQ (document.stack.getNumLayers(), 3) << report.layers.joinIntoString ("\n");
+    auto* primary = document.stack.getLayer (2);
+    EXPECT_NE (dynamic_cast<Impressionism*> (primary), nullptr);
+    int agedFx = 0;
+    for (auto* fx : primary->getSubLayers())
+        if (fx->getClassName() == "AgedPaintSubLayer")
+        {
+            ++agedFx;
+            EXPECT_LE (fx->getOpacity(), 0.45f);
+        }
+    EXPECT_EQ (agedFx, 1);
+    EXPECT_EQ (report.dropped.size(), 1) << report.dropped.joinIntoString ("\n");
+    EXPECT_EQ (document.host.undoSteps, 1);
 }
 
 TEST (RandomizeAccentDabs, SpreadClearOfFacesWithinTheirCounts)
@@ -322,8 +376,16 @@ TEST (RandomizeAccentDabs, SpreadClearOfFacesWithinTheirCounts)
     plan.style = PaintingStyle::fineDetail;
     EXPECT_FALSE (accentDabsEligible (plan, verdict, false));
     plan.style = PaintingStyle::standard;
-    plan.category = PhotoStyle::pets;
-    EXPECT_FALSE (accentDabsEligible (plan, verdict, false));
+    for (int category : { (int) PhotoStyle::portrait, (int) PhotoStyle::pets, (int) PhotoStyle::animals })
+    {
+        plan.category = category;
+        EXPECT_FALSE (accentDabsEligible (plan, verdict, false)) << category;
+    }
+    for (int category : { (int) PhotoStyle::landscape, (int) PhotoStyle::stillLife })
+    {
+        plan.category = category;
+        EXPECT_TRUE (accentDabsEligible (plan, verdict, false)) << category;
+    }
     plan.category = PhotoStyle::general;
     verdict.isPortrait = true;
     EXPECT_FALSE (accentDabsEligible (plan, verdict, false));
