@@ -47,6 +47,10 @@ static void BM_SignatureRender12MPBesideItsDabs (benchmark::State& state)
     context.fullResolution = true;
     context.renderRect = SxBox (0.0f, 0.0f, 3999.0f, 2999.0f);
 
+    // The first use of the GL context compiles the renderer's shaders: an untimed render warms both sides.
+    layer.render (context);
+    endSharedGLContextUse();
+
     double renderMs = 0.0, dabsMs = 0.0;
     int rounds = 0;
     for (auto _ : state)

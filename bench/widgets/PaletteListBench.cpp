@@ -13,7 +13,7 @@
 
 // Opening the palette list over 100 saved palettes (reading the folder, building the thumbnail grid and
 // painting it once, which decodes the previews that show), beside decoding the 100 preview JPEGs alone in the same
-// run. Goal: at most 1.3. Needs a display (xvfb-run).
+// run, after one untimed opening. Goal: at most 1.3. Needs a display (xvfb-run).
 namespace
 {
     constexpr int paletteCount = 100;
@@ -64,6 +64,17 @@ namespace
         const juce::ScopedJuceInitialiser_GUI framework;
         const Fixture fixture;
         const auto previews = ColorPaletteFiles::scan (ColorPaletteFiles::getFolder());
+        // The first list of the process also loads the system's fonts and the kit's artwork, which the
+        // application has done before anyone opens a list: it is timed apart ("firstOpenMs").
+        const auto first = std::chrono::steady_clock::now();
+        {
+            auto* list = new SxColorPaletteList();
+            list->showPanel (nullptr);
+            benchmark::DoNotOptimize (list->createComponentSnapshot (list->getLocalBounds()));
+            delete list;
+        }
+        const double firstOpen = secondsSince (first);
+
         double open = 0.0, decode = 0.0;
         size_t shown = 0;
         for (auto _ : state)
@@ -92,6 +103,7 @@ namespace
         state.counters["openMs"] = 1000.0 * open / (double) state.iterations();
         state.counters["decodeMs"] = 1000.0 * decode / (double) state.iterations();
         state.counters["ratio"] = decode > 0.0 ? open / decode : 0.0;
+        state.counters["firstOpenMs"] = 1000.0 * firstOpen;
     }
 }
 

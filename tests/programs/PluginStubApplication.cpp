@@ -15,6 +15,7 @@
 #include "bridge/session/BundleIdentity.h"
 #include "bridge/session/Session.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -71,11 +72,17 @@ namespace
         PayloadWriter writer (job.folder.descriptor(), name);
         ResultPayload::writeHead (writer, "Velimora Studio", variable ("VELIMORA_STUB_SETTINGS", "<actionData EffectName=\"Stub\"/>"),
                                   layout.pixelBytes());
-        std::vector<char> row ((size_t) layout.rowBytes);
-        for (int32_t y = 0; y < layout.height - rowsMissing; ++y)
+        // Rows go out in writes of about a megabyte, as the application's one write of its pixels does:
+        // a file laid down a row at a time reads back measurably slower.
+        const int32_t rows = layout.height - rowsMissing;
+        const int32_t batchRows = std::max (1, (int32_t) ((1 << 20) / std::max (1, layout.rowBytes)));
+        std::vector<char> batch ((size_t) std::min (batchRows, std::max (1, rows)) * (size_t) layout.rowBytes);
+        for (int32_t y = 0; y < rows;)
         {
-            std::fill (row.begin(), row.end(), (char) (y + 1));
-            writer.bytes (row.data(), row.size());
+            const int32_t count = std::min (batchRows, rows - y);
+            for (int32_t i = 0; i < count; ++i, ++y)
+                std::fill_n (batch.data() + (size_t) i * (size_t) layout.rowBytes, (size_t) layout.rowBytes, (char) (y + 1));
+            writer.bytes (batch.data(), (size_t) count * (size_t) layout.rowBytes);
         }
         writer.close();
     }

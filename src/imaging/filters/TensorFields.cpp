@@ -74,29 +74,22 @@ namespace
         return planes;
     }
 
-    // The mask in three equal planes at w x h, sampled as colourPlanes samples.
-    CImg<unsigned char> maskPlanes (const SxImageAlphaByte& mask, int w, int h)
+    // The mask as one plane at w x h, sampled as colourPlanes samples.
+    CImg<float> maskPlane (const SxImageAlphaByte& mask, int w, int h)
     {
         const int64_t width = mask.getWidth(), height = mask.getHeight();
-        CImg<unsigned char> planes ((unsigned int) w, (unsigned int) h, 1, 3);
-        unsigned char* first = planes.data (0, 0, 0, 0);
+        CImg<float> plane ((unsigned int) w, (unsigned int) h, 1, 1);
         std::vector<int> columns ((size_t) w);
         for (int x = 0; x < w; ++x)
             columns[(size_t) x] = (int) ((int64_t) x * width / w);
         for (int y = 0; y < h; ++y)
         {
             const uint8_t* row = mask.getRow ((int) ((int64_t) y * height / h));
-            unsigned char* out = first + (size_t) y * (size_t) w;
-            if (w == width)
-                std::memcpy (out, row, (size_t) w);
-            else
-                for (int x = 0; x < w; ++x)
-                    out[x] = row[columns[(size_t) x]];
+            float* out = plane.data (0, (unsigned int) y);
+            for (int x = 0; x < w; ++x)
+                out[x] = (float) row[columns[(size_t) x]];
         }
-        const size_t plane = (size_t) w * (size_t) h;
-        std::memcpy (planes.data (0, 0, 0, 1), first, plane);
-        std::memcpy (planes.data (0, 0, 0, 2), first, plane);
-        return planes;
+        return plane;
     }
 
     template <typename T>
@@ -105,13 +98,21 @@ namespace
         image.resize (width, height, -100, -100, nearestInterpolation, 0, 0.0f, 0.0f, 0.0f, 0.0f);
     }
 
-    // planes are at the working size already: the grid, or width x height when fullSize.
-    CImg<float> diffusionTensorsFromPlanes (const CImg<unsigned char>& planes, int width, int height, bool resizeBack,
-                                            bool fullSize, float smoothing, float presmoothing)
+    // diffusion_tensors' own first steps (blur by presmoothing, stretch to 0..255), which it skips when
+    // asked for no blur on values already spanning 0..255.
+    void presmooth (CImg<float>& values, float presmoothing)
     {
-        CImg<float> field (planes);
+        values.blur (presmoothing);
+        values.normalize (0.0f, 255.0f);
+    }
+
+    // planes are at the working size already: the grid, or width x height when fullSize. With
+    // presmoothed set, their blur and stretch are done.
+    CImg<float> diffusionTensorsFromPlanes (CImg<float> field, int width, int height, bool resizeBack, bool fullSize,
+                                            float smoothing, float presmoothing, bool presmoothed = false)
+    {
         // diffusion_tensors blurs with CImg's default filter inside; that choice is not exposed.
-        field.diffusion_tensors (0.0f, 1.0f, presmoothing, smoothing + 1.0f, false);
+        field.diffusion_tensors (0.0f, 1.0f, presmoothed ? 0.0f : presmoothing, smoothing + 1.0f, false);
         field *= sizeScale (width, height);
         if (! fullSize && resizeBack)
             resizeNearest (field, width, height);
@@ -151,7 +152,7 @@ TensorField diffusionTensorsFromImage (const SxImageRgbaBytes& image, bool resiz
         return {};
     const int w = image.getWidth(), h = image.getHeight();
     const TensorGridSize grid = fullSize ? TensorGridSize { w, h } : tensorWorkingGrid (w, h);
-    return fromCImg (diffusionTensorsFromPlanes (colourPlanes (image, grid.width, grid.height), w, h, resizeBack,
+    return fromCImg (diffusionTensorsFromPlanes (CImg<float> (colourPlanes (image, grid.width, grid.height)), w, h, resizeBack,
                                                  fullSize, smoothing, presmoothing));
 }
 
@@ -162,8 +163,14 @@ TensorField diffusionTensorsFromMask (const SxImageAlphaByte& mask, bool resizeB
         return {};
     const int w = mask.getWidth(), h = mask.getHeight();
     const TensorGridSize grid = fullSize ? TensorGridSize { w, h } : tensorWorkingGrid (w, h);
-    return fromCImg (diffusionTensorsFromPlanes (maskPlanes (mask, grid.width, grid.height), w, h, resizeBack, fullSize,
-                                                 smoothing, presmoothing));
+    // The three channels would be equal up to the tensors: one is smoothed and copied to the others.
+    CImg<float> plane = maskPlane (mask, grid.width, grid.height);
+    presmooth (plane, presmoothing);
+    CImg<float> planes ((unsigned int) grid.width, (unsigned int) grid.height, 1, 3);
+    for (unsigned int c = 0; c < 3; ++c)
+        std::memcpy (planes.data (0, 0, 0, c), plane.data(), plane.size() * sizeof (float));
+    plane.assign();
+    return fromCImg (diffusionTensorsFromPlanes (std::move (planes), w, h, resizeBack, fullSize, smoothing, presmoothing, true));
 }
 
 TensorField maskTensorField (const SxImageAlphaByte& mask)

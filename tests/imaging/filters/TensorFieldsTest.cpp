@@ -202,3 +202,44 @@ TEST (TensorFields, LargeImagesGiveTheFieldOfTheirNearestReduction)
             EXPECT_EQ (std::memcmp (fromImage.plane (k), fromReduced.plane (k), sizeof (float) * (size_t) grid.width * (size_t) grid.height), 0);
     }
 }
+
+TEST (TensorFields, MaskFieldEqualsCImgDiffusionTensorsOfThreeEqualPlanes)
+{
+    // The mask's field smooths one plane for all three: it must equal CImg's diffusion tensors of the
+    // mask in three planes, value for value, on the grid and at full size, for glyph-like and flat masks.
+    struct Case
+    {
+        const char* name;
+        int width, height;
+        bool fullSize;
+        int fill;  // -1: glyph-like blocks of 170 and 255 on 0
+    };
+    const Case cases[] = { { "blocks, above the grid", 2400, 1300, false, -1 }, { "blocks, full size", 300, 200, true, -1 },
+                           { "empty", 500, 400, false, 0 }, { "flat", 400, 500, false, 170 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SxImageAlphaByte mask (c.width, c.height);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+            {
+                const bool inBox = x > c.width / 5 && x < c.width * 3 / 4 && y > c.height / 3 && y < c.height * 2 / 3;
+                const bool stroke = (x / 7 + y / 11) % 4 == 0 || (x + 2 * y) % 37 < 3;
+                mask.at (x, y) = (uint8_t) (c.fill >= 0 ? c.fill : inBox ? (stroke ? 255 : 170) : 0);
+            }
+        const auto grid = c.fullSize ? TensorGridSize { c.width, c.height } : tensorWorkingGrid (c.width, c.height);
+        cimg_library::CImg<float> expected ((unsigned int) grid.width, (unsigned int) grid.height, 1, 3);
+        for (int y = 0; y < grid.height; ++y)
+            for (int x = 0; x < grid.width; ++x)
+                for (int k = 0; k < 3; ++k)
+                    expected (x, y, 0, k) = mask.at ((int) ((int64_t) x * c.width / grid.width), (int) ((int64_t) y * c.height / grid.height));
+        expected.diffusion_tensors (0.0f, 1.0f, 1.0f, 2.75f, false);
+        expected *= (float) std::max (c.width, c.height) / 1024.0f;
+
+        const auto field = diffusionTensorsFromMask (mask, false, c.fullSize, 1.75f, 1.0f);
+        ASSERT_EQ (field.width(), grid.width);
+        ASSERT_EQ (field.height(), grid.height);
+        for (auto k : { TensorField::xx, TensorField::xy, TensorField::yy })
+            EXPECT_EQ (std::memcmp (field.plane (k), expected.data (0, 0, 0, (unsigned int) k), sizeof (float) * (size_t) grid.width * (size_t) grid.height), 0);
+    }
+}

@@ -25,7 +25,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -122,11 +125,6 @@ void VelimoraSignatureLayer::render (RenderContext& context)
         return;
     const int W = stack->getWidth(), H = stack->getHeight();
 
-    renderImage->copyPixelsFrom (*stack);
-    // A transparent canvas holding the colours of the picture below.
-    signaturePaintImage = SxRef<SxImageRgbaBytes>::adopt (SxImageRgbaBytes::clone (*stack));
-    fadeAlpha (*signaturePaintImage, 1.0f);
-
     // The signature's mask at box size, placed on the document.
     auto mask = buildSignatureMask (boxSide (edgePlacement.size.x), boxSide (edgePlacement.size.y));
     {
@@ -142,7 +140,15 @@ void VelimoraSignatureLayer::render (RenderContext& context)
         edgePlacement.renderAlphaThrough (placed, *mask, nullptr, false, context.fullResolution, 1.0f);
     mask = {};
 
-    signatureTensorField = diffusionTensorsFromMask (placed, false, false, 1.75f, 1.0f);
+    // The field is the longest step and reads only the placed mask: it runs beside the copies, the tip
+    // load and the laying of the dabs, whose rotations wait for it.
+    auto field = std::async (std::launch::async, [&placed] { return diffusionTensorsFromMask (placed, false, false, 1.75f, 1.0f); });
+
+    renderImage->copyPixelsFrom (*stack);
+    // A transparent canvas holding the colours of the picture below.
+    signaturePaintImage = SxRef<SxImageRgbaBytes>::adopt (SxImageRgbaBytes::clone (*stack));
+    fadeAlpha (*signaturePaintImage, 1.0f);
+
     // The colour of the dabs: the signature colour where the photo is.
     const SxImageRgbaBytes* photo = context.sourceImage != nullptr && context.sourceImage->getWidth() == W
                                             && context.sourceImage->getHeight() == H
@@ -193,7 +199,8 @@ void VelimoraSignatureLayer::render (RenderContext& context)
         const bool painted = sigColorStrength > 0.01f;
         if (painted)
             dabs.list.reserve ((size_t) nx * (size_t) ny / 8);
-        const int fw = signatureTensorField.width(), fh = signatureTensorField.height();
+        // The cell of each dab, in laying order: rotations follow once the field is ready.
+        std::vector<std::pair<int, int>> cells;
         for (int j = 0; j < ny; ++j)
         {
             const int y0 = (int) ((float) j * (float) H / (float) ny);
@@ -204,15 +211,18 @@ void VelimoraSignatureLayer::render (RenderContext& context)
                 if (! painted)
                     continue;
                 const float r3 = nextImageRandom(), r4 = nextImageRandom(), r5 = nextImageRandom();
-                const int tip = clampInt ((int) (r4 * (float) tips), 0, tips - 1);
-                const SxVertex fit = sheet.fitTipSize (tip, { d, d });
-                const float k = 1.0f + 0.2f * r5 * tipSizeVariation;
-                const float width = fit.x * k, height = fit.y * k;
                 const int px = (int) ((float) x0 + (d * r1 - d / 2.0f));
                 const int py = (int) ((float) y0 + (d * r2 - d / 2.0f));
                 const int cx = clampInt (px, 0, W - 1), cy = clampInt (py, 0, H - 1);
                 const float dabOpacity = sigColorStrength * (float) placed.at (cx, cy) / 255.0f;
-                if (! (dabOpacity > 0.01f && width >= 1.0f && height >= 1.0f))
+                // Most cells lie outside the signature: they leave before the tip is fitted.
+                if (! (dabOpacity > 0.01f))
+                    continue;
+                const int tip = clampInt ((int) (r4 * (float) tips), 0, tips - 1);
+                const SxVertex fit = sheet.fitTipSize (tip, { d, d });
+                const float k = 1.0f + 0.2f * r5 * tipSizeVariation;
+                const float width = fit.x * k, height = fit.y * k;
+                if (! (width >= 1.0f && height >= 1.0f))
                     continue;
                 auto dab = std::make_unique<Sprite>();
                 dab->setCanvasStrength ((0.75f * r3 + 0.15f) * 0.625f);
@@ -222,15 +232,7 @@ void VelimoraSignatureLayer::render (RenderContext& context)
                 const PackedColor c = colourAt (cx, cy);
                 dab->setColors (c, c, c);
                 dab->setOpacity (dabOpacity);
-                float rotation = pi / 2.0f;
-                if (fw > 0 && fh > 0)
-                {
-                    const int tx = clampInt ((int) ((float) cx * (float) fw / (float) W), 0, fw - 1);
-                    const int ty = clampInt ((int) ((float) cy * (float) fh / (float) H), 0, fh - 1);
-                    rotation = std::atan2 (signatureTensorField.at (tx, ty, TensorField::xy),
-                                           signatureTensorField.at (tx, ty, TensorField::xx)) + pi / 2.0f;
-                }
-                dab->setRotation (rotation);
+                cells.emplace_back (cx, cy);
                 // Whatever the rotation, the dab stays within its half diagonal of its centre.
                 const float reach = 0.5f * std::hypot (width, height) + 4.0f;
                 touched.minX = std::min (touched.minX, (float) px - reach);
@@ -239,6 +241,20 @@ void VelimoraSignatureLayer::render (RenderContext& context)
                 touched.maxY = std::max (touched.maxY, (float) py + reach);
                 dabs.list.push_back (dab.release());
             }
+        }
+        signatureTensorField = field.get();
+        const int fw = signatureTensorField.width(), fh = signatureTensorField.height();
+        for (size_t i = 0; i < cells.size(); ++i)
+        {
+            float rotation = pi / 2.0f;
+            if (fw > 0 && fh > 0)
+            {
+                const int tx = clampInt ((int) ((float) cells[i].first * (float) fw / (float) W), 0, fw - 1);
+                const int ty = clampInt ((int) ((float) cells[i].second * (float) fh / (float) H), 0, fh - 1);
+                rotation = std::atan2 (signatureTensorField.at (tx, ty, TensorField::xy),
+                                       signatureTensorField.at (tx, ty, TensorField::xx)) + pi / 2.0f;
+            }
+            dabs.list[i]->setRotation (rotation);
         }
         const int n = (int) dabs.list.size();
         for (int i = 0; i < n; ++i)
