@@ -309,6 +309,12 @@ void AgedPaint::paintSegment (SxTool*, const SxVertex& to, const SxVertex&, SxBr
     if (image == nullptr || image->isEmpty())
         return;
     addBrushSelected = ! erase;
+    // A mask a full-resolution composite let go is built again before the stroke paints over it.
+    if (! sameSize (crackMask.get(), image))
+    {
+        crackMask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (image->getWidth(), image->getHeight()));
+        buildMask (*crackMask);
+    }
     painter.joinPending (painter.paintDab (crackMask, image->getWidth(), image->getHeight(), brushValues().size, to));
 }
 

@@ -449,6 +449,21 @@ TEST (AgedPaintBrushes, MaskButtonsAndStrokesWithoutADab)
     EXPECT_TRUE (open.layer.initialFill);
     EXPECT_TRUE (open.layer.pointStrokes.empty());
 
+    // A full-resolution composite lets the mask go; the next stroke builds it again before it paints.
+    RenderContext full;
+    full.currentImage = open.below.get();
+    full.sourceImage = open.below.get();
+    full.renderRect = OpenBrushes::whole();
+    full.fullResolution = true;
+    open.layer.getRenderedImage (full);
+    ASSERT_EQ (open.layer.getCrackMask(), nullptr);
+    open.layer.paintSegment (brushes.brushOff, SxVertex (20.0f, 20.0f), SxVertex (20.0f, 20.0f), nullptr, true);
+    ASSERT_NE (open.layer.getCrackMask(), nullptr);
+    EXPECT_EQ (open.layer.getCrackMask()->at (150, 80), 255);
+    open.layer.strokeFinished (brushes.brushOff, { SxVertex (20.0f, 20.0f) });
+    EXPECT_EQ (open.layer.getCrackMask()->at (150, 80), 255);
+    EXPECT_EQ (open.layer.getCrackMask()->at (20, 20), 0);
+
     // The opacity slider composites the whole document again without making the cracks again.
     open.layer.setNeedsRender (false);
     const int renders = open.services.renders;
