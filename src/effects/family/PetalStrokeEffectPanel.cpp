@@ -1,12 +1,10 @@
 #include "effects/family/PetalStrokeEffectPanel.h"
 
-#include "core/services/AppServices.h"
 #include "effects/family/PetalStrokeEffect.h"
-#include "framework-adaptations/BoundsExpression.h"
+#include "widgets/controls/DirectionRow.h"
 #include "widgets/controls/SxOffsetControl.h"
 #include "widgets/layout/SxLayoutController.h"
 #include "widgets/segments/SxLabelSegmentController.h"
-#include "widgets/simple/SxLabel.h"
 #include "widgets/tabs/SxMainTabComponent.h"
 
 PetalStrokeEffectPanel::PetalStrokeEffectPanel (PetalStrokeEffect& owner) : ImpressionismPanel (owner), petal (owner) {}
@@ -22,28 +20,10 @@ void PetalStrokeEffectPanel::build (SxMainTabComponent& firstPage)
     page->setSpaceBefore (directionSegment, 0);
     page->setSpaceAfter (directionSegment, 6);
 
-    directionRow = new SxComponent ("directionComponent");
-    setBoundsExpression (*directionRow, "0, 0, left + parent.width, top + 54");
-    auto* label = new SxLabel ("directionLabel", "Direction");
-    label->setFont (juce::Font (12.0f));
-    label->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
-    label->setJustificationType (juce::Justification::centredLeft);
-    directionRow->addAndMakeVisible (label);
-    label->setBounds (0, 15, 100, 23);
-
-    directionControl = new SxOffsetControl();
-    directionControl->setName ("directionSlider");
-    directionControl->setComponentID ("directionSlider");
-    directionControl->angleOnly = true;
-    directionControl->changeCallback = &petal;
-    directionControl->setAnglePointer (&petal.direction);
-    directionControl->setDistancePointer (&petal.puckDistance);
-    directionRow->addAndMakeVisible (directionControl);
-    setBoundsExpression (*directionControl, "100, 0, left + 54, top + 54");
-    directionControl->showsValueBubble = true;
-    directionControl->bubbleParent = AppServices::get().getMainComponent();
-    directionControl->update();
-    directionControl->setTooltip ("Sets the angle for all strokes in degrees");
+    const auto row = DirectionRow::make ("directionComponent", "Direction", petal.direction, petal.puckDistance, petal,
+                                         "Sets the angle for all strokes in degrees");
+    directionRow = row.row;
+    directionControl = row.pad;
     page->addControl (directionRow, false);
 
     page->refreshLayout();

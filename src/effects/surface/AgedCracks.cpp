@@ -313,13 +313,15 @@ void compositeRows (SxImageRgbaBytes& out, const CompositeInputs& in, int left, 
         const uint8_t* c = in.crack->getRow (y);
         const uint8_t* r = in.relief->getRow (y);
         const uint8_t* m = in.mask->getRow (y);
+        const uint8_t* s = in.liveStroke != nullptr ? in.liveStroke->getRow (y) : nullptr;
         uint8_t* d = out.getRow (y);
         std::copy (b + (size_t) left * 4, b + (size_t) (right + 1) * 4, d + (size_t) left * 4);
         for (int x = left; x <= right; ++x)
         {
             uint8_t* dp = d + (size_t) x * 4;
             const uint8_t* cp = c + (size_t) x * 4;
-            const float v = (float) m[x];
+            const float v = (float) (s != nullptr ? HandStrokeMask::liveMaskValue (m[x], s[x], in.liveOpacity, in.liveAdds)
+                                                  : m[x]);
             const int t = (int) ((float) cp[PixelOffset::alpha] * (v / 255.0f * o));
             if (t >= 255)
                 std::copy (cp, cp + 4, dp);

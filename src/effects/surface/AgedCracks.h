@@ -54,6 +54,10 @@ namespace AgedCracks
         const SxImageAlphaByte* relief = nullptr;
         const SxImageAlphaByte* mask = nullptr;
         float opacity = 1.0f;
+        // The stroke being painted, shown over the mask (HandStrokeMask::liveMaskValue); none outside one.
+        const SxImageAlphaByte* liveStroke = nullptr;
+        float liveOpacity = 1.0f;
+        bool liveAdds = true;
     };
 
     /** The painting below with the cracks over it inside rows top..bottom and columns left..right

@@ -5,13 +5,16 @@
 #include "effects/stroke/painting/HandStrokeMask.h"
 #include "effects/surface/AgedPaintPanel.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
-#include "widgets/tabs/SxMainTabComponent.h"
+#include "imaging/pixels/AlphaRectOps.h"
 #include "imaging/random/ImageRandom.h"
 #include "imaging/storage/SxPropertySet.h"
 #include "layers/base/LayerCallback.h"
+#include "tools/SxBrushLineTool.h"
+#include "widgets/tabs/SxMainTabComponent.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -33,6 +36,12 @@ namespace
     SxVertex sizeOf (const SxSmartPtr* image)
     {
         return image != nullptr ? SxVertex ((float) image->getWidth(), (float) image->getHeight()) : SxVertex();
+    }
+
+    MaskBrushValues& agedBrush()
+    {
+        static MaskBrushValues values;
+        return values;
     }
 }
 
@@ -194,7 +203,7 @@ void AgedPaint::setSelectiveMaskData (const SelectMaskData& mask, bool invalidat
     }
     densityBands.clear();
     maskRecipe.reset();
-    pointStrokes.clear();
+    clearMaskStrokes();
     crackMask = {};
     if (invalidateLayer)
         invalidate();
@@ -202,8 +211,29 @@ void AgedPaint::setSelectiveMaskData (const SelectMaskData& mask, bool invalidat
 
 void AgedPaint::selectiveMaskChanged (const SelectMaskData& mask)
 {
+    maskEditingEnded();
     const SelectMaskData copy (mask);
     setSelectiveMaskData (copy, true);
+}
+
+void AgedPaint::maskEditingEnded()
+{
+    if (brushTools != nullptr)
+        brushTools->activateAddBrush();
+}
+
+void AgedPaint::invertMaskSettings()
+{
+    initialFill = ! initialFill;
+    for (auto& stroke : pointStrokes)
+        stroke.shouldRemove = ! stroke.shouldRemove;
+}
+
+void AgedPaint::clearMaskStrokes()
+{
+    pointStrokes.clear();
+    painter.reset();
+    HandStrokeMask::liveBuffer() = {};
 }
 
 void AgedPaint::invertSelectiveMask()
@@ -228,8 +258,119 @@ void AgedPaint::getMainUI()
 
 void AgedPaint::panelsClosed()
 {
+    if (brushTools != nullptr)
+        brushTools->rememberSelection();
+    // A stroke cut off by the panels closing leaves nothing in the shared buffer for the next one.
+    painter.cancelStroke();
+    brushTools.reset();
     adjustPage.reset();
     SubLayer::panelsClosed();
+}
+
+SxComponent* AgedPaint::createToolPanel()
+{
+    brushTools.reset();
+    brushTools = std::make_unique<MaskBrushTools> (*this, *this, "Add back the effect that was removed",
+                                                   "Remove the effect on specific parts of the image");
+    brushTools->activateRememberedBrush();
+    return ensureToolPanel();
+}
+
+void AgedPaint::refreshControls()
+{
+    if (adjustPage != nullptr)
+        adjustPage->refresh (false);
+    if (brushTools != nullptr)
+        brushTools->showBrushValues();
+    SubLayer::refreshControls();
+}
+
+bool AgedPaint::keyPressed (const juce::KeyPress& key)
+{
+    return brushTools != nullptr && brushTools->keyPressed (key);
+}
+
+MaskBrushValues& AgedPaint::brushValues() const { return agedBrush(); }
+
+bool AgedPaint::changeBrushSize (bool larger)
+{
+    if (painter.isStrokeInProgress() || ! brushValues().stepSize (larger))
+        return false;
+    painter.dropBrush();
+    pushUndoState();
+    return true;
+}
+
+float AgedPaint::getDabSpacing (float) { return brushValues().size / 5.0f; }
+
+void AgedPaint::paintSegment (SxTool*, const SxVertex& to, const SxVertex&, SxBrush*, bool erase)
+{
+    auto* image = renderImage.get();
+    if (image == nullptr || image->isEmpty())
+        return;
+    addBrushSelected = ! erase;
+    // A mask a full-resolution composite let go is built again before the stroke paints over it.
+    if (! sameSize (crackMask.get(), image))
+    {
+        crackMask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (image->getWidth(), image->getHeight()));
+        buildMask (*crackMask);
+    }
+    painter.joinPending (painter.paintDab (crackMask, image->getWidth(), image->getHeight(), brushValues().size, to));
+}
+
+void AgedPaint::flushRegion (SxTool*)
+{
+    SxBox region;
+    if (painter.takePending (region))
+        AppServices::get().renderPreviewNow (region, false);
+}
+
+void AgedPaint::strokeFinished (SxTool* tool, const SxVertexList& points)
+{
+    addBrushSelected = brushTools == nullptr || brushTools->isAddBrush (tool);
+    const auto& values = brushValues();
+    // Without a mask (a stroke before any dab) the stroke is kept and the next render builds it.
+    const bool merged = crackMask.get() != nullptr && painter.isStrokeInProgress();
+    pointStrokes.push_back (painter.finishStroke (crackMask.get(), points, values.size,
+                                                  addBrushSelected ? values.addOpacity : values.removeOpacity,
+                                                  ! addBrushSelected));
+    if (! merged)
+        crackMask = {};
+    pushUndoState();
+    if (! merged)
+        invalidate();
+}
+
+bool AgedPaint::canPaint (SxTool*)
+{
+    return renderImage.get() != nullptr && brushTools != nullptr;
+}
+
+void AgedPaint::applyMaskCommand (MaskBrushTools::MaskCommand command)
+{
+    using Command = MaskBrushTools::MaskCommand;
+    if (command == Command::none)
+        return;
+    auto* mask = crackMask.get();
+    const bool hasMask = mask != nullptr && ! mask->isEmpty();
+    if (command == Command::invert)
+    {
+        if (hasMask)
+            invertAlphaMask (*mask);
+        if (hasSelectiveMaskCurves())
+            invertSelectiveMask();
+        invertMaskSettings();
+        return;
+    }
+    const bool fill = command == Command::fill;
+    if (hasMask)
+        std::memset (mask->getData(), fill ? 255 : 0, mask->getPixelCount());
+    initialFill = fill;
+    selectiveMask.strokes.clear();
+    selectiveMask.curves.clear();
+    densityBands.clear();
+    maskRecipe.reset();
+    clearMaskStrokes();
 }
 
 void AgedPaint::controlChanged (juce::Component* source)
@@ -244,6 +385,18 @@ void AgedPaint::controlChanged (juce::Component* source)
         AppServices::get().setActiveTool (nullptr);
         auto* page = source->findParentComponentOfClass<SxMainTabComponent>();
         AppServices::get().openSelectiveMaskWizard (*this, page, photo, selectiveMask, maskRecipe);
+        return;
+    }
+    if (brushTools != nullptr && brushTools->brushControlChanged (source))
+        return;
+    // The mask buttons and the opacity composite the whole document again at once (the opacity keeps
+    // the cracks; before a render the photo gives the document's size).
+    const auto command = MaskBrushTools::maskCommandOf (source);
+    if (command != MaskBrushTools::MaskCommand::none || source->getName() == "layerOpacitySlider")
+    {
+        applyMaskCommand (command);
+        renderAllNow (false);
+        pushUndoState();
         return;
     }
     refreshControls();
@@ -305,6 +458,13 @@ SxImageRgbaBytes* AgedPaint::getRenderedImage (RenderContext& context)
         in.relief = reliefImage.get();
         in.mask = crackMask.get();
         in.opacity = getOpacity();
+        if (! context.fullResolution && painter.showsLive (crackMask.get(), image.getWidth(), image.getHeight()))
+        {
+            const auto& values = brushValues();
+            in.liveStroke = HandStrokeMask::liveBuffer().get();
+            in.liveOpacity = addBrushSelected ? values.addOpacity : values.removeOpacity;
+            in.liveAdds = addBrushSelected;
+        }
         AgedCracks::composite (image, in, (int) box.minX, (int) box.minY, (int) box.maxX, (int) box.maxY,
                                splitsComposite (box));
     }

@@ -1,8 +1,13 @@
 #include "effects/surface/AgedPaintPanel.h"
 
+#include "core/services/AppServices.h"
 #include "effects/surface/AgedPaint.h"
 #include "framework-adaptations/BoundsExpression.h"
 #include "widgets/buttons/SxRoundRectangleButton.h"
+#include "widgets/colour/SxColorChipSelectionSlider.h"
+#include "widgets/colour/SxColorPicker.h"
+#include "widgets/controls/DirectionRow.h"
+#include "widgets/controls/SxOffsetControl.h"
 #include "widgets/core/PackedColor.h"
 #include "widgets/core/SxComponent.h"
 #include "widgets/layout/SxLayoutController.h"
@@ -17,7 +22,7 @@ namespace
 
 void AgedPaintPanel::build (SxMainTabComponent& firstPage)
 {
-    auto* page = &firstPage;
+    page = &firstPage;
     page->prepareAdjustPage();
     auto& s = layer.settings;
 
@@ -42,6 +47,13 @@ void AgedPaintPanel::build (SxMainTabComponent& firstPage)
     style->buildSegments();
     page->addControl (style, false);
 
+    const auto direction = DirectionRow::make ("crackDirectionComponent", "Crack Direction", s.direction,
+                                               layer.directionDistance, layer,
+                                               "Aligns crack in degrees by moving around the circumference of the circle");
+    directionRow = direction.row;
+    directionPad = direction.pad;
+    page->addControl (directionRow, false);
+
     auto slider = [this] (const char* name, const char* caption, const char* tooltip, float& field)
     {
         auto* row = new SxLabelSlider (name, nullptr, caption, 0);
@@ -60,5 +72,34 @@ void AgedPaintPanel::build (SxMainTabComponent& firstPage)
                                   s.paintSensitivity), false);
     page->addControl (slider ("variationSlider", "Variation", "Changes the crack placement", s.variation), false);
     page->addControl (slider ("depthSlider", "Crack Strength", "Move right to add depth to the crack", s.depth), false);
+
+    colourRow = new SxColorChipSelectionSlider ("shadowColorPicker", AppServices::get().getMainComponent(), "Crack Color",
+                                                &s.shadowColor, false, false);
+    colourRow->setValuePointer (&s.shadowColorStrength);
+    colourRow->slider->setRange (0.0, 1.0, 0.01);
+    colourRow->slider->setTooltip ("Colorizes the crack and adjusts the opacity");
+    colourRow->picker->setTooltip ("Change color");
+    colourRow->addSliderListener (&layer);
+    colourRow->colourListener = &layer;
+    colourRow->update();
+    page->addControl (colourRow, false);
+
     page->refreshLayout();
+    refresh (true);
+}
+
+void AgedPaintPanel::refresh (bool immediate)
+{
+    if (page == nullptr)
+        return;
+    if (auto* layout = page->getLayoutController())
+    {
+        layout->clearVisibilityChanges();
+        layout->setControlVisible (directionRow, layer.settings.crackStyle == 0);
+        page->relayout (immediate ? 0 : 400, immediate ? 1 : 0);
+        if (immediate)
+            layout->finishAnimations();
+    }
+    directionPad->update();
+    colourRow->update();
 }

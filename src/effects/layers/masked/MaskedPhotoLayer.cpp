@@ -1,15 +1,11 @@
 #include "effects/layers/masked/MaskedPhotoLayer.h"
 
 #include "core/services/AppServices.h"
-#include "effects/layers/masked/panel/MaskBrushTools.h"
-#include "effects/stroke/painting/HandStrokeMask.h"
-#include "imaging/brushes/SxBrush.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/pixels/AlphaRectOps.h"
 #include "imaging/storage/SxPropertySet.h"
 #include "layers/base/LayerCallback.h"
-#include "imaging/brushes/DabStamping.h"
 #include "tools/SxBrushLineTool.h"
 #include "widgets/core/SxComponent.h"
 
@@ -19,11 +15,6 @@
 
 namespace
 {
-    SxBox wholeBox (int width, int height)
-    {
-        return SxBox (0.0f, 0.0f, (float) (width - 1), (float) (height - 1));
-    }
-
     SxVertex sizeOf (const SxImageRgbaBytes* image)
     {
         return image != nullptr ? SxVertex ((float) image->getWidth(), (float) image->getHeight()) : SxVertex (0.0f, 0.0f);
@@ -44,63 +35,24 @@ SxBox MaskedPhotoLayer::paintDab (const SxVertex& point)
     auto* image = renderImage.get();
     if (image == nullptr || image->isEmpty())
         return {};
-    const int w = image->getWidth(), h = image->getHeight();
-    auto& live = HandStrokeMask::liveBuffer();
-    if (live.get() == nullptr || live->getWidth() != w || live->getHeight() != h)
-        live = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (w, h));
-    if (layerMask.get() == nullptr || layerMask->getWidth() != w || layerMask->getHeight() != h)
-        layerMask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (w, h));
-
-    const float size = HandStrokeMask::dabSize (brushValues().size, w, h);
-    if (paintBrush == nullptr)
-    {
-        paintBrush = std::make_unique<SxBrush> (std::trunc (size), 1.0f, 1.0f);
-        paintBrush->buildDab();
-    }
-    stampMaskDab (*live, nullptr, SxVertex (point.x, point.y, 1.0f), 255, *paintBrush, 1.0f);
-    strokeInProgress = true;
-
-    SxBox touched (point.x - size / 2.0f, point.y - size / 2.0f, point.x + size / 2.0f, point.y + size / 2.0f);
-    clipRectToBounds (touched, wholeBox (w, h));
-    return touched;
+    return painter.paintDab (layerMask, image->getWidth(), image->getHeight(), brushValues().size, point);
 }
 
 void MaskedPhotoLayer::strokeFinished (const SxVertexList& points)
 {
     handStrokeKept();
     const auto& values = brushValues();
-    strokeInProgress = false;
-    dirtyPending = false;
-    PointMaskStroke stroke;
-    stroke.points = points;
-    stroke.brushSize = values.size;
-    stroke.brushOpacity = addBrushSelected ? values.addOpacity : values.removeOpacity;
-    stroke.shouldRemove = ! addBrushSelected;
-    pointMasks.push_back (stroke);
-
-    auto& live = HandStrokeMask::liveBuffer();
-    if (live.get() != nullptr && ! live->isEmpty())
-    {
-        if (layerMask.get() != nullptr)
-            HandStrokeMask::merge (*layerMask, *live, wholeBox (live->getWidth(), live->getHeight()),
-                                   stroke.brushOpacity, stroke.shouldRemove);
-        std::memset (live->getData(), 0, live->getPixelCount());
-    }
-    paintBrush.reset();
+    pointMasks.push_back (painter.finishStroke (layerMask.get(), points, values.size,
+                                                addBrushSelected ? values.addOpacity : values.removeOpacity,
+                                                ! addBrushSelected));
     pushUndoState();
 }
 
 bool MaskedPhotoLayer::changeBrushSize (bool larger)
 {
-    if (strokeInProgress)
+    if (painter.isStrokeInProgress() || ! brushValues().stepSize (larger))
         return false;
-    auto& values = brushValues();
-    const float step = std::trunc (0.05f * values.maximumSize);
-    const float next = juce::jlimit (values.minimumSize, values.maximumSize, values.size + (larger ? step : -step));
-    if (next == values.size)
-        return false;
-    values.size = next;
-    paintBrush.reset();
+    painter.dropBrush();
     pushUndoState();
     return true;
 }
@@ -146,7 +98,7 @@ void MaskedPhotoLayer::rescaleMaskDescription (const SxImageRgbaBytes* from, con
     for (auto& s : pointMasks)
         s.rescale (newSize, oldSize);
     transformMaskList (densityBands, newSize, oldSize);
-    paintBrush.reset();
+    painter.dropBrush();
 }
 
 void MaskedPhotoLayer::rebuildLayerMask (const RenderContext& context)
@@ -161,11 +113,9 @@ void MaskedPhotoLayer::rebuildLayerMask (const RenderContext& context)
 
 bool MaskedPhotoLayer::showsLiveStroke (const RenderContext& context) const
 {
-    const auto& live = HandStrokeMask::liveBuffer();
     const auto* image = renderImage.get();
-    return ! context.fullResolution && strokeInProgress && live.get() != nullptr && layerMask.get() != nullptr
-        && image != nullptr && live->getWidth() == image->getWidth() && live->getHeight() == image->getHeight()
-        && layerMask->getWidth() == image->getWidth() && layerMask->getHeight() == image->getHeight();
+    return ! context.fullResolution && image != nullptr
+        && painter.showsLive (layerMask.get(), image->getWidth(), image->getHeight());
 }
 
 //==============================================================================================
@@ -177,23 +127,14 @@ float MaskedPhotoLayer::getDabSpacing (float)
 void MaskedPhotoLayer::paintSegment (SxTool*, const SxVertex& to, const SxVertex&, SxBrush*, bool erase)
 {
     addBrushSelected = ! erase;
-    const SxBox touched = paintDab (to);
-    if (isEmptyBox (touched))
-        return;
-    if (! dirtyPending || isEmptyBox (pendingDirty))
-        pendingDirty = touched;
-    else
-        pendingDirty = SxBox (std::min (pendingDirty.minX, touched.minX), std::min (pendingDirty.minY, touched.minY),
-                              std::max (pendingDirty.maxX, touched.maxX), std::max (pendingDirty.maxY, touched.maxY));
-    dirtyPending = true;
+    painter.joinPending (paintDab (to));
 }
 
 void MaskedPhotoLayer::flushRegion (SxTool*)
 {
-    if (! dirtyPending)
-        return;
-    dirtyPending = false;
-    AppServices::get().renderPreviewNow (pendingDirty, false);
+    SxBox region;
+    if (painter.takePending (region))
+        AppServices::get().renderPreviewNow (region, false);
 }
 
 void MaskedPhotoLayer::strokeFinished (SxTool* tool, const SxVertexList& points)
@@ -211,7 +152,7 @@ bool MaskedPhotoLayer::canPaint (SxTool*)
 SxComponent* MaskedPhotoLayer::createToolPanel()
 {
     brushTools.reset();
-    brushTools = std::make_unique<MaskBrushTools> (*this, addBrushTooltip(), removeBrushTooltip());
+    brushTools = std::make_unique<MaskBrushTools> (*this, *this, addBrushTooltip(), removeBrushTooltip());
     brushTools->activateRememberedBrush();
     return ensureToolPanel();
 }
@@ -221,11 +162,7 @@ void MaskedPhotoLayer::panelsClosed()
     if (brushTools != nullptr)
         brushTools->rememberSelection();
     // A stroke cut off by the panels closing leaves nothing in the shared buffer for the next one.
-    auto& live = HandStrokeMask::liveBuffer();
-    if (strokeInProgress && live.get() != nullptr && ! live->isEmpty())
-        std::memset (live->getData(), 0, live->getPixelCount());
-    strokeInProgress = false;
-    dirtyPending = false;
+    painter.cancelStroke();
     brushTools.reset();
     forgetPageControls();
     Layer::panelsClosed();

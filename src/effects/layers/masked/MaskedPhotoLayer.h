@@ -1,15 +1,14 @@
 #pragma once
 
-#include "imaging/brushes/SxBrush.h"
+#include "effects/stroke/painting/HandMaskPainter.h"
+#include "effects/stroke/panel/MaskBrushTools.h"
 #include "layers/base/Layer.h"
 #include "layers/masks/MaskList.h"
 #include "layers/masks/PointMaskStroke.h"
 #include "layers/masks/SelectMaskRecipe.h"
-#include "tools/SxBrushLineToolCallback.h"
 
 #include <memory>
 
-class MaskBrushTools;
 class SxMainTabComponent;
 
 /**
@@ -26,24 +25,11 @@ class SxMainTabComponent;
     differ only in the tooltips), answers their strokes, and takes their controls and keys.
 */
 class MaskedPhotoLayer : public Layer,
-                         public SxBrushLineToolCallback
+                         public MaskBrushHost
 {
 public:
-    /** The brush size and opacities one layer kind's mask brushes share across the process. */
-    struct BrushValues
-    {
-        float size = 120.0f;
-        float addOpacity = 0.75f;
-        float removeOpacity = 1.0f;
-        float minimumSize = 10.0f;
-        float maximumSize = 400.0f;
-        // Which brush was selected when a layer of the kind last closed its panels.
-        bool addToolSelected = true;
-        bool removeToolSelected = false;
-    };
-
-    /** The option panels' mask buttons: "Fill", "Clear" and "Invert". */
-    enum class MaskCommand { none, fill, clear, invert };
+    using BrushValues = MaskBrushValues;
+    using MaskCommand = MaskBrushTools::MaskCommand;
 
     MaskedPhotoLayer();
     ~MaskedPhotoLayer() override;
@@ -60,7 +46,7 @@ public:
     // Hand painting of the mask (message thread).
 
     /** The brush values of this layer's kind. */
-    virtual BrushValues& brushValues() const = 0;
+    BrushValues& brushValues() const override = 0;
     /** Which mask brush paints: the add brush or the remove brush. */
     void setAddBrushSelected (bool adding) noexcept { addBrushSelected = adding; }
     bool isAddBrushSelected() const noexcept { return addBrushSelected; }
@@ -78,11 +64,11 @@ public:
     void strokeFinished (const SxVertexList& points);
     /** Called as a hand stroke is kept, before anything else (Soft Paint forgets its recipe). */
     virtual void handStrokeKept() {}
-    bool isStrokeInProgress() const noexcept { return strokeInProgress; }
+    bool isStrokeInProgress() const override { return painter.isStrokeInProgress(); }
 
     /** ']' and '[' change the shared size by 5 % of the size range, clamped; a press at the limit is not
         handled. Ignored while a stroke is in progress. */
-    bool changeBrushSize (bool larger);
+    bool changeBrushSize (bool larger) override;
 
     /** The layer mask laid over all 255 ("Fill"), all 0 ("Clear") or inverted, when it exists. */
     void fillLayerMask (uint8_t value);
@@ -151,12 +137,9 @@ protected:
     bool showsLiveStroke (const RenderContext& context) const;
 
     SxRef<SxImageAlphaByte> layerMask;
-    std::unique_ptr<SxBrush> paintBrush;
-    bool strokeInProgress = false;
+    HandMaskPainter painter;
     bool addBrushSelected = true;
     std::unique_ptr<MaskBrushTools> brushTools;
-    SxBox pendingDirty;
-    bool dirtyPending = false;
 
     JUCE_DECLARE_NON_COPYABLE (MaskedPhotoLayer)
 };

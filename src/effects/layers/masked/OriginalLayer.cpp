@@ -171,7 +171,7 @@ void OriginalLayer::releaseCaches()
     const ScopedRenderLock lock (renderLock);
     dropTensorField();
     effectImage = {};
-    paintBrush.reset();
+    painter.dropBrush();
 }
 
 void OriginalLayer::enterFullResolution (SxImageRgbaBytes* oldImage, SxImageRgbaBytes* newImage)

@@ -2,7 +2,7 @@
 
 #include "core/storage/StoredCount.h"
 #include "core/services/AppServices.h"
-#include "effects/layers/masked/panel/MaskBrushTools.h"
+#include "effects/stroke/panel/MaskBrushTools.h"
 #include "effects/layers/masked/panel/TrattoPanel.h"
 #include "effects/stroke/painting/HandStrokeMask.h"
 #include "gpu/edges/TensorEdgeMask.h"
@@ -265,7 +265,7 @@ void Tratto::releaseCaches()
 {
     Layer::releaseCaches();
     const ScopedRenderLock lock (renderLock);
-    paintBrush.reset();
+    painter.dropBrush();
     dropEdgeMasks();
 }
 
@@ -326,8 +326,7 @@ bool Tratto::hasAutomaticMask() const
 void Tratto::clearStrokes()
 {
     pointMasks.clear();
-    strokeInProgress = false;
-    paintBrush.reset();
+    painter.reset();
     HandStrokeMask::liveBuffer() = {};
 }
 

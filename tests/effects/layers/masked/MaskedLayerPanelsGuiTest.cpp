@@ -4,7 +4,7 @@
 
 #include "effects/layers/masked/OriginalLayer.h"
 #include "effects/layers/masked/Tratto.h"
-#include "effects/layers/masked/panel/MaskBrushTools.h"
+#include "effects/stroke/panel/MaskBrushTools.h"
 #include "effects/layers/masked/panel/TrattoPanel.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "tools/SxBrushLineTool.h"

@@ -1,7 +1,7 @@
-#include "effects/layers/masked/panel/MaskBrushTools.h"
+#include "effects/stroke/panel/MaskBrushTools.h"
 
 #include "core/services/AppServices.h"
-#include "effects/layers/masked/MaskedPhotoLayer.h"
+#include "layers/base/Layer.h"
 #include "effects/stroke/panel/ToolOptionControls.h"
 #include "framework-adaptations/BoundsExpression.h"
 #include "tools/SxBrushLineTool.h"
@@ -31,8 +31,8 @@ namespace
     }
 }
 
-MaskBrushTools::MaskBrushTools (MaskedPhotoLayer& owner, const char* addTooltip, const char* removeTooltip)
-    : layer (owner)
+MaskBrushTools::MaskBrushTools (Layer& owner, MaskBrushHost& callback, const char* addTooltip, const char* removeTooltip)
+    : layer (owner), host (callback)
 {
     brushOn = makeBrush ("brushOnTool", false, "brush_on_tool", "0, 0, left + 50, top + 27", addTooltip);
     ownedOn.reset (brushOn);
@@ -64,13 +64,13 @@ SxBrushLineTool* MaskBrushTools::makeBrush (const char* name, bool erase, const 
     brush->setBrushHardness (1.0f);
     setBoundsExpression (brush->getButton(), bounds);
     brush->getButton().setTooltip (tooltip);
-    brush->lineCallback = &layer;
+    brush->lineCallback = &host;
     return brush;
 }
 
 void MaskBrushTools::buildOptions (SxBrushLineTool& tool, int side)
 {
-    auto& values = layer.brushValues();
+    auto& values = host.brushValues();
     const auto& names = sideNames[side];
     auto& panel = tool.getOptionPanel();
 
@@ -109,7 +109,7 @@ void MaskBrushTools::buildOptions (SxBrushLineTool& tool, int side)
 //==============================================================================================
 void MaskBrushTools::applyBrushValues()
 {
-    const auto& values = layer.brushValues();
+    const auto& values = host.brushValues();
     for (auto* tool : { brushOn, brushOff })
     {
         tool->setBrushSize (values.size);
@@ -137,7 +137,7 @@ void MaskBrushTools::activateRememberedBrush()
     auto& app = AppServices::get();
     app.setActiveTool (nullptr);
     app.setActiveTool (brushOn);
-    const auto& values = layer.brushValues();
+    const auto& values = host.brushValues();
     SxBrushLineTool* remembered = values.addToolSelected ? brushOn : values.removeToolSelected ? brushOff : nullptr;
     if (remembered == nullptr)
         return;
@@ -149,14 +149,14 @@ void MaskBrushTools::activateRememberedBrush()
 
 void MaskBrushTools::rememberSelection() const
 {
-    auto& values = layer.brushValues();
+    auto& values = host.brushValues();
     values.addToolSelected = brushOn->isSelected();
     values.removeToolSelected = brushOff->isSelected();
 }
 
 bool MaskBrushTools::brushControlChanged (juce::Component* source)
 {
-    auto& values = layer.brushValues();
+    auto& values = host.brushValues();
     auto valueOf = [source] (float fallback)
     {
         const auto* slider = dynamic_cast<const juce::Slider*> (source);
@@ -175,9 +175,9 @@ bool MaskBrushTools::brushControlChanged (juce::Component* source)
     return true;
 }
 
-MaskedPhotoLayer::MaskCommand MaskBrushTools::maskCommandOf (const juce::Component* source)
+MaskBrushTools::MaskCommand MaskBrushTools::maskCommandOf (const juce::Component* source)
 {
-    using Command = MaskedPhotoLayer::MaskCommand;
+    using Command = MaskCommand;
     if (source == nullptr)
         return Command::none;
     const auto name = source->getName();
@@ -205,7 +205,7 @@ bool MaskBrushTools::isStrokeActive() const
 
 bool MaskBrushTools::keyPressed (const juce::KeyPress& key)
 {
-    if (layer.isStrokeInProgress() || isStrokeActive())
+    if (host.isStrokeInProgress() || isStrokeActive())
         return false;
     const auto c = juce::CharacterFunctions::toUpperCase (key.getTextCharacter());
     if (c == 'B' || c == 'E')
@@ -217,7 +217,7 @@ bool MaskBrushTools::keyPressed (const juce::KeyPress& key)
     }
     if (c != ']' && c != '[')
         return false;
-    if (! layer.changeBrushSize (c == ']'))
+    if (! host.changeBrushSize (c == ']'))
         return false;
     applyBrushValues();
     showBrushValues();
