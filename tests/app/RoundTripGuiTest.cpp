@@ -166,8 +166,6 @@ namespace
             return started;
         }
 
-        void parkPointer() { display->moveTo ({ windowBounds.getX() + 20, windowBounds.getBottom() - 20 }); }
-
         /** The end of the render an input started. */
         ComponentMap settle()
         {

@@ -104,6 +104,22 @@ namespace XTestSession
         template <typename Condition>
         ComponentMap waitFor (Condition condition, int timeoutMs = 60000) { return waitForMap (map, timeoutMs, condition); }
 
+        /** The pointer off the controls: a capture of the window shows an overlapping tooltip as black. */
+        void parkPointer()
+        {
+            const auto bounds = display->boundsOf (window);
+            display->moveTo ({ bounds.getX() + 20, bounds.getBottom() - 20 });
+        }
+
+        /** The document view once the render has ended, the pointer parked; written for the reviewer. */
+        juce::Image settledView (const juce::String& shotName)
+        {
+            parkPointer();
+            const auto m = waitForIdle (120000);
+            display->pause (500);
+            return viewPixels (shot (shotName), display->boundsOf (window), m);
+        }
+
         // The render has ended: no modal overlay and the document controls are on.
         static bool idle (const ComponentMap& m) { return m.modal.isEmpty() && m.commandEnabled ("Save Photo..."); }
         ComponentMap waitForIdle (int timeoutMs = 90000) { return waitFor (idle, timeoutMs); }

@@ -22,6 +22,12 @@ inline double meanCaptureDifference (const juce::Image& a, const juce::Image& b)
     return n > 0 ? sum / n : 255.0;
 }
 
+// meanCaptureDifference inside a rectangle of both captures.
+inline double bandDifference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    return meanCaptureDifference (a.getClippedImage (area), b.getClippedImage (area));
+}
+
 // Pixels whose colour moved by more than a small step (a sum over red, green and blue above 12) between
 // two captures of the same size; -1 when they differ in size or one is missing.
 inline int changedCapturePixels (const juce::Image& a, const juce::Image& b)

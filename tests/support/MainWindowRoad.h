@@ -38,13 +38,6 @@ namespace MainWindowRoad
             return settle();
         }
 
-        /** The pointer off the controls: a capture of the window shows an overlapping tooltip as black. */
-        void parkPointer()
-        {
-            const auto bounds = display->boundsOf (window);
-            display->moveTo ({ bounds.getX() + 20, bounds.getBottom() - 20 });
-        }
-
         /** The document view in a settled capture of the window, written for the reviewer. */
         juce::Image viewShot (const juce::String& name, const ComponentMap& m)
         {
@@ -93,11 +86,6 @@ namespace MainWindowRoad
         s.parkPointer();
     }
 
-    // Mean difference of two captures of the view inside a rectangle of view pixels.
-    inline double bandDifference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-    {
-        return meanCaptureDifference (a.getClippedImage (area), b.getClippedImage (area));
-    }
 
     // Starts the application on the photo and adds a layer of the group: the map after its render.
     inline ComponentMap startWithLayer (Session& s, const char* entry, const char* group = "Velimora Pro >")

@@ -12,27 +12,11 @@ using namespace XTestSession;
 
 namespace
 {
-    double bandDifference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-    {
-        return meanCaptureDifference (a.getClippedImage (area), b.getClippedImage (area));
-    }
-
     struct Road : BinarySession
     {
         juce::Rectangle<int> windowBounds;
 
-        void parkPointer()
-        {
-            display->moveTo ({ windowBounds.getX() + 20, windowBounds.getBottom() - 20 });
-        }
-
-        juce::Image view (const juce::String& name)
-        {
-            parkPointer();
-            const auto m = waitForIdle (120000);
-            display->pause (500);
-            return viewPixels (shot ("aged-paint/" + name), windowBounds, m);
-        }
+        juce::Image view (const juce::String& name) { return settledView ("aged-paint/" + name); }
     };
 }
 

@@ -35,27 +35,11 @@ namespace
         return r != nullptr && r->alpha > 0.0f;
     }
 
-    double bandDifference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-    {
-        return meanCaptureDifference (a.getClippedImage (area), b.getClippedImage (area));
-    }
-
     struct Road : BinarySession
     {
         juce::Rectangle<int> windowBounds;
 
-        void parkPointer()
-        {
-            display->moveTo ({ windowBounds.getX() + 20, windowBounds.getBottom() - 20 });
-        }
-
-        juce::Image view (const juce::String& name)
-        {
-            parkPointer();
-            const auto m = waitForIdle (120000);
-            display->pause (500);
-            return viewPixels (shot ("texture-relief/" + name), windowBounds, m);
-        }
+        juce::Image view (const juce::String& name) { return settledView ("texture-relief/" + name); }
 
         /** Clicks what find gives (again when a loaded machine lost the click) until the render it
             starts has ended, which is one undo step. The map then. */

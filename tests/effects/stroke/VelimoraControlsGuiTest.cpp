@@ -40,14 +40,7 @@ namespace
     // The main component's side of tools and renders: one active tool, selected; renders counted.
     struct Services : FakeAppServices
     {
-        void setActiveTool (SxTool* tool) override
-        {
-            if (activeTool != nullptr && activeTool != tool)
-                activeTool->setSelected (false);
-            FakeAppServices::setActiveTool (tool);
-            if (tool != nullptr)
-                tool->setSelected (true);
-        }
+        Services() { selectsActiveTool = true; }
         void renderPreviewNow (const SxBox&, bool) override { ++renders; }
         juce::String getResourcePackName() const override { return ResourcePackFormat::defaultPackName; }
         int renders = 0;

@@ -169,14 +169,7 @@ namespace
     // The main component's side: one active tool, selected; immediate renders recorded.
     struct BrushServices : WizardServices
     {
-        void setActiveTool (SxTool* tool) override
-        {
-            if (activeTool != nullptr && activeTool != tool)
-                activeTool->setSelected (false);
-            FakeAppServices::setActiveTool (tool);
-            if (tool != nullptr)
-                tool->setSelected (true);
-        }
+        BrushServices() { selectsActiveTool = true; }
         void renderPreviewNow (const SxBox& box, bool) override
         {
             ++renders;

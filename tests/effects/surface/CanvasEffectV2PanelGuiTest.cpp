@@ -20,14 +20,7 @@ namespace
 {
     struct Services : FakeAppServices
     {
-        void setActiveTool (SxTool* tool) override
-        {
-            if (activeTool != nullptr && activeTool != tool)
-                activeTool->setSelected (false);
-            FakeAppServices::setActiveTool (tool);
-            if (tool != nullptr)
-                tool->setSelected (true);
-        }
+        Services() { selectsActiveTool = true; }
     };
 
     struct OpenCanvas

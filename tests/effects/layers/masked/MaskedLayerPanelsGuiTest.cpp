@@ -28,14 +28,7 @@ namespace
     // The main component's side: one active tool, selected; immediate renders recorded.
     struct Services : FakeAppServices
     {
-        void setActiveTool (SxTool* tool) override
-        {
-            if (activeTool != nullptr && activeTool != tool)
-                activeTool->setSelected (false);
-            FakeAppServices::setActiveTool (tool);
-            if (tool != nullptr)
-                tool->setSelected (true);
-        }
+        Services() { selectsActiveTool = true; }
         void renderPreviewNow (const SxBox& box, bool) override
         {
             ++renders;
