@@ -26,6 +26,8 @@ class Macchia : public Impressionism
 public:
     static constexpr const char* className = "Macchia";
     static constexpr const char* displayName = "Macchia";
+    /** The ground wash's cells along the longer side (getGroundWashCells). */
+    static constexpr int groundWashCells = 60;
 
     /** Impressionism's constructor (randomised settings), then the own fields' constructor values. */
     Macchia();
@@ -117,6 +119,10 @@ public:
     /** The scale the last brush sheet's images are brought to for an index read at indexScale: the same
         scale here (the sheet is stored at full size). */
     virtual float getBrushSheetImageScale (float indexScale) const { return indexScale; }
+    /** The ground wash laid under the automatic dabs, as cells along the colour source's longer side, so
+        that the gaps between dabs read as toned ground, not bare canvas; 0 lays none (a layer that
+        paints over another painting). */
+    virtual int getGroundWashCells() const { return groundWashCells; }
 
     //==========================================================================================
 

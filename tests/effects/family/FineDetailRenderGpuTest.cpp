@@ -76,12 +76,13 @@ namespace
         return true;
     }
 
-    // building.jpg at 320 pixels wide: small enough for seconds, with edges enough to judge.
+    // building.jpg at 480 pixels wide: small enough for seconds, with edges enough to judge (at 320 the
+    // contour mask is empty and Oil Contours lays no dab at all).
     SxRef<SxImageRgbaBytes> smallBuilding()
     {
         auto photo = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (TestPaths::fixturePhoto ("building.jpg").getFullPathName()));
         if (photo.get() != nullptr && ! photo->isEmpty())
-            photo->resize (320, photo->getHeight() * 320 / photo->getWidth(), 1);
+            photo->resize (480, photo->getHeight() * 480 / photo->getWidth(), 1);
         return photo;
     }
 

@@ -11,6 +11,7 @@
 #include "imaging/fields/FloatGrid.h"
 #include "imaging/random/ImageRandom.h"
 
+#include "effects/family/support/BareCanvas.h"
 #include "effects/family/support/StyleTestSupport.h"
 #include "effects/stroke/support/StrokeRenderSupport.h"
 #include "support/ReviewPng.h"
@@ -93,6 +94,13 @@ namespace
 
     // The share of painted pixels (alpha above 200) of the painted image.
     double covered (Macchia& layer) { return coverage (*layer.getPaintedImage()); }
+
+    // Pointillism without its ground wash: the touches alone, with the gaps between them open.
+    class BarePointillism : public PointillismD
+    {
+    public:
+        int getGroundWashCells() const override { return 0; }
+    };
 }
 
 class TouchStylesRender : public StrokeRenderTest
@@ -207,7 +215,8 @@ TEST_F (TouchStylesRender, SameSettingsSamePainting)
 }
 
 // Pointillism over a flat mid blue: the touches differ in hue and lightness at dot scale, where the
-// photo has none; with Color Variation 0 the first style keeps the blue.
+// photo has none; with Color Variation 0 the first style keeps the blue. The touches are judged alone,
+// without the ground wash that fills the gaps between them.
 TEST_F (TouchStylesRender, PointillismBreaksAFlatBlueIntoTouches)
 {
     auto blue = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (960, 720));
@@ -220,7 +229,7 @@ TEST_F (TouchStylesRender, PointillismBreaksAFlatBlueIntoTouches)
     {
         SCOPED_TRACE (juce::String (c.style) + " at " + juce::String (c.shift));
         RenderStack stack (blue);
-        PointillismD layer;
+        BarePointillism layer;
         touchSettings (layer);
         layer.getSettings().brushStyle = c.style;
         layer.getSettings().strokeColorShift = c.shift;
@@ -246,7 +255,7 @@ TEST_F (TouchStylesRender, PointillismBreaksAFlatBlueIntoTouches)
 
 // The review pictures: each style on three photos (enlarged, so that a touch is several pixels wide)
 // through the paint scene, over the photo and the canvas with the photo's flow, as the application
-// paints them. Each keeps the photo's colours on the whole and is not the photo.
+// paints them. Each keeps the photo's colours on the whole, is not the photo, and covers the canvas.
 TEST_F (TouchStylesRender, ReviewPictures)
 {
     struct Photo { const char* name; int width, height; };
@@ -279,6 +288,9 @@ TEST_F (TouchStylesRender, ReviewPictures)
                 EXPECT_NEAR (a[c], b[c], 40.0) << c;
             const auto stem = juce::File (p.name).getFileNameWithoutExtension();
             EXPECT_TRUE (writeReviewPng (*painting, juce::String (style.stem) + "-" + stem + ".png", ReviewAlpha::dropped));
+            // The gaps between the touches show the toned ground, not bare canvas.
+            if (BareCanvas::measures (p.name))
+                EXPECT_LT (BareCanvas::shareOf (scene, *painting), BareCanvas::coveredPainting);
         }
 }
 

@@ -101,6 +101,9 @@ public:
         this->refreshControls();
     }
 
+    /** A detail layer paints over another painting: its gaps show that painting, not a wash. */
+    int getGroundWashCells() const override { return 0; }
+
     void render (RenderContext& context) override
     {
         enforceDetailSettings();

@@ -54,6 +54,8 @@ public:
     ChainParameters getChainParameters() const override;
     float getGlossShininess() const override { return 14.0f; }
     bool showsChainTuning() const override { return false; }
+    /** Macchia's wash: wet oil fused along the flow covers its ground. */
+    int getGroundWashCells() const override { return groundWashCells; }
     /** The wet-oil renderer with the brush pattern, its boosts, the chain form when following contours,
         and the fusion images and amounts when Blend Across or Relief Fusion is above 0.01. */
     std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush>

@@ -8,7 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
-void GroundWash::layUnder (SxImageRgbaBytes& painted, const SxImageRgbaBytes& colourSource, const SxImageAlphaByte* mask)
+void GroundWash::layUnder (SxImageRgbaBytes& painted, const SxImageRgbaBytes& colourSource, const SxImageAlphaByte* mask,
+                           int cells)
 {
     const int width = painted.getWidth(), height = painted.getHeight();
     const int sw = colourSource.getWidth(), sh = colourSource.getHeight();
@@ -18,7 +19,7 @@ void GroundWash::layUnder (SxImageRgbaBytes& painted, const SxImageRgbaBytes& co
         return;
 
     // The coarse wash: box averages of the colour source (straight colour, A, R, G, B bytes).
-    const double cell = std::max (1.0, (double) std::max (sw, sh) / cellsAlongLongerSide);
+    const double cell = std::max (1.0, (double) std::max (sw, sh) / std::max (1, cells));
     const int cw = std::max (1, (int) std::lround (sw / cell)), ch = std::max (1, (int) std::lround (sh / cell));
     SxImageRgbaBytes wash (cw, ch);
     resampleBox (wash, colourSource, SxBox (0.0f, 0.0f, (float) sw - 1.0f, (float) sh - 1.0f),

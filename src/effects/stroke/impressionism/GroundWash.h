@@ -12,7 +12,9 @@ namespace GroundWash
     constexpr int cellsAlongLongerSide = 200;
 
     /** Lays the wash under the premultiplied painting where the mask allows it (mask 255: full wash;
-        nullptr: everywhere). The mask has the painting's size; the colour source any size. Rows run in
-        parallel; the result does not depend on the thread count. */
-    void layUnder (SxImageRgbaBytes& painted, const SxImageRgbaBytes& colourSource, const SxImageAlphaByte* mask);
+        nullptr: everywhere). The mask has the painting's size; the colour source any size. cells is the
+        number of wash cells along the source's longer side (coarser washes below 200; at least 1). Rows
+        run in parallel; the result does not depend on the thread count. */
+    void layUnder (SxImageRgbaBytes& painted, const SxImageRgbaBytes& colourSource, const SxImageAlphaByte* mask,
+                   int cells = cellsAlongLongerSide);
 }
