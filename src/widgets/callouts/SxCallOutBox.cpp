@@ -9,6 +9,8 @@ namespace
     // The framework call-out's gap around the content and corner size.
     constexpr float bubbleGap = 4.5f;
     constexpr float bubbleCorner = 9.0f;
+    // Half the width of the arrow where it meets the bubble.
+    float arrowBase (float arrowSize) { return arrowSize * 0.7f; }
 }
 
 SxCallOutBox::SxCallOutBox (juce::Component& c, juce::Rectangle<int> area, juce::Component* parent, int option)
@@ -75,7 +77,7 @@ juce::Rectangle<int> SxCallOutBox::withTipInReach (juce::Rectangle<int> placed)
     // the end of the available area (a button at the window's edge) the box slides out by its clear
     // margin, and what is still out of reach moves the tip along the target's edge.
     const float border = (float) getBorderSize();
-    const float reach = border - bubbleGap + bubbleCorner + arrowSize * 0.7f + 1.0f;
+    const float reach = border - bubbleGap + bubbleCorner + arrowBase (arrowSize) + 1.0f;
     const int slack = (int) (border - bubbleGap) - 1;
     const auto shiftInto = [] (float tipAt, float low, float high, int limit)
     {
@@ -127,7 +129,7 @@ void SxCallOutBox::refreshPath()
     outline.clear();
     outline.addBubble (getLocalArea (&content, content.getLocalBounds().toFloat()).expanded (bubbleGap, bubbleGap),
                        getLocalBounds().toFloat(), targetPoint - getPosition().toFloat(),
-                       bubbleCorner, arrowSize * 0.7f);
+                       bubbleCorner, arrowBase (arrowSize));
 }
 
 void SxCallOutBox::paint (juce::Graphics& g)
