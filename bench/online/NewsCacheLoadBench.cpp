@@ -10,9 +10,12 @@
 #include "online/news/SxNewsObject.h"
 
 #include <cstdlib>
+#include <vector>
 
 // Loading 50 cached news items at start-up (read each ".newsObject" file, parse it, decode the base-64
-// text and the JPEG, make the item's button) beside decodeImageData of the same 50 JPEGs.
+// text and the JPEG, make the item's button) beside decodeImageData of the same 50 JPEGs: each decoded
+// and dropped (one hot buffer), and all 50 kept to the end as the loaded items keep their pictures
+// (fresh memory for every picture).
 namespace
 {
     constexpr int itemCount = 50;
@@ -82,4 +85,17 @@ namespace
             }
     }
     BENCHMARK (BM_NewsJpegDecode_50)->Unit (benchmark::kMillisecond);
+
+    void BM_NewsJpegDecodeKept_50 (benchmark::State& state)
+    {
+        const auto& jpegs = cache().jpegs;
+        for (auto _ : state)
+        {
+            std::vector<SxRef<SxImageRgbaBytes>> kept;
+            for (const auto& jpeg : jpegs)
+                kept.push_back (SxRef<SxImageRgbaBytes>::adopt (decodeImageData (jpeg.getData(), jpeg.getSize())));
+            benchmark::DoNotOptimize (kept.data());
+        }
+    }
+    BENCHMARK (BM_NewsJpegDecodeKept_50)->Unit (benchmark::kMillisecond);
 }

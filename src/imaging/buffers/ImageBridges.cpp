@@ -15,8 +15,31 @@ namespace
 
     // Straight A, R, G, B to premultiplied B, G, R, A with trunc(c * (a / 255)) in single precision.
     // in and out may be the same row.
+    static_assert (A == 0 && R == 1 && G == 2 && B == 3 && outB == 0 && outG == 1 && outR == 2 && outA == 3,
+                   "an opaque pixel's bytes reverse");
+
+    bool rowIsOpaque (const uint8_t* in, int width) noexcept
+    {
+        uint8_t all = 255;
+        for (int x = 0; x < width; ++x)
+            all &= in[(size_t) x * 4 + A];
+        return all == 255;
+    }
+
     void premultiplyRow (const uint8_t* in, uint8_t* out, int width) noexcept
     {
+        // Opaque colour stays as it is (c * 1.0f): only the byte order turns round.
+        if (rowIsOpaque (in, width))
+        {
+            for (int x = 0; x < width; ++x, in += 4, out += 4)
+            {
+                uint32_t v;
+                std::memcpy (&v, in, 4);
+                v = __builtin_bswap32 (v);
+                std::memcpy (out, &v, 4);
+            }
+            return;
+        }
         for (int x = 0; x < width; ++x, in += 4, out += 4)
         {
             const uint8_t a = in[A], r = in[R], g = in[G], b = in[B];
@@ -30,8 +53,10 @@ namespace
 
     void premultiplyBuffer (const SxSmartPtr& source, uint8_t* out)
     {
+        // A few operations a pixel: jobs of 256k pixels, so a picture of a panel's size runs inline
+        // and spends no time handing rows to the pool.
         const int w = source.getWidth();
-        parallelForRows (source.getHeight(), rowsForPixels (w), [&] (int first, int end)
+        parallelForRows (source.getHeight(), rowsForPixels (w, 1 << 18), [&] (int first, int end)
         {
             for (int y = first; y < end; ++y)
                 premultiplyRow (source.getRow (y), out + (size_t) y * (size_t) w * 4, w);
@@ -118,6 +143,43 @@ std::unique_ptr<juce::ImageType> ImageRGBAPixelDataNoCopy::createType() const
 void ImageRGBAPixelDataNoCopy::initialiseBitmapData (juce::Image::BitmapData& data, int x, int y, juce::Image::BitmapData::ReadWriteMode)
 {
     fillBitmapData (data, buffer.getData(), x, y, pixelStride, lineStride, height);
+}
+
+//==============================================================================
+ImageRGBAPixelDataTaken::ImageRGBAPixelDataTaken (SxRef<SxImageRgbaBytes> taken)
+    : ImageRGBAPixelDataTaken (std::move (taken), AlreadyPremultiplied())
+{
+    if (buffer && buffer->getData() != nullptr)
+        premultiplyBuffer (*buffer, buffer->getData());
+}
+
+ImageRGBAPixelDataTaken::ImageRGBAPixelDataTaken (SxRef<SxImageRgbaBytes> taken, AlreadyPremultiplied)
+    : juce::ImagePixelData (juce::Image::ARGB, taken ? taken->getWidth() : 0, taken ? taken->getHeight() : 0),
+      lineStride (width * 4),
+      buffer (std::move (taken))
+{
+}
+
+std::unique_ptr<juce::LowLevelGraphicsContext> ImageRGBAPixelDataTaken::createLowLevelContext()
+{
+    return std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (juce::Image (juce::ImagePixelData::Ptr (this)));
+}
+
+juce::ImagePixelData::Ptr ImageRGBAPixelDataTaken::clone()
+{
+    if (! buffer)
+        return new ImageRGBAPixelDataTaken (buffer, AlreadyPremultiplied());
+    return new ImageRGBAPixelDataTaken (SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (*buffer)), AlreadyPremultiplied());
+}
+
+std::unique_ptr<juce::ImageType> ImageRGBAPixelDataTaken::createType() const
+{
+    return std::make_unique<juce::SoftwareImageType>();
+}
+
+void ImageRGBAPixelDataTaken::initialiseBitmapData (juce::Image::BitmapData& data, int x, int y, juce::Image::BitmapData::ReadWriteMode)
+{
+    fillBitmapData (data, buffer ? buffer->getData() : nullptr, x, y, pixelStride, lineStride, height);
 }
 
 //==============================================================================

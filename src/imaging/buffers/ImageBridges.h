@@ -59,6 +59,28 @@ private:
     SxSmartPtr& buffer;
 };
 
+// A framework image that takes a buffer over in place of copying it (a freshly decoded picture): the
+// pixels are premultiplied where they are, and the image keeps the buffer alive. The buffer then holds
+// the framework's layout: nothing else may use it. clone() copies.
+class ImageRGBAPixelDataTaken : public juce::ImagePixelData
+{
+public:
+    explicit ImageRGBAPixelDataTaken (SxRef<SxImageRgbaBytes> buffer);
+
+    std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override;
+    juce::ImagePixelData::Ptr clone() override;
+    std::unique_ptr<juce::ImageType> createType() const override;
+    void initialiseBitmapData (juce::Image::BitmapData& data, int x, int y, juce::Image::BitmapData::ReadWriteMode) override;
+
+private:
+    struct AlreadyPremultiplied {};
+    ImageRGBAPixelDataTaken (SxRef<SxImageRgbaBytes> buffer, AlreadyPremultiplied);
+
+    const int pixelStride = 4;
+    const int lineStride;
+    SxRef<SxImageRgbaBytes> buffer;
+};
+
 // What image writers take in place of a system image: the buffer's straight colour as rows of
 // R, G, B, A bytes, width * 4 bytes per row, rows back to back.
 std::vector<uint8_t> exportRgbaRows (const SxSmartPtr& image);

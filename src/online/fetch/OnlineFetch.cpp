@@ -88,7 +88,8 @@ namespace OnlineFetch
         auto decoded = SxRef<SxImageRgbaBytes>::adopt (decodeImageData (data, size));
         if (! decoded || decoded->getWidth() <= 0 || decoded->getHeight() <= 0)
             return {};
-        return juce::Image (new ImageRGBAPixelData (*decoded));
+        // The decoded buffer becomes the picture's pixels: no second copy.
+        return juce::Image (new ImageRGBAPixelDataTaken (std::move (decoded)));
     }
 
     juce::Image fetchPicture (const juce::String& address)

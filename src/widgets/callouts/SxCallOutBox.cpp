@@ -4,6 +4,15 @@
 #include "core/services/AppServices.h"
 #include "widgets/callouts/CallOutPlacement.h"
 
+namespace
+{
+    // The framework call-out's gap around the content and corner size.
+    constexpr float bubbleGap = 4.5f;
+    constexpr float bubbleCorner = 9.0f;
+    // Half the width of the arrow where it meets the bubble.
+    float arrowBase (float arrowSize) { return arrowSize * 0.7f; }
+}
+
 SxCallOutBox::SxCallOutBox (juce::Component& c, juce::Rectangle<int> area, juce::Component* parent, int option)
     : juce::ComponentMovementWatcher (this), content (c), contentGuard (&c), placementOption (option)
 {
@@ -58,8 +67,42 @@ void SxCallOutBox::updatePosition (juce::Rectangle<int> newAreaToPointTo, juce::
     const auto placed = CallOutPlacement::place (CallOutPlacement::sidesForOption (placementOption), targetArea,
                                                  availableArea, size, border, arrowSize);
     targetPoint = placed.tip;
-    setBounds (placed.bounds);
+    setBounds (withTipInReach (placed.bounds));
     refreshPath();
+}
+
+juce::Rectangle<int> SxCallOutBox::withTipInReach (juce::Rectangle<int> placed)
+{
+    // The bubble draws its arrow only where the tip faces its straight edge, clear of the corners: near
+    // the end of the available area (a button at the window's edge) the box slides out by its clear
+    // margin, and what is still out of reach moves the tip along the target's edge.
+    const float border = (float) getBorderSize();
+    const float reach = border - bubbleGap + bubbleCorner + arrowBase (arrowSize) + 1.0f;
+    const int slack = (int) (border - bubbleGap) - 1;
+    const auto shiftInto = [] (float tipAt, float low, float high, int limit)
+    {
+        const float shift = tipAt < low ? tipAt - low : tipAt > high ? tipAt - high : 0.0f;
+        return juce::jlimit (-limit, limit, (int) std::round (shift));
+    };
+    // The tip moves only within the target, and only where that brings it in reach.
+    const auto tipWithin = [reach] (float tipAt, int boxLow, int boxHigh, int targetLow, int targetHigh)
+    {
+        const float low = juce::jmax ((float) boxLow + reach, (float) targetLow);
+        const float high = juce::jmin ((float) boxHigh - reach, (float) targetHigh);
+        return low <= high ? juce::jlimit (low, high, tipAt) : tipAt;
+    };
+    const bool arrowUpOrDown = targetPoint.y < (float) placed.getY() + border || targetPoint.y > (float) placed.getBottom() - border;
+    if (arrowUpOrDown)
+    {
+        placed.translate (shiftInto (targetPoint.x, (float) placed.getX() + reach, (float) placed.getRight() - reach, slack), 0);
+        targetPoint.x = tipWithin (targetPoint.x, placed.getX(), placed.getRight(), targetArea.getX(), targetArea.getRight());
+    }
+    else
+    {
+        placed.translate (0, shiftInto (targetPoint.y, (float) placed.getY() + reach, (float) placed.getBottom() - reach, slack));
+        targetPoint.y = tipWithin (targetPoint.y, placed.getY(), placed.getBottom(), targetArea.getY(), targetArea.getBottom());
+    }
+    return placed;
 }
 
 void SxCallOutBox::resized()
@@ -84,12 +127,9 @@ void SxCallOutBox::refreshPath()
 {
     repaint();
     outline.clear();
-    // The framework call-out's gap around the content and corner size.
-    const float gap = 4.5f;
-    const float cornerSize = 9.0f;
-    outline.addBubble (getLocalArea (&content, content.getLocalBounds().toFloat()).expanded (gap, gap),
+    outline.addBubble (getLocalArea (&content, content.getLocalBounds().toFloat()).expanded (bubbleGap, bubbleGap),
                        getLocalBounds().toFloat(), targetPoint - getPosition().toFloat(),
-                       cornerSize, arrowSize * 0.7f);
+                       bubbleCorner, arrowBase (arrowSize));
 }
 
 void SxCallOutBox::paint (juce::Graphics& g)

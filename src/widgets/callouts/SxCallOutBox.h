@@ -76,6 +76,9 @@ protected:
     /** The bubble with its arrow, in the box's coordinates. */
     const juce::Path& getOutline() const noexcept { return outline; }
     void refreshPath();
+    /** The placed bounds slid (by at most the clear margin) so the arrow tip faces the bubble's straight
+        edge, where its arrow can be drawn; the tip moves within the target for the rest. */
+    juce::Rectangle<int> withTipInReach (juce::Rectangle<int> placed);
 
 private:
     void componentMovedOrResized (bool, bool) override {}

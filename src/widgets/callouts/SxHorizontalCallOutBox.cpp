@@ -18,6 +18,6 @@ void SxHorizontalCallOutBox::updatePosition (juce::Rectangle<int> newAreaToPoint
     const auto placed = CallOutPlacement::place ({ CallOutPlacement::Side::right, CallOutPlacement::Side::left },
                                                  newAreaToPointTo, newAreaToFitIn, size, border, getArrowSize());
     setArrowTip (placed.tip);
-    setBounds (placed.bounds);
+    setBounds (withTipInReach (placed.bounds));
     refreshPath();
 }

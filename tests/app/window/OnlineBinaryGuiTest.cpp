@@ -38,6 +38,20 @@ namespace
         return text + "</dict></plist>\n";
     }
 
+    // The bubble's light outline in the gap between the button and the bubble's body (its arrow), within
+    // the button's columns; bounds on the screen.
+    int arrowPixels (const juce::Image& shot, juce::Rectangle<int> window, juce::Rectangle<int> button, juce::Rectangle<int> content)
+    {
+        int n = 0;
+        for (int y = button.getBottom() + 1; y < content.getY() - 7; ++y)
+            for (int x = button.getX(); x < button.getRight(); ++x)
+            {
+                const auto c = shot.getPixelAt (x - window.getX(), y - window.getY());
+                n += c.getRed() > 150 && c.getGreen() > 150 && c.getBlue() > 150;
+            }
+        return n;
+    }
+
     bool shows (const ComponentMap& m, const char* name)
     {
         const auto* e = m.find (name);
@@ -83,7 +97,9 @@ TEST (OnlineBinary, APersonClosesTheNotificationAndOpensTheNews)
     const auto* products = map.find ("productsButton");
     ASSERT_NE (products, nullptr);
     EXPECT_LT (std::abs (bubble->centre().x - products->centre().x), 400) << "the bubble points at the products button";
-    s.shot ("notification-bubble.png");
+    const auto bubbleShot = s.shot ("notification-bubble.png");
+    EXPECT_GT (arrowPixels (bubbleShot, x.boundsOf (s.window), products->bounds, bubble->bounds), 4)
+        << "no arrow between the products button and the bubble";
 
     const auto dismissedFile = s.home.getFolder().getChildFile (".config/Tolv Velimora Studio/Notifications/notification.plist");
     const auto* view = map.find ("GenericAppDocument");

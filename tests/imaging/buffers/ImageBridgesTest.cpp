@@ -68,6 +68,47 @@ TEST (ImageBridges, PremultiplyOnBothPaths)
     EXPECT_EQ (frameworkBytes (target, 0, 0), (std::vector<int> { 0, 0, 127, 128 })); // (255 * 128 + 127) >> 8 = 127
 }
 
+// Opaque rows take a byte-order path of their own: every colour value stays, and a row with one
+// translucent pixel still premultiplies that pixel.
+TEST (ImageBridges, OpaqueRowsKeepEveryValueAndATranslucentPixelStillPremultiplies)
+{
+    SxImageRgbaBytes image (256, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 256; ++x)
+            image.setPixel (px (255, x, 255 - x, x / 2), x, y);
+    image.setPixel (px (128, 200, 100, 0), 255, 1);
+    juce::Image copy;
+    image.toImage (copy);
+    for (int x = 0; x < 256; ++x)
+        ASSERT_EQ (frameworkBytes (copy, x, 0), (std::vector<int> { x / 2, 255 - x, x, 255 })) << x;
+    EXPECT_EQ (frameworkBytes (copy, 7, 1), (std::vector<int> { 3, 248, 7, 255 }));
+    EXPECT_EQ (frameworkBytes (copy, 255, 1), (std::vector<int> { 0, 50, 100, 128 }));
+}
+
+// A taken buffer becomes the image's pixels, premultiplied as a copy would be; a clone is its own.
+TEST (ImageBridges, ATakenBufferGivesTheCopysPixelsAndClonesApart)
+{
+    auto buffer = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (3, 2));
+    buffer->fill (px (255, 10, 20, 30));
+    buffer->setPixel (px (128, 200, 100, 0), 1, 1);
+    juce::Image copy;
+    buffer->toImage (copy);
+    const auto* pixels = buffer->getData();
+    juce::Image taken (new ImageRGBAPixelDataTaken (std::move (buffer)));
+    ASSERT_EQ (taken.getWidth(), 3);
+    ASSERT_EQ (taken.getHeight(), 2);
+    EXPECT_EQ (juce::Image::BitmapData (taken, juce::Image::BitmapData::readOnly).data, pixels) << "no second buffer";
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ (frameworkBytes (taken, x, y), frameworkBytes (copy, x, y)) << x << "," << y;
+
+    auto clone = taken.createCopy();
+    clone.setPixelAt (0, 0, juce::Colours::white);
+    EXPECT_EQ (frameworkBytes (taken, 0, 0), (std::vector<int> { 30, 20, 10, 255 }));
+    EXPECT_EQ (frameworkBytes (clone, 0, 0), (std::vector<int> { 255, 255, 255, 255 }));
+    EXPECT_EQ (frameworkBytes (clone, 1, 1), (std::vector<int> { 0, 50, 100, 128 }));
+}
+
 TEST (ImageBridges, EmptyImageGivesAnEmptyFrameworkImage)
 {
     SxImageRgbaBytes empty (0, 0);

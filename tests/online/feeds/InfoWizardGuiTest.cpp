@@ -1,8 +1,11 @@
 #include "online/wizard/SxInfoWizardController.h"
 
 #include "framework-adaptations/ModalReleaseHook.h"
+#include "platform/GenericAppComponent.h"
 #include "support/FakeAppServices.h"
 #include "support/GuiTestSupport.h"
+#include "support/ScopedVariable.h"
+#include "support/ScratchFolder.h"
 
 namespace
 {
@@ -124,4 +127,109 @@ TEST_F (InfoWizard, OnePageHasNoArrowsAndARelaseOutsideCloses)
     ModalReleaseHook::getInstance()->pollRelease();
     pump();
     EXPECT_EQ (alive.getComponent(), nullptr) << "a release outside closes";
+}
+
+namespace
+{
+    // The application's main component as the wizard finds it, counting the product page openings;
+    // addresses go through the base class to the launcher on the path.
+    struct RecordingApp : GenericAppComponent
+    {
+        void openProductInfoPage() override { ++productPages; }
+        void filesDropped (const juce::StringArray& files, int, int) override { dropped.addArray (files); }
+        int productPages = 0;
+        juce::StringArray dropped;
+    };
+
+    struct InfoWizardInApp : ::testing::Test
+    {
+        InfoWizardInApp()
+        {
+            ModalReleaseHook::install();
+            window.addAndMakeVisible (app);
+            app.setBounds (window.getLocalBounds());
+            app.setSettingsFile (std::make_unique<juce::PropertiesFile> (settingsFile.getFile(), juce::PropertiesFile::Options()));
+            setMainAppComponent (&app);
+            bin.createDirectory();
+            const auto launcher = bin.getChildFile ("xdg-open");
+            launcher.replaceWithText ("#!/bin/sh\necho \"$1\" >> '" + opened.getFullPathName() + "'\n", false, false, "\n");
+            launcher.setExecutePermission (true);
+        }
+        ~InfoWizardInApp() override
+        {
+            while (auto* wizard = GuiTestSupport::findNamed (app, "SxInfoWizardController"))
+            {
+                wizard->exitModalState (0);
+                delete wizard;
+            }
+            setMainAppComponent (nullptr);
+        }
+
+        SxInfoWizardController* openWizard (const juce::String& target)
+        {
+            std::vector<juce::Image> pages { juce::Image (juce::Image::RGB, 680, 477, true), juce::Image (juce::Image::RGB, 680, 477, true) };
+            return SxInfoWizardController::open (pages, "Info", true, target, 680, 477, true);
+        }
+
+        juce::String openedAddresses (int waitMs) const
+        {
+            const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) waitMs;
+            while (! opened.existsAsFile() && juce::Time::getMillisecondCounter() < end)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+            return opened.loadFileAsString().trim();
+        }
+
+        juce::TemporaryFile settingsFile { ".settings" };
+        ScratchFolder scratch;
+        juce::File bin = scratch.getFolder().getChildFile ("bin"), opened = scratch.getFolder().getChildFile ("opened.txt");
+        ScopedVariable path { "PATH", (bin.getFullPathName() + ":" + juce::SystemStats::getEnvironmentVariable ("PATH", "/usr/bin:/bin")).toStdString() };
+        GuiTestSupport::TestWindow window { 1200, 800 };
+        RecordingApp app;
+    };
+}
+
+// "More Info...": "infoPage" opens the product page, any other text goes to the launcher as an address;
+// the wizard stays open. Without a target the button does not show.
+TEST_F (InfoWizardInApp, MoreInfoOpensTheProductPageOrTheAddress)
+{
+    auto* wizard = openWizard ("infoPage");
+    ASSERT_NE (wizard, nullptr);
+    auto* button = GuiTestSupport::findNamed (*wizard, "urlButton");
+    ASSERT_TRUE (button != nullptr && button->isVisible());
+    EXPECT_EQ (button->getBounds(), juce::Rectangle<int> (680 - 51 - 110, 477 + 4, 100, 23));
+    window.click (window.getLocalPoint (button, button->getLocalBounds().getCentre()));
+    EXPECT_EQ (app.productPages, 1);
+    EXPECT_TRUE (wizard->isShowing()) << "More Info... leaves the wizard open";
+    wizard->exitModalState (0);
+    delete wizard;
+
+    wizard = openWizard ("https://news.example/tips");
+    button = GuiTestSupport::findNamed (*wizard, "urlButton");
+    window.click (window.getLocalPoint (button, button->getLocalBounds().getCentre()));
+    EXPECT_EQ (openedAddresses (10000), "https://news.example/tips");
+    EXPECT_EQ (app.productPages, 1);
+    wizard->exitModalState (0);
+    delete wizard;
+
+    wizard = openWizard ({});
+    button = GuiTestSupport::findNamed (*wizard, "urlButton");
+    EXPECT_TRUE (button == nullptr || ! button->isVisible());
+}
+
+// A file dropped on the wizard through the window's peer (where the platform's drag and drop lands):
+// the wizard closes and the main component gets the drop.
+TEST_F (InfoWizardInApp, ADropClosesItAndGoesToTheMainComponent)
+{
+    auto* wizard = openWizard ({});
+    ASSERT_NE (wizard, nullptr);
+    juce::Component::SafePointer<juce::Component> alive (wizard);
+    const auto photo = scratch.getFolder().getChildFile ("dropped.jpg");
+    photo.replaceWithText ("not read");
+    juce::ComponentPeer::DragInfo drop;
+    drop.files.add (photo.getFullPathName());
+    drop.position = window.getLocalPoint (wizard, juce::Point<int> (300, 200));
+    ASSERT_TRUE (window.getPeer()->handleDragDrop (drop));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    EXPECT_EQ (alive.getComponent(), nullptr);
+    EXPECT_EQ (app.dropped, juce::StringArray (photo.getFullPathName()));
 }

@@ -151,6 +151,39 @@ TEST_F (CallOutTest, PaintsADarkBubbleWithALightOutline)
     main.dismissModalPanel (&b);
 }
 
+// A target at the parent's edge (a toolbar button in the corner): the arrow still shows and points
+// into the target, below or beside it, the bubble's body stays in the parent.
+TEST_F (CallOutTest, ArrowShowsForATargetAtTheEdge)
+{
+    const struct { const char* what; juce::Rectangle<int> target; bool sideways; } cases[] = {
+        { "below, at the right edge", { 568, 0, 30, 24 }, false },
+        { "below, at the left edge", { 2, 0, 30, 24 }, false },
+        { "beside, at the bottom edge", { 560, 425, 30, 22 }, true },
+    };
+    for (const auto& c : cases)
+    {
+        if (c.sideways)
+            box = std::make_unique<SxHorizontalCallOutBox> (content, c.target, &main);
+        else
+            box = std::make_unique<SxCallOutBox> (content, c.target, &main, 1);
+        auto& b = *box;
+        const auto tip = b.getArrowTip();
+        EXPECT_TRUE (c.target.toFloat().expanded (0.5f).contains (tip)) << c.what;
+        EXPECT_FALSE (b.getBounds().reduced (b.getBorderSize()).toFloat().contains (tip)) << c.what << ": the tip is outside the body";
+        // A point 4 pixels from the tip towards the body lies in the outline: the arrow was drawn.
+        const auto local = tip - b.getPosition().toFloat();
+        const auto centre = b.getLocalBounds().getCentre().toFloat();
+        const float border = (float) b.getBorderSize();
+        const bool upOrDown = local.y < border || local.y > (float) b.getHeight() - border;
+        const auto probe = local + (upOrDown ? juce::Point<float> (0.0f, centre.y > local.y ? 4.0f : -4.0f)
+                                             : juce::Point<float> (centre.x > local.x ? 4.0f : -4.0f, 0.0f));
+        EXPECT_TRUE (b.hitTest (juce::roundToInt (probe.x), juce::roundToInt (probe.y))) << c.what << ": no arrow at " << tip.toString();
+        const auto body = b.getBounds().reduced (b.getBorderSize() - 5);
+        EXPECT_TRUE (main.getLocalBounds().contains (body)) << c.what << ": " << b.getBounds().toString();
+        box.reset();
+    }
+}
+
 TEST (CallOutPlacement, SidewaysTable)
 {
     using CallOutPlacement::Side;
