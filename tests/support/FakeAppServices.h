@@ -43,15 +43,7 @@ public:
     int getModalPanelKind() const override { return modalKind; }
 
     // The tools as the main component records them, and the layer maximum.
-    void setActiveTool (SxTool* tool) override
-    {
-        // As the main component: the tool made active is the one selected.
-        if (selectsActiveTool && activeTool != nullptr && activeTool != tool)
-            activeTool->setSelected (false);
-        activeTool = viewTool = tool;
-        if (selectsActiveTool && tool != nullptr)
-            tool->setSelected (true);
-    }
+    void setActiveTool (SxTool* tool) override { activeTool = viewTool = tool; }
     SxTool* getActiveTool() const override { return activeTool; }
     SxTool* getDocumentViewTool() const override { return viewTool; }
     void clearActiveTool() override { activeTool = viewTool = nullptr; }
@@ -62,7 +54,6 @@ public:
     std::vector<ModalCall> calls;
     int modalKind = 0;
     SxTool* activeTool = nullptr;
-    bool selectsActiveTool = false;
     SxTool* viewTool = nullptr;
     int maxLayerCount = -1;
 

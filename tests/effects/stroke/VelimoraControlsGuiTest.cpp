@@ -28,6 +28,7 @@
 #include "support/FakeAppServices.h"
 #include "support/GuiTestSupport.h"
 #include "support/OpenLayerPage.h"
+#include "support/ToolSelectingServices.h"
 
 #include <gtest/gtest.h>
 
@@ -38,9 +39,8 @@
 namespace
 {
     // The main component's side of tools and renders: one active tool, selected; renders counted.
-    struct Services : FakeAppServices
+    struct Services : ToolSelectingServices<>
     {
-        Services() { selectsActiveTool = true; }
         void renderPreviewNow (const SxBox&, bool) override { ++renders; }
         juce::String getResourcePackName() const override { return ResourcePackFormat::defaultPackName; }
         int renders = 0;

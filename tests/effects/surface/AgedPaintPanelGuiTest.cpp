@@ -22,6 +22,7 @@
 #include "support/GuiTestSupport.h"
 #include "support/SourceImageCallback.h"
 #include "support/TestMasks.h"
+#include "support/ToolSelectingServices.h"
 
 #include <gtest/gtest.h>
 
@@ -167,9 +168,8 @@ TEST (AgedPaintPage, TwoDensityBandsTakeOverFromTheCurvesAndANewMaskDropsThem)
 namespace
 {
     // The main component's side: one active tool, selected; immediate renders recorded.
-    struct BrushServices : WizardServices
+    struct BrushServices : ToolSelectingServices<WizardServices>
     {
-        BrushServices() { selectsActiveTool = true; }
         void renderPreviewNow (const SxBox& box, bool) override
         {
             ++renders;

@@ -13,15 +13,13 @@
 #include "support/FakeAppServices.h"
 #include "support/GuiTestSupport.h"
 #include "support/SourceImageCallback.h"
+#include "support/ToolSelectingServices.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-    struct Services : FakeAppServices
-    {
-        Services() { selectsActiveTool = true; }
-    };
+    using Services = ToolSelectingServices<>;
 
     struct OpenCanvas
     {

@@ -18,6 +18,7 @@
 #include "support/FakeAppServices.h"
 #include "support/GuiTestSupport.h"
 #include "support/SourceImageCallback.h"
+#include "support/ToolSelectingServices.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +27,8 @@
 namespace
 {
     // The main component's side: one active tool, selected; immediate renders recorded.
-    struct Services : FakeAppServices
+    struct Services : ToolSelectingServices<>
     {
-        Services() { selectsActiveTool = true; }
         void renderPreviewNow (const SxBox& box, bool) override
         {
             ++renders;
