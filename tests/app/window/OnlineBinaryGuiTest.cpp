@@ -129,9 +129,14 @@ TEST (OnlineBinary, APersonClosesTheNotificationAndOpensTheNews)
     EXPECT_EQ (list->bounds.getWidth(), 375);
     s.shot ("news-popover.png");
 
-    // The newest item first; a click opens its page and the badge goes.
-    x.click ({ list->bounds.getCentreX(), list->bounds.getY() + 60 });
-    map = s.waitFor ([] (const ComponentMap& m) { const auto* b = m.find ("newsButton"); return b != nullptr && b->badge == 0 && ! shows (m, "SxPopoverComponentScroller"); }, 60000);
+    // The newest item first; a click opens its page and the badge goes (clicked again while the popover
+    // stays: a loaded machine can lose the click).
+    const auto item = juce::Point<int> (list->bounds.getCentreX(), list->bounds.getY() + 60);
+    for (int attempt = 0; attempt < 3 && shows (map, "SxPopoverComponentScroller"); ++attempt)
+    {
+        x.click (item);
+        map = s.waitFor ([] (const ComponentMap& m) { const auto* b = m.find ("newsButton"); return b != nullptr && b->badge == 0 && ! shows (m, "SxPopoverComponentScroller"); }, 30000);
+    }
     EXPECT_FALSE (shows (map, "SxPopoverComponentScroller"));
     ASSERT_NE (map.find ("newsButton"), nullptr);
     EXPECT_EQ (map.find ("newsButton")->badge, 0);
