@@ -4,7 +4,6 @@
 
 #include "effects/stroke/RenderSteps.h"
 #include "effects/stroke/VelimoraGpuObjects.h"
-#include "effects/stroke/impressionism/GroundWash.h"
 #include "gpu/dabs/renderers/SpriteRendererWetOilBrush.h"
 #include "gpu/dabs/sprites/OwnedDabs.h"
 #include "gpu/dabs/sprites/Sprite.h"
@@ -216,19 +215,8 @@ void Macchia::render (RenderContext& context)
     gpu.renderer = std::move (renderer);
     laps.next();
 
-    // The ground wash goes down first (only where there are dabs to lie over it): the dabs are laid
-    // over it, so that the gaps they leave read as toned ground, not as bare canvas.
-    paintedImage->clear();
-    const bool washed = ! paintedImage->isEmpty() && ! dabs.list.empty() && getGroundWashCells() > 0;
-    if (washed)
+    if (startPaintingOnGroundWash (context, ! dabs.list.empty(), getGroundWashCells()))
     {
-        const auto washMask = buildFillMask (context);
-        GroundWash::layUnder (*paintedImage, *colorSource, washMask.get(), getGroundWashCells());
-    }
-    if (! paintedImage->isEmpty())
-    {
-        gpu.renderer->renderTiled (*paintedImage, {}, true, washed ? paintedImage.get() : nullptr, true, false, false);
-        firstDraw = false;
         gpu.renderer->renderTiled (*paintedImage, dabs.list, true, nullptr, false, false, false);
     }
     recolorStrokes (context);

@@ -188,6 +188,11 @@ protected:
         embossed into the shade map. */
     void buildDepthShade (const RenderContext& context, SpriteSheet* mainSheet, float strength, const LightDirection& light);
 
+    /** Clears the painting and starts the renderer's first draw from it. Where dabs will lie over it
+        (hasDabs) and cells > 0, the ground wash of that many cells goes down first, so the gaps the dabs
+        leave read as toned ground, not as bare canvas. False when the painting is empty. */
+    bool startPaintingOnGroundWash (const RenderContext& context, bool hasDabs, int cells);
+
     ImpressionismSettings own;
     SxRef<SxImageAlphaByte> detailMask;
     SxRef<SxImageAlphaByte> depthShadeMap;

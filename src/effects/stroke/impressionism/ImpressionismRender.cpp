@@ -151,19 +151,9 @@ void Impressionism::render (RenderContext& context)
     for (auto* d : under.list)
         d->setCanvasStrength (0.0f);
     laps.next();
-    // The lay-in wash goes down first (only where there are strokes to lie over it); the dabs are laid
-    // over it, so it shows only in the gaps they leave.
-    paintedImage->clear();
-    const bool washed = ! paintedImage->isEmpty() && (! under.list.empty() || ! main.list.empty());
-    if (washed)
+    // The lay-in wash goes down first; the dabs are laid over it, so it shows only in the gaps they leave.
+    if (startPaintingOnGroundWash (context, ! under.list.empty() || ! main.list.empty(), GroundWash::cellsAlongLongerSide))
     {
-        const auto washMask = buildFillMask (context);
-        GroundWash::layUnder (*paintedImage, *colorSource, washMask.get());
-    }
-    if (! paintedImage->isEmpty())
-    {
-        gpu.renderer->renderTiled (*paintedImage, {}, true, washed ? paintedImage.get() : nullptr, true, false, false);
-        firstDraw = false;
         gpu.renderer->renderTiled (*paintedImage, under.list, true, nullptr, false, false, false);
         gpu.renderer->renderTiled (*paintedImage, main.list, true, nullptr, false, false, false);
     }
@@ -187,6 +177,22 @@ void Impressionism::render (RenderContext& context)
     lastTimings = timings;
     Stopwatches::stopTimingAndLog ("Finished");
     endSharedGLContextUse();
+}
+
+bool Impressionism::startPaintingOnGroundWash (const RenderContext& context, bool hasDabs, int cells)
+{
+    paintedImage->clear();
+    if (paintedImage->isEmpty())
+        return false;
+    const bool washed = hasDabs && cells > 0;
+    if (washed)
+    {
+        const auto washMask = buildFillMask (context);
+        GroundWash::layUnder (*paintedImage, *colorSource, washMask.get(), cells);
+    }
+    getGpuObjects().renderer->renderTiled (*paintedImage, {}, true, washed ? paintedImage.get() : nullptr, true, false, false);
+    firstDraw = false;
+    return true;
 }
 
 void Impressionism::buildDepthShade (const RenderContext& context, SpriteSheet* mainSheet, float strength,
