@@ -8,6 +8,29 @@
 
 #include <functional>
 
+// A control named so in the layer's Adjust pages, then (withTools) in its tools' option panels.
+template <typename L>
+juce::Component* findLayerControl (L& layer, const juce::String& name, bool withTools)
+{
+    for (auto* page : layer.getTabs())
+        if (auto* c = GuiTestSupport::findNamed (*page, name))
+            return c;
+    if (withTools)
+        for (auto* tool : layer.getTools())
+            if (auto* c = GuiTestSupport::findNamed (tool->getOptionPanel(), name))
+                return c;
+    return nullptr;
+}
+
+// A change of the control named so, as the layer's listener hears it.
+template <typename L>
+void sendControlChange (L& layer, const juce::String& name)
+{
+    juce::Component named;
+    named.setName (name);
+    layer.controlChanged (&named);
+}
+
 // A layer of kind T with its Adjust page open over a 400 x 300 source (or one of the size given), on
 // fake services of kind Services; `prepare` runs on the new layer before its page is built.
 template <typename T, typename Services = FakeAppServices>
@@ -28,13 +51,7 @@ struct OpenLayerPage
         layer.panelsClosed();
         ManualBrushValues::resetShared();
     }
-    juce::Component* find (const juce::String& name)
-    {
-        for (auto* page : layer.getTabs())
-            if (auto* c = GuiTestSupport::findNamed (*page, name))
-                return c;
-        return nullptr;
-    }
+    juce::Component* find (const juce::String& name) { return findLayerControl (layer, name, false); }
 
     Services services;
     SourceImageCallback callback;
@@ -50,13 +67,5 @@ struct OpenLayerTools : OpenLayerPage<T, Services>
     {
         this->layer.createToolPanel();
     }
-    juce::Component* find (const juce::String& name)
-    {
-        if (auto* c = OpenLayerPage<T, Services>::find (name))
-            return c;
-        for (auto* tool : this->layer.getTools())
-            if (auto* c = GuiTestSupport::findNamed (tool->getOptionPanel(), name))
-                return c;
-        return nullptr;
-    }
+    juce::Component* find (const juce::String& name) { return findLayerControl (this->layer, name, true); }
 };

@@ -59,9 +59,7 @@ namespace
         // A control named so, as its listener hears it.
         void change (const juce::String& name)
         {
-            juce::Component named;
-            named.setName (name);
-            this->layer.controlChanged (&named);
+            sendControlChange (this->layer, name);
         }
         int undos() const { return this->callback.undoSnapshots; }
         VelimoraToolPanel& tools() { return *this->layer.getToolControls(); }

@@ -20,6 +20,7 @@
 
 #include "support/FakeAppServices.h"
 #include "support/GuiTestSupport.h"
+#include "support/OpenLayerPage.h"
 #include "support/SourceImageCallback.h"
 #include "support/TestMasks.h"
 #include "support/ToolSelectingServices.h"
@@ -60,13 +61,7 @@ namespace
         OpenPage() { layer.setLayerCallback (&callback); layer.getMainUI(); }
         static int seeded() { seedSystemRandom (11); return 0; }   // before the layer randomises itself
         ~OpenPage() { layer.panelsClosed(); }
-        juce::Component* find (const juce::String& name)
-        {
-            for (auto* page : layer.getTabs())
-                if (auto* c = GuiTestSupport::findNamed (*page, name))
-                    return c;
-            return nullptr;
-        }
+        juce::Component* find (const juce::String& name) { return findLayerControl (layer, name, false); }
         int seed = seeded();
         WizardServices services;
         SourceImageCallback callback { 200, 100 };
@@ -228,22 +223,8 @@ namespace
             context.renderRect = box;
             return *layer.getRenderedImage (context);
         }
-        juce::Component* find (const juce::String& name)
-        {
-            for (auto* page : layer.getTabs())
-                if (auto* c = GuiTestSupport::findNamed (*page, name))
-                    return c;
-            for (auto* tool : layer.getTools())
-                if (auto* c = GuiTestSupport::findNamed (tool->getOptionPanel(), name))
-                    return c;
-            return nullptr;
-        }
-        void change (const juce::String& name)
-        {
-            juce::Component named;
-            named.setName (name);
-            layer.controlChanged (&named);
-        }
+        juce::Component* find (const juce::String& name) { return findLayerControl (layer, name, true); }
+        void change (const juce::String& name) { sendControlChange (layer, name); }
         bool press (juce::juce_wchar c) { return layer.keyPressed (juce::KeyPress (c, {}, c)); }
         MaskBrushTools& brushes() { return *layer.getBrushTools(); }
         // How far the composite is from the image below over a box: the cracks' mean difference.

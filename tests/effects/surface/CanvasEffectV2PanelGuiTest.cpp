@@ -12,6 +12,7 @@
 
 #include "support/FakeAppServices.h"
 #include "support/GuiTestSupport.h"
+#include "support/OpenLayerPage.h"
 #include "support/SourceImageCallback.h"
 #include "support/ToolSelectingServices.h"
 
@@ -48,9 +49,7 @@ namespace
         }
         void change (const juce::String& name)
         {
-            juce::Component named;
-            named.setName (name);
-            canvas.controlChanged (&named);
+            sendControlChange (canvas, name);
         }
         // Picks an item of a combo box as the user does, without its asynchronous message.
         void pick (const char* name, int id)

@@ -17,6 +17,7 @@
 
 #include "support/FakeAppServices.h"
 #include "support/GuiTestSupport.h"
+#include "support/OpenLayerPage.h"
 #include "support/SourceImageCallback.h"
 #include "support/ToolSelectingServices.h"
 
@@ -59,23 +60,9 @@ namespace
             layer->brushValues() = kept;
         }
 
-        juce::Component* find (const juce::String& name)
-        {
-            for (auto* page : layer->getTabs())
-                if (auto* c = GuiTestSupport::findNamed (*page, name))
-                    return c;
-            for (auto* tool : layer->getTools())
-                if (auto* c = GuiTestSupport::findNamed (tool->getOptionPanel(), name))
-                    return c;
-            return nullptr;
-        }
+        juce::Component* find (const juce::String& name) { return findLayerControl (*layer, name, true); }
         // A control named so, as its listener hears it.
-        void change (const juce::String& name)
-        {
-            juce::Component named;
-            named.setName (name);
-            layer->controlChanged (&named);
-        }
+        void change (const juce::String& name) { sendControlChange (*layer, name); }
         // The layer mask as a render leaves it: made by a first dab, then filled by "Fill".
         void fullMask()
         {
