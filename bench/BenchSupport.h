@@ -4,6 +4,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstring>
+#include <malloc.h>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -43,8 +44,10 @@ inline long procStatusKb (const char* field)
     return -1;
 }
 
-// Starts the peak resident memory (VmHWM) again from the current size.
+// Starts the peak resident memory (VmHWM) again from the current size, after handing the allocator's
+// free pages back, so one row's leftovers do not count as the next row's peak.
 inline void resetPeakMemory()
 {
+    malloc_trim (0);
     std::ofstream ("/proc/self/clear_refs") << "5";
 }

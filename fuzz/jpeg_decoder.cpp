@@ -18,6 +18,13 @@ VELIMORA_FUZZ_SEEDS (jpeg_decoder)
 
 VELIMORA_FUZZ_TARGET (jpeg_decoder)
 {
-    JpegDecoder::decode (data, size);
+    // Reduced sizes, as thumbnails and news pictures are decoded.
+    const auto whole = JpegDecoder::decode (data, size);
+    for (int box : { 1, 5, 256 })
+    {
+        const auto reduced = JpegDecoder::decode (data, size, box, box);
+        FuzzSupport::require (! whole || ! reduced || (reduced->getWidth() <= whole->getWidth() && reduced->getHeight() <= whole->getHeight()),
+                              "a reduced decode is never larger");
+    }
     return 0;
 }

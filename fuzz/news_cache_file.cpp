@@ -27,8 +27,12 @@ VELIMORA_FUZZ_TARGET (news_cache_file)
         return 0;
     SxNewsObject item ({});
     item.bundleIdentifier = "com.tolvane.lumendrix";
-    item.loadFromPropertySet (set);
-    FuzzSupport::require (! item.picture.isValid() || (item.picture.getWidth() > 0 && item.picture.getHeight() > 0),
-                          "a decoded picture has pixels");
+    for (const auto box : { juce::Point<int>(), juce::Point<int> (375, 127) })
+    {
+        item.picture = {};
+        item.loadFromPropertySet (set, box);
+        FuzzSupport::require (! item.picture.isValid() || (item.picture.getWidth() > 0 && item.picture.getHeight() > 0),
+                              "a decoded picture has pixels");
+    }
     return 0;
 }

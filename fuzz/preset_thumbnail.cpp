@@ -25,8 +25,11 @@ VELIMORA_FUZZ_TARGET (preset_thumbnail)
         return 0;
     FuzzSupport::require (bytes.getSize() <= (size_t) PropertySetFile::maxPreviewBytes && bytes.getSize() < size,
                           "the preview lies inside the file");
-    auto image = SxRef<SxImageRgbaBytes>::adopt (decodeImageData (bytes.getData(), bytes.getSize()));
-    if (image)
-        FuzzSupport::require (image->getWidth() >= 0 && image->getHeight() >= 0, "a decoded preview has a size");
+    for (int box : { 0, 256 })
+    {
+        auto image = SxRef<SxImageRgbaBytes>::adopt (decodeImageDataToFit (bytes.getData(), bytes.getSize(), box, box));
+        if (image)
+            FuzzSupport::require (image->getWidth() >= 0 && image->getHeight() >= 0, "a decoded preview has a size");
+    }
     return 0;
 }

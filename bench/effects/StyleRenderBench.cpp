@@ -14,7 +14,7 @@
 // layers). Per row: seconds, automatic dabs, the ratio to Impressionism's seconds in the same run (and
 // per dab, for styles that lay many more dabs), and the peak resident memory of the row (reset through
 // /proc/self/clear_refs before it starts). A style
-// issue adds its rows.
+// issue adds its rows; VELIMORA_STYLE_ROWS picks some.
 namespace
 {
     constexpr int fullWidth = 4000, fullHeight = 3000;
@@ -59,6 +59,15 @@ namespace
         { "bristleCanvasStyle", "1" }
     };
 
+    // VELIMORA_STYLE_ROWS="Glaze,Glaze FX" runs those rows only, after the reference row.
+    bool rowWanted (const Row& row)
+    {
+        const auto wanted = juce::SystemStats::getEnvironmentVariable ("VELIMORA_STYLE_ROWS", {});
+        if (wanted.isEmpty() || &row == &rows().front())
+            return true;
+        return juce::StringArray::fromTokens (wanted, ",", {}).contains (row.name);
+    }
+
     void paintStylesAtTwelveMegapixels (benchmark::State& state)
     {
         maxTextureSize = getMaxTextureSize();
@@ -67,6 +76,8 @@ namespace
             double reference = 0.0, referencePerDab = 0.0, referencePainting = 0.0;
             for (const auto& row : rows())
             {
+                if (! rowWanted (row))
+                    continue;
                 auto photo = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (benchFixturePhoto ("building.jpg").getFullPathName()));
                 if (photo.get() == nullptr || photo->isEmpty())
                 {

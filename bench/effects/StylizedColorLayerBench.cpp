@@ -8,11 +8,14 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <chrono>
+#include <functional>
+
 // The Stylized Color layer beside the work it wraps, in the same run:
 // - the whole layer at working size (building.jpg fitted into 1300 x 1300): fill mask of a selective
 //   mask, the flat-colour renderer on a 27-colour palette, composite over the stack; beside the
 //   renderer alone on the same photo and mask (goal: 1.3 or less). The analysis is cached in both, as while the
-//   user changes colours;
+//   user changes colours; once more with both in one loop, taking turns (the ratio to read);
 // - a 12-megapixel photo mapped onto a 27-colour custom palette beside one cv::cvtColor RGB to Lab of
 //   it (goal: 2 or less).
 namespace
@@ -61,49 +64,94 @@ namespace
         layer.subjectMask.curves = { oval };
     }
 
-    void BM_StylizedColorLayerWorkingSize (benchmark::State& state)
+    // The layer over a dark ground at working size with its analysis made (kept for the colour changes
+    // that follow), and the renderer alone on the same photo, mask and settings with its cache filled.
+    struct WorkingSizeScene
     {
-        auto photo = photoOfSize (1300, 0);
-        if (! photo)
-            return state.SkipWithError ("fixture photo missing");
-        SxImageRgbaBytes below (photo->getWidth(), photo->getHeight());
-        below.fill (packColor (255, 40, 40, 40));
-        RenderContext context;
-        context.currentImage = &below;
-        context.sourceImage = photo.get();
-        context.renderRect = SxBox (0.0f, 0.0f, (float) photo->getWidth() - 1.0f, (float) photo->getHeight() - 1.0f);
+        WorkingSizeScene()
+            : photo (photoOfSize (1300, 0)), below (photo ? photo->getWidth() : 0, photo ? photo->getHeight() : 0)
+        {
+            if (! photo)
+                return;
+            below.fill (packColor (255, 40, 40, 40));
+            context.currentImage = &below;
+            context.sourceImage = photo.get();
+            context.renderRect = SxBox (0.0f, 0.0f, (float) photo->getWidth() - 1.0f, (float) photo->getHeight() - 1.0f);
+            seedSystemRandom (5);
+            setUpLayer (layer);
+            layer.getRenderedImage (context);
 
-        seedSystemRandom (5);
-        StylizedColorEffect layer;
-        setUpLayer (layer);
-        layer.getRenderedImage (context); // the analysis, kept for the colour changes that follow
-        for (auto _ : state)
+            source = rgbaMatFromImage (*photo);
+            settings = layer.rendererSettings (false);
+            fill = layer.buildFillMask (photo->getWidth(), photo->getHeight());
+            mask = cv::Mat (photo->getHeight(), photo->getWidth(), CV_8UC1, fill->getData());
+            StylizedRenderer::run (cached, source, mask, settings, nullptr);
+        }
+
+        void renderLayer()
         {
             layer.invalidateStylizeCaches (false);
             benchmark::DoNotOptimize (layer.getRenderedImage (context));
         }
-    }
 
-    void BM_StylizedRendererAloneWorkingSize (benchmark::State& state)
-    {
-        auto photo = photoOfSize (1300, 0);
-        if (! photo)
-            return state.SkipWithError ("fixture photo missing");
-        const cv::Mat source = rgbaMatFromImage (*photo);
-        seedSystemRandom (5);
-        StylizedColorEffect layer;
-        setUpLayer (layer);
-        const auto settings = layer.rendererSettings (false);
-        const auto fill = layer.buildFillMask (photo->getWidth(), photo->getHeight());
-        const cv::Mat mask (photo->getHeight(), photo->getWidth(), CV_8UC1, fill->getData());
-        StylizedRenderer::Result cached;
-        StylizedRenderer::run (cached, source, mask, settings, nullptr);
-        for (auto _ : state)
+        void runRendererAlone()
         {
             StylizedRenderer::Result result;
             StylizedRenderer::run (result, source, mask, settings, &cached);
             benchmark::DoNotOptimize (result.image.data);
         }
+
+        SxRef<SxImageRgbaBytes> photo;
+        SxImageRgbaBytes below;
+        RenderContext context;
+        StylizedColorEffect layer;
+        cv::Mat source, mask;
+        StylizedRenderer::Settings settings;
+        SxRef<SxImageAlphaByte> fill;
+        StylizedRenderer::Result cached;
+    };
+
+    void BM_StylizedColorLayerWorkingSize (benchmark::State& state)
+    {
+        WorkingSizeScene scene;
+        if (! scene.photo)
+            return state.SkipWithError ("fixture photo missing");
+        for (auto _ : state)
+            scene.renderLayer();
+    }
+
+    void BM_StylizedRendererAloneWorkingSize (benchmark::State& state)
+    {
+        WorkingSizeScene scene;
+        if (! scene.photo)
+            return state.SkipWithError ("fixture photo missing");
+        for (auto _ : state)
+            scene.runRendererAlone();
+    }
+
+    double millisecondsOf (const std::function<void()>& work)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+    }
+
+    // The two above in one loop, taking turns, so that a loaded machine weighs on both alike.
+    void BM_StylizedColorLayerBesideRendererWorkingSize (benchmark::State& state)
+    {
+        WorkingSizeScene scene;
+        if (! scene.photo)
+            return state.SkipWithError ("fixture photo missing");
+        double layerMs = 0.0, aloneMs = 0.0;
+        for (auto _ : state)
+        {
+            layerMs += millisecondsOf ([&] { scene.renderLayer(); });
+            aloneMs += millisecondsOf ([&] { scene.runRendererAlone(); });
+        }
+        const double rounds = (double) std::max<benchmark::IterationCount> (1, state.iterations());
+        state.counters["layer_ms"] = layerMs / rounds;
+        state.counters["renderer_ms"] = aloneMs / rounds;
+        state.counters["ratio"] = layerMs / std::max (1.0e-9, aloneMs);
     }
 
     void BM_CustomPalette27Colours12MP (benchmark::State& state)
@@ -140,5 +188,6 @@ namespace
 
 BENCHMARK (BM_StylizedColorLayerWorkingSize)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_StylizedRendererAloneWorkingSize)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_StylizedColorLayerBesideRendererWorkingSize)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (2.0);
 BENCHMARK (BM_CustomPalette27Colours12MP)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_CvtColorLabReference12MP)->Unit (benchmark::kMillisecond)->UseRealTime();

@@ -15,7 +15,8 @@
 // Loading 50 cached news items at start-up (read each ".newsObject" file, parse it, decode the base-64
 // text and the JPEG, make the item's button) beside decodeImageData of the same 50 JPEGs: each decoded
 // and dropped (one hot buffer), and all 50 kept to the end as the loaded items keep their pictures
-// (fresh memory for every picture).
+// (fresh memory for every picture). The items' pictures are decoded for the popover's rows, as the
+// application does (half the stored size on a display of scale 1). Needs a display (xvfb-run).
 namespace
 {
     constexpr int itemCount = 50;
@@ -67,6 +68,7 @@ namespace
         for (auto _ : state)
         {
             SxNewsController controller;
+            controller.pictureBox = SxNewsController::drawnPictureSize();   // as the application sets it
             controller.loadCachedNews();
             if (controller.getItems().size() != (size_t) itemCount)
                 state.SkipWithError ("not every cached item loaded");

@@ -11,7 +11,8 @@
 
 // Opening the crop panel on a 24 MP photo (the panel built, the photo placed and its display copy box
 // averaged straight from the photo's buffer) beside a box resample of the photo to the panel's display
-// size, timed alternately in one run. "ratio" is panel / resample (goal: at most 2); "peak_mb" the peak
+// size, timed alternately in one run, after one untimed opening that loads what the application has loaded
+// before (fonts, the worker pool). "ratio" is panel / resample (goal: at most 2); "peak_mb" the peak
 // resident memory above the photo.
 namespace
 {
@@ -26,6 +27,15 @@ namespace
             {
                 row[0] = (uint8_t) x; row[1] = (uint8_t) y; row[2] = (uint8_t) (x ^ y); row[3] = 255;
             }
+        }
+        // The running application has drawn text and started the worker pool long before the crop panel
+        // opens: one untimed opening on a small photo does the same here.
+        {
+            SxImageRgbaBytes small (64, 48);
+            CropController panel;
+            panel.sourcePhoto = &small;
+            panel.setSize (640, 640);
+            panel.buildPanel();
         }
         resetPeakMemory();
         const long before = procStatusKb ("VmRSS:");

@@ -1,6 +1,7 @@
 // Gathering the layers whose automatic masks are stale and making their masks again.
 #include "auto/AutomaticMasks.h"
 
+#include "auto/PhotoSaliencyEstimate.h"
 #include "auto/SegmentationEngine.h"
 #include "auto/SubjectFocusMap.h"
 #include "effects/layers/masked/OriginalLayer.h"
@@ -17,6 +18,14 @@ namespace
     bool hasPhoto (const AutoMaskSource& source)
     {
         return source.photo != nullptr && source.photo->getWidth() > 0 && source.photo->getHeight() > 0;
+    }
+
+    // The share of the map's pixels at 128 or more.
+    float strongShare (const SxImageAlphaByte& map)
+    {
+        const auto* data = map.getData();
+        const auto on = std::count_if (data, data + map.getPixelCount(), [] (uint8_t v) { return v >= 128; });
+        return (float) on / (float) map.getPixelCount();
     }
 
     bool anyMode (const std::vector<Layer*>& layers, std::initializer_list<int> modes)
@@ -107,7 +116,8 @@ bool applyAutomaticMasks (const AutoMaskSource& source)
     if (focus)
     {
         mergeFaceBoxes (source.subject, source.photo, faces);
-        focusMap = prepareSubjectFocusMap (source.photo, saliency.get(), faces);
+        const auto estimated = computeFallbackSaliency (source);
+        focusMap = prepareSubjectFocusMap (source.photo, estimated ? estimated.get() : saliency.get(), faces);
     }
 
     for (auto* layer : layers)
@@ -127,6 +137,16 @@ bool isPlausibleSaliencyCoverage (float coverage, bool forFocus)
     return forFocus ? coverage >= 0.005f && coverage <= 0.98f : coverage >= 0.05f && coverage <= 0.95f;
 }
 
+SxRef<SxImageAlphaByte> computeFallbackSaliency (const AutoMaskSource& source)
+{
+    if (! hasPhoto (source) || resolveModelPath (ModelNames::salientObject).isNotEmpty())
+        return {};
+    auto map = estimatePhotoSaliency (source.photo);
+    if (map.get() == nullptr || ! isPlausibleSaliencyCoverage (strongShare (*map), true))
+        return {};
+    return map;
+}
+
 SxRef<SxImageAlphaByte> computeSaliencyMask (const AutoMaskSource& source, bool forFocus)
 {
     if (! hasPhoto (source))
@@ -134,9 +154,7 @@ SxRef<SxImageAlphaByte> computeSaliencyMask (const AutoMaskSource& source, bool 
     auto map = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (source.photo->getWidth(), source.photo->getHeight()));
     if (! AutoSegment (source.photo, map.get(), ModelNames::salientObject))
         return {};
-    const auto* data = map->getData();
-    const auto on = std::count_if (data, data + map->getPixelCount(), [] (uint8_t v) { return v >= 128; });
-    if (! isPlausibleSaliencyCoverage ((float) on / (float) map->getPixelCount(), forFocus))
+    if (! isPlausibleSaliencyCoverage (strongShare (*map), forFocus))
         return {};
     return map;
 }

@@ -36,6 +36,11 @@ bool applyAutomaticMasks (const AutoMaskSource& source);
 SxRef<SxImageAlphaByte> computeSaliencyMask (const AutoMaskSource& source, bool forFocus);
 bool isPlausibleSaliencyCoverage (float coverage, bool forFocus);
 
+// The subject map the focus map reads when no salient-object model is installed: estimatePhotoSaliency
+// at its own small size, kept on the focus coverage window. Null when the model is installed (its map
+// serves), for no photo, or when the estimate is not plausible.
+SxRef<SxImageAlphaByte> computeFallbackSaliency (const AutoMaskSource& source);
+
 // The detected faces (pixels of photo) joined with the verdict's valid faces, overlaps suppressed.
 void mergeFaceBoxes (const PhotoSubjectResult& subject, const SxImageRgbaBytes* photo, std::vector<SxBox>& faces);
 

@@ -1,5 +1,6 @@
 #include "AutoTestSupport.h"
 
+#include "auto/AutomaticMasks.h"
 #include "auto/DensityBands.h"
 #include "auto/PhotoMasks.h"
 #include "auto/PhotoSubjectResult.h"
@@ -55,8 +56,8 @@ namespace
     }
 }
 
-// Per fixture photo, with and without the stand-in salient model: faces, edge and detail masks,
-// the focus plane and the coverage of the role-1 bands.
+// Per fixture photo, with and without the stand-in salient model: the subject map (the network's, else
+// the estimate), faces, edge and detail masks, the focus plane and the coverage of the role-1 bands.
 TEST (AnalysisReview, FixturePhotos)
 {
     ModelFolder withModel;
@@ -74,19 +75,24 @@ TEST (AnalysisReview, FixturePhotos)
             std::vector<SxBox> faces;
             for (const auto& f : verdict.faces)
                 faces.emplace_back (f.left * (float) w, f.top * (float) h, f.right * (float) w, f.bottom * (float) h);
-            SxImageAlphaByte subject (w, h), edges (w, h), detail (w, h);
-            const bool hasSubject = AutoSegment (photo.get(), &subject, ModelNames::salientObject);
-            ASSERT_EQ (hasSubject, model);
+            SxImageAlphaByte edges (w, h), detail (w, h);
+            auto subject = computeFallbackSaliency ({ photo.get(), nullptr, {} });
+            EXPECT_EQ (subject.get() == nullptr, model);
+            if (model)
+            {
+                subject = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (w, h));
+                ASSERT_TRUE (AutoSegment (photo.get(), subject.get(), ModelNames::salientObject));
+            }
             cannyEdgeMask (photo.get(), &edges);
             detailEnergyMask (photo.get(), &detail);
-            const auto map = prepareSubjectFocusMap (photo.get(), hasSubject ? &subject : nullptr, faces);
+            const auto map = prepareSubjectFocusMap (photo.get(), subject.get(), faces);
             MaskList bands;
             SxImageAlphaByte coverage (map.width, map.height);
             traceDensityBands (buildRoleDensity (map, 1, 1.0f), map.width, map.height, w, h, bands, &coverage);
             std::vector<juce::Image> panels { maskImage (edges), maskImage (detail), planeImage (map.focus, map.width, map.height),
                                               maskImage (coverage) };
-            if (hasSubject)
-                panels.insert (panels.begin(), maskImage (subject));
+            if (subject)
+                panels.insert (panels.begin(), maskImage (*subject));
             const auto stem = juce::File::createFileWithoutCheckingPath (name).getFileNameWithoutExtension();
             writeStrip (stem + (model ? "-model" : "-nomodel"), *photo, faces, panels);
         }

@@ -1,5 +1,6 @@
 #include "AutoTestSupport.h"
 
+#include "auto/AutomaticMasks.h"
 #include "auto/DensityBands.h"
 #include "auto/PhotoMasks.h"
 #include "auto/SubjectFocusMap.h"
@@ -190,27 +191,32 @@ TEST (PhotoMasks, UniformPhotosGiveNothingAndMisSizedMasksAreKept)
     EXPECT_EQ (*std::min_element (wrong.getData(), wrong.getData() + 119 * 80), 9);
 }
 
-// Role 1 against a box drawn around the animal by hand. Without a model only the butterfly is found:
-// the squirrel's sharp top leaves and the bokeh edges behind it carry as much mid-scale detail as its
-// fur (the fallback weighs detail, low contrast and the centre); its row guards the measured 0.95.
+// Role 1 against a box drawn around the animal by hand, with the stand-in model and without any model
+// (the estimated subject map).
 TEST (SubjectFocusMap, RoleOneFavoursTheSubjectOfRealPhotos)
 {
-    ModelFolder models;
+    ModelFolder models, none;
     models.add ("salient", ModelNames::salientObject);
     struct { const char* photo; SxBox box; bool model; double atLeast; } cases[] = {
         { "butterfly.jpg", SxBox (0.02f, 0.24f, 0.98f, 0.86f), false, 1.5 },
-        { "squirrel_cls.jpg", SxBox (0.24f, 0.26f, 0.74f, 0.86f), false, 0.8 },
+        { "squirrel_cls.jpg", SxBox (0.24f, 0.26f, 0.74f, 0.86f), false, 1.5 },
     };
     for (const auto& c : cases)
     {
         const auto photo = loadFixture (c.photo);
         ASSERT_NE (photo, nullptr);
-        SxImageAlphaByte subject (photo->getWidth(), photo->getHeight());
+        SxRef<SxImageAlphaByte> subject;
         {
-            ScopedModelFolder scope (models.folder);
-            ASSERT_TRUE (! c.model || AutoSegment (photo.get(), &subject, ModelNames::salientObject));
+            ScopedModelFolder scope (c.model ? models.folder : none.folder);
+            subject = computeFallbackSaliency ({ photo.get(), nullptr, {} });
+            if (c.model)
+            {
+                subject = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (photo->getWidth(), photo->getHeight()));
+                ASSERT_TRUE (AutoSegment (photo.get(), subject.get(), ModelNames::salientObject));
+            }
         }
-        const auto map = prepareSubjectFocusMap (photo.get(), c.model ? &subject : nullptr, {});
+        ASSERT_NE (subject.get(), nullptr) << c.photo;
+        const auto map = prepareSubjectFocusMap (photo.get(), subject.get(), {});
         const auto density = buildRoleDensity (map, 1, 1.0f);
         double in = 0, out = 0;
         int inCount = 0, outCount = 0;

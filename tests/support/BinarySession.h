@@ -172,6 +172,33 @@ namespace XTestSession
 
         /** Adds a layer through the add-layer menu: the group's entry (nullptr: an entry of the menu
             itself), then the layer's entry; the map once its Adjust page shows and its render has ended. */
+        /** The selected painting layer's Fill Style set to "Selective Mask", whose row (the wizard's button)
+            shows once the render has ended. The map then (the one given when the segment is missing). */
+        ComponentMap chooseSelectiveMaskFill (const ComponentMap& from)
+        {
+            const auto* segment = from.find ("strokeFillStyleSegment");
+            const auto* entry = segment != nullptr ? from.findTextIn ("Selective Mask", segment->bounds) : nullptr;
+            if (entry == nullptr)
+            {
+                ADD_FAILURE() << "no \"Selective Mask\" fill style: " << from.summary();
+                return from;
+            }
+            display->click (entry->centre());
+            return waitFor ([] (const ComponentMap& m) { return m.shows ("selectiveMaskButton") && idle (m); }, 60000);
+        }
+
+        /** The selective-mask wizard opened from its button, the click given again while the wizard's tools
+            do not show (at most three times). */
+        ComponentMap openMaskWizard (ComponentMap m)
+        {
+            for (int attempt = 0; attempt < 3 && ! m.shows ("autoSelectButton") && m.find ("selectiveMaskButton") != nullptr; ++attempt)
+            {
+                display->click (m.find ("selectiveMaskButton")->centre());
+                m = waitFor ([] (const ComponentMap& c) { return c.shows ("autoSelectButton"); }, 30000);
+            }
+            return m;
+        }
+
         ComponentMap addLayer (const char* group, const char* entry, int timeoutMs = 120000)
         {
             auto& x = *display;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <initializer_list>
+
 // Shared by the *GuiTest.cpp files (run under xvfb-run): the framework's GUI start-up for the whole
 // test program, and a top-level window that takes synthetic mouse events through its peer.
 
@@ -75,6 +77,15 @@ namespace GuiTestSupport
         }
         void drag (juce::Point<int> to) { send (to, juce::ModifierKeys::leftButtonModifier); }
         void release (juce::Point<int> at) { send (at, juce::ModifierKeys()); }
+        // Pressed at the start, moved through the points, released at the last one.
+        void dragThrough (juce::Point<int> from, std::initializer_list<juce::Point<int>> points)
+        {
+            press (from);
+            auto last = from;
+            for (auto p : points)
+                drag (last = p);
+            release (last);
+        }
         // Released soon after the press, as a person clicks: a press held longer counts as a drag.
         void click (juce::Point<int> at, juce::ModifierKeys mods = {})
         {

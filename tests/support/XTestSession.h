@@ -480,6 +480,14 @@ namespace XTestSession
             return names;
         }
         int undoPosition() const { return (int) document["undoPosition"]; }
+        /** Whether the named component is listed and visible. */
+        bool shows (const char* name) const
+        {
+            const auto* e = find (name);
+            return e != nullptr && e->visible;
+        }
+        /** The preview renders the application has completed (0 without a document). */
+        int completedRenders() const { return document.isObject() ? (int) document["renders"] : 0; }
 
         /** Whether the named command is enabled (false when it is not listed). */
         bool commandEnabled (const juce::String& name) const

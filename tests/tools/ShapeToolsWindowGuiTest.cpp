@@ -76,15 +76,6 @@ namespace
             return { juce::roundToInt (v.x), juce::roundToInt (v.y) };
         }
 
-        // Press, move through the points, release at the last one.
-        void dragThrough (P from, std::initializer_list<P> points)
-        {
-            window.press (from);
-            P last = from;
-            for (auto p : points)
-                window.drag (last = p);
-            window.release (last);
-        }
 
         juce::Image snapshot() { return window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f); }
 
@@ -119,7 +110,7 @@ TEST (ShapeToolsWindow, TurnAnEllipseDragALightRotateAPlacement)
     const auto centre = w.view.imageToView (e.centre);
     const juce::Point<float> c (centre.x, centre.y);
     const float reach = e.radii.x * zoom * 1.5f;
-    w.dragThrough (w.toWindow (e.handlePoint (1)),
+    w.window.dragThrough (w.toWindow (e.handlePoint (1)),
                    { onCircle (c, reach, 1.4).roundToInt(), onCircle (c, reach, 1.1).roundToInt(),
                      onCircle (c, reach, juce::MathConstants<double>::pi / 4.0).roundToInt() });
     EXPECT_NEAR (layer.ellipses[0].angle, juce::MathConstants<double>::pi / 4.0, 0.02);
@@ -139,7 +130,7 @@ TEST (ShapeToolsWindow, TurnAnEllipseDragALightRotateAPlacement)
     const int hw = (int) (box.maxX - box.minX + 1.0f) / 2;
     const auto handle = layer.lightTool.getLightHandlePosition (light);
     const P target (juce::roundToInt (cx + (float) hw * 1.4142133f / 2.0f), juce::roundToInt (cy));
-    w.dragThrough ({ juce::roundToInt (handle.x), juce::roundToInt (handle.y) },
+    w.window.dragThrough ({ juce::roundToInt (handle.x), juce::roundToInt (handle.y) },
                    { P (juce::roundToInt (handle.x) + 40, juce::roundToInt (handle.y) + 30), target });
     EXPECT_NEAR (light.azimuth, 0.0f, 0.003f);
     EXPECT_NEAR (light.elevation, 2.0f / 3.0f, 0.006f);
@@ -155,7 +146,7 @@ TEST (ShapeToolsWindow, TurnAnEllipseDragALightRotateAPlacement)
     const float radius = pcf.getDistanceFrom ({ corner.x, corner.y });
     const double a0 = std::atan2 ((double) corner.x - pc.x, (double) corner.y - pc.y);
     const float sizeBefore = p.size.x;
-    w.dragThrough (w.toWindow (p.corner3),
+    w.window.dragThrough (w.toWindow (p.corner3),
                    { onCircle (pcf, radius, a0 + 0.5).roundToInt(), onCircle (pcf, radius, a0 + 1.0).roundToInt(),
                      onCircle (pcf, radius, a0 + juce::MathConstants<double>::halfPi).roundToInt() });
     EXPECT_NEAR (std::remainder (p.orientation - juce::MathConstants<double>::halfPi, juce::MathConstants<double>::twoPi), 0.0, 0.02);

@@ -14,7 +14,7 @@ MarkPlanes paintKnifeMark (int size, TipRandom& random)
     const float slantIn = random.range (-0.12f, 0.12f) * (float) h;
     const float slantOut = random.range (-0.15f, 0.15f) * (float) h;
     const float taper = random.range (0.0f, 0.08f);        // the plane narrows a little towards the end
-    const float ridgeWidth = random.range (0.05f, 0.09f) * (float) w;
+    const float ridgeWidth = random.range (0.08f, 0.12f) * (float) w;
     const float skipAmount = random.range (0.1f, 0.3f);
     const float length = (float) w - 2.0f * margin;
     for (int y = 0; y < h; ++y)
@@ -34,7 +34,7 @@ MarkPlanes paintKnifeMark (int size, TipRandom& random)
             if (cover <= 0.0f)
                 continue;
             // Skips: thin streaks along the stroke where the blade rode over the weave, more towards the end.
-            const float streak = TipNoise::fractal (fx * 0.012f, fy * 0.16f, seed + 3u, 3);
+            const float streak = TipNoise::fractal (fx * 0.012f, fy * 0.06f, seed + 3u, 3);
             const float from = 0.77f - 0.1f * skipAmount * u;
             const float lifted = TipNoise::smoothstep (from, from + 0.03f, streak) * TipNoise::smoothstep (0.3f, 0.75f, u);
             cover *= 1.0f - lifted;
@@ -44,15 +44,18 @@ MarkPlanes paintKnifeMark (int size, TipRandom& random)
                 continue;
             const float inside = std::max (0.0f, edge);
             const float plane = 0.05f * (float) h;
-            const float lip = 0.045f * (float) h * std::exp (-std::pow ((inside - 2.5f) / 2.0f, 2.0f))
+            // The lifted lip is as wide as a tenth of the plane, so it still catches the light on a small dab.
+            const float lipAt = 0.1f * (float) h;
+            const float lip = 0.09f * (float) h * std::exp (-std::pow ((inside - 0.5f * lipAt) / (0.4f * lipAt), 2.0f))
                             * (dy > half - 6.0f ? 1.0f : 0.4f);
             const float ridgeAt = endX - 0.6f * ridgeWidth - fx;
-            const float ridge = 0.3f * (float) h * std::exp (-std::pow (ridgeAt / ridgeWidth, 2.0f))
+            const float ridge = 0.6f * (float) h * std::exp (-std::pow (ridgeAt / ridgeWidth, 2.0f))
                               * (0.75f + 0.5f * TipNoise::fractal (fy * 0.07f, 5.0f, seed + 4u, 2));
-            const float drag = 0.006f * (float) h * (TipNoise::fractal (fx * 0.01f, fy * 0.3f, seed + 5u, 2) - 0.5f);
-            m.relief[i] = plane + lip + ridge + drag;
+            const float drag = 0.006f * (float) h * (TipNoise::fractal (fx * 0.006f, fy * 0.05f, seed + 5u, 2) - 0.5f);
+            // Knife paint stands high: the relief is raised tenfold so its lip and ridge still light on a small dab.
+            m.relief[i] = 10.0f * (plane + lip + ridge + drag);
             // Two paints dragged into long streaks, folded over near the ridge.
-            const float mix = TipNoise::fractal (fx * 0.005f + 0.3f * u, fy * 0.022f, seed + 6u, 3);
+            const float mix = TipNoise::fractal (fx * 0.005f + 0.3f * u, fy * 0.012f, seed + 6u, 3);
             m.mix[i] = TipNoise::smoothstep (0.35f, 0.65f, mix + 0.25f * std::exp (-std::pow (ridgeAt / ridgeWidth, 2.0f)) - 0.1f);
         }
     return m;
@@ -66,7 +69,7 @@ MarkPlanes paintFlatStroke (int size, TipRandom& random)
     MarkPlanes m (w, h);
     const float margin = 3.0f;
     const float length = (float) w - 2.0f * margin;
-    const float bristles = (float) h / random.range (5.0f, 8.0f);   // one ridge every 5 to 8 pixels
+    const float bristles = (float) h / random.range (10.0f, 16.0f);   // one ridge every 10 to 16 pixels
     const float dryFrom = random.range (0.55f, 0.75f);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -83,7 +86,7 @@ MarkPlanes paintFlatStroke (int size, TipRandom& random)
             if (cover <= 0.0f)
                 continue;
             // Bristle tracks: each row of bristles carries its own load, so the end breaks into streaks.
-            const float track = TipNoise::fractal (fx * 0.004f, fy * 0.3f, seed + 1u, 3);
+            const float track = TipNoise::fractal (fx * 0.004f, fy * 0.12f, seed + 1u, 3);
             const float dry = TipNoise::smoothstep (dryFrom, 1.0f, u + 0.35f * (track - 0.5f));
             cover *= 1.0f - TipNoise::smoothstep (0.35f, 0.6f, dry + 0.5f * (0.5f - track));
             const size_t i = m.at (x, y);

@@ -31,25 +31,50 @@ namespace
         std::vector<std::pair<juce::String, juce::String>> keys;
     };
 
+    using Keys = std::vector<std::pair<juce::String, juce::String>>;
+
+    // The keys that make each category read as its name, over the kind's seeded settings.
+    const Keys realism { { "mBrushSize", "0.08" }, { "brushThickness", "0.95" }, { "mVariation", "0.1" },
+                         { "saturation", "0.1" }, { "strokeColorShift", "0" }, { "spill", "0" },
+                         { "overlayStrength", "0" }, { "bristleDepth", "0.25" }, { "canvasDepth", "0.15" },
+                         { "detailBrushSize", "0.08" } };
+    const Keys impression { { "mBrushSize", "0.35" }, { "brushThickness", "0.9" }, { "strokeColorShift", "0.35" },
+                            { "saturation", "0.35" }, { "mVariation", "0.35" }, { "overlayStrength", "0" } };
+    const Keys allaPrima { { "mBrushSize", "0.5" }, { "brushThickness", "0.95" }, { "saturation", "0.3" },
+                           { "overlayStrength", "0" } };
+    const Keys wetOnWet { { "mBrushSize", "0.45" }, { "spill", "0.6" }, { "blendAcross", "0.9" },
+                          { "reliefFusion", "0.8" }, { "bristleDepth", "0.15" }, { "bristleStrength", "0.25" },
+                          { "strokeColorShift", "0" }, { "overlayStrength", "0" } };
+    const Keys brokenColor { { "mBrushSize", "0.3" }, { "brushThickness", "0.95" }, { "strokeColorShift", "0.75" },
+                             { "saturation", "0.45" }, { "mVariation", "0.5" }, { "spill", "0" },
+                             { "overlayStrength", "0" } };
+    const Keys impasto { { "mBrushSize", "0.45" }, { "spill", "0.3" }, { "brushThickness", "1" },
+                         { "paintDetail", "0.3" }, { "extraPaintDetail", "0.3" }, { "bristleDepth", "0.85" },
+                         { "bristleStrength", "0.8" }, { "canvasDepth", "0.1" }, { "castShadowStrength", "0.5" },
+                         { "paintGloss", "0.3" }, { "overlayStrength", "0" } };
+    const Keys pointillism { { "mBrushSize", "0.12" }, { "strokeColorShift", "0.55" }, { "saturation", "0.45" },
+                             { "spill", "0" }, { "mVariation", "0.3" }, { "overlayStrength", "0" } };
+
     // Two presets a category, each painted by a kind of that category's own manner. The detail kinds
     // (Oil Detail, Macchia Detail) are left out: alone on a canvas they paint a faint veil.
     const std::vector<BuiltInPreset>& presets()
     {
         static const std::vector<BuiltInPreset> table {
-            { "Impression",   "Morning Light",  "ImpressionEffect",     1103, {} },
-            { "Impression",   "Soft Harbour",   "Impressionism",        1102, {} },
-            { "Realism",      "Quiet Study",    "VelimoraEffect",       2101, {} },
-            { "Realism",      "Fine Study",     "VelimoraEffect",       2102, {} },
+            { "Impression",   "Morning Light",  "ImpressionEffect",     1103, impression },
+            { "Impression",   "Soft Harbour",   "Impressionism",        1102, impression },
+            { "Realism",      "Quiet Study",    "VelimoraEffect",       2101, realism },
+            { "Realism",      "Fine Study",     "VelimoraEffect",       2102, realism },
+            // Its seeded settings already paint broad, loaded strokes (size 0.44, volume 0.94).
             { "Alla Prima",   "Direct Strokes", "VelimoraEffect",       3101, {} },
-            { "Alla Prima",   "Loaded Brush",   "Macchia",              3102, {} },
-            { "Wet-on-Wet",   "Wet Blend",      "OilFusionEffect",      4101, {} },
-            { "Wet-on-Wet",   "Soft Fusion",    "MacchiaFusionEffect",  4102, {} },
-            { "Broken Color", "Garden Patches", "GardenVelimoraEffect", 5101, {} },
-            { "Broken Color", "Broken Touches", "Macchia",              5102, {} },
-            { "Impasto",      "Thick Paint",    "FlatImpastoEffect",    6101, {} },
-            { "Impasto",      "Knife Work",     "PaletteKnifeEffect",   6102, {} },
-            { "Pointillism",  "Dotted Field",   "PointillismD",         7101, {} },
-            { "Pointillism",  "Round Dabs",     "BokehImpastoEffect",   7102, {} },
+            { "Alla Prima",   "Loaded Brush",   "Macchia",              3102, allaPrima },
+            { "Wet-on-Wet",   "Wet Blend",      "OilFusionEffect",      4101, wetOnWet },
+            { "Wet-on-Wet",   "Soft Fusion",    "MacchiaFusionEffect",  4102, wetOnWet },
+            { "Broken Color", "Garden Patches", "GardenVelimoraEffect", 5101, brokenColor },
+            { "Broken Color", "Broken Touches", "Macchia",              5102, brokenColor },
+            { "Impasto",      "Thick Paint",    "FlatImpastoEffect",    6101, impasto },
+            { "Impasto",      "Knife Work",     "PaletteKnifeEffect",   6102, impasto },
+            { "Pointillism",  "Dotted Field",   "PointillismD",         7101, pointillism },
+            { "Pointillism",  "Round Dabs",     "BokehImpastoEffect",   7102, pointillism },
         };
         return table;
     }

@@ -106,11 +106,32 @@ namespace
     }
 }
 
-PictureComparison comparePictures (const SxImageRgbaBytes& painting, const SxImageRgbaBytes& reference)
+namespace
+{
+    // Levels (largest channel difference) within which the photo has the reference's colour: paint of the
+    // photo's colour there (white paint of a white wall on a white canvas) looks the same as the reference.
+    constexpr int photoLikeReferenceLevels = 24;
+
+    bool photoLikeReference (const SxImageRgbaBytes* photo, size_t i, const uint8_t* reference)
+    {
+        if (photo == nullptr)
+            return false;
+        const uint8_t* p = photo->getData() + i * 4;
+        int largest = 0;
+        for (int k = 1; k < 4; ++k)
+            largest = std::max (largest, std::abs ((int) p[k] - (int) reference[k]));
+        return largest <= photoLikeReferenceLevels;
+    }
+}
+
+PictureComparison comparePictures (const SxImageRgbaBytes& painting, const SxImageRgbaBytes& reference,
+                                   const SxImageRgbaBytes* photo)
 {
     PictureComparison c;
     if (painting.getWidth() != reference.getWidth() || painting.getHeight() != reference.getHeight() || painting.isEmpty())
         return c;
+    if (photo != nullptr && (photo->getWidth() != painting.getWidth() || photo->getHeight() != painting.getHeight()))
+        photo = nullptr;
     const int W = painting.getWidth(), H = painting.getHeight();
     const size_t n = (size_t) W * (size_t) H;
     const int mx = W * 6 / 100, my = H * 6 / 100;
@@ -131,7 +152,7 @@ PictureComparison comparePictures (const SxImageRgbaBytes& painting, const SxIma
             }
             const bool same = largest <= 2;
             matching += same ? 1 : 0;
-            if (x >= mx && x < W - mx && y >= my && y < H - my)
+            if (x >= mx && x < W - mx && y >= my && y < H - my && ! photoLikeReference (photo, i, b))
             {
                 ++inner;
                 innerMatching += same ? 1 : 0;

@@ -64,10 +64,12 @@ private:
 
 /** How a painting compares with a reference of the same size: the mean absolute RGB difference in
     levels, the share of pixels within 2 levels in every channel (over the whole picture, and inside the
-    box 6 % in from every side, where no painted canvas edge reaches), and both images' luminance spread
-    (standard deviation, levels). Other sizes give -1 everywhere. */
+    box 6 % in from every side, where no painted canvas edge reaches; given the photo, only where the photo
+    does not have the reference's colour), and both images' luminance spread (standard deviation, levels).
+    Other sizes give -1 everywhere. */
 struct PictureComparison
 {
     double meanDifference = -1.0, matchingShare = -1.0, innerMatchingShare = -1.0, spread = -1.0, referenceSpread = -1.0;
 };
-PictureComparison comparePictures (const SxImageRgbaBytes& painting, const SxImageRgbaBytes& reference);
+PictureComparison comparePictures (const SxImageRgbaBytes& painting, const SxImageRgbaBytes& reference,
+                                   const SxImageRgbaBytes* photo = nullptr);

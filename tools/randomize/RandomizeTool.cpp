@@ -7,7 +7,7 @@
 // FX) and the seconds of each step. One seed gives the same picture every time. With --check the painting
 // is compared with the photo and with the canvas alone, and the tool fails unless it is a finished
 // painting: under 2 % of its pixels inside the canvas edge (6 % in from every side) match the canvas-only
-// picture, its luminance spread is at least half
+// picture (among those where the photo does not have the canvas's colour), its luminance spread is at least half
 // the photo's and it differs from the photo by at least 10 levels on average. --differs-from asks the
 // same 10 levels of other paintings (other seeds'; the option may repeat); --subject-box (fractions of the picture) asks the
 // masked detail layers to cover the box at least 1.5 times as densely as the rest. --recipe paints the mix
@@ -283,7 +283,7 @@ int main (int argc, char** argv)
     const auto kept = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (*painting));
     const auto toPhoto = comparePictures (*kept, scene.getWorkingPhoto());
     const auto canvasOnly = scene.renderCanvasOnly();
-    const auto toCanvas = canvasOnly.get() != nullptr ? comparePictures (*kept, *canvasOnly) : PictureComparison();
+    const auto toCanvas = canvasOnly.get() != nullptr ? comparePictures (*kept, *canvasOnly, &scene.getWorkingPhoto()) : PictureComparison();
     // The painted canvas edge leaves the border bare by design: coverage is judged inside it.
     const bool covered = toCanvas.innerMatchingShare >= 0.0 && toCanvas.innerMatchingShare < 0.02;
     const bool spread = toPhoto.spread >= 0.5 * toPhoto.referenceSpread;

@@ -4,6 +4,7 @@
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/pixels/ParallelRows.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -62,14 +63,24 @@ namespace
     inline void store16 (uint8_t* p, uint16_t v) noexcept { std::memcpy (p, &v, 2); }
 
     // The rules in integers, equal to their single-precision forms for every input: v x 255 stays below
-    // 2^24, so s(v)'s product is exact and its division by 2^15 a shift; for w(v) and F(c) the rounding
-    // of the single-precision quotient never crosses an integer.
+    // 2^24, so s(v)'s product is exact and its division by 2^15 a shift (taken as the high half of
+    // v x 510, which vectorises); for w(v) and F(c) the rounding of the single-precision quotient never
+    // crosses an integer.
 
     // s(v): a 16-bit sample (full value 32768) as a byte.
     inline uint8_t fromSixteen (uint16_t v) noexcept
     {
-        const uint32_t s = ((uint32_t) v * 255u) >> 15;
+        const uint32_t s = ((uint32_t) v * 510u) >> 16;
         return (uint8_t) (s > 255u ? 255u : s);
+    }
+
+    // Four bytes R, G, B, A in memory made A, R, G, B.
+    inline void storeArgbFromRgba (uint8_t* out, const uint8_t* rgba) noexcept
+    {
+        uint32_t p;
+        std::memcpy (&p, rgba, 4);
+        p = juce::ByteOrder::isBigEndian() ? (p >> 8) | (p << 24) : (p << 8) | (p >> 24);
+        std::memcpy (out, &p, 4);
     }
 
     // w(v): a byte as a 16-bit sample.
@@ -124,6 +135,25 @@ namespace
                     plane[x] = fromSixteen (sample16 (in + (size_t) x * 10 + 8));
     }
 
+    // Rows of 16-bit R, G, B, A samples: every sample to a byte in place order, a stretch at a time on
+    // the stack, then each pixel's bytes turned to A, R, G, B as they are stored, so that both loops
+    // vectorise and the row is written once.
+    void decodeRgba16 (const uint8_t* __restrict in, uint8_t* __restrict out, int width) noexcept
+    {
+        constexpr int stretch = 256;
+        alignas (16) uint8_t bytes[stretch * 4];
+        for (int x0 = 0; x0 < width; x0 += stretch)
+        {
+            const int n = std::min (stretch, width - x0);
+            const uint8_t* samples = in + (size_t) x0 * 8;
+            for (int i = 0; i < 4 * n; ++i)
+                bytes[i] = fromSixteen (sample16 (samples + (size_t) i * 2));
+            uint8_t* pixels = out + (size_t) x0 * 4;
+            for (int x = 0; x < n; ++x)
+                storeArgbFromRgba (pixels + (size_t) x * 4, bytes + x * 4);
+        }
+    }
+
     void decodeRow (Layout layout, int planes, const uint8_t* in, uint8_t* out, uint8_t* plane, int width) noexcept
     {
         switch (layout)
@@ -155,7 +185,7 @@ namespace
             case Layout::rgba8:       decodeRgb8<4> (in, out, plane, width); return;
             case Layout::rgbaPlane8:  decodeRgb8<5> (in, out, plane, width); return;
             case Layout::rgb16:       decodeRgb16<3> (in, out, plane, width); return;
-            case Layout::rgba16:      decodeRgb16<4> (in, out, plane, width); return;
+            case Layout::rgba16:      decodeRgba16 (in, out, width); return;
             case Layout::rgbaPlane16: decodeRgb16<5> (in, out, plane, width); return;
             case Layout::none:
                 return;
@@ -262,7 +292,9 @@ void HostPixelLayout::decode (const HostImageRecord& record, const uint8_t* pixe
                            && fifthPlane->getWidth() >= width && fifthPlane->getHeight() >= height;
     const int planes = record.planes();
     const size_t rowBytes = (size_t) record.rowBytes;
-    parallelForRows (rowCount, rowsForPixels (width), [&] (int first, int end)
+    // Jobs of about one huge page of the image each: a fresh image is faulted in by the worker that
+    // writes it, a page at a time, rather than by several that wait on one page.
+    parallelForRows (rowCount, rowsForPixels (width, (int) (SxSmartPtr::hugePageSize / 4)), [&] (int first, int end)
     {
         for (int i = first; i < end; ++i)
         {

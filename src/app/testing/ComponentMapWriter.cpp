@@ -74,6 +74,7 @@ namespace
                 entry->setProperty ("bands", (int) effect->getDensityBands().size());
                 entry->setProperty ("strokeSeed", effect->getSettings().seed);
                 entry->setProperty ("strokeSize", effect->getSettings().mBrushSize);
+                entry->setProperty ("ellipses", (int) effect->getEllipses().size());
             }
             else if (auto* stylized = dynamic_cast<StylizedColorEffect*> (layer))
             {

@@ -9,7 +9,7 @@
 //    "commands":[{"id","name","enabled"}, ...],
 //    "modal": the name of the currently modal component, or null,
 //    "document": {"photoStamp", "maskRegenerations", "layers":[{"class","maskMode","maskStamp",
-//                 "maskCurves","bands"}, ...], "activeTool": its button's name, "photoWidth",
+//                 "maskCurves","bands","ellipses"}, ...], "activeTool": its button's name, "photoWidth",
 //                 "photoHeight": the full-size photo's} for the product's stack, or null}
 // Bounds are screen pixels; "visible" means showing on screen (itself and every parent visible).
 // The file is written beside its target and renamed into place, so a reader never sees half of it.

@@ -7,6 +7,8 @@
 #include "imaging/storage/SxPropertySet.h"
 #include "layers/stack/LayerManager.h"
 #include "core/settings/StoredSettings.h"
+#include "tools/SxTool.h"
+#include "widgets/buttons/SxImageButton.h"
 
 namespace
 {
@@ -26,6 +28,14 @@ namespace
     {
         // The framework answers its key list only through a non-const accessor; nothing is changed.
         return const_cast<SxPropertySet&> (snapshot).getAllProperties().size() == 0 && snapshot.getNumSubSets() == 0;
+    }
+
+    SxTool* toolNamed (const std::vector<SxTool*>& tools, const juce::String& name)
+    {
+        for (auto* tool : tools)
+            if (tool != nullptr && tool->getButton().getName() == name)
+                return tool;
+        return nullptr;
     }
 }
 
@@ -92,6 +102,8 @@ void GenericAppComponentLayers::applyUndoSnapshot (const SxPropertySet& snapshot
 
     if (usesLayerStack())
     {
+        // The layer's panels and tools are made again: the tool in use stays in use, by its name.
+        const auto toolInUse = getActiveTool() != nullptr ? getActiveTool()->getButton().getName() : juce::String();
         setActiveTool (nullptr);
         for (int i = 1; i < layerManager->getNumLayers(); ++i)
             layerManager->getLayer (i)->panelsClosed();
@@ -100,7 +112,14 @@ void GenericAppComponentLayers::applyUndoSnapshot (const SxPropertySet& snapshot
         layerManager->loadLayerStack (snapshot, this, undoOptions(), true);
         refreshLayerPanel();
         if (auto* selected = layerManager->getSelectedLayer())
+        {
             showLayerControls (selected);
+            auto* tool = toolNamed (selected->getTools(), toolInUse);
+            if (tool == nullptr)
+                tool = toolNamed (getAppTools(), toolInUse);
+            if (tool != nullptr && tool != getActiveTool())
+                setActiveTool (tool);
+        }
         return;
     }
 

@@ -14,6 +14,7 @@ void GenericAppComponentLayers::buildOnlineControllers()
     addAndMakeVisible (newsController.get());
     setBoundsExpression (*newsController, "0, 0, 0, 0");
     newsController->callback = this;
+    newsController->pictureBox = SxNewsController::drawnPictureSize();
 
     notificationController = std::make_unique<SxAdvertisementClass>();
     addAndMakeVisible (notificationController.get());

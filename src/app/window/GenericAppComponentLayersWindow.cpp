@@ -654,8 +654,12 @@ void GenericAppComponentLayers::setDocumentControlsEnabled (bool enabled, bool i
         if (c != nullptr)
             c->setEnabled (enabled);
     // Without a photo the browser still opens projects (each brings its own photo); its presets wait for one.
-    if (parts.styleBrowserPanel != nullptr)
-        parts.styleBrowserPanel->setEnabled (enabled || ! hasWorkingImage());
+    // A modal panel of the browser's own (the list's edit mode) keeps it enabled: its controls are the panel's.
+    if (auto* browser = parts.styleBrowserPanel)
+    {
+        auto* modal = juce::Component::getCurrentlyModalComponent();
+        browser->setEnabled (enabled || ! hasWorkingImage() || (modal != nullptr && browser->isParentOf (modal)));
+    }
     if (includingGetPhoto && parts.getPhotoButton != nullptr)
         parts.getPhotoButton->setEnabled (enabled);
 }

@@ -102,7 +102,9 @@ PaintingPhotoAnalysis analysePaintingPhoto (const AutoMaskSource& source, int ph
     if (photo == nullptr || photo->isEmpty())
         return analysis;
 
-    const auto saliency = computeSaliencyMask (source, true);
+    auto saliency = computeFallbackSaliency (source);
+    if (! saliency)
+        saliency = computeSaliencyMask (source, true);
     DetectFaces (photo, analysis.faces, ModelNames::faces, 0.8f, 0.03f);
     mergeFaceBoxes (source.subject, photo, analysis.faces);
     analysis.focus = prepareSubjectFocusMap (photo, saliency.get(), analysis.faces);

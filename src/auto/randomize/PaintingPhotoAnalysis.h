@@ -17,8 +17,9 @@ struct PaintingPhotoAnalysis
     int32_t stamp = 0;
 };
 
-// The salient subject, the faces (detector and verdict merged), the focus map, and the edge and texture
-// shares of a copy of at most 192 pixels on the longer side; the living-subject facts of the verdict.
+// The salient subject (the network's map, or the estimate while its model is not installed), the faces
+// (detector and verdict merged), the focus map, and the edge and texture shares of a copy of at most 192
+// pixels on the longer side; the living-subject facts of the verdict.
 // An empty analysis (facts of the menus only) without a photo.
 PaintingPhotoAnalysis analysePaintingPhoto (const AutoMaskSource& source, int photoStyle, int paintingStyle);
 

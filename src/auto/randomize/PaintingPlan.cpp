@@ -325,8 +325,12 @@ namespace KindTables
 
 float photoBusyness (const PaintingPhotoFacts& facts)
 {
+    // With the focus map: the mean of its detail level (structure at the map's scale) and the detail
+    // mask's share (fine texture the map's smoothing misses: patterned cloth, fur), stretched between a
+    // calm photo's 0.42 and a busy one's 0.72. The detail level alone, times 2.5, reached 1 on every photo.
+    constexpr float calm = 0.42f, busy = 0.72f;
     if (facts.focusValid)
-        return clampTo (2.5f * facts.detailLevel, 0.0f, 1.0f);
+        return clampTo ((0.5f * (facts.detailLevel + facts.bandShare) - calm) / (busy - calm), 0.0f, 1.0f);
     const float b = facts.bandShare, e = facts.edgeShare;
     return std::min (b, 1.0f - b) * 2.0f * 0.35f + std::min (2.5f * e, 1.0f) * 0.65f;
 }

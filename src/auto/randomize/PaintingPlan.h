@@ -133,7 +133,8 @@ PaintingPlan planPainting (const PaintingPhotoFacts& facts, RandomFloatSource& r
 
 /** The image tier: 0 for a calm photo or an open scene, 2 for a busy one, else 1. */
 int imageTier (float busyness, bool openScene);
-/** How busy the photo is: from the focus map's detail when it is valid, else from the two shares. */
+/** How busy the photo is: with a valid focus map from the mean of its detail level and the detail
+    share (0 at 0.42 and below, 1 at 0.72 and above), else from the two shares. */
 float photoBusyness (const PaintingPhotoFacts& facts);
 
 /** The tier, colour class with its targets and the stroke strength by the photo's category (forcedTier

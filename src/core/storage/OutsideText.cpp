@@ -43,6 +43,35 @@ namespace
     {
         return left >= 4 && p[0] == 0xF4 && p[1] == 0x8F && (p[2] == 0xBE || p[2] == 0xBF) && (p[3] & 0xC0) == 0x80;
     }
+
+    // Hands the stored bytes of text to run (bytes, count) in order: the stretches between escapes as
+    // they stand, each escape as its one byte. Stops at the first run that returns false.
+    template <typename Run>
+    bool forEachStoredRun (const juce::String& text, Run&& run)
+    {
+        const char* raw = text.toRawUTF8();
+        const size_t size = std::strlen (raw);
+        const auto* p = reinterpret_cast<const uint8_t*> (raw);
+        size_t start = 0;
+        for (size_t i = 0; i < size;)
+        {
+            const auto* lead = static_cast<const char*> (std::memchr (raw + i, 0xF4, size - i));
+            if (lead == nullptr)
+                break;
+            i = (size_t) (lead - raw);
+            if (! isEscape (p + i, size - i))
+            {
+                ++i;
+                continue;
+            }
+            const char byte = (char) (((p[i + 2] & 0x03) << 6) | (p[i + 3] & 0x3F));
+            if ((i > start && ! run (raw + start, i - start)) || ! run (&byte, (size_t) 1))
+                return false;
+            i += 4;
+            start = i;
+        }
+        return start >= size || run (raw + start, size - start);
+    }
 }
 
 namespace OutsideText
@@ -82,27 +111,18 @@ namespace OutsideText
 
     std::string storedBytesOf (const juce::String& text)
     {
-        const char* raw = text.toRawUTF8();
-        const size_t size = std::strlen (raw);
-        const auto* p = reinterpret_cast<const uint8_t*> (raw);
         std::string bytes;
-        bytes.reserve (size);
-        for (size_t i = 0; i < size;)
+        forEachStoredRun (text, [&] (const char* run, size_t size)
         {
-            if (isEscape (p + i, size - i))
-            {
-                bytes += (char) (((p[2 + i] & 0x03) << 6) | (p[3 + i] & 0x3F));
-                i += 4;
-                continue;
-            }
-            bytes += raw[i++];
-        }
+            bytes.append (run, size);
+            return true;
+        });
         return bytes;
     }
 
     bool writeZeroTerminated (juce::OutputStream& stream, const juce::String& text)
     {
-        const auto bytes = storedBytesOf (text);
-        return stream.write (bytes.data(), bytes.size()) && stream.writeByte (0);
+        return forEachStoredRun (text, [&] (const char* run, size_t size) { return stream.write (run, size); })
+            && stream.writeByte (0);
     }
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -35,27 +36,29 @@ void GlazeComposite::apply (SxImageRgbaBytes& image, const Inputs& in, const SxB
         weight[(size_t) m] = 1.0f - (float) m / 255.0f * opacity;
 
     const auto* live = in.live;
-    parallelForRows (bottom - top + 1, rowsForPixels (right - left + 1), [&] (int first, int end)
+    const int width = right - left + 1;
+    parallelForRows (bottom - top + 1, rowsForPixels (width), [&] (int first, int end)
     {
+        // The row's weights first, then one pass per channel: the passes run as vectors.
+        std::vector<float> t ((size_t) width);
         for (int y = top + first; y < top + end; ++y)
         {
-            const uint8_t* o = in.below->getRow (y);
-            const uint8_t* g = in.glazeMap->getRow (y);
-            const uint8_t* m = in.paintMask->getRow (y);
-            const uint8_t* l = live != nullptr ? live->liveMask->getRow (y) : nullptr;
-            uint8_t* d = image.getRow (y);
-            for (int x = left; x <= right; ++x)
+            const uint8_t* o = in.below->getRow (y) + (size_t) left * 4;
+            const uint8_t* g = in.glazeMap->getRow (y) + left;
+            const uint8_t* m = in.paintMask->getRow (y) + left;
+            const uint8_t* l = live != nullptr ? live->liveMask->getRow (y) + left : nullptr;
+            uint8_t* d = image.getRow (y) + (size_t) left * 4;
+            for (int x = 0; x < width; ++x)
             {
                 int mask = m[x];
                 if (l != nullptr)
                     mask = std::clamp (HandStrokeMask::liveMaskValue (mask, l[x], live->opacity, live->brushOn), 0, 255);
-                const float t = weight[(size_t) mask];
-                const uint8_t* op = o + (size_t) x * 4;
-                uint8_t* dp = d + (size_t) x * 4;
-                dp[PixelOffset::alpha] = op[PixelOffset::alpha];
-                for (int c = 1; c < 4; ++c)
-                    dp[c] = (uint8_t) channel (op[c], g[x], t);
+                t[(size_t) x] = weight[(size_t) mask];
+                d[(size_t) x * 4 + PixelOffset::alpha] = o[(size_t) x * 4 + PixelOffset::alpha];
             }
+            for (int c = PixelOffset::red; c <= PixelOffset::blue; ++c)
+                for (int x = 0; x < width; ++x)
+                    d[(size_t) x * 4 + (size_t) c] = (uint8_t) channel (o[(size_t) x * 4 + (size_t) c], g[x], t[(size_t) x]);
         }
     });
 }

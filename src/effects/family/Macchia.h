@@ -123,6 +123,8 @@ public:
         that the gaps between dabs read as toned ground, not bare canvas; 0 lays none (a layer that
         paints over another painting). */
     virtual int getGroundWashCells() const { return groundWashCells; }
+    /** How hard the renderer cuts the tips' edges (0: as the filtered atlas gives them). */
+    virtual float getTipEdgeHardness() const { return 0.0f; }
 
     //==========================================================================================
 

@@ -209,6 +209,9 @@ void Macchia::render (RenderContext& context)
     renderer->reliefPixelScale = context.renderScale;
     renderer->reliefStrength = macchia.castShadowRelief;
     renderer->heightCrown = macchia.castShadowCrown;
+    renderer->tipEdgeHardness = getTipEdgeHardness();
+    // Hard-cut tips are drawn small and lit crisp: their normals are filtered as their coverage is.
+    renderer->normalLevels = getTipEdgeHardness() > 0.0f;
     renderer->setRandomCanvasOffset (true);
     renderer->lightAdjuster = 1.0f;
     renderer->shadowAdjuster = 1.0f;

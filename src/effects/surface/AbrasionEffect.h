@@ -5,9 +5,10 @@
 /**
     The layer shown as "Texture Relief". Style 1 (Texture Relief) lays the painting below on a woven
     ground: a tiled canvas texture, lit from the layer's first light, lightens the threads on the light's
-    side and shades the other; in seeded worn patches the relief is planed flat and the paint is rubbed
-    off the thread tips down to the primed canvas. Style 0 (Wear Through) wears the paint below through in
-    organic patches (its alpha is removed, its colours kept).
+    side and shades the other, keeping the paint's hue; in seeded worn patches the relief is planed flat
+    and the paint is rubbed off the thread tips (its alpha worn, so the canvas below shows). Style 0 (Wear
+    Through) wears the paint below through in soft organic patches, thread crowns first, leaving a film in
+    the weave's hollows (its alpha is removed, its colours kept).
 
     The paint mask is the base's mask mode (fill style and mask brushes). Stored under the class name
     "AbrasionEffect"; its FX form is TextureReliefSubLayer ("Texture Relief FX").
@@ -76,6 +77,11 @@ public:
     SxImageAlphaByte* getRubMask() const noexcept { return rubMask.get(); }
 
 private:
+    /** The style's canvas texture with its threads standing up (null when the pack lacks it). */
+    SxRef<SxImageAlphaByte> loadWeave() const;
+    /** The texture's tiling scale at the render size (1 when it has the document's size). */
+    float weaveScale (const SxImageAlphaByte& texture, int width, int height, float renderScale) const;
+    void renderWearThrough (int width, int height, float renderScale);
     void renderRelief (int width, int height, float renderScale);
 
     SxRef<SxImageAlphaByte> shadeMap, rubMask;

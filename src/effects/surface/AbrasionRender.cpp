@@ -9,9 +9,11 @@
 #include "effects/surface/WearMask.h"
 #include "gpu/gl/RenderLock.h"
 #include "imaging/lighting/HeightMapShading.h"
+#include "imaging/lighting/HueKeepingShade.h"
 #include "imaging/lighting/SxLight.h"
 #include "imaging/lighting/SxShading.h"
 #include "imaging/pixels/ParallelRows.h"
+#include "imaging/pixels/PixelMath.h"
 #include "imaging/pixels/PixelFillAndCopy.h"
 #include "imaging/resources/ResourcePack.h"
 #include "tools/SxTool.h"
@@ -21,9 +23,6 @@
 
 namespace
 {
-    // The primed canvas bared where paint is rubbed off the thread tips.
-    constexpr int primer[3] = { 232, 224, 206 };
-
     struct Light
     {
         float azimuth = -45.0f, elevation = 55.0f, lightAdjuster = 1.0f, shadowAdjuster = 0.6f;
@@ -32,14 +31,11 @@ namespace
     int clampByte (int v) noexcept { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 }
 
-void AbrasionEffect::renderRelief (int width, int height, float renderScale)
+SxRef<SxImageAlphaByte> AbrasionEffect::loadWeave() const
 {
-    shadeMap = {};
-    rubMask = {};
     auto texture = loadResourceAlpha ("Canvas", textureName (textureStyle));
-    if (texture.get() == nullptr || texture->isEmpty() || width <= 0 || height <= 0)
-        return;
-
+    if (texture.get() == nullptr || texture->isEmpty())
+        return {};
     // Threads are the texture's dark lines: inverted so they stand up.
     for (int y = 0; y < texture->getHeight(); ++y)
     {
@@ -47,13 +43,61 @@ void AbrasionEffect::renderRelief (int width, int height, float renderScale)
         for (int x = 0; x < texture->getWidth(); ++x)
             row[x] = (uint8_t) (255 - row[x]);
     }
+    return texture;
+}
+
+float AbrasionEffect::weaveScale (const SxImageAlphaByte& texture, int width, int height, float renderScale) const
+{
+    if (texture.getWidth() == width && texture.getHeight() == height)
+        return 1.0f;
+    return (textureScale < 0.0f ? 0.21f : std::min (1.0f, textureScale) * 0.51f + 0.21f) * renderScale;
+}
+
+void AbrasionEffect::renderWearThrough (int width, int height, float renderScale)
+{
+    shadeMap = {};
+    auto wear = WearMask::generate (width, height, wearSeed, std::min (1.0f, threshold) * 0.6f);
+    const auto texture = loadWeave();
+    if (texture.get() == nullptr || wear->isEmpty())
+    {
+        rubMask = wear;
+        return;
+    }
+    SxImageAlphaByte tips (width, height);
+    resampleHeightMap (tips, *texture, 0.0f, 0.0f, weaveScale (*texture, width, height, renderScale));
+    parallelForRows (height, rowsForPixels (width), [&] (int first, int end)
+    {
+        for (int y = first; y < end; ++y)
+        {
+            uint8_t* w = wear->getRow (y);
+            const uint8_t* t = tips.getRow (y);
+            for (int x = 0; x < width; ++x)
+            {
+                if (w[x] == 0)
+                    continue;
+                // The thread crowns wear first; a film of paint stays in the hollows, so the ground shows
+                // through thinned paint.
+                const float crown = (float) t[x] / 255.0f;
+                const float worn = std::min (1.0f, (float) w[x] / 255.0f * 1.25f);
+                const float v = std::pow (worn, 1.0f + 1.5f * (1.0f - crown)) * (0.3f + 0.55f * crown);
+                w[x] = (uint8_t) (v * 255.0f + 0.5f);
+            }
+        }
+    });
+    rubMask = wear;
+}
+
+void AbrasionEffect::renderRelief (int width, int height, float renderScale)
+{
+    shadeMap = {};
+    rubMask = {};
+    auto texture = loadWeave();
+    if (texture.get() == nullptr || width <= 0 || height <= 0)
+        return;
     SxImageAlphaByte planed (texture->getWidth(), texture->getHeight());
     std::copy (texture->getData(), texture->getData() + texture->getPixelCount(), planed.getData());
     WearMask::clipAtPercentile (planed, wearDepth * 0.4f);
-
-    const bool sameSize = texture->getWidth() == width && texture->getHeight() == height;
-    const float tileScale = sameSize ? 1.0f
-                          : (textureScale < 0.0f ? 0.21f : std::min (1.0f, textureScale) * 0.51f + 0.21f) * renderScale;
+    const float tileScale = weaveScale (*texture, width, height, renderScale);
 
     Light light;
     if (shading != nullptr && ! shading->lights.empty() && shading->lights.front() != nullptr)
@@ -119,8 +163,7 @@ void AbrasionEffect::render (RenderContext& context)
     }
     else
     {
-        shadeMap = {};
-        rubMask = WearMask::generate (width, height, wearSeed, std::min (1.0f, threshold) * 0.6f);
+        renderWearThrough (width, height, context.renderScale > 0.0f ? context.renderScale : 1.0f);
     }
 }
 
@@ -159,24 +202,18 @@ SxImageRgbaBytes* AbrasionEffect::getRenderedImage (RenderContext& context)
             {
                 const int mask = l != nullptr ? HandStrokeMask::liveMaskValue (m[x], l[x], liveOpacity, adding) : m[x];
                 const float mix = (float) mask / 255.0f * opacity;
+                // Wear Through and the rubbed tips: alpha worn away, so the canvas below shows; colours kept.
+                const float v = (float) r[x] / 255.0f * mix;
+                const int a = px[PixelOffset::alpha];
+                px[PixelOffset::alpha] = (uint8_t) (a - std::min ((int) ((float) a * v + 0.5f), a));
                 if (! relief)
-                {
-                    // Wear Through: alpha worn away, colours kept.
-                    const int a = px[0];
-                    const float v = (float) r[x] / 255.0f * mix;
-                    px[0] = (uint8_t) (a - std::min ((int) ((float) a * v + 0.5f), a));
                     continue;
-                }
-                const int d = ((int) s[x] - 127) * 2;
-                const float bared = (float) r[x] / 255.0f;
+                float red = px[PixelOffset::red], green = px[PixelOffset::green], blue = px[PixelOffset::blue];
+                const float o[3] = { red, green, blue };
+                shadeKeepingHue (red, green, blue, (float) (((int) s[x] - 127) * 2));
+                const float lit[3] = { red, green, blue };
                 for (int c = 0; c < 3; ++c)
-                {
-                    const float o = (float) px[1 + c];
-                    const float lit = (float) clampByte ((int) o + d);
-                    const float ground = (float) clampByte (primer[c] + d);
-                    const float result = lit + (ground - lit) * bared;
-                    px[1 + c] = (uint8_t) clampByte ((int) std::lround (o + (result - o) * mix));
-                }
+                    px[1 + c] = clampRoundToByte (o[c] + (lit[c] - o[c]) * mix);
             }
         }
     });

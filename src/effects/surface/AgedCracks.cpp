@@ -7,10 +7,12 @@
 #include "imaging/lighting/SxMaterial.h"
 #include "imaging/lighting/SxShading.h"
 #include "imaging/pixels/PixelCompositing.h"
+#include "imaging/pixels/TruncateToInt.h"
 #include "imaging/random/NoiseLattice.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -19,7 +21,103 @@ namespace
     constexpr float stepLength = 0.8f;
     constexpr int minimumCrackDab = 3;
 
+    // Widths in crack-space units, so a crack keeps its share of the picture at any image size.
+    constexpr float primaryWidth = 10.0f;
+    constexpr float branchWidth = 0.55f;    // of the primary's
+    constexpr float lipWidth = 2.4f;        // the lifted edge, of the crack's width
+    constexpr float lipLift = 0.1f;         // its height, of the carve's depth
+    constexpr float taperFloor = 0.3f;      // a crack never fades out while it still walks
+    constexpr float referenceScale = 2.5f;  // crack-space units per pixel of a picture 1200 pixels wide
+    constexpr float floorShadow = 127.0f;   // relief levels a crack's floor loses at full strength
+    constexpr int largestDab = 255;
+
     float hash01 (int a, int seed) noexcept { return (float) latticeHash16 (a, seed) / 65535.0f; }
+
+    // Smooth value noise along a walker's steps, -0.5..0.5.
+    float smoothNoise (int key, float t, int seed) noexcept
+    {
+        const float f0 = std::floor (t);
+        const float f = t - f0;
+        const int base = (int) (((long long) key * 7919 + (long long) f0) & 0x3fffffff);
+        const float a = hash01 (base, seed), b = hash01 (base + 1, seed);
+        return a + (b - a) * f * f * (3.0f - 2.0f * f) - 0.5f;
+    }
+
+    // Crack dabs by size, built on first use, each with the strength that gives it the mass of a dab
+    // of the exact diameter asked for (quadratic fall-off: pi d^2 / 24); a crack thinner than the
+    // smallest dab keeps the share of it that its width is, so it still reads as a line.
+    class CrackDabs
+    {
+    public:
+        struct Dab
+        {
+            SxCrackBrush& brush;
+            float strength;      // carving
+            float floorStrength; // the floor's shade
+        };
+
+        Dab forDiameter (float pixels)
+        {
+            const int size = std::clamp ((int) (pixels + 0.5f), minimumCrackDab, largestDab);
+            if ((size_t) size >= brushes.size())
+            {
+                brushes.resize ((size_t) size + 1);
+                masses.resize ((size_t) size + 1, 0.0f);
+                acrosses.resize ((size_t) size + 1, 0.0f);
+                peaks.resize ((size_t) size + 1, 0.0f);
+            }
+            auto& brush = brushes[(size_t) size];
+            if (brush == nullptr)
+            {
+                brush = std::make_unique<SxCrackBrush> ((float) size, 1.0f, 1.0f);
+                brush->buildDab();
+                const auto& dab = *brush->getDab();
+                long long sum = 0, across = 0;
+                int peak = 1;
+                for (int y = 0; y < dab.getHeight(); ++y)
+                {
+                    int rowPeak = 0;
+                    for (int x = 0; x < dab.getWidth(); ++x)
+                    {
+                        sum += dab.getRow (y)[x];
+                        rowPeak = std::max (rowPeak, (int) dab.getRow (y)[x]);
+                    }
+                    across += rowPeak;
+                    peak = std::max (peak, rowPeak);
+                }
+                masses[(size_t) size] = std::max (1.0f, (float) sum) / 255.0f;
+                acrosses[(size_t) size] = std::max (1.0f, (float) across) / 255.0f;
+                peaks[(size_t) size] = (float) peak / 255.0f;
+            }
+            const float wanted = 3.14159265f * pixels * pixels / 24.0f;
+            // A line of dabs shaded by their maximum is as wide as one dab across: d / 3 for the exact one.
+            const float shade = std::min (pixels / 3.0f / acrosses[(size_t) size], 1.0f / peaks[(size_t) size]);
+            return { *brush, std::max (wanted / masses[(size_t) size], std::min (1.0f, pixels / (float) minimumCrackDab)),
+                     shade };
+        }
+
+    private:
+        std::vector<std::unique_ptr<SxCrackBrush>> brushes;
+        std::vector<float> masses, acrosses, peaks;
+    };
+
+    // The crack's floor: each byte keeps the strongest dab that reached it, so overlapping dabs do not
+    // pile up and a crack's shade per unit of length is the same at any image size.
+    void shadeFloor (SxImageAlphaByte& floor, const SxVertex& point, SxCrackBrush& brush, float strength) noexcept
+    {
+        const auto& dab = *brush.getDab();
+        const int w = dab.getWidth(), h = dab.getHeight();
+        const int left = truncToInt (point.x - (float) w / 2.0f), top = truncToInt (point.y - (float) h / 2.0f);
+        const int x0 = std::max (left, 0), x1 = std::min (left + w - 1, floor.getWidth() - 1);
+        const int y0 = std::max (top, 0), y1 = std::min (top + h - 1, floor.getHeight() - 1);
+        for (int y = y0; y <= y1; ++y)
+        {
+            const uint8_t* d = dab.getRow (y - top);
+            uint8_t* f = floor.getRow (y);
+            for (int x = x0; x <= x1; ++x)
+                f[x] = std::max (f[x], (uint8_t) std::min (255, (int) ((float) d[x - left] * strength)));
+        }
+    }
 
     SxVertex scaledTo (SxVertex v, float length) noexcept
     {
@@ -112,7 +210,7 @@ void drawMaskLine (SxImageAlphaByte& grid, int x0, int y0, int x1, int y1, uint8
 }
 
 Images render (const Settings& settings, const SxImageRgbaBytes& below, const SxImageRgbaBytes* source,
-               float renderScale, bool fullResolution)
+               bool fullResolution)
 {
     Images images;
     const int width = below.getWidth(), height = below.getHeight();
@@ -128,6 +226,7 @@ Images render (const Settings& settings, const SxImageRgbaBytes& below, const Sx
     std::vector<float> height_ ((size_t) width * (size_t) height, 0.0f);
     images.crack = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (width, height));
     SxImageAlphaByte occupancy (gridW, gridH);
+    SxImageAlphaByte floorShade (width, height);
     const int seedA = (int) (settings.variation * 1000.0f);
     const int seedB = (int) (settings.variation * 1000.0f + 1000.0f);
 
@@ -147,9 +246,13 @@ Images render (const Settings& settings, const SxImageRgbaBytes& below, const Sx
     const uint8_t cr = (uint8_t) (settings.shadowColor >> 8), cg = (uint8_t) (settings.shadowColor >> 16),
                   cb = (uint8_t) (settings.shadowColor >> 24);
 
-    // Below 3 pixels the dab's pixels all lie outside its radius: a preview would show no cracks at all.
-    SxCrackBrush brush ((float) std::max ((int) (3.0f * renderScale), minimumCrackDab), 1.0f, 1.0f);
-    brush.buildDab();
+    // Below 3 pixels the dab's pixels all lie outside its radius: thinner cracks stamp a 3-pixel dab
+    // more lightly. Coarser pixels carve deeper, so a wall's shade along a crack is about the same at
+    // any image size.
+    CrackDabs dabs;
+    const float pixelsPerUnit = 1.0f / s;
+    const float depthScale = s / referenceScale;
+    const float meanderAngle = 0.35f + (wobble - 0.25f) * 1.2f;
 
     // Seeds: pairs of walkers going opposite ways from a jittered grid.
     std::vector<CrackWalker> walkers;
@@ -211,15 +314,26 @@ Images render (const Settings& settings, const SxImageRgbaBytes& below, const Sx
             {
                 const float t = ((float) c.steps / c.taperLength) * ((float) c.steps / c.taperLength);
                 const float hw = hash01 ((int) ((float) c.steps * 0.1f + (float) c.id * 770.0f), seedB);
-                const float depthHere = std::min (0.0f, (1.0f - (hw - 0.5f) * wobble) * c.depth * (1.0f - t));
+                const float fade = std::max (1.0f - t, taperFloor);
+                const float depthHere = std::min (0.0f, (1.0f - (hw - 0.5f) * wobble) * c.depth * fade);
                 const float e = -100.0f * depthHere;
                 const float alpha = std::clamp (e * 1.05f, 0.0f, 1.0f);
                 const SxVertex pixel (c.position.x / s, c.position.y / s);
                 if (depthHere < 0.0f)
                 {
-                    stampCrackDab (height_.data(), width, height, nullptr, pixel, brush, depthHere * e * 1.5f);
-                    stampColorDab (*images.crack, nullptr, pixel,
-                                   packColor ((uint8_t) (int) (alpha * (float) colourAlpha), cr, cg, cb), brush, 1.0f);
+                    // Wider and narrower along the crack, finer on branches and towards its end.
+                    const float along = 1.0f + 0.7f * smoothNoise (c.id + 31, (float) c.steps / 22.0f, seedA);
+                    const float units = primaryWidth * (c.isBranch ? branchWidth : 1.0f) * along * (0.5f + 0.5f * fade);
+                    const float pixels = units * pixelsPerUnit;
+                    const float carve = depthHere * e * 1.5f * depthScale;
+                    const auto lip = dabs.forDiameter (pixels * lipWidth);
+                    stampCrackDab (height_.data(), width, height, nullptr, pixel, lip.brush, -carve * lipLift * lip.strength);
+                    const auto core = dabs.forDiameter (pixels);
+                    stampCrackDab (height_.data(), width, height, nullptr, pixel, core.brush, carve * core.strength);
+                    const float share = std::min (1.0f, pixels / (float) minimumCrackDab);
+                    const int tint = std::min (255, (int) (alpha * share * (float) colourAlpha));
+                    stampColorDab (*images.crack, nullptr, pixel, packColor ((uint8_t) tint, cr, cg, cb), core.brush, 1.0f);
+                    shadeFloor (floorShade, pixel, core.brush, core.floorStrength * alpha);
                 }
 
                 uint8_t& cell = occupancy.getRow (cy)[cx];
@@ -243,9 +357,14 @@ Images render (const Settings& settings, const SxImageRgbaBytes& below, const Sx
                 if (hr < 0.5f)
                 {
                     rotateVector (c.direction.x, c.direction.y, (hr - 0.25f) * 6.0f * wobble);
+                    // Drawn back towards its first direction, meandering slowly about it.
+                    SxVertex towards = c.initialDirection;
+                    rotateVector (towards.x, towards.y,
+                                  meanderAngle * (smoothNoise (c.id, (float) c.steps / 48.0f, seedB)
+                                                  + 0.4f * smoothNoise (c.id + 17, (float) c.steps / 13.0f, seedB)) * 2.0f);
                     const float pull = hash01 (c.id * 111 + c.steps + 157, seedB);
-                    c.direction = scaledTo (SxVertex (c.direction.x + pull * c.initialDirection.x,
-                                                      c.direction.y + pull * c.initialDirection.y), stepLength);
+                    c.direction = scaledTo (SxVertex (c.direction.x + pull * towards.x,
+                                                      c.direction.y + pull * towards.y), stepLength);
                 }
 
                 if (! c.isBranch && hash01 (c.id * 777 + c.steps + 123, seedB) < k * 0.02f)
@@ -292,14 +411,18 @@ Images render (const Settings& settings, const SxImageRgbaBytes& below, const Sx
     images.relief = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (width, height));
     shading.renderRelief (*images.relief, &plane, material, SxBox (0.0f, 0.0f, (float) (width - 1), (float) (height - 1)));
 
-    // Only where the painting below has paint.
+    // The crack's floor in shadow; a lit wall keeps its light. Only where the painting below has paint.
     multiplyAlphaByImage (*images.crack, below);
     for (int y = 0; y < height; ++y)
     {
         const uint8_t* b = below.getRow (y);
+        const uint8_t* f = floorShade.getRow (y);
         uint8_t* r = images.relief->getRow (y);
         for (int x = 0; x < width; ++x)
-            r[x] = (uint8_t) (int) ((float) b[(size_t) x * 4 + PixelOffset::alpha] / 255.0f * (float) r[x]);
+        {
+            const float shaded = r[x] > 127 ? (float) r[x] : (float) r[x] - (float) f[x] / 255.0f * floorShadow;
+            r[x] = (uint8_t) (int) ((float) b[(size_t) x * 4 + PixelOffset::alpha] / 255.0f * std::max (0.0f, shaded));
+        }
     }
     return images;
 }

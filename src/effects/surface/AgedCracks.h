@@ -40,9 +40,11 @@ namespace AgedCracks
     };
 
     /** The crack and relief images for the painting below (its size and alpha). The source image gives
-        the paint sensitivity (none: white paint). Same settings and sizes give the same bytes. */
+        the paint sensitivity (none: white paint). Crack widths and depths follow the image size, so a
+        preview and a full-size render look alike at one viewing size. Same settings and sizes give the
+        same bytes. */
     Images render (const Settings& settings, const SxImageRgbaBytes& below, const SxImageRgbaBytes* source,
-                   float renderScale, bool fullResolution);
+                   bool fullResolution);
 
     /** Writes value into the grid cells along the segment between two cells (clipped to the grid). */
     void drawMaskLine (SxImageAlphaByte& grid, int x0, int y0, int x1, int y1, uint8_t value) noexcept;

@@ -416,7 +416,7 @@ void AgedPaint::render (RenderContext& context)
     crackMask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (below->getWidth(), below->getHeight()));
     buildMask (*crackMask);
     const SxImageRgbaBytes* source = usesSourceImage() ? getSourceWithBeforeFx (context) : nullptr;
-    auto images = AgedCracks::render (settings, *below, source, context.renderScale, context.fullResolution);
+    auto images = AgedCracks::render (settings, *below, source, context.fullResolution);
     crackImage = images.crack;
     reliefImage = images.relief;
     if (renderImage.get() != nullptr)

@@ -49,6 +49,7 @@ namespace WearMask
 
         // Patches scale with the image; rubbed streaks run along a seeded slant.
         const float base = (float) std::max (width, height) / 6.0f;
+        const float grain = std::max (3.0f, base * 0.06f);
         const uint32_t s = (uint32_t) seed;
         const float angle = lattice (7, 11, s) * 3.14159265f;
         const float ca = std::cos (angle), sa = std::sin (angle);
@@ -65,8 +66,10 @@ namespace WearMask
                             + valueNoise (fx, fy, base * 0.25f, s + 2) * 0.15f + valueNoise (fx, fy, base * 0.08f, s + 3) * 0.1f;
                     // Streaks: noise stretched along the rubbing direction.
                     const float u = fx * ca + fy * sa, v = -fx * sa + fy * ca;
-                    n += (valueNoise (u * 0.15f, v * 2.0f, base * 0.2f, s + 4) - 0.5f) * 0.2f;
-                    const float t = std::clamp ((n - threshold * 0.9f - 0.05f) / 0.12f, 0.0f, 1.0f);
+                    n += (valueNoise (u * 0.15f, v * 2.0f, base * 0.2f, s + 4) - 0.5f) * 0.14f;
+                    // A fine grain frays the edges; the wide ramp lets the paint thin before it bares.
+                    n += (valueNoise (fx, fy, grain, s + 5) - 0.5f) * 0.1f;
+                    const float t = std::clamp ((n - threshold * 0.9f + 0.03f) / 0.28f, 0.0f, 1.0f);
                     row[x] = (uint8_t) (t * t * (3.0f - 2.0f * t) * 255.0f + 0.5f);
                 }
             }

@@ -25,32 +25,35 @@ namespace
             all &= in[(size_t) x * 4 + A];
         return all == 255;
     }
+}
 
-    void premultiplyRow (const uint8_t* in, uint8_t* out, int width) noexcept
+void premultiplyRowForFramework (const uint8_t* in, uint8_t* out, int width) noexcept
+{
+    // Opaque colour stays as it is (c * 1.0f): only the byte order turns round.
+    if (rowIsOpaque (in, width))
     {
-        // Opaque colour stays as it is (c * 1.0f): only the byte order turns round.
-        if (rowIsOpaque (in, width))
-        {
-            for (int x = 0; x < width; ++x, in += 4, out += 4)
-            {
-                uint32_t v;
-                std::memcpy (&v, in, 4);
-                v = __builtin_bswap32 (v);
-                std::memcpy (out, &v, 4);
-            }
-            return;
-        }
         for (int x = 0; x < width; ++x, in += 4, out += 4)
         {
-            const uint8_t a = in[A], r = in[R], g = in[G], b = in[B];
-            const float f = (float) a / 255.0f;
-            out[outB] = (uint8_t) (int) ((float) b * f);
-            out[outG] = (uint8_t) (int) ((float) g * f);
-            out[outR] = (uint8_t) (int) ((float) r * f);
-            out[outA] = a;
+            uint32_t v;
+            std::memcpy (&v, in, 4);
+            v = __builtin_bswap32 (v);
+            std::memcpy (out, &v, 4);
         }
+        return;
     }
+    for (int x = 0; x < width; ++x, in += 4, out += 4)
+    {
+        const uint8_t a = in[A], r = in[R], g = in[G], b = in[B];
+        const float f = (float) a / 255.0f;
+        out[outB] = (uint8_t) (int) ((float) b * f);
+        out[outG] = (uint8_t) (int) ((float) g * f);
+        out[outR] = (uint8_t) (int) ((float) r * f);
+        out[outA] = a;
+    }
+}
 
+namespace
+{
     void premultiplyBuffer (const SxSmartPtr& source, uint8_t* out)
     {
         // A few operations a pixel: jobs of 256k pixels, so a picture of a panel's size runs inline
@@ -59,7 +62,7 @@ namespace
         parallelForRows (source.getHeight(), rowsForPixels (w, 1 << 18), [&] (int first, int end)
         {
             for (int y = first; y < end; ++y)
-                premultiplyRow (source.getRow (y), out + (size_t) y * (size_t) w * 4, w);
+                premultiplyRowForFramework (source.getRow (y), out + (size_t) y * (size_t) w * 4, w);
         });
     }
 
@@ -153,6 +156,11 @@ ImageRGBAPixelDataTaken::ImageRGBAPixelDataTaken (SxRef<SxImageRgbaBytes> taken)
         premultiplyBuffer (*buffer, buffer->getData());
 }
 
+juce::ImagePixelData::Ptr ImageRGBAPixelDataTaken::alreadyPremultiplied (SxRef<SxImageRgbaBytes> taken)
+{
+    return new ImageRGBAPixelDataTaken (std::move (taken), AlreadyPremultiplied());
+}
+
 ImageRGBAPixelDataTaken::ImageRGBAPixelDataTaken (SxRef<SxImageRgbaBytes> taken, AlreadyPremultiplied)
     : juce::ImagePixelData (juce::Image::ARGB, taken ? taken->getWidth() : 0, taken ? taken->getHeight() : 0),
       lineStride (width * 4),
@@ -197,6 +205,17 @@ void convertRowToRgba (const uint8_t* argbRow, int width, uint8_t* rgbaOut) noex
         std::memcpy (&v, argbRow, 4);
         v = (v >> 8) | (v << 24);
         std::memcpy (rgbaOut, &v, 4);
+    }
+}
+
+void convertRowFromRgba (const uint8_t* rgbaRow, int width, uint8_t* argbOut) noexcept
+{
+    for (int x = 0; x < width; ++x, rgbaRow += 4, argbOut += 4)
+    {
+        uint32_t v;
+        std::memcpy (&v, rgbaRow, 4);
+        v = (v << 8) | (v >> 24);
+        std::memcpy (argbOut, &v, 4);
     }
 }
 

@@ -18,6 +18,8 @@ namespace FrameworkPixelOffset
 // c becoming trunc(c * (a / 255)) in single precision, written row by row to out (width * height * 4
 // bytes; out may be the buffer's own pixels).
 void premultiplyForFramework (const SxSmartPtr& source, uint8_t* out);
+// The same for one row of width pixels (out may be the row itself).
+void premultiplyRowForFramework (const uint8_t* argbRow, uint8_t* out, int width) noexcept;
 
 // A framework image's pixels as a premultiplied copy of a buffer: each colour c becomes
 // trunc(c * (a / 255)) in single precision. The copy is its own: the buffer is neither owned nor
@@ -66,6 +68,8 @@ class ImageRGBAPixelDataTaken : public juce::ImagePixelData
 {
 public:
     explicit ImageRGBAPixelDataTaken (SxRef<SxImageRgbaBytes> buffer);
+    // Takes over a buffer whose pixels already hold the framework's layout (premultiplyRowForFramework).
+    static juce::ImagePixelData::Ptr alreadyPremultiplied (SxRef<SxImageRgbaBytes> buffer);
 
     std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override;
     juce::ImagePixelData::Ptr clone() override;
@@ -87,3 +91,5 @@ std::vector<uint8_t> exportRgbaRows (const SxSmartPtr& image);
 
 // One row of width pixels from A, R, G, B to R, G, B, A (writers that stream row by row).
 void convertRowToRgba (const uint8_t* argbRow, int width, uint8_t* rgbaOut) noexcept;
+// The reverse: width pixels R, G, B, A to A, R, G, B.
+void convertRowFromRgba (const uint8_t* rgbaRow, int width, uint8_t* argbOut) noexcept;

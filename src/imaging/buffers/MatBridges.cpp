@@ -24,17 +24,6 @@ SxRef<SxImageRgbaBytes> imageFromRgbaMat (const cv::Mat& rgba)
         return {};
     const int w = rgba.cols, h = rgba.rows;
     auto image = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (w, h));
-    forRows (wholeSpan (w, h), [&] (int y)
-    {
-        const uint8_t* in = rgba.ptr<uint8_t> (y);
-        uint8_t* out = image->getRow (y);
-        for (int x = 0; x < w; ++x, in += 4, out += 4)
-        {
-            out[0] = in[3];
-            out[1] = in[0];
-            out[2] = in[1];
-            out[3] = in[2];
-        }
-    });
+    forRows (wholeSpan (w, h), [&] (int y) { convertRowFromRgba (rgba.ptr<uint8_t> (y), w, image->getRow (y)); });
     return image;
 }

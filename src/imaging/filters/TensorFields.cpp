@@ -6,6 +6,7 @@
 #include <CImg.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -74,22 +75,66 @@ namespace
         return planes;
     }
 
-    // The mask as one plane at w x h, sampled as colourPlanes samples.
-    CImg<float> maskPlane (const SxImageAlphaByte& mask, int w, int h)
+    // The mask's samples on a w x h grid, sampled as colourPlanes samples: the rectangle of the grid at
+    // (left, top), width x height.
+    struct GridRect
     {
-        const int64_t width = mask.getWidth(), height = mask.getHeight();
-        CImg<float> plane ((unsigned int) w, (unsigned int) h, 1, 1);
-        std::vector<int> columns ((size_t) w);
-        for (int x = 0; x < w; ++x)
-            columns[(size_t) x] = (int) ((int64_t) x * width / w);
-        for (int y = 0; y < h; ++y)
+        int left = 0, top = 0, width = 0, height = 0;
+    };
+
+    std::vector<int> gridSamples (int64_t size, int n)
+    {
+        std::vector<int> at ((size_t) n);
+        for (int i = 0; i < n; ++i)
+            at[(size_t) i] = (int) ((int64_t) i * size / n);
+        return at;
+    }
+
+    CImg<float> maskPlane (const SxImageAlphaByte& mask, int w, int h, const GridRect& rect)
+    {
+        const std::vector<int> columns = gridSamples (mask.getWidth(), w), rows = gridSamples (mask.getHeight(), h);
+        CImg<float> plane ((unsigned int) rect.width, (unsigned int) rect.height, 1, 1);
+        for (int y = 0; y < rect.height; ++y)
         {
-            const uint8_t* row = mask.getRow ((int) ((int64_t) y * height / h));
+            const uint8_t* row = mask.getRow (rows[(size_t) (rect.top + y)]);
+            const int* column = columns.data() + rect.left;
             float* out = plane.data (0, (unsigned int) y);
-            for (int x = 0; x < w; ++x)
-                out[x] = (float) row[columns[(size_t) x]];
+            for (int x = 0; x < rect.width; ++x)
+                out[x] = (float) row[column[x]];
         }
         return plane;
+    }
+
+    CImg<float> maskPlane (const SxImageAlphaByte& mask, int w, int h)
+    {
+        return maskPlane (mask, w, h, GridRect { 0, 0, w, h });
+    }
+
+    // The bounding box of the non-zero samples on a w x h grid; width 0 when there is none.
+    GridRect inkedSamples (const SxImageAlphaByte& mask, int w, int h)
+    {
+        const std::vector<int> columns = gridSamples (mask.getWidth(), w), rows = gridSamples (mask.getHeight(), h);
+        int left = w, right = -1, top = h, bottom = -1;
+        for (int y = 0; y < h; ++y)
+        {
+            const uint8_t* row = mask.getRow (rows[(size_t) y]);
+            int first = -1, last = -1;
+            for (int x = 0; x < w; ++x)
+                if (row[columns[(size_t) x]] != 0)
+                {
+                    first = first < 0 ? x : first;
+                    last = x;
+                }
+            if (first < 0)
+                continue;
+            left = std::min (left, first);
+            right = std::max (right, last);
+            top = std::min (top, y);
+            bottom = y;
+        }
+        if (right < 0)
+            return {};
+        return { left, top, right - left + 1, bottom - top + 1 };
     }
 
     template <typename T>
@@ -171,6 +216,46 @@ TensorField diffusionTensorsFromMask (const SxImageAlphaByte& mask, bool resizeB
         std::memcpy (planes.data (0, 0, 0, c), plane.data(), plane.size() * sizeof (float));
     plane.assign();
     return fromCImg (diffusionTensorsFromPlanes (std::move (planes), w, h, resizeBack, fullSize, smoothing, presmoothing, true));
+}
+
+TensorField diffusionTensorsNearMask (const SxImageAlphaByte& mask, float smoothing, float presmoothing)
+{
+    if (mask.isEmpty())
+        return {};
+    const int w = mask.getWidth(), h = mask.getHeight();
+    const TensorGridSize grid = tensorWorkingGrid (w, h);
+    const GridRect ink = inkedSamples (mask, grid.width, grid.height);
+
+    // The field of a flat mask, which the whole grid's field approaches away from the ink.
+    CImg<float> flat (3, 3, 1, 3, 0.0f);
+    flat = diffusionTensorsFromPlanes (std::move (flat), w, h, false, false, smoothing, presmoothing);
+    TensorField result (grid.width, grid.height);
+    for (int c = 0; c < 3; ++c)
+        std::fill_n (result.plane ((TensorField::Component) c), (size_t) grid.width * (size_t) grid.height,
+                     flat (1, 1, 0, (unsigned int) c));
+    if (ink.width == 0)
+        return result;
+
+    // Both recursive blurs' tails decay by about exp (-1 / sigma) a sample.
+    const int margin = (int) std::ceil (12.0f * (std::max (presmoothing, 0.0f) + std::max (smoothing + 1.0f, 0.0f))) + 2;
+    GridRect rect;
+    rect.left = std::max (0, ink.left - margin);
+    rect.top = std::max (0, ink.top - margin);
+    rect.width = std::min (grid.width, ink.left + ink.width + margin) - rect.left;
+    rect.height = std::min (grid.height, ink.top + ink.height + margin) - rect.top;
+
+    CImg<float> plane = maskPlane (mask, grid.width, grid.height, rect);
+    presmooth (plane, presmoothing);
+    CImg<float> planes ((unsigned int) rect.width, (unsigned int) rect.height, 1, 3);
+    for (unsigned int c = 0; c < 3; ++c)
+        std::memcpy (planes.data (0, 0, 0, c), plane.data(), plane.size() * sizeof (float));
+    plane.assign();
+    const CImg<float> field = diffusionTensorsFromPlanes (std::move (planes), w, h, false, false, smoothing, presmoothing, true);
+    for (int c = 0; c < 3; ++c)
+        for (int y = 0; y < rect.height; ++y)
+            std::memcpy (&result.at (rect.left, rect.top + y, (TensorField::Component) c),
+                         field.data (0, (unsigned int) y, 0, (unsigned int) c), (size_t) rect.width * sizeof (float));
+    return result;
 }
 
 TensorField maskTensorField (const SxImageAlphaByte& mask)

@@ -60,5 +60,12 @@ TensorField diffusionTensorsFromImage (const SxImageRgbaBytes& image, bool resiz
 TensorField diffusionTensorsFromMask (const SxImageAlphaByte& mask, bool resizeBack, bool fullSize,
                                       float smoothing, float presmoothing);
 
+// diffusionTensorsFromMask on the working grid (no resize back), worked out only on the grid samples
+// around the mask's non-zero ones: their bounding box grown by 12 times the sum of the two blurs'
+// sigmas, beyond which the recursive blurs' tails no longer change the field over the box (it equals
+// the whole grid's there). Outside the grown box it is the field of a flat mask, which the whole
+// grid's approaches to within 1e-4.
+TensorField diffusionTensorsNearMask (const SxImageAlphaByte& mask, float smoothing, float presmoothing);
+
 // Diffusion tensors of a mask at its own size, smoothing derived from its size.
 TensorField maskTensorField (const SxImageAlphaByte& mask);

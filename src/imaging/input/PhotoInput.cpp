@@ -20,10 +20,10 @@ namespace
         return juce::File::getCurrentWorkingDirectory().getChildFile (path);
     }
 
-    SxRef<SxImageRgbaBytes> decodeBytes (const uint8_t* data, size_t size)
+    SxRef<SxImageRgbaBytes> decodeBytes (const uint8_t* data, size_t size, int boxWidth = 0, int boxHeight = 0)
     {
         if (JpegDecoder::hasSignature (data, size))
-            return JpegDecoder::decode (data, size);
+            return JpegDecoder::decode (data, size, boxWidth, boxHeight);
         if (PngDecoder::hasSignature (data, size))
             return PngDecoder::decode (data, size);
         if (TiffDecoder::hasSignature (data, size))
@@ -123,11 +123,16 @@ SxImageRgbaBytes* loadImageFile (const juce::String& path)
 
 SxImageRgbaBytes* decodeImageData (const void* data, size_t size)
 {
+    return decodeImageDataToFit (data, size, 0, 0);
+}
+
+SxImageRgbaBytes* decodeImageDataToFit (const void* data, size_t size, int boxWidth, int boxHeight)
+{
     if (data == nullptr || size == 0)
         return nullptr;
     try
     {
-        auto image = decodeBytes (static_cast<const uint8_t*> (data), size);
+        auto image = decodeBytes (static_cast<const uint8_t*> (data), size, boxWidth, boxHeight);
         if (image && ! image->isEmpty())
             return image.detach();
     }

@@ -33,3 +33,7 @@ SxImageRgbaBytes* loadImageFile (const juce::String& path);
 // Decodes image file bytes held in memory (JPEG, PNG, TIFF, PSD, recognised by content) into a new image
 // whose reference count is 1, or null when they do not decode. No decoder error leaves this function.
 SxImageRgbaBytes* decodeImageData (const void* data, size_t size);
+
+// As decodeImageData, for a picture that is shown fitted into a box: a JPEG is decoded at the smallest
+// reduced size libjpeg offers that still covers its fitted size; other formats whole.
+SxImageRgbaBytes* decodeImageDataToFit (const void* data, size_t size, int boxWidth, int boxHeight);

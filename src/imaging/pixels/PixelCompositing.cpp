@@ -516,5 +516,16 @@ void flattenOntoColor (SxImageRgbaBytes& image, PackedColor colour)
 void multiplyAlphaByImage (SxImageRgbaBytes& d, const SxImageRgbaBytes& o) { multiplyAlphaByImageImpl (d, o, nullptr); }
 void multiplyAlphaByImage (SxImageRgbaBytes& d, const SxImageRgbaBytes& o, const SxBox& box) { multiplyAlphaByImageImpl (d, o, &box); }
 
+void unpremultiply (SxImageRgbaBytes& image)
+{
+    forRows (spanOver (nullptr, { &image }), [&] (int y, int x, int n)
+    {
+        uint8_t* p = pixelAt (image, x, y);
+        for (int i = 0; i < n; ++i, p += 4)
+            for (int c : { R, G, B })
+                p[c] = unpremultipliedByte (p[c], p[A]);
+    });
+}
+
 void fadeAlpha (SxImageRgbaBytes& image, float amount) { fadeAlphaImpl (image, nullptr, amount); }
 void fadeAlpha (SxImageRgbaBytes& image, const SxBox& box, float amount) { fadeAlphaImpl (image, &box, amount); }

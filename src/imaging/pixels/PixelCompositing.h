@@ -59,6 +59,9 @@ inline uint8_t alphaScaledBy (uint8_t alpha, uint8_t otherAlpha) noexcept
 void multiplyAlphaByImage (SxImageRgbaBytes& destination, const SxImageRgbaBytes& other);
 void multiplyAlphaByImage (SxImageRgbaBytes& destination, const SxImageRgbaBytes& other, const SxBox& box);
 
+// Premultiplied colour back to straight colour (unpremultipliedByte), alpha unchanged.
+void unpremultiply (SxImageRgbaBytes& image);
+
 // da = trunc(da * (1 - amount)); colour unchanged.
 void fadeAlpha (SxImageRgbaBytes& image, float amount);
 void fadeAlpha (SxImageRgbaBytes& image, const SxBox& box, float amount);

@@ -39,6 +39,16 @@ constexpr inline uint8_t clampRoundToByte (float v) noexcept
     return clampTruncToByte (v + 0.5f);
 }
 
+// A premultiplied colour byte back to straight colour: 255 c / a rounded (halves up) and capped at 255;
+// alpha 0 and 255 leave the byte as it is.
+constexpr inline uint8_t unpremultipliedByte (uint32_t c, uint32_t a) noexcept
+{
+    if (a == 0 || a == 255)
+        return (uint8_t) c;
+    const uint32_t straight = (c * 255u + a / 2u) / a;
+    return (uint8_t) (straight > 255u ? 255u : straight);
+}
+
 // The 8-bit bilinear sample, in fixed point with weights in 256ths.
 
 // One axis of a sample: the two indices read and the weight (0..255) of the second.

@@ -54,6 +54,27 @@ float nextImageRandom() noexcept
     return getImageRandom().nextFloat();
 }
 
+void skipImageRandom (int64_t draws) noexcept
+{
+    if (draws <= 0)
+        return;
+    // The generator's step s' = (a s + c) mod 2^48, composed with itself by squaring.
+    constexpr uint64_t mask = 0xffffffffffffull;
+    uint64_t stepA = 0x5deece66dull, stepC = 11, a = 1, c = 0;
+    for (auto k = (uint64_t) draws; k != 0; k >>= 1)
+    {
+        if ((k & 1u) != 0)
+        {
+            a = (a * stepA) & mask;
+            c = (c * stepA + stepC) & mask;
+        }
+        stepC = (stepC * stepA + stepC) & mask;
+        stepA = (stepA * stepA) & mask;
+    }
+    auto& random = getImageRandom();
+    random.setSeed ((juce::int64) ((a * (uint64_t) random.getSeed() + c) & mask));
+}
+
 float systemRandomFloat() noexcept
 {
     // juce::Random is not safe for concurrent use: ellipse dither draws inside renders while

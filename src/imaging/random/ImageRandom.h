@@ -21,6 +21,10 @@ void seedImageRandom (int32_t seed) noexcept;
 // has seeded it yet.
 float nextImageRandom() noexcept;
 
+// Advances the shared image generator as `draws` calls of nextImageRandom would (none for draws <= 0),
+// in a time that grows with the logarithm of draws.
+void skipImageRandom (int64_t draws) noexcept;
+
 // The shared image generator itself, for callers that need other draws (nextInt, nextBool, ...).
 // It is seeded from the system on first access when nothing has seeded it yet.
 juce::Random& getImageRandom() noexcept;

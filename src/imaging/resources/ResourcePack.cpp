@@ -313,12 +313,17 @@ SxRef<SxImageAlphaByte> loadResourceAlpha (const juce::String& group, const juce
     const auto colour = decodeResourceImage (group, item);
     if (! colour)
         return {};
-    auto mask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (colour->getWidth(), colour->getHeight()));
-    for (int y = 0; y < colour->getHeight(); ++y)
+    return resourceAlphaOf (*colour);
+}
+
+SxRef<SxImageAlphaByte> resourceAlphaOf (const SxImageRgbaBytes& colour)
+{
+    auto mask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (colour.getWidth(), colour.getHeight()));
+    for (int y = 0; y < colour.getHeight(); ++y)
     {
-        const uint8_t* in = colour->getRow (y);
+        const uint8_t* in = colour.getRow (y);
         uint8_t* out = mask->getRow (y);
-        for (int x = 0; x < colour->getWidth(); ++x, in += 4)
+        for (int x = 0; x < colour.getWidth(); ++x, in += 4)
         {
             // The decoded colour is premultiplied where alpha is partial: the mean of the straight colour.
             const uint32_t a = in[PixelOffset::alpha];

@@ -118,6 +118,9 @@ SxRef<SxImageRgbaBytes> loadResourceRgba (const juce::String& group, const juce:
 // The item as a one-byte mask: (red + green + blue) / 3 of the straight colour; alpha is not used.
 SxRef<SxImageAlphaByte> loadResourceAlpha (const juce::String& group, const juce::String& item);
 
+// A decoded pack picture as loadResourceAlpha reduces it to a mask.
+SxRef<SxImageAlphaByte> resourceAlphaOf (const SxImageRgbaBytes& colour);
+
 // Replaces the block's content with the item's bytes; leaves it unchanged when the item is missing.
 void loadResourceData (const juce::String& group, const juce::String& item, juce::MemoryBlock& block);
 

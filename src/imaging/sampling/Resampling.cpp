@@ -42,6 +42,13 @@ namespace
         BoxSpan range;
         float sx, sy;
         SxBox sourceBox, destinationBox;
+        const std::function<void (int)>* rowDone = nullptr;
+
+        void finishRow (int j) const
+        {
+            if (rowDone != nullptr)
+                (*rowDone) (j);
+        }
 
         float sourceX (float i) const { return (i - destinationBox.minX) * sx + sourceBox.minX; }
         float sourceY (float j) const { return (j - destinationBox.minY) * sy + sourceBox.minY; }
@@ -64,6 +71,7 @@ namespace
             if (y < 0 || y >= src.getHeight())
             {
                 std::memset (out, 0, (size_t) n * 4);
+                m.finishRow (j);
                 return;
             }
             const uint8_t* in = src.getRow (y);
@@ -75,6 +83,7 @@ namespace
                 else
                     std::memset (out + (size_t) i * 4, 0, 4);
             }
+            m.finishRow (j);
         });
     }
 
@@ -102,6 +111,7 @@ namespace
                 for (int k = 0; k < 4; ++k)
                     out[k] = bilinearFloatByte (a[k], b[k], c[k], d[k], tx, ty);
             }
+            m.finishRow (j);
         }, 4);
     }
 
@@ -153,7 +163,10 @@ namespace
                 const float y = (float) j;
                 const Coverage rows = coverage (m.sourceY (y), m.sourceY (y + 1.0f), src.getHeight());
                 if (! rows.any)
-                    continue; // the row is left unchanged
+                {
+                    m.finishRow (j); // the row is left unchanged
+                    continue;
+                }
 
                 uint32_t* sums = columnSums.data();
                 if (endColumn > firstColumn)
@@ -187,6 +200,7 @@ namespace
                     for (int k = 0; k < 4; ++k)
                         out[k] = (uint8_t) (int) ((float) total[k] * reciprocal);
                 }
+                m.finishRow (j);
             }
         });
     }
@@ -209,42 +223,59 @@ PackedColor sampleBilinear (const SxSmartPtr& image, float x, float y) noexcept
     return result;
 }
 
-void resampleBox (SxSmartPtr& dst, const SxSmartPtr& src, const SxBox& sb, const SxBox& db, int kind)
+namespace
 {
-    if (dst.getBytesPerPixel() != 4 || src.getBytesPerPixel() != 4 || dst.getData() == nullptr || src.getData() == nullptr)
-        return;
-
-    const int spanW = truncIndex (sb.maxX - sb.minX, 0), spanH = truncIndex (sb.maxY - sb.minY, 0);
-    if (spanW == truncIndex (db.maxX - db.minX, 0) && spanH == truncIndex (db.maxY - db.minY, 0))
+    void resample (SxSmartPtr& dst, const SxSmartPtr& src, const SxBox& sb, const SxBox& db, int kind,
+                   const std::function<void (int)>* rowDone)
     {
-        copyRect (dst, src, SxBox (sb.minX, sb.minY, sb.minX + (float) spanW, sb.minY + (float) spanH), SxVertex (db.minX, db.minY));
-        return;
+        if (dst.getBytesPerPixel() != 4 || src.getBytesPerPixel() != 4 || dst.getData() == nullptr || src.getData() == nullptr)
+            return;
+
+        Mapping m;
+        m.range = BoxSpan { std::max (truncIndex (db.minX, 0), 0), std::max (truncIndex (db.minY, 0), 0),
+                            std::min (truncIndex (db.maxX, -1), dst.getWidth() - 1), std::min (truncIndex (db.maxY, -1), dst.getHeight() - 1) };
+        m.rowDone = rowDone;
+
+        const int spanW = truncIndex (sb.maxX - sb.minX, 0), spanH = truncIndex (sb.maxY - sb.minY, 0);
+        if (spanW == truncIndex (db.maxX - db.minX, 0) && spanH == truncIndex (db.maxY - db.minY, 0))
+        {
+            copyRect (dst, src, SxBox (sb.minX, sb.minY, sb.minX + (float) spanW, sb.minY + (float) spanH), SxVertex (db.minX, db.minY));
+            if (rowDone != nullptr)
+                forRows (m.range, [&] (int j) { m.finishRow (j); });
+            return;
+        }
+
+        if (kind < 0 || kind > 5 || m.range.isEmpty() || src.isEmpty())
+            return;
+
+        const int sourceW = truncIndex (sb.maxX - sb.minX + 1.0f, 0), sourceH = truncIndex (sb.maxY - sb.minY + 1.0f, 0);
+        const int targetW = truncIndex (db.maxX - db.minX + 1.0f, 0), targetH = truncIndex (db.maxY - db.minY + 1.0f, 0);
+        if (targetW == 0 || targetH == 0)
+            return; // a destination box narrower than one pixel has no scale
+        m.sx = (float) sourceW / (float) targetW;
+        m.sy = (float) sourceH / (float) targetH;
+        m.sourceBox = sb;
+        m.destinationBox = db;
+
+        if (kind == resampleBoxOrBilinear)
+            kind = (db.maxX - db.minX > sb.maxX - sb.minX) ? resampleBilinear : resampleBoxAverage;
+
+        if (kind == resampleNearest)
+            drawNearest (dst, src, m);
+        else if (kind == resampleBoxAverage)
+            drawBoxAverage (dst, src, m);
+        else
+            drawBilinear (dst, src, m);
     }
-
-    Mapping m;
-    m.range = BoxSpan { std::max (truncIndex (db.minX, 0), 0), std::max (truncIndex (db.minY, 0), 0),
-                        std::min (truncIndex (db.maxX, -1), dst.getWidth() - 1), std::min (truncIndex (db.maxY, -1), dst.getHeight() - 1) };
-    if (kind < 0 || kind > 5 || m.range.isEmpty() || src.isEmpty())
-        return;
-
-    const int sourceW = truncIndex (sb.maxX - sb.minX + 1.0f, 0), sourceH = truncIndex (sb.maxY - sb.minY + 1.0f, 0);
-    const int targetW = truncIndex (db.maxX - db.minX + 1.0f, 0), targetH = truncIndex (db.maxY - db.minY + 1.0f, 0);
-    if (targetW == 0 || targetH == 0)
-        return; // a destination box narrower than one pixel has no scale
-    m.sx = (float) sourceW / (float) targetW;
-    m.sy = (float) sourceH / (float) targetH;
-    m.sourceBox = sb;
-    m.destinationBox = db;
-
-    if (kind == resampleBoxOrBilinear)
-        kind = (db.maxX - db.minX > sb.maxX - sb.minX) ? resampleBilinear : resampleBoxAverage;
-
-    if (kind == resampleNearest)
-        drawNearest (dst, src, m);
-    else if (kind == resampleBoxAverage)
-        drawBoxAverage (dst, src, m);
-    else
-        drawBilinear (dst, src, m);
 }
 
+void resampleBox (SxSmartPtr& dst, const SxSmartPtr& src, const SxBox& sb, const SxBox& db, int kind)
+{
+    resample (dst, src, sb, db, kind, nullptr);
+}
 
+void resampleBox (SxSmartPtr& dst, const SxSmartPtr& src, const SxBox& sb, const SxBox& db, int kind,
+                  const std::function<void (int)>& rowDone)
+{
+    resample (dst, src, sb, db, kind, &rowDone);
+}

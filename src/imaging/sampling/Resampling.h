@@ -3,6 +3,8 @@
 #include "imaging/geometry/SxGeometry.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
 
+#include <functional>
+
 // Kinds of resampling between rectangles of 4-byte buffers. Callers also store 2 and 5, which sample
 // as 1; other values draw nothing.
 enum ResampleKind
@@ -21,6 +23,12 @@ enum ResampleKind
 // byte on its own (colour is not weighted by alpha).
 void resampleBox (SxSmartPtr& destination, const SxSmartPtr& source, const SxBox& sourceBox,
                   const SxBox& destinationBox, int kind);
+
+// The same, then rowDone (y) for every row y of the destination box inside destination, on the worker
+// that drew the row, while it is still in that worker's cache (a conversion of the result in the same
+// pass). Nothing is called when nothing is drawn.
+void resampleBox (SxSmartPtr& destination, const SxSmartPtr& source, const SxBox& sourceBox,
+                  const SxBox& destinationBox, int kind, const std::function<void (int)>& rowDone);
 
 // The bilinear sample of image at (x, y), positions clamped into the image, as a packed pixel.
 PackedColor sampleBilinear (const SxSmartPtr& image, float x, float y) noexcept;

@@ -81,11 +81,11 @@ namespace OnlineFetch
         return file.loadFileAsData (block) && readPropertyList (block.getData(), block.getSize(), into);
     }
 
-    juce::Image decodePicture (const void* data, size_t size)
+    juce::Image decodePicture (const void* data, size_t size, int boxWidth, int boxHeight)
     {
         if (data == nullptr || size == 0)
             return {};
-        auto decoded = SxRef<SxImageRgbaBytes>::adopt (decodeImageData (data, size));
+        auto decoded = SxRef<SxImageRgbaBytes>::adopt (decodeImageDataToFit (data, size, boxWidth, boxHeight));
         if (! decoded || decoded->getWidth() <= 0 || decoded->getHeight() <= 0)
             return {};
         // The decoded buffer becomes the picture's pixels: no second copy.
@@ -100,12 +100,12 @@ namespace OnlineFetch
         return decodePicture (block.getData(), block.getSize());
     }
 
-    juce::Image decodePictureText (const juce::String& text)
+    juce::Image decodePictureText (const juce::String& text, int boxWidth, int boxHeight)
     {
         juce::MemoryBlock block;
         if (! Base64Block::decode (text, block))
             return {};
-        return decodePicture (block.getData(), block.getSize());
+        return decodePicture (block.getData(), block.getSize(), boxWidth, boxHeight);
     }
 
     bool writePropertyList (const SxPropertySet& set, const juce::File& file)

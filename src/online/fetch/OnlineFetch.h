@@ -32,11 +32,12 @@ namespace OnlineFetch
     // A local property-list file of at most maxCachedFileBytes.
     bool readPropertyListFile (const juce::File& file, SxPropertySet& into);
 
-    // A picture as a framework image; null when it does not decode.
-    juce::Image decodePicture (const void* data, size_t size);
+    // A picture as a framework image; null when it does not decode. With a box (the size it is drawn
+    // fitted into), a JPEG is decoded at the smallest reduced size that still covers that.
+    juce::Image decodePicture (const void* data, size_t size, int boxWidth = 0, int boxHeight = 0);
     juce::Image fetchPicture (const juce::String& address);
     // The framework's base-64 text of picture bytes (Base64Block); null when it does not decode.
-    juce::Image decodePictureText (const juce::String& text);
+    juce::Image decodePictureText (const juce::String& text, int boxWidth = 0, int boxHeight = 0);
 
     // Writes the set as property-list XML (encoding "UTF-8", line-wrap length 60, no DTD), creating
     // missing folders.

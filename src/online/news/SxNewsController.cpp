@@ -10,6 +10,7 @@
 #include "platform/GenericAppComponent.h"
 
 #include <algorithm>
+#include <cmath>
 
 // Fetches the list and the items not cached yet into its own lists; the controller takes them on the
 // message thread once the thread has ended.
@@ -122,6 +123,16 @@ juce::Array<juce::File> SxNewsController::findCachedNewsFiles()
     return getNewsFolder().findChildFiles (juce::File::findFiles, true, "*.newsObject");
 }
 
+juce::Point<int> SxNewsController::drawnPictureSize()
+{
+    // The popover's rows, in pixels of the densest display.
+    double scale = 1.0;
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+        scale = juce::jmax (scale, display.scale);
+    scale *= juce::jmax (1.0f, juce::Desktop::getInstance().getGlobalScaleFactor());
+    return { (int) std::ceil (popoverWidth * scale), (int) std::ceil (popoverItemHeight * scale) };
+}
+
 void SxNewsController::loadCachedNews()
 {
     for (const auto& file : findCachedNewsFiles())
@@ -133,7 +144,7 @@ void SxNewsController::loadCachedNews()
         item->bundleIdentifier = bundleIdentifier;
         item->callback = callback;
         item->controller = this;
-        item->loadFromPropertySet (set);
+        item->loadFromPropertySet (set, pictureBox);
         item->prepareImageButton();
         if (item->getImageButton() != nullptr)
             items.push_back (std::move (item));

@@ -66,6 +66,10 @@ public:
     SxNewsPopoverComboBox* getPopover() const noexcept;
 
     static constexpr int popoverWidth = 375, popoverMaxHeight = 450, popoverItemHeight = 127;
+    // The size of a picture drawn in a popover row, in pixels of the densest display (needs a display).
+    static juce::Point<int> drawnPictureSize();
+    // Cached pictures are decoded only as large as this needs (drawnPictureSize); empty: whole.
+    juce::Point<int> pictureBox;
     // Lines of one list fetched at most; all of them still protect their cache files.
     static constexpr int maxItemsPerList = 100;
 

@@ -59,7 +59,7 @@ void SxNewsObject::prepareImageButton()
     imageButton->addListener (this);
 }
 
-void SxNewsObject::loadFromPropertySet (const SxPropertySet& set)
+void SxNewsObject::loadFromPropertySet (const SxPropertySet& set, juce::Point<int> pictureBox)
 {
     newsID = set.getIntValue ("newsID", 0);
     blacklistString = set.getValue ("blacklistString", {});
@@ -68,7 +68,7 @@ void SxNewsObject::loadFromPropertySet (const SxPropertySet& set)
     imageURL = set.getValue ("imageURL", {});
     navigateToURL = set.getValue ("navigateToURL", {});
     if (shouldShow() && set.containsKey ("image") && newsID > 0)
-        picture = OnlineFetch::decodePictureText (set.getValue ("image", {}));
+        picture = OnlineFetch::decodePictureText (set.getValue ("image", {}), pictureBox.x, pictureBox.y);
 }
 
 void SxNewsObject::saveToPropertySet (SxPropertySet& set) const

@@ -40,7 +40,8 @@ public:
     void prepareImageButton();
     SxImageButton* getImageButton() const noexcept { return imageButton.get(); }
 
-    void loadFromPropertySet (const SxPropertySet& set);
+    // A cache record; with a picture box, the picture is decoded for being drawn fitted into it.
+    void loadFromPropertySet (const SxPropertySet& set, juce::Point<int> pictureBox = {});
     // The cache record: "newsID", "blacklistString", "whitelistString", "newsURL", "imageURL",
     // "navigateToURL" and "image" (JPEG at quality 0.8 as base-64 text) when there is a picture.
     void saveToPropertySet (SxPropertySet& set) const;

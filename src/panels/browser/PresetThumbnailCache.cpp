@@ -4,6 +4,7 @@
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/input/PhotoInput.h"
 #include "imaging/storage/PropertySetFile.h"
+#include "panels/browser/PresetImageButtonHoverOverComponent.h"
 
 #include <opencv2/core/utility.hpp>
 
@@ -12,18 +13,23 @@
 namespace
 {
     constexpr juce::int64 largestThumbnail = 16 * 1024 * 1024;
-    // Tiles are at most a few hundred pixels: larger pictures are kept at this size.
-    constexpr int keptSide = 256;
+    // The largest view of a thumbnail is the hover preview: larger pictures are kept at its size.
+    constexpr int keptSide = PresetImageButtonHoverOverComponent::side;
 
-    juce::Image toKeptImage (SxImageRgbaBytes& decoded)
+    // Decoded at the smallest reduced size that covers the kept size, then resampled once when still
+    // larger; the buffer becomes the image's pixels.
+    juce::Image decodeKept (const void* data, size_t size)
     {
-        const int w = decoded.getWidth(), h = decoded.getHeight();
+        auto decoded = SxRef<SxImageRgbaBytes>::adopt (decodeImageDataToFit (data, size, keptSide, keptSide));
+        if (! decoded || decoded->getWidth() <= 0 || decoded->getHeight() <= 0)
+            return {};
+        const int w = decoded->getWidth(), h = decoded->getHeight();
         if (juce::jmax (w, h) > keptSide)
         {
             const double scale = (double) keptSide / juce::jmax (w, h);
-            decoded.resize (juce::jmax (1, juce::roundToInt (w * scale)), juce::jmax (1, juce::roundToInt (h * scale)), 4);
+            decoded->resize (juce::jmax (1, juce::roundToInt (w * scale)), juce::jmax (1, juce::roundToInt (h * scale)), 4);
         }
-        return juce::Image (new ImageRGBAPixelData (decoded));
+        return juce::Image (new ImageRGBAPixelDataTaken (std::move (decoded)));
     }
 
     juce::File pictureBeside (const juce::File& preset)
@@ -45,15 +51,14 @@ juce::Image PresetThumbnailCache::decode (const juce::File& preset)
     {
         juce::MemoryBlock bytes;
         if (picture.loadFileAsData (bytes) && bytes.getSize() > 0)
-        {
-            auto decoded = SxRef<SxImageRgbaBytes>::adopt (decodeImageData (bytes.getData(), bytes.getSize()));
-            if (decoded && decoded->getWidth() > 0 && decoded->getHeight() > 0)
-                return toKeptImage (*decoded);
-        }
+            if (auto image = decodeKept (bytes.getData(), bytes.getSize()); image.isValid())
+                return image;
     }
-    if (auto embedded = PropertySetFile::readPreview (preset))
-        return toKeptImage (*embedded);
-    return {};
+    juce::FileInputStream stream (preset);
+    if (! stream.openedOk())
+        return {};
+    const auto embedded = PropertySetFile::readPreviewBytes (stream);
+    return embedded.isEmpty() ? juce::Image() : decodeKept (embedded.getData(), embedded.getSize());
 }
 
 PresetThumbnailCache::Stamp PresetThumbnailCache::stampOf (const juce::File& preset)

@@ -19,7 +19,7 @@ public:
     int size() const noexcept { return (int) entries.size(); }
 
     static PresetThumbnailCache& shared();
-    /** Decodes without the cache, fitted into 256 x 256 when larger. Pictures over 16 MB are not read. */
+    /** Decodes without the cache, fitted into the hover preview's square (300) when larger. Pictures over 16 MB are not read. */
     static juce::Image decode (const juce::File& preset);
 
 private:

@@ -1,5 +1,6 @@
 #include "panels/crop/CropInsideComponent.h"
 
+#include "imaging/buffers/ImageBridges.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/sampling/Resampling.h"
 #include "panels/crop/CropController.h"
@@ -53,10 +54,13 @@ void CropInsideComponent::fitImage()
 
     const int width = juce::jmax (1, (int) ((float) inclusive (imageBox.minX, imageBox.maxX) * displayOversampling));
     const int height = juce::jmax (1, (int) ((float) inclusive (imageBox.minY, imageBox.maxY) * displayOversampling));
-    SxImageRgbaBytes display (width, height);
-    resampleBox (display, *photo, SxBox (0.0f, 0.0f, (float) photo->getWidth() - 1.0f, (float) photo->getHeight() - 1.0f),
-                 SxBox (0.0f, 0.0f, (float) width - 1.0f, (float) height - 1.0f), resampleBoxOrBilinear);
-    display.toImage (displayImage);
+    // Drawn straight from the photo and turned into the framework's layout row by row in the same pass;
+    // the image takes the buffer over.
+    auto display = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (width, height));
+    resampleBox (*display, *photo, SxBox (0.0f, 0.0f, (float) photo->getWidth() - 1.0f, (float) photo->getHeight() - 1.0f),
+                 SxBox (0.0f, 0.0f, (float) width - 1.0f, (float) height - 1.0f), resampleBoxOrBilinear,
+                 [&] (int y) { premultiplyRowForFramework (display->getRow (y), display->getRow (y), width); });
+    displayImage = juce::Image (ImageRGBAPixelDataTaken::alreadyPremultiplied (display));
 }
 
 void CropInsideComponent::setCropRect (const SxBox& proportions)

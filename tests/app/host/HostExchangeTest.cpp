@@ -278,6 +278,30 @@ TEST (HostExchangeRules, EverySampleFollowsTheStatedRules)
     }
     EXPECT_EQ (wrong, 0) << "16-bit samples read otherwise than s(v)";
 
+    // The same with four planes, every value in each plane, rows of a width that ends inside a stretch.
+    HostImageRecord four;
+    four.right = 16383; four.bottom = 5; four.imageMode = 11; four.highestPlane = 3; four.rowBytes = 16383 * 8 + 2;
+    std::vector<uint8_t> rgba ((size_t) four.pixelBytes());
+    const auto at = [&] (int i) { return (size_t) (i / 16383) * (size_t) four.rowBytes + (size_t) (i % 16383) * 8; };
+    for (int v = 0; v < 65536; ++v)
+        for (int plane = 0; plane < 4; ++plane)
+        {
+            const auto sample = (uint16_t) (v + 16384 * plane);
+            std::memcpy (rgba.data() + at (v) + (size_t) plane * 2, &sample, 2);
+        }
+    SxImageRgbaBytes decodedFour (16383, 5);
+    HostPixelLayout::decode (four, rgba.data(), false, decodedFour, nullptr, 0, 5);
+    wrong = 0;
+    for (int v = 0; v < 65536; ++v)
+        for (int plane = 0; plane < 4; ++plane)
+        {
+            const float s = (float) (uint16_t) (v + 16384 * plane) * 255.0f / 32768.0f;
+            const auto expected = (uint8_t) (s >= 255.0f ? 255 : (int) s);
+            const int channel = plane == 3 ? 0 : plane + 1; // stored A, R, G, B
+            wrong += decodedFour.getRow (v / 16383)[(size_t) (v % 16383) * 4 + (size_t) channel] != expected ? 1 : 0;
+        }
+    EXPECT_EQ (wrong, 0) << "16-bit RGBA samples read otherwise than s(v)";
+
     // F(c) = c x A / 255 in single precision, truncated (c at A 255, 0 at A 0): every colour at every alpha
     // into three 8-bit planes; w(v) = v / 255 x 32768 truncated: every byte into four 16-bit planes.
     HostImageRecord square;

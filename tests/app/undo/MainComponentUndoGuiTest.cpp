@@ -2,6 +2,7 @@
 #include "app/undo/SxUndo.h"
 #include "imaging/storage/SxPropertySet.h"
 #include "layers/stack/LayerRegistry.h"
+#include "tools/SxTool.h"
 
 #include "support/GuiTestSupport.h"
 #include "support/RenderTestLayers.h"
@@ -115,6 +116,62 @@ TEST (MainComponentUndo, UndoAndRedoReloadOnlyTheSelectedLayer)
     EXPECT_EQ (document.lower.loadCount, lowerLoads);
     ASSERT_TRUE (pumpUntil (renderEnded));
     EXPECT_EQ (main.getDocumentView()->getDisplayImage()->getPixel (10, 10), blue);
+}
+
+namespace
+{
+    // The counting layer with two canvas tools of its own, listed again whenever its panels open.
+    struct ToolLayer : CountingLayer
+    {
+        ToolLayer() : CountingLayer (green, 1.0f) { listTools(); }
+        void getMainUI() override
+        {
+            CountingLayer::getMainUI();
+            listTools();
+        }
+        void listTools()
+        {
+            addTool (first, true);
+            addTool (second, false);
+        }
+        std::unique_ptr<Layer> createInstance() const override { return std::make_unique<ToolLayer>(); }
+        // Owned by the layer's tool list, which the layer deletes.
+        SxTool* first = new SxTool ("firstTool");
+        SxTool* second = new SxTool ("secondTool");
+    };
+}
+
+// An undo may reload the layer as a new one with tools of its own: the tool in use (not the layer's
+// first) is chosen again by its name, and a document without a tool in use gets none.
+TEST (MainComponentUndo, UndoKeepsTheToolInUse)
+{
+    UndoDocument document;
+    auto& main = document.main;
+    auto& stack = *main.getLayerManager();
+    auto& added = main.add (new ToolLayer());
+    stack.selectLayer (&added, true);
+    main.pushUndo();
+    added.colour = blue;
+    main.pushUndo();
+
+    main.setActiveTool (added.second);
+    ASSERT_EQ (main.getActiveTool(), added.second);
+    main.undo();
+    auto* layer = dynamic_cast<ToolLayer*> (stack.getSelectedLayer());
+    ASSERT_NE (layer, nullptr);
+    EXPECT_EQ (layer->colour, green);
+    EXPECT_EQ (main.getActiveTool(), layer->second);
+    EXPECT_TRUE (layer->second->isSelected());
+    EXPECT_FALSE (layer->first->isSelected());
+    ASSERT_TRUE (pumpUntil (renderEnded));
+
+    main.setActiveTool (nullptr);
+    main.redo();
+    layer = dynamic_cast<ToolLayer*> (stack.getSelectedLayer());
+    ASSERT_NE (layer, nullptr);
+    EXPECT_EQ (layer->colour, blue);
+    EXPECT_EQ (main.getActiveTool(), nullptr);
+    ASSERT_TRUE (pumpUntil (renderEnded));
 }
 
 TEST (MainComponentUndo, SnapshotOfAnotherStackRebuildsIt)

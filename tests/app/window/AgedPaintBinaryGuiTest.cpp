@@ -114,10 +114,18 @@ TEST (AgedPaintBinary, APersonBrushesTheCracksOffAPath)
     EXPECT_LT (bandDifference (painting, brushed, path), 0.75 * cracks);
     EXPECT_LT (bandDifference (cracked, brushed, rest), 0.1 * cracks);
 
-    // One Ctrl+Z: the cracks over the path again, the layer's page stays.
-    x.focus (s.window);
-    x.key (XK_z, { XK_Control_L });
-    x.pause (500);
+    // One Ctrl+Z: the cracks over the path again, the layer's page stays. A key a loaded machine lost is
+    // given again; the view is taken once the undo's render has ended.
+    const int brushedPosition = map.undoPosition();
+    const int rendersBefore = map.completedRenders();
+    for (int attempt = 0; attempt < 3 && map.undoPosition() == brushedPosition; ++attempt)
+    {
+        x.focus (s.window);
+        x.key (XK_z, { XK_Control_L });
+        map = s.waitFor ([&] (const ComponentMap& c) { return c.undoPosition() != brushedPosition; }, 20000);
+    }
+    ASSERT_NE (map.undoPosition(), brushedPosition) << "Ctrl+Z undid nothing: " << map.summary();
+    map = s.waitFor ([&] (const ComponentMap& c) { return c.completedRenders() > rendersBefore && BinarySession::idle (c); }, 120000);
     const auto undone = s.view ("binary-4-undone.png");
     EXPECT_LT (bandDifference (cracked, undone, path), 0.1 * cracks) << "Ctrl+Z did not bring the cracks back";
     EXPECT_NE (ComponentMap (s.map).findText (title), nullptr) << "the undo went past the stroke";

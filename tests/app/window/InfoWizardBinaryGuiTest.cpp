@@ -9,12 +9,6 @@ using namespace XTestSession;
 
 namespace
 {
-    bool shows (const ComponentMap& m, const char* name)
-    {
-        const auto* e = m.find (name);
-        return e != nullptr && e->visible;
-    }
-
     int photoWidth (const ComponentMap& m) { return m.document.isObject() ? (int) m.document["photoWidth"] : 0; }
     int photoHeight (const ComponentMap& m) { return m.document.isObject() ? (int) m.document["photoHeight"] : 0; }
 }
@@ -30,20 +24,11 @@ TEST (InfoWizardBinary, APhotoDroppedOnTheTipsOpens)
     ASSERT_NE (map.findText ("ADJUST : Alla Prima"), nullptr);
 
     // The mask wizard's first opening shows the tips.
-    const auto* segment = map.find ("strokeFillStyleSegment");
-    ASSERT_NE (segment, nullptr) << map.summary();
-    const auto* entry = map.findTextIn ("Selective Mask", segment->bounds);
-    ASSERT_NE (entry, nullptr) << map.summary();
-    x.click (entry->centre());
-    map = s.waitFor ([] (const ComponentMap& m) { return shows (m, "selectiveMaskButton") && BinarySession::idle (m); }, 60000);
+    map = s.chooseSelectiveMaskFill (map);
     ASSERT_NE (map.find ("selectiveMaskButton"), nullptr) << map.summary();
-    for (int attempt = 0; attempt < 3 && ! shows (map, "autoSelectButton"); ++attempt)
-    {
-        x.click (map.find ("selectiveMaskButton")->centre());
-        map = s.waitFor ([] (const ComponentMap& m) { return shows (m, "autoSelectButton"); }, 30000);
-    }
-    map = s.waitFor ([] (const ComponentMap& m) { return shows (m, "PageButton2"); }, 20000);
-    ASSERT_TRUE (shows (map, "PageButton2")) << "the tips did not open by themselves: " << map.summary();
+    map = s.openMaskWizard (map);
+    map = s.waitFor ([] (const ComponentMap& m) { return m.shows ("PageButton2"); }, 20000);
+    ASSERT_TRUE (map.shows ("PageButton2")) << "the tips did not open by themselves: " << map.summary();
 
     // A photo dropped on the tips' picture: they close and the photo opens. A drop a loaded machine
     // lost is made again.
@@ -59,7 +44,7 @@ TEST (InfoWizardBinary, APhotoDroppedOnTheTipsOpens)
         map = s.waitFor ([] (const ComponentMap& m) { return photoWidth (m) == 512; }, 30000);
     }
     EXPECT_TRUE (accepted) << "the window never took the drop";
-    EXPECT_FALSE (shows (map, "PageButton2")) << "the tips stayed over the dropped photo";
+    EXPECT_FALSE (map.shows ("PageButton2")) << "the tips stayed over the dropped photo";
     EXPECT_EQ (photoWidth (map), 512) << map.summary();
     EXPECT_EQ (photoHeight (map), 480);
     map = s.waitForIdle (120000);

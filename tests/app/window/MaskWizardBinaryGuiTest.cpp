@@ -62,11 +62,6 @@ namespace
         return waitForWizardRender (s, rendersBefore);
     }
 
-    bool shows (const ComponentMap& m, const char* name)
-    {
-        const auto* e = m.find (name);
-        return e != nullptr && e->visible;
-    }
 }
 
 TEST (MaskWizardBinary, APersonPaintsAKeepStrokeAndAppliesTheMask)
@@ -81,31 +76,22 @@ TEST (MaskWizardBinary, APersonPaintsAKeepStrokeAndAppliesTheMask)
     ASSERT_NE (map.findText ("ADJUST : Alla Prima"), nullptr);
 
     // Fill Style: "Selective Mask" shows the mask row.
-    const auto* segment = map.find ("strokeFillStyleSegment");
-    ASSERT_NE (segment, nullptr) << map.summary();
-    const auto* entry = map.findTextIn ("Selective Mask", segment->bounds);
-    ASSERT_NE (entry, nullptr) << map.summary();
-    x.click (entry->centre());
-    map = s.waitFor ([] (const ComponentMap& m) { return shows (m, "selectiveMaskButton") && BinarySession::idle (m); }, 60000);
+    map = s.chooseSelectiveMaskFill (map);
     const auto* button = map.find ("selectiveMaskButton");
     ASSERT_NE (button, nullptr) << map.summary();
     ASSERT_TRUE (button->enabled);
     const auto before = viewPixels (s.shot ("mask-wizard/binary-1-before.png"), windowBounds, map);
 
     // The wizard slides in; its tips open by themselves the first time and are closed.
-    for (int attempt = 0; attempt < 3 && ! shows (map, "autoSelectButton"); ++attempt)
-    {
-        x.click (map.find ("selectiveMaskButton")->centre());
-        map = s.waitFor ([] (const ComponentMap& m) { return shows (m, "autoSelectButton"); }, 30000);
-    }
-    ASSERT_TRUE (shows (map, "autoSelectButton")) << map.summary();
+    map = s.openMaskWizard (map);
+    ASSERT_TRUE (map.shows ("autoSelectButton")) << map.summary();
     EXPECT_NE (map.findText ("Selective Mask"), nullptr);
     // The tips: three pages over a 35-pixel bar with dots at 0, 19 and 38; each click on the picture
     // turns a page and the last one closes.
-    map = s.waitFor ([] (const ComponentMap& m) { return shows (m, "PageButton2"); }, 20000);
-    if (! shows (map, "PageButton2"))
+    map = s.waitFor ([] (const ComponentMap& m) { return m.shows ("PageButton2"); }, 20000);
+    if (! map.shows ("PageButton2"))
         s.shot ("mask-wizard/binary-no-tips.png");
-    ASSERT_TRUE (shows (map, "PageButton2")) << "the tips did not open by themselves: " << map.summary();
+    ASSERT_TRUE (map.shows ("PageButton2")) << "the tips did not open by themselves: " << map.summary();
     const auto* holder = map.find ("wizardPageHolderComp");
     ASSERT_NE (holder, nullptr);
     for (int i = 0; i < 3; ++i)
@@ -124,9 +110,9 @@ TEST (MaskWizardBinary, APersonPaintsAKeepStrokeAndAppliesTheMask)
     map = s.waitFor ([] (const ComponentMap& m) { const auto* r = m.find ("rightButton"); return r != nullptr && ! r->enabled; }, 10000);
     ASSERT_FALSE (map.find ("rightButton")->enabled) << "the arrow turns to the last page";
     x.click (pagePoint);
-    map = s.waitFor ([] (const ComponentMap& m) { return ! shows (m, "PageButton2"); }, 10000);
-    ASSERT_FALSE (shows (map, "PageButton2")) << "a click on the last page closes the tips";
-    ASSERT_TRUE (shows (map, "maskSlideinComponent")) << "closing the tips closed the wizard";
+    map = s.waitFor ([] (const ComponentMap& m) { return ! m.shows ("PageButton2"); }, 10000);
+    ASSERT_FALSE (map.shows ("PageButton2")) << "a click on the last page closes the tips";
+    ASSERT_TRUE (map.shows ("maskSlideinComponent")) << "closing the tips closed the wizard";
 
     // A keep stroke across the butterfly, then a remove stroke over the ground beside it.
     const auto* view = map.find ("GenericAppDocument");
@@ -156,13 +142,13 @@ TEST (MaskWizardBinary, APersonPaintsAKeepStrokeAndAppliesTheMask)
     ASSERT_NE (apply, nullptr) << map.summary();
     // A click a loaded machine loses leaves the panel in: a person clicks Apply again.
     const auto applyAt = apply->centre();
-    for (int attempt = 0; attempt < 3 && shows (map, "maskSlideinComponent"); ++attempt)
+    for (int attempt = 0; attempt < 3 && map.shows ("maskSlideinComponent"); ++attempt)
     {
         x.click (applyAt);
-        map = s.waitFor ([] (const ComponentMap& m) { return ! shows (m, "maskSlideinComponent"); }, 30000);
+        map = s.waitFor ([] (const ComponentMap& m) { return ! m.shows ("maskSlideinComponent"); }, 30000);
     }
-    map = s.waitFor ([] (const ComponentMap& m) { return ! shows (m, "maskSlideinComponent") && BinarySession::idle (m); }, 90000);
-    ASSERT_FALSE (shows (map, "maskSlideinComponent"));
+    map = s.waitFor ([] (const ComponentMap& m) { return ! m.shows ("maskSlideinComponent") && BinarySession::idle (m); }, 90000);
+    ASSERT_FALSE (map.shows ("maskSlideinComponent"));
     x.pause (800);
     const auto after = viewPixels (s.shot ("mask-wizard/binary-4-applied.png"), windowBounds, map);
     EXPECT_LT (pixelsLedBy (after, 2), pixelsLedBy (keepShot, 2) / 4) << "the blue tint stayed after Apply";

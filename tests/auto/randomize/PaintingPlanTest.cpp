@@ -1,3 +1,6 @@
+#include "../AutoTestSupport.h"
+
+#include "auto/randomize/PaintingPhotoAnalysis.h"
 #include "auto/randomize/PaintingPlan.h"
 #include "imaging/random/RandomFloatSource.h"
 
@@ -8,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
+#include <map>
+#include <string>
 
 namespace
 {
@@ -231,6 +237,48 @@ TEST (PaintingPlan, TiersComeFromBusynessOrTheStyle)
     // A landscape draws broad below pBroad (0.4).
     ScriptThenConstant broad ({ 0.5f, 0.39f }, 0.5f);
     EXPECT_EQ (planPainting (facts (PhotoStyle::landscape, PaintingStyle::standard), broad).tier, 0);
+}
+
+TEST (PaintingPlan, BusynessSpreadsBetweenCalmAndBusyPhotos)
+{
+    struct { float detailLevel, bandShare, busyness; int tier; } cases[] = {
+        { 0.0f, 0.0f, 0.0f, 0 }, { 0.44f, 0.4f, 0.0f, 0 }, { 0.3f, 0.6f, 0.1f, 0 }, { 0.5f, 0.5f, 0.2667f, 1 },
+        { 0.4f, 0.8f, 0.6f, 2 }, { 0.72f, 0.72f, 1.0f, 2 }, { 1.0f, 1.0f, 1.0f, 2 },
+    };
+    for (const auto& c : cases)
+    {
+        auto f = facts (PhotoStyle::general, PaintingStyle::standard);
+        f.focusValid = true;
+        f.detailLevel = c.detailLevel;
+        f.bandShare = c.bandShare;
+        EXPECT_NEAR (photoBusyness (f), c.busyness, 1e-4) << c.detailLevel << " " << c.bandShare;
+        EXPECT_EQ (imageTier (photoBusyness (f), false), c.tier) << c.detailLevel << " " << c.bandShare;
+    }
+}
+
+// Without a model, as installed: the fruit's smooth shapes read calm, the facade's windows and the
+// patterned cloth behind the aloe busy, and the fixtures spread over the three tiers.
+TEST (PaintingPlan, FixturePhotosReachEveryTier)
+{
+    ModelFolder none;
+    ScopedModelFolder scope (none.folder);
+    std::map<std::string, float> busyness;
+    int tiers[3] = {};
+    for (const char* name : { "fruits.jpg", "baboon.jpg", "aloeL.jpg", "messi5.jpg", "squirrel_cls.jpg", "butterfly.jpg", "building.jpg" })
+    {
+        const auto photo = loadFixture (name);
+        ASSERT_NE (photo, nullptr);
+        const auto analysis = analysePaintingPhoto ({ photo.get(), nullptr, {} }, PhotoStyle::general, PaintingStyle::standard);
+        busyness[name] = photoBusyness (analysis.facts);
+        ++tiers[imageTier (busyness[name], false)];
+        std::cout << name << " detail level " << analysis.facts.detailLevel << ", detail share " << analysis.facts.bandShare
+                  << ", busyness " << busyness[name] << "\n";
+    }
+    EXPECT_LT (busyness["fruits.jpg"], 0.15f);
+    EXPECT_GT (busyness["building.jpg"], 0.7f);
+    EXPECT_GT (busyness["aloeL.jpg"], 0.7f);
+    for (int tier : { 0, 1, 2 })
+        EXPECT_GE (tiers[tier], 1) << tier;
 }
 
 TEST (PaintingPlan, StrokeSizesKeepTheirRanges)

@@ -27,6 +27,23 @@ TEST (OutsideText, AnyBytesRoundTripThroughValidText)
     EXPECT_EQ (OutsideText::fromBytes ("caf\xC3\xA9", 5), juce::String (juce::CharPointer_UTF8 ("caf\xC3\xA9")));
 }
 
+TEST (OutsideText, WritingGivesTheStoredBytesThenAZero)
+{
+    // Escapes at the start, together, at the end, and a lead byte that starts a real character.
+    const std::string cases[] = {
+        "", "plain", "\x80tail", "a\xFE\xFF\x80" "b", "\xF0\x9F\x98\x80\xC3", "\xF4\x8F\xBF\xBF\xFF", "x\xF4\x8F\xBE\x80y\xC1",
+        std::string (100000, 'Q') + "\xE2\x82",
+    };
+    for (const auto& bytes : cases)
+    {
+        SCOPED_TRACE (juce::String::toHexString (bytes.data(), (int) std::min<size_t> (bytes.size(), 16)).toStdString());
+        const auto text = OutsideText::fromBytes (bytes.data(), bytes.size());
+        juce::MemoryOutputStream out;
+        ASSERT_TRUE (OutsideText::writeZeroTerminated (out, text));
+        EXPECT_EQ (std::string (static_cast<const char*> (out.getData()), out.getDataSize()), bytes + std::string (1, '\0'));
+    }
+}
+
 TEST (OutsideText, EveryTwoByteSequenceRoundTrips)
 {
     for (int a = 1; a < 256; ++a)

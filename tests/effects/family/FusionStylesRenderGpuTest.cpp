@@ -1,5 +1,6 @@
 #include "effects/family/fusion/MacchiaFusionEffect.h"
 #include "effects/family/fusion/OilFusionEffect.h"
+#include "effects/family/PointillismD.h"
 #include "effects/stroke/ManualBrushValues.h"
 #include "gpu/dabs/renderers/SpriteRendererWetOilBrush.h"
 #include "gpu/gl/GPUImageOpenGLESContext.h"
@@ -98,6 +99,47 @@ namespace
     {
         auto* result = layer.getRenderedImage (stack.context);
         return result != nullptr ? SxImageRgbaBytes (*result) : SxImageRgbaBytes (0, 0);
+    }
+
+    // A layer painted through a region mask: a faint wash everywhere (110) and two small squares of
+    // paint (255) far apart, so the dabs' box spans open wash between them.
+    template <typename Kind>
+    class TwoPatchLayer : public Kind
+    {
+    public:
+        static constexpr uint8_t faint = 110;
+
+        SxRef<SxImageAlphaByte> buildFillMask (const RenderContext&) override
+        {
+            const SxVertex size = this->getLayerImageSize();
+            auto mask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte ((int) size.x, (int) size.y));
+            std::fill (mask->getData(), mask->getData() + mask->getPixelCount(), faint);
+            for (int y = 0; y < mask->getHeight(); ++y)
+                for (int x = 0; x < mask->getWidth(); ++x)
+                    if ((x >= 40 && x < 64 && y >= 40 && y < 64) || (x >= 250 && x < 274 && y >= 170 && y < 194))
+                        mask->getRow (y)[x] = 255;
+            return mask;
+        }
+    };
+
+    // Mean colour bytes and count of the pixels in [x0, x1) x [y0, y1) whose alpha is exactly alpha.
+    struct Patch { std::array<double, 3> colour { 0.0, 0.0, 0.0 }; int count = 0; };
+    Patch meanWithAlpha (const SxImageRgbaBytes& image, int alpha, int x0, int y0, int x1, int y1)
+    {
+        Patch patch;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+            {
+                const uint8_t* p = image.getRow (y) + 4 * x;
+                if (p[0] != alpha)
+                    continue;
+                for (int c = 0; c < 3; ++c)
+                    patch.colour[(size_t) c] += p[1 + c];
+                ++patch.count;
+            }
+        for (auto& c : patch.colour)
+            c /= std::max (1, patch.count);
+        return patch;
     }
 }
 
@@ -218,4 +260,42 @@ TEST_F (FusionStylesRender, BlendAcrossAndReliefFusionLook)
     EXPECT_GT (lowMelted, lowDry);
     writeReviewPng (blended, "oil-fusion-bands-blended.png", ReviewAlpha::dropped);
     writeReviewPng (dry, "oil-fusion-bands-dry.png", ReviewAlpha::dropped);
+}
+
+// The wash under a masked layer is one colour on a flat photo: open wash between two far-apart patches
+// of paint (inside the box the dabs' draws read back) matches the wash beyond that box, in the painted
+// image and in the layer's picture. (It once went down twice premultiplied inside the box: a dark,
+// hard-edged rectangle.)
+TEST_F (FusionStylesRender, WashHasNoEdgeAtTheDabsBox)
+{
+    installFields();
+    auto photo = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (320, 240));
+    photo->fill (packColor (255, 200, 120, 60));
+    struct Case { const char* name; std::function<std::unique_ptr<Macchia>()> make; };
+    for (const auto& c : { Case { "oil fusion", [] { return std::make_unique<TwoPatchLayer<OilFusionEffect>>(); } },
+                           Case { "pointillism", [] { return std::make_unique<TwoPatchLayer<PointillismD>>(); } } })
+    {
+        SCOPED_TRACE (c.name);
+        RenderStack stack (photo, RenderStack::Below::nothing);
+        auto layer = c.make();
+        fusionSettings (*layer);
+        const auto rendered = renderedCopy (*layer, stack);
+        const auto* painted = layer->getPaintedImage();
+        ASSERT_NE (painted, nullptr);
+        ASSERT_EQ (rendered.getWidth(), 320);
+        for (const auto* image : { painted, &rendered })
+        {
+            const int washAlpha = image->getRow (120)[4 * 4];
+            ASSERT_GT (washAlpha, 60);
+            ASSERT_LT (washAlpha, 200);
+            const auto between = meanWithAlpha (*image, washAlpha, 120, 90, 200, 150);
+            const auto beyond = meanWithAlpha (*image, washAlpha, 0, 80, 16, 160);
+            ASSERT_GT (between.count, 1000);
+            ASSERT_GT (beyond.count, 600);
+            for (size_t k = 0; k < 3; ++k)
+                EXPECT_NEAR (between.colour[k], beyond.colour[k], 3.0) << (image == painted ? "painted" : "rendered") << " channel " << k;
+        }
+        writeReviewPng (rendered, juce::String ("wash-two-patches-") + juce::String (c.name).replace (" ", "-") + ".png",
+                        ReviewAlpha::dropped);
+    }
 }

@@ -24,7 +24,6 @@ namespace
     {
         const char* file;          // the review picture's stem
         PaintScene::Style style;
-        bool coversCanvas = true;  // the knife styles leave the canvas in their skips
     };
 
     const std::vector<Row>& rows()
@@ -32,8 +31,8 @@ namespace
         static const std::vector<Row> table {
             { "macchia", { "Macchia", "", { { "paintGloss", "0.45" }, { "castShadowStrength", "0.5" } } } },
             { "macchia-wet", { "Macchia", "", { { "wetness", "0.5" }, { "paintGloss", "0.35" }, { "castShadowStrength", "0.45" } } } },
-            { "palette-knife", { "PaletteKnifeEffect", "", { { "paintGloss", "0.3" }, { "castShadowStrength", "0.45" } } }, false },
-            { "flat-impasto", { "FlatImpastoEffect", "", { { "paintGloss", "0.35" }, { "castShadowStrength", "0.3" } } }, false },
+            { "palette-knife", { "PaletteKnifeEffect", "", { { "paintGloss", "0.3" }, { "castShadowStrength", "0.45" } } } },
+            { "flat-impasto", { "FlatImpastoEffect", "", { { "paintGloss", "0.35" }, { "castShadowStrength", "0.3" } } } },
             { "oil-fusion", { "OilFusionEffect", "", { { "paintGloss", "0.4" }, { "castShadowStrength", "0.45" } } } },
             { "macchia-fusion", { "MacchiaFusionEffect", "", { { "paintGloss", "0.4" }, { "castShadowStrength", "0.45" } } } },
         };
@@ -67,8 +66,8 @@ namespace
 
 using StyleReview = BuiltPackTest;
 
-// Each painting keeps the photo's size and its colours on the whole, and is not the photo; but for the
-// knife styles its paint covers the canvas (a finished painting, not dabs scattered on bare canvas).
+// Each painting keeps the photo's size and its colours on the whole, and is not the photo; its paint
+// covers the canvas (a finished painting, not dabs scattered on bare canvas).
 TEST_F (StyleReview, StylesOnThreePhotos)
 {
     for (const auto& row : rows())
@@ -95,7 +94,7 @@ TEST_F (StyleReview, StylesOnThreePhotos)
 
             const auto stem = juce::File (name).getFileNameWithoutExtension();
             EXPECT_TRUE (writeReviewPng (*painting, juce::String (row.file) + "-" + stem + ".png", ReviewAlpha::dropped));
-            if (row.coversCanvas && BareCanvas::measures (name))
+            if (BareCanvas::measures (name))
                 EXPECT_LT (BareCanvas::shareOf (scene, *painting), BareCanvas::coveredPainting);
         }
 }

@@ -35,6 +35,7 @@
 #include <atomic>
 #include <future>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -194,6 +195,56 @@ TEST (VelimoraControls, AddAndRemoveEllipseKeepTheButtonsInStep)
     open.change ("removeEllipseTool");
     EXPECT_EQ ((int) open.layer.getEllipses().size(), panel.ellipse->maxEllipses - 1);
     EXPECT_TRUE (panel.addEllipse->isEnabled());
+}
+
+// The ellipse tool's options in a window as wide as the main window's tool row: no control covers
+// another (the captions stay readable), and a click on "+" and then on "-" reaches its button.
+TEST (VelimoraControls, TheEllipseOptionsRowGivesEachControlItsOwnPlace)
+{
+    OpenLayer<> open;
+    auto& panel = open.tools();
+    ASSERT_NE (panel.ellipse, nullptr);
+    GuiTestSupport::TestWindow window (1200, 27);
+    auto& options = panel.ellipse->getOptionPanel();
+    window.addAndMakeVisible (options);
+
+    std::vector<juce::Component*> shown;
+    for (auto* child : options.getChildren())
+        if (child->isVisible())
+            shown.push_back (child);
+    ASSERT_GE (shown.size(), 6u);
+    for (size_t i = 0; i < shown.size(); ++i)
+    {
+        EXPECT_FALSE (shown[i]->getBounds().isEmpty()) << shown[i]->getName();
+        EXPECT_LE (shown[i]->getRight(), window.getWidth()) << shown[i]->getName();
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE (shown[i]->getBounds().intersects (shown[j]->getBounds()))
+                << shown[i]->getName() << " covers " << shown[j]->getName();
+    }
+
+    const auto centreOf = [&] (juce::Component* c) { return window.getLocalPoint (c, c->getLocalBounds().getCentre()); };
+    window.click (centreOf (panel.addEllipse));
+    EXPECT_EQ (open.layer.getEllipses().size(), 1u) << "the click on + did not reach the button";
+    window.click (centreOf (panel.removeEllipse));
+    EXPECT_TRUE (open.layer.getEllipses().empty()) << "the click on - did not reach the button";
+    window.removeChildComponent (&options);
+}
+
+// "+" and "-" are one undo step each, reported once through the tool; "Apply" renders the ellipses
+// with no step of its own (an undo after it would change nothing).
+TEST (VelimoraControls, EllipseButtonsAreOneUndoStepEach)
+{
+    OpenLayer<> open;
+    open.change ("addEllipseTool");
+    EXPECT_EQ (open.undos(), 1);
+    open.change ("addEllipseTool");
+    EXPECT_EQ (open.undos(), 2);
+    open.change ("removeEllipseTool");
+    EXPECT_EQ (open.undos(), 3);
+    open.layer.setNeedsRender (false);
+    open.change ("applyEllipseButton");
+    EXPECT_EQ (open.undos(), 3);
+    EXPECT_TRUE (open.layer.needsRender());
 }
 
 TEST (VelimoraControls, BrushValuesReachBothTools)

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -194,15 +195,15 @@ TEST (AgedCracks, SameSettingsGiveSameImagesAndVariationChangesThem)
     auto below = paintingFixture (240, 160);
     // Goldens: the walkers draw on latticeHash16 alone, so the bytes stay put for a settings set and size,
     // on one thread as on many.
-    const uint64_t goldenCrack[] = { 16868292125158897255ull, 13440165178417636878ull };
-    const uint64_t goldenRelief[] = { 13269557237342898214ull, 5763783289308309315ull };
+    const uint64_t goldenCrack[] = { 1425750219128697096ull, 17170221540841375314ull };
+    const uint64_t goldenRelief[] = { 4214224685354710477ull, 17880865586928645702ull };
     for (int which : { 0, 1 })
     {
         const auto settings = settingsSet (which);
-        const auto a = AgedCracks::render (settings, *below, below.get(), 1.0f, false);
+        const auto a = AgedCracks::render (settings, *below, below.get(), false);
         const int threads = cv::getNumThreads();
         cv::setNumThreads (1);
-        const auto b = AgedCracks::render (settings, *below, below.get(), 1.0f, false);
+        const auto b = AgedCracks::render (settings, *below, below.get(), false);
         cv::setNumThreads (threads);
         EXPECT_EQ (hashOf (*a.crack), goldenCrack[which]) << which;
         EXPECT_EQ (hashOf (*a.relief), goldenRelief[which]) << which;
@@ -210,7 +211,7 @@ TEST (AgedCracks, SameSettingsGiveSameImagesAndVariationChangesThem)
         EXPECT_EQ (hashOf (*a.relief), hashOf (*b.relief));
         auto varied = settings;
         varied.variation += 0.2f;
-        const auto c = AgedCracks::render (varied, *below, below.get(), 1.0f, false);
+        const auto c = AgedCracks::render (varied, *below, below.get(), false);
         EXPECT_NE (hashOf (*a.crack), hashOf (*c.crack));
         EXPECT_NE (hashOf (*a.relief), hashOf (*c.relief));
     }
@@ -220,7 +221,7 @@ TEST (AgedCracks, SameSettingsGiveSameImagesAndVariationChangesThem)
 TEST (AgedCracks, FlatReliefIs125)
 {
     auto below = paintingFixture (480, 320);
-    const auto images = AgedCracks::render (settingsSet (0), *below, nullptr, 1.0f, false);
+    const auto images = AgedCracks::render (settingsSet (0), *below, nullptr, false);
     std::array<int, 256> counts {};
     for (int y = 0; y < 320; ++y)
         for (int x = 0; x < 480; ++x)
@@ -228,19 +229,19 @@ TEST (AgedCracks, FlatReliefIs125)
     EXPECT_EQ (std::max_element (counts.begin(), counts.end()) - counts.begin(), 125);
 }
 
-// A preview renders at a scale below 1: its cracks still show.
-TEST (AgedCracks, CracksShowAtSmallRenderScales)
+// A preview renders a small image: its cracks, thinner than a pixel, still show.
+TEST (AgedCracks, CracksShowOnSmallImages)
 {
-    SxImageRgbaBytes white (240, 160);
-    white.fill (packColor (255, 255, 255, 255));
-    for (float scale : { 0.25f, 0.5f })
+    for (const auto& [w, h] : { std::pair { 240, 160 }, { 120, 80 } })
     {
-        const auto images = AgedCracks::render (settingsSet (0), white, &white, scale, false);
+        SxImageRgbaBytes white (w, h);
+        white.fill (packColor (255, 255, 255, 255));
+        const auto images = AgedCracks::render (settingsSet (0), white, &white, false);
         int carved = 0;
-        for (int y = 0; y < 160; ++y)
-            for (int x = 0; x < 240; ++x)
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
                 carved += images.relief->getRow (y)[x] != 125;
-        EXPECT_GT (carved, 240 * 160 / 10) << scale;
+        EXPECT_GT (carved, w * h / 10) << w << " x " << h;
     }
 }
 
@@ -262,7 +263,7 @@ TEST (AgedCracks, DarkPaintGetsFarFewerCracksThanLightPaint)
     auto below = halfBlackHalfWhite (480, 320);
     auto settings = settingsSet (1);
     settings.paintSensitivity = 1.0f;
-    const auto images = AgedCracks::render (settings, *below, below.get(), 1.0f, false);
+    const auto images = AgedCracks::render (settings, *below, below.get(), false);
     int dark = 0, light = 0, lonely = 0, total = 0;
     for (int y = 1; y < 319; ++y)
         for (int x = 1; x < 479; ++x)
@@ -296,7 +297,7 @@ TEST (AgedCracks, CracksAreThinConnectedLinesClosingIntoCells)
         auto settings = settingsSet (0);
         settings.crackStyle = cases[i].style;
         settings.direction = cases[i].direction;
-        const auto look = looks[i] = lookOf (AgedCracks::render (settings, white, &white, 1.0f, false));
+        const auto look = looks[i] = lookOf (AgedCracks::render (settings, white, &white, false));
         SCOPED_TRACE (testing::Message() << "style " << cases[i].style << " direction " << cases[i].direction << ": crack "
                       << look.crack << " lonely " << look.lonely << " buried " << look.buried << " cells " << look.cells
                       << " largest " << look.largestCell << " lit " << look.lit << " shadowed " << look.shadowed);
@@ -345,6 +346,43 @@ TEST (AgedPaint, CompositeOpacityZeroPassesThroughAndSplitMatchesOneThread)
     layer.setOpacity (0.0f);
     image = layer.getRenderedImage (context);
     EXPECT_EQ (hashOf (*image), hashOf (*below));
+}
+
+// The render thread and a preset preview each render and composite a layer of their own at once.
+TEST (AgedPaint, TwoLayersRenderedAtOnceGiveTheOneThreadBytes)
+{
+    auto below = paintingFixture (160, 120);
+    // Layers are made on this thread: a new layer draws its settings from the shared generator.
+    auto makeLayer = [] (int which)
+    {
+        auto layer = std::make_unique<AgedPaint>();
+        layer->settings = settingsSet (which);
+        layer->setOpacity (0.8f);
+        return layer;
+    };
+    auto renderWith = [&] (AgedPaint& layer, uint64_t& hash)
+    {
+        SxImageRgbaBytes stack (*below);
+        auto context = contextFor (stack);
+        layer.setNeedsRender (true);
+        auto* image = layer.getRenderedImage (context);
+        hash = image != nullptr ? hashOf (*image) : 0;
+    };
+    seedSystemRandom (11);
+    uint64_t alone[2] = {};
+    for (int which : { 0, 1 })
+        renderWith (*makeLayer (which), alone[which]);
+    EXPECT_NE (alone[0], hashOf (*below));
+    auto first = makeLayer (0), second = makeLayer (1);
+    for (int run = 0; run < 8; ++run)
+    {
+        uint64_t a = 0, b = 0;
+        std::thread other ([&] { renderWith (*first, a); });
+        renderWith (*second, b);
+        other.join();
+        ASSERT_EQ (a, alone[0]) << run;
+        ASSERT_EQ (b, alone[1]) << run;
+    }
 }
 
 TEST (AgedPaint, FxSplitsOnlyLargeRectanglesAndTheLayerAnyOfTwoRows)

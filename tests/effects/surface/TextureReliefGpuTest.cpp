@@ -8,10 +8,12 @@
 #include "platform/GenericAppComponent.h"
 
 #include "support/BuiltPackTest.h"
+#include "support/SourceImageCallback.h"
 #include "support/ReviewPng.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/core/utility.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -32,13 +34,31 @@ namespace
     const PaintScene::Style reliefStyle { "AbrasionEffect", "Impressionism",
                                           { { "styleMode", "1" }, { "wearDepth", "0.5" }, { "textureVariation", "0.5" } } };
 
-    // Mean brightness change and the share of unclipped pixels whose R - G and G - B moved by more than 12.
+    // Hue in degrees of the colour at p (red, green, blue), or -1 when it is too grey to have one.
+    float hueOf (const uint8_t* p)
+    {
+        const int r = p[0], g = p[1], b = p[2];
+        const int high = std::max ({ r, g, b }), chroma = high - std::min ({ r, g, b });
+        if (chroma < 48)
+            return -1.0f;
+        float h = high == r ? (float) (g - b) / (float) chroma : (high == g ? (float) (b - r) / (float) chroma + 2.0f
+                                                                            : (float) (r - g) / (float) chroma + 4.0f);
+        return std::fmod (h * 60.0f + 360.0f, 360.0f);
+    }
+
+    float hueDistance (float a, float b)
+    {
+        const float d = std::abs (a - b);
+        return std::min (d, 360.0f - d);
+    }
+
+    // Mean brightness change and the share of coloured pixels whose hue turned by more than 10 degrees.
     struct Changes
     {
         double meanShift = 0.0, hueMoved = 0.0;
     };
 
-    Changes compare (const SxImageRgbaBytes& below, const SxImageRgbaBytes& lit, const SxImageAlphaByte& rub)
+    Changes compare (const SxImageRgbaBytes& below, const SxImageRgbaBytes& lit)
     {
         Changes c;
         size_t moved = 0, counted = 0;
@@ -49,16 +69,44 @@ namespace
                 const uint8_t* p = lit.getRow (y) + x * 4;
                 for (int k = 1; k < 4; ++k)
                     c.meanShift += std::abs (p[k] - o[k]);
-                const bool clipped = std::any_of (p + 1, p + 4, [] (uint8_t v) { return v == 0 || v == 255; });
-                if (clipped || rub.at (x, y) != 0)
+                const float before = hueOf (o + 1), after = hueOf (p + 1);
+                if (before < 0.0f || after < 0.0f)
                     continue;
                 ++counted;
-                moved += (std::abs ((p[1] - p[2]) - (o[1] - o[2])) > 12 || std::abs ((p[2] - p[3]) - (o[2] - o[3])) > 12) ? 1 : 0;
+                moved += hueDistance (before, after) > 10.0f ? 1 : 0;
             }
         c.meanShift /= 3.0 * (double) below.getPixelCount();
         c.hueMoved = counted > 0 ? (double) moved / (double) counted : 1.0;
         return c;
     }
+
+    // Runs the worker pool on one thread while it lives.
+    struct OneThread
+    {
+        const int threads = cv::getNumThreads();
+        OneThread() { cv::setNumThreads (1); }
+        ~OneThread() { cv::setNumThreads (threads); }
+    };
+
+    // The layer alone over a flat document of one colour, rendered and composited whole.
+    struct FlatDocument
+    {
+        SourceImageCallback document;
+        AbrasionEffect effect;
+        RenderContext context;
+
+        FlatDocument (PackedColor colour, int styleMode)
+            : document (240, 180)
+        {
+            document.image->fill (colour);
+            context.currentImage = document.image.get();
+            context.sourceImage = document.image.get();
+            context.renderRect = SxBox (0.0f, 0.0f, 239.0f, 179.0f);
+            effect.setLayerCallback (&document);
+            effect.styleMode = styleMode;
+        }
+        const SxImageRgbaBytes& render() { return *effect.getRenderedImage (context); }
+    };
 }
 
 using TextureReliefRender = BuiltPackTest;
@@ -87,19 +135,21 @@ TEST_F (TextureReliefRender, WovenReliefOverThePainting)
         EXPECT_GT ((int) *high - (int) *low, 40) << "threads lit and shaded";
     }
     ASSERT_NE (relief.getRubMask(), nullptr);
-    const auto changes = compare (*below, *lit, *relief.getRubMask());
+    EXPECT_TRUE (writeReviewPng (*below, "texture-relief-below-fruits.png", ReviewAlpha::dropped));
+    const auto changes = compare (*below, *lit);
     EXPECT_GT (changes.meanShift, 2.0) << "the weave shows";
     EXPECT_LT (changes.meanShift, 40.0) << "the painting still reads";
-    EXPECT_LT (changes.hueMoved, 0.02) << "only lightness moves outside the rubbed tips";
+    EXPECT_LT (changes.hueMoved, 0.01) << "the threads light and shade the paint without turning its hue";
     const auto rubbed = std::count_if (relief.getRubMask()->getData(),
                                        relief.getRubMask()->getData() + relief.getRubMask()->getPixelCount(),
                                        [] (uint8_t v) { return v > 128; });
     EXPECT_GT (rubbed, 0) << "worn patches bare the thread tips";
 
-    // The same settings give the same image.
+    // The same settings give the same image, on one thread too.
     const auto first = bytesOf (*lit);
     seedSystemRandom (41);
     PaintScene again (photo ("fruits.jpg"), reliefStyle);
+    const OneThread single;
     ASSERT_NE (again.paint (false, timings), nullptr);
     EXPECT_TRUE (bytesOf (*again.getStyledLayer().getRenderImage()) == first);
 }
@@ -135,6 +185,13 @@ TEST_F (TextureReliefRender, WearThrough)
         {
             EXPECT_GT (thinner, below->getPixelCount() / 20);
             EXPECT_TRUE (writeReviewPng (*result, "wear-through-fruits.png", ReviewAlpha::dropped));
+            EXPECT_TRUE (writeReviewPng (*below, "wear-through-below-fruits.png", ReviewAlpha::dropped));
+            const auto first = bytesOf (*worn);
+            const OneThread single;
+            seedSystemRandom (42);
+            PaintScene again (picture, PaintScene::Style { "AbrasionEffect", "Impressionism", { { "styleMode", "0" }, { "threshold", threshold } } });
+            ASSERT_NE (again.paint (false, timings), nullptr);
+            EXPECT_TRUE (bytesOf (*again.getStyledLayer().getRenderImage()) == first) << "the same wear on one thread";
         }
     }
 }
@@ -152,4 +209,65 @@ TEST_F (TextureReliefRender, FxReliefOnTheParentsPaint)
     EXPECT_EQ (fx.styleMode, 1) << "a stored Wear Through renders as Texture Relief";
     EXPECT_NE (fx.getResultImage(), nullptr);
     EXPECT_TRUE (writeReviewPng (*result, "texture-relief-fx-fruits.png", ReviewAlpha::dropped));
+}
+
+TEST_F (TextureReliefRender, SaturatedPaintKeepsItsHueUnderTheLight)
+{
+    // A flat, fully saturated orange: lighting that clips one channel before the others turns the hue
+    // from thread to thread, which reads as speckle.
+    seedSystemRandom (44);
+    FlatDocument flat (packColor (255, 255, 140, 0), 1);
+    flat.effect.textureDepth = 1.0f;
+    flat.effect.wearDepth = 0.0f;
+    const auto& lit = flat.render();
+    ASSERT_NE (flat.effect.getShadeMap(), nullptr);
+    double sum = 0.0, squares = 0.0;
+    size_t counted = 0, lighter = 0, darker = 0;
+    for (int y = 0; y < lit.getHeight(); ++y)
+        for (int x = 0; x < lit.getWidth(); ++x)
+        {
+            const uint8_t* p = lit.getRow (y) + x * 4;
+            const float hue = hueOf (p + 1);
+            if (hue < 0.0f)
+                continue;
+            ++counted;
+            sum += hue;
+            squares += (double) hue * hue;
+            const int luminance = p[1] * 299 + p[2] * 587 + p[3] * 114;
+            lighter += luminance > 255 * 299 + 140 * 587 + 1000 ? 1 : 0;
+            darker += luminance < 255 * 299 + 140 * 587 - 1000 ? 1 : 0;
+        }
+    ASSERT_GT (counted, lit.getPixelCount() * 9 / 10);
+    const double mean = sum / (double) counted;
+    EXPECT_NEAR (mean, 60.0 * 140.0 / 255.0, 1.0);
+    EXPECT_LT (std::sqrt (std::max (0.0, squares / (double) counted - mean * mean)), 1.0) << "hue spread in degrees";
+    EXPECT_GT (lighter, counted / 20) << "threads lit";
+    EXPECT_GT (darker, counted / 20) << "threads shaded";
+}
+
+TEST_F (TextureReliefRender, WornPatchesThinThePaintDownToTheWeave)
+{
+    // Wear Through over flat paint: the worn share of the alpha, seen over the patches.
+    seedSystemRandom (45);
+    FlatDocument flat (packColor (255, 200, 120, 60), 0);
+    flat.effect.threshold = 0.7f;
+    flat.effect.wearSeed = 321;
+    const auto& worn = flat.render();
+    size_t patch = 0, bared = 0, thinned = 0;
+    std::vector<int> levels (256, 0);
+    for (int y = 0; y < worn.getHeight(); ++y)
+        for (int x = 0; x < worn.getWidth(); ++x)
+        {
+            const int removed = 255 - worn.getRow (y)[x * 4];
+            if (removed < 8)
+                continue;
+            ++patch;
+            bared += removed > 240 ? 1 : 0;
+            thinned += removed < 160 ? 1 : 0;
+            levels[(size_t) removed] = 1;
+        }
+    ASSERT_GT (patch, worn.getPixelCount() / 20) << "patches worn";
+    EXPECT_EQ (bared, 0u) << "a film of paint stays in the weave";
+    EXPECT_GT ((double) thinned / (double) patch, 0.3) << "soft, thinned edges and hollows";
+    EXPECT_GT (std::count (levels.begin(), levels.end(), 1), 100) << "a gradual wear, not chips";
 }

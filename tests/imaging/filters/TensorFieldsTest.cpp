@@ -243,3 +243,52 @@ TEST (TensorFields, MaskFieldEqualsCImgDiffusionTensorsOfThreeEqualPlanes)
             EXPECT_EQ (std::memcmp (field.plane (k), expected.data (0, 0, 0, (unsigned int) k), sizeof (float) * (size_t) grid.width * (size_t) grid.height), 0);
     }
 }
+
+TEST (TensorFields, FieldNearTheInkEqualsTheWholeGridsField)
+{
+    // The field worked out around the mask's ink must equal the whole grid's field over the ink's box
+    // (two grid samples wider) within float rounding: glyph-like blocks in a small box in the middle, at a
+    // corner and at an edge, a single dot, an empty and a flat mask.
+    struct Case
+    {
+        const char* name;
+        int width, height;
+        int left, top, right, bottom;  // the inked box; fill 255 everywhere when left < 0
+    };
+    const Case cases[] = { { "700 x 250 box in the middle", 4000, 3000, 1650, 1375, 2350, 1625 },
+                           { "box at the top left corner", 3000, 4000, 0, 0, 400, 300 },
+                           { "box at the bottom right edge", 2400, 1300, 1900, 1100, 2399, 1299 },
+                           { "one dot", 2000, 1500, 1000, 700, 1003, 703 },
+                           { "empty", 1600, 1200, 0, 0, -1, -1 },
+                           { "flat", 900, 700, -1, -1, -1, -1 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SxImageAlphaByte mask (c.width, c.height);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+            {
+                const bool inBox = x >= c.left && x <= c.right && y >= c.top && y <= c.bottom;
+                const bool stroke = (x / 9 + y / 13) % 4 == 0 || (x + 2 * y) % 41 < 5;
+                mask.at (x, y) = (uint8_t) (c.left < 0 ? 255 : inBox ? (stroke ? 255 : 170) : 0);
+            }
+        const auto whole = diffusionTensorsFromMask (mask, false, false, 1.75f, 1.0f);
+        const auto near = diffusionTensorsNearMask (mask, 1.75f, 1.0f);
+        ASSERT_EQ (near.width(), whole.width());
+        ASSERT_EQ (near.height(), whole.height());
+        const int gw = whole.width(), gh = whole.height();
+        const bool everywhere = c.left < 0 || c.right < 0;
+        const int x0 = everywhere ? 0 : std::max (0, c.left * gw / c.width - 2);
+        const int x1 = everywhere ? gw - 1 : std::min (gw - 1, c.right * gw / c.width + 2);
+        const int y0 = everywhere ? 0 : std::max (0, c.top * gh / c.height - 2);
+        const int y1 = everywhere ? gh - 1 : std::min (gh - 1, c.bottom * gh / c.height + 2);
+        const float scale = (float) std::max (c.width, c.height) / 1024.0f;
+        float largest = 0.0f;
+        for (auto k : { TensorField::xx, TensorField::xy, TensorField::yy })
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                    largest = std::max (largest, std::abs (near.at (x, y, k) - whole.at (x, y, k)) / scale);
+        // The tensors of the unscaled field lie within 0..1.
+        EXPECT_LT (largest, 1.0e-6f);
+    }
+}

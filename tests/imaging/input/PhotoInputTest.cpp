@@ -196,6 +196,52 @@ TEST (PhotoInputJpeg, FullSizeCameraPhotoDecodes)
     }
 }
 
+TEST (PhotoInputJpeg, APictureShownInABoxDecodesAtTheSmallestScaleThatCoversIt)
+{
+    struct Case { int width, height, boxWidth, boxHeight, eighths; };
+    for (const Case& c : { Case { 400, 400, 256, 256, 6 },     // 300 covers 256
+                           Case { 750, 254, 375, 127, 4 },     // exactly half
+                           Case { 750, 254, 750, 254, 8 },     // shown whole
+                           Case { 750, 254, 376, 200, 5 },     // the width rules: 376 of 750
+                           Case { 200, 100, 256, 256, 8 },     // smaller than the box
+                           Case { 6000, 4000, 256, 256, 1 },   // 750 x 500 still covers 256 x 171
+                           Case { 400, 400, 0, 0, 8 },         // no box
+                           Case { 9, 9, 1, 1, 1 } })           // rounded up, never 0
+    {
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height) + " in " + juce::String (c.boxWidth) + " x " + juce::String (c.boxHeight));
+        EXPECT_EQ (JpegDecoder::scaleEighths (c.width, c.height, c.boxWidth, c.boxHeight), c.eighths);
+    }
+
+    // fruits.jpg (512 x 480) for a 128 box: 1/4, the colours of the whole picture averaged down.
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (TestPaths::fixturePhoto ("fruits.jpg").loadFileAsData (bytes));
+    const auto whole = SxRef<SxImageRgbaBytes>::adopt (decodeImageData (bytes.getData(), bytes.getSize()));
+    const auto reduced = SxRef<SxImageRgbaBytes>::adopt (decodeImageDataToFit (bytes.getData(), bytes.getSize(), 128, 128));
+    ASSERT_TRUE (whole && reduced);
+    EXPECT_EQ (reduced->getWidth(), (whole->getWidth() + 3) / 4);
+    EXPECT_EQ (reduced->getHeight(), (whole->getHeight() + 3) / 4);
+    auto averaged = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (*whole));
+    averaged->resize (reduced->getWidth(), reduced->getHeight(), 4);
+    double difference = 0.0;
+    bool allOpaque = true;
+    for (int y = 0; y < reduced->getHeight(); ++y)
+        for (int x = 0; x < reduced->getWidth(); ++x)
+        {
+            const auto p = pixelAt (*reduced, x, y), q = pixelAt (*averaged, x, y);
+            allOpaque = allOpaque && p[0] == 255;
+            for (int i = 1; i < 4; ++i)
+                difference += std::abs (p[(size_t) i] - q[(size_t) i]);
+        }
+    EXPECT_TRUE (allOpaque);
+    EXPECT_LT (difference / (3.0 * (double) reduced->getPixelCount()), 6.0);
+    // Other formats arrive whole.
+    juce::MemoryOutputStream png;
+    juce::PNGImageFormat().writeImageToStream (juce::Image (juce::Image::RGB, 300, 200, true), png);
+    const auto pngImage = SxRef<SxImageRgbaBytes>::adopt (decodeImageDataToFit (png.getData(), png.getDataSize(), 30, 20));
+    ASSERT_TRUE (pngImage);
+    EXPECT_EQ (pngImage->getWidth(), 300);
+}
+
 TEST (PhotoInputJpeg, CmykWithAdobeMarkerArrivesAsRgb)
 {
     // Adobe CMYK stores 255 - ink: (255, 0, 0, 255) is full magenta and yellow, no cyan, no black: red.

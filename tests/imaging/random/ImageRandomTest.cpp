@@ -57,6 +57,29 @@ TEST (ImageRandomShared, SameSeedGivesSameSequenceAndMatchesTheLcg)
     }
 }
 
+TEST (ImageRandomShared, SkippingEqualsDrawing)
+{
+    // A skip of n draws leaves the generator where n draws leave it, for seeds of either sign and counts
+    // from none to past 2^17.
+    for (int32_t seed : { 0, -7, 2147483647 })
+        for (int64_t n : { 0, 1, 2, 5, 1000, 131073 })
+        {
+            SCOPED_TRACE (juce::String (seed) + " " + juce::String (n));
+            seedImageRandom (seed);
+            for (int64_t i = 0; i < n; ++i)
+                nextImageRandom();
+            const auto drawn = drawImageRandom (4);
+            seedImageRandom (seed);
+            skipImageRandom (n);
+            EXPECT_EQ (drawImageRandom (4), drawn);
+        }
+    seedImageRandom (3);
+    const auto next = drawImageRandom (2);
+    seedImageRandom (3);
+    skipImageRandom (-5);
+    EXPECT_EQ (drawImageRandom (2), next);
+}
+
 TEST (ImageRandomShared, DifferentSeedsGiveDifferentSequences)
 {
     seedImageRandom (1);

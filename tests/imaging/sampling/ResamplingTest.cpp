@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace
@@ -146,6 +148,54 @@ TEST (Resampling, ThumbnailOfALargeImageAverages)
             ASSERT_EQ (p & 0xff, 255u);
             ASSERT_NEAR ((int) ((p >> 8) & 0xff), 100, 12) << x << "," << y;
         }
+}
+
+TEST (Resampling, RowDoneFollowsEachRowOfTheBoxOnce)
+{
+    // Partly transparent pixels that differ everywhere, large enough for several jobs.
+    SxImageRgbaBytes source (900, 600);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 900; ++x)
+            source.setPixel (px ((x + y) % 256, x % 251, y % 241, (x * y) % 239), x, y);
+    struct Case
+    {
+        const char* name;
+        int width, height;
+        SxBox sourceBox, destinationBox;
+        int kind;
+    };
+    const Case cases[] = {
+        { "box average", 300, 200, { 0, 0, 899, 599 }, { 0, 0, 299, 199 }, resampleBoxAverage },
+        { "bilinear", 1200, 700, { 0, 0, 899, 599 }, { 0, 0, 1199, 699 }, resampleBilinear },
+        { "nearest", 1200, 700, { 0, 0, 899, 599 }, { 0, 0, 1199, 699 }, resampleNearest },
+        { "equal sizes copy", 900, 600, { 0, 0, 899, 599 }, { 0, 0, 899, 599 }, resampleBoxOrBilinear },
+        { "box clipped by the destination", 300, 200, { 0, 0, 899, 599 }, { 40, -30, 339, 169 }, resampleBoxAverage },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SxImageRgbaBytes plain (c.width, c.height), finished (c.width, c.height);
+        resampleBox (plain, source, c.sourceBox, c.destinationBox, c.kind);
+        std::vector<std::atomic<int>> calls ((size_t) c.height);
+        resampleBox (finished, source, c.sourceBox, c.destinationBox, c.kind, [&] (int y)
+        {
+            calls[(size_t) y]++;
+            uint8_t* p = finished.getRow (y);
+            for (int i = 0; i < c.width * 4; ++i)
+                p[i] = (uint8_t) ~p[i];
+        });
+        const int top = std::max (0, (int) c.destinationBox.minY), bottom = std::min (c.height - 1, (int) c.destinationBox.maxY);
+        int wrongCalls = 0, wrongBytes = 0;
+        for (int y = 0; y < c.height; ++y)
+        {
+            const bool inBox = y >= top && y <= bottom;
+            wrongCalls += calls[(size_t) y] != (inBox ? 1 : 0) ? 1 : 0;
+            for (int i = 0; i < c.width * 4; ++i)
+                wrongBytes += finished.getRow (y)[i] != (uint8_t) (inBox ? ~plain.getRow (y)[i] : plain.getRow (y)[i]) ? 1 : 0;
+        }
+        EXPECT_EQ (wrongCalls, 0);
+        EXPECT_EQ (wrongBytes, 0);
+    }
 }
 
 TEST (PixelFillAndCopy, FillsAndChannels)

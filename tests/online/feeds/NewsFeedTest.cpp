@@ -8,6 +8,8 @@
 #include "online/news/SxNewsPopoverComboBox.h"
 #include "widgets/buttons/SxImageButton.h"
 
+#include <map>
+
 using namespace OnlineFeedFixture;
 
 namespace
@@ -161,6 +163,41 @@ TEST_F (NewsFeed, ListsNewestFirstAndCachesEachItemOnce)
     EXPECT_EQ (cache.getLastModificationTime(), modified);
     EXPECT_EQ (server.requestsFor ("/news/10.plist"), 1) << "a cached item is not fetched again";
     EXPECT_EQ (recorder.states, juce::StringArray ({ "3,3" }));
+}
+
+// Cached pictures are decoded for the popover's rows when the controller is given their size; the
+// cache files stay as written.
+TEST_F (NewsFeed, CachedPicturesAreDecodedForTheRowsThatDrawThem)
+{
+    server.put ("/news/12_spring.plist", plist ({ { "newsID", "12" }, { "imageURL", server.address ("/pictures/12.jpg") },
+                                                  { "navigateToURL", "https://news.example/12" } }));
+    server.put ("/pictures/12.jpg", jpeg (750, 254));
+    putItem ("5.plist", 5);   // 45 x 30, smaller than a row
+    putList ({ "12_spring.plist", "5.plist" });
+    ASSERT_EQ (run(), std::vector<int> ({ 12, 5 }));
+    ASSERT_EQ (controller->getItems()[0]->picture.getWidth(), 750);
+    const auto cache = newsFolder().getChildFile ("12_spring.newsObject");
+    const auto written = cache.loadFileAsString();
+
+    struct Case { juce::Point<int> box; int width, height, smallWidth; };
+    for (const auto& c : { Case { { 375, 127 }, 375, 127, 45 }, Case { { 750, 254 }, 750, 254, 45 }, Case { {}, 750, 254, 45 } })
+    {
+        SCOPED_TRACE (c.box.toString());
+        SxNewsController cached;
+        cached.bundleIdentifier = "com.tolvane.lumendrix";
+        cached.pictureBox = c.box;
+        cached.loadCachedNews();
+        std::map<int, juce::Image> pictures;
+        for (const auto& item : cached.getItems())
+            pictures[item->newsID] = item->picture;
+        ASSERT_EQ (pictures.size(), 2u);
+        EXPECT_EQ (pictures[12].getWidth(), c.width);
+        EXPECT_EQ (pictures[12].getHeight(), c.height);
+        EXPECT_EQ (pictures[5].getWidth(), c.smallWidth);
+    }
+    recorder.states.clear();
+    EXPECT_EQ (run(), std::vector<int> ({ 12, 5 }));
+    EXPECT_EQ (cache.loadFileAsString(), written);
 }
 
 // The purge keeps the files whose leading number is listed; an unanswered list keeps the whole cache.

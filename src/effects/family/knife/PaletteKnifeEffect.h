@@ -53,8 +53,8 @@ public:
     SxRef<SxImageRgbaBytes> loadNormalAtlas() override;
     /** The combined atlas is written for its own scale: its images are not scaled again. */
     float getBrushSheetImageScale (float indexScale) const override { return combinedSheet ? 1.0f : indexScale; }
-    /** None: the knife planes leave the canvas showing in their skips, and their hard edges with it. */
-    int getGroundWashCells() const override { return 0; }
+    /** Knife planes end in a hard edge at every size the atlas is drawn at. */
+    float getTipEdgeHardness() const override { return 1.0f; }
 
     bool usesPaintDetail() const override { return false; }
     float getConformStrength() const override { return 0.0f; }

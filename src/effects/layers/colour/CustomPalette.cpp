@@ -71,38 +71,87 @@ namespace
         });
     }
 
+    // Past this many pixels the nearest colour is kept per 24-bit colour as it is met: a 16 MB table that
+    // a photo's repeated colours repay many times over.
+    constexpr size_t colourTablePixels = (size_t) 1 << 20;
+    constexpr uint8_t unknownIndex = 0xff;
+
+    // The nearest colours of a piece of pixels, through their Lab bytes.
+    template <typename Answer>
+    void nearestOfPiece (const uint8_t* rgb, int n, const StylizedLab::Palette& lookup, Answer&& answer)
+    {
+        std::array<uint8_t, pieceLength * 3> lab;
+        StylizedLab::convertRow (rgb, n, 3, lab.data());
+        // Neighbouring pixels often share their colour: the last answer is reused.
+        const uint8_t* lastLab = nullptr;
+        int lastIndex = 0;
+        for (int i = 0; i < n; ++i)
+        {
+            const uint8_t* l8 = lab.data() + i * 3;
+            if (lastLab == nullptr || l8[0] != lastLab[0] || l8[1] != lastLab[1] || l8[2] != lastLab[2])
+            {
+                lastIndex = lookup.nearest (StylizedLab::fromBytes (l8));
+                lastLab = l8;
+            }
+            answer (i, lastIndex);
+        }
+    }
+
+    uint32_t colourKey (const uint8_t* argb) noexcept
+    {
+        return (uint32_t) argb[PixelOffset::red] << 16 | (uint32_t) argb[PixelOffset::green] << 8 | argb[PixelOffset::blue];
+    }
+
     void mapByNearestColour (SxImageRgbaBytes& image, const std::vector<StylizedLab::Rgb>& usable, float strength)
     {
         const StylizedLab::Palette lookup (StylizedLab::ofColours (usable));
         const int width = image.getWidth();
+        const bool keepAnswers = image.getPixelCount() >= colourTablePixels;
+        std::vector<uint8_t> table (keepAnswers ? (size_t) 1 << 24 : 0, unknownIndex);
+        uint8_t* const known = table.data();
+
         forRows (BoxSpan { 0, 0, width - 1, image.getHeight() - 1 }, [&] (int y)
         {
             std::array<uint8_t, pieceLength * 3> rgb;
-            std::array<uint8_t, pieceLength * 3> lab;
+            std::array<uint32_t, pieceLength> keys;
             uint8_t* row = image.getRow (y);
             for (int start = 0; start < width; start += pieceLength)
             {
                 const int n = std::min (pieceLength, width - start);
                 uint8_t* p = row + (size_t) start * 4;
-                for (int i = 0; i < n; ++i)
-                    std::copy_n (p + (size_t) i * 4 + PixelOffset::red, 3, rgb.data() + i * 3);
-                StylizedLab::convertRow (rgb.data(), n, 3, lab.data());
-
-                // Neighbouring pixels often share their colour: the last answer is reused.
-                const uint8_t* lastLab = nullptr;
-                int lastIndex = 0;
-                for (int i = 0; i < n; ++i, p += 4)
+                if (! keepAnswers)
                 {
-                    if (p[PixelOffset::alpha] == 0)
-                        continue;
-                    const uint8_t* l8 = lab.data() + i * 3;
-                    if (lastLab == nullptr || l8[0] != lastLab[0] || l8[1] != lastLab[1] || l8[2] != lastLab[2])
+                    for (int i = 0; i < n; ++i)
+                        std::copy_n (p + (size_t) i * 4 + PixelOffset::red, 3, rgb.data() + i * 3);
+                    nearestOfPiece (rgb.data(), n, lookup, [&] (int i, int index)
                     {
-                        lastIndex = lookup.nearest (StylizedLab::fromBytes (l8));
-                        lastLab = l8;
-                    }
-                    blendToward (p, usable[(size_t) lastIndex], strength);
+                        uint8_t* q = p + (size_t) i * 4;
+                        if (q[PixelOffset::alpha] != 0)
+                            blendToward (q, usable[(size_t) index], strength);
+                    });
+                    continue;
                 }
+
+                // Colours not met before are answered together, then every pixel takes its kept answer.
+                // Threads meeting one colour store the same index, so relaxed access is enough.
+                int missing = 0;
+                for (int i = 0; i < n; ++i)
+                {
+                    const uint8_t* q = p + (size_t) i * 4;
+                    const uint32_t key = colourKey (q);
+                    if (q[PixelOffset::alpha] != 0 && __atomic_load_n (known + key, __ATOMIC_RELAXED) == unknownIndex)
+                    {
+                        std::copy_n (q + PixelOffset::red, 3, rgb.data() + missing * 3);
+                        keys[(size_t) missing++] = key;
+                    }
+                }
+                nearestOfPiece (rgb.data(), missing, lookup, [&] (int i, int index)
+                {
+                    __atomic_store_n (known + keys[(size_t) i], (uint8_t) index, __ATOMIC_RELAXED);
+                });
+                for (int i = 0; i < n; ++i, p += 4)
+                    if (p[PixelOffset::alpha] != 0)
+                        blendToward (p, usable[__atomic_load_n (known + colourKey (p), __ATOMIC_RELAXED)], strength);
             }
         }, 8);
     }

@@ -1,6 +1,7 @@
 #include "effects/layers/colour/StylizedColorEffect.h"
 
 #include "imaging/buffers/BoxSpan.h"
+#include "imaging/buffers/MatBridges.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/pixels/ParallelRows.h"
@@ -15,15 +16,6 @@
 
 namespace
 {
-    // Channel pairs between the buffers' A, R, G, B bytes and the renderer's R, G, B, A.
-    constexpr int argbToRgbaPairs[] = { 1, 0, 2, 1, 3, 2, 0, 3 };
-    constexpr int rgbaToArgbPairs[] = { 0, 1, 1, 2, 2, 3, 3, 0 };
-
-    cv::Mat wrap (const SxImageRgbaBytes& image)
-    {
-        return cv::Mat (image.getHeight(), image.getWidth(), CV_8UC4, image.getData());
-    }
-
     // Halves away from zero.
     inline uint8_t roundedBlend (int from, int to, float amount) noexcept
     {
@@ -169,9 +161,7 @@ void StylizedColorEffect::stylize (const RenderContext& context, const SxImageRg
     SxRef<SxImageRgbaBytes> working;
     try
     {
-        const cv::Mat argb = wrap (*input);
-        cv::Mat image (height, width, CV_8UC4);
-        cv::mixChannels (&argb, 1, &image, 1, argbToRgbaPairs, 4);
+        const cv::Mat image = rgbaMatFromImage (*input);
         // The fill stays alive (and unchanged) for the whole run; the analysis keeps no reference to it.
         cv::Mat subject;
         if (fill)
@@ -193,10 +183,7 @@ void StylizedColorEffect::stylize (const RenderContext& context, const SxImageRg
             errorText = result.error.empty() ? juce::String (renderFailedText) : juce::String (result.error);
         else
         {
-            // Every pixel is written: no copy of the input first.
-            working = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (width, height));
-            cv::Mat back = wrap (*working);
-            cv::mixChannels (&result.image, 1, &back, 1, rgbaToArgbPairs, 4);
+            working = imageFromRgbaMat (result.image);
             if (! keepsNothing)
             {
                 result.image.release();

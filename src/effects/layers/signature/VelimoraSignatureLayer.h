@@ -113,6 +113,8 @@ public:
     /** With keepDabs set, copies of the last render's dabs in drawing order (benchmarks). */
     const std::vector<Sprite>& getLastDabs() const noexcept { return lastDabs; }
     bool keepDabs = false;
+    /** The dabs' field worked out over the whole working grid, not just around the ink (tests). */
+    bool wholeGridField = false;
     /** A hash of the last render's dab list (tests compare renders). */
     juce::uint64 getLastDabHash() const noexcept { return lastDabHash; }
     /** A box side in whole pixels for the mask: 0 for a side that is not a positive finite number,

@@ -15,8 +15,10 @@
 #include "imaging/brushes/DabStamping.h"
 #include "imaging/brushes/SxBrush.h"
 #include "imaging/pixels/PixelCompositing.h"
+#include "imaging/pixels/ParallelRows.h"
 #include "imaging/pixels/PixelFillAndCopy.h"
 #include "imaging/random/ImageRandom.h"
+#include "imaging/resources/KeptResourceImages.h"
 #include "imaging/resources/ResourcePack.h"
 #include "imaging/sampling/ScaledTile.h"
 #include "imaging/storage/SxPropertySet.h"
@@ -47,6 +49,56 @@ namespace
             case 2: return juce::Justification::right;
             default: return juce::Justification::centredTop;
         }
+    }
+
+    // The rows and columns of the mask's non-zero pixels: right < left when there is none.
+    struct InkBounds
+    {
+        int left = 0, top = 0, right = -1, bottom = -1;
+    };
+
+    InkBounds inkBounds (const SxImageAlphaByte& mask)
+    {
+        const int w = mask.getWidth(), h = mask.getHeight();
+        InkBounds ink { w, h, -1, -1 };
+        for (int y = 0; y < h; ++y)
+        {
+            const uint8_t* row = mask.getRow (y);
+            int x = 0;
+            for (uint64_t word = 0; x + 8 <= w; x += 8)
+            {
+                std::memcpy (&word, row + x, sizeof word);
+                if (word != 0)
+                    break;
+            }
+            while (x < w && row[x] == 0)
+                ++x;
+            if (x == w)
+                continue;
+            int last = w - 1;
+            while (row[last] == 0)
+                --last;
+            ink.left = std::min (ink.left, x);
+            ink.right = std::max (ink.right, last);
+            ink.top = std::min (ink.top, y);
+            ink.bottom = y;
+        }
+        return ink;
+    }
+
+    // The image's colours under alpha 0 (a copy faded wholly), in one pass.
+    SxRef<SxImageRgbaBytes> transparentCopyOf (const SxImageRgbaBytes& image)
+    {
+        const int w = image.getWidth(), h = image.getHeight();
+        auto copy = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (w, h));
+        forRows (wholeSpan (w, h), [&] (int y)
+        {
+            uint8_t* out = copy->getRow (y);
+            std::memcpy (out, image.getRow (y), (size_t) w * 4);
+            for (int x = 0; x < w; ++x)
+                out[(size_t) x * 4 + PixelOffset::alpha] = 0;
+        });
+        return copy;
     }
 
     juce::uint64 mixHash (juce::uint64 h, float v) noexcept
@@ -140,14 +192,16 @@ void VelimoraSignatureLayer::render (RenderContext& context)
         edgePlacement.renderAlphaThrough (placed, *mask, nullptr, false, context.fullResolution, 1.0f);
     mask = {};
 
-    // The field is the longest step and reads only the placed mask: it runs beside the copies, the tip
-    // load and the laying of the dabs, whose rotations wait for it.
-    auto field = std::async (std::launch::async, [&placed] { return diffusionTensorsFromMask (placed, false, false, 1.75f, 1.0f); });
+    // The field reads only the placed mask and is worked out around its ink alone: it runs beside the
+    // copies, the tip load and the laying of the dabs, whose rotations wait for it.
+    auto field = std::async (std::launch::async, [&placed, whole = wholeGridField]
+    {
+        return whole ? diffusionTensorsFromMask (placed, false, false, 1.75f, 1.0f) : diffusionTensorsNearMask (placed, 1.75f, 1.0f);
+    });
 
     renderImage->copyPixelsFrom (*stack);
     // A transparent canvas holding the colours of the picture below.
-    signaturePaintImage = SxRef<SxImageRgbaBytes>::adopt (SxImageRgbaBytes::clone (*stack));
-    fadeAlpha (*signaturePaintImage, 1.0f);
+    signaturePaintImage = transparentCopyOf (*stack);
 
     // The colour of the dabs: the signature colour where the photo is.
     const SxImageRgbaBytes* photo = context.sourceImage != nullptr && context.sourceImage->getWidth() == W
@@ -163,7 +217,7 @@ void VelimoraSignatureLayer::render (RenderContext& context)
     };
 
     // Tips.
-    auto tipImage = loadResourceRgba (context.preview ? "Brushes_02_Small" : "Brushes_02", "Brushes_05");
+    auto tipImage = keptResourceRgba (context.preview ? "Brushes_02_Small" : "Brushes_02", "Brushes_05");
     const auto tipIndex = loadResourceText ("Brushes_02", "Brushes_05_Atlas");
     SpriteSheet sheet;
     const bool atlasPresent = tipImage.get() != nullptr && ! tipImage->isEmpty() && tipIndex.isNotEmpty();
@@ -199,17 +253,38 @@ void VelimoraSignatureLayer::render (RenderContext& context)
         const bool painted = sigColorStrength > 0.01f;
         if (painted)
             dabs.list.reserve ((size_t) nx * (size_t) ny / 8);
+        // A cell draws two numbers, five when painted. A cell whose dab centre cannot reach the ink
+        // would lay nothing: its draws are skipped, not made.
+        const int64_t drawsPerCell = painted ? 5 : 2;
+        const InkBounds ink = painted ? inkBounds (placed) : InkBounds();
+        const double reach = std::min ((double) d, 1.0e9) / 2.0 + 2.0;
+        const auto mayInk = [&reach] (int at, int first, int last, int size)
+        {
+            const double lo = std::max (0.0, (double) at - reach), hi = std::min ((double) size - 1.0, (double) at + reach);
+            return hi >= (double) first && lo <= (double) last;
+        };
+        int64_t skipped = 0;
         // The cell of each dab, in laying order: rotations follow once the field is ready.
         std::vector<std::pair<int, int>> cells;
         for (int j = 0; j < ny; ++j)
         {
             const int y0 = (int) ((float) j * (float) H / (float) ny);
+            if (! mayInk (y0, ink.top, ink.bottom, H))
+            {
+                skipped += drawsPerCell * nx;
+                continue;
+            }
             for (int i = 0; i < nx; ++i)
             {
                 const int x0 = (int) ((float) i * (float) W / (float) nx);
-                const float r1 = nextImageRandom(), r2 = nextImageRandom();
-                if (! painted)
+                if (! mayInk (x0, ink.left, ink.right, W))
+                {
+                    skipped += drawsPerCell;
                     continue;
+                }
+                skipImageRandom (skipped);
+                skipped = 0;
+                const float r1 = nextImageRandom(), r2 = nextImageRandom();
                 const float r3 = nextImageRandom(), r4 = nextImageRandom(), r5 = nextImageRandom();
                 const int px = (int) ((float) x0 + (d * r1 - d / 2.0f));
                 const int py = (int) ((float) y0 + (d * r2 - d / 2.0f));
@@ -242,6 +317,7 @@ void VelimoraSignatureLayer::render (RenderContext& context)
                 dabs.list.push_back (dab.release());
             }
         }
+        skipImageRandom (skipped);
         signatureTensorField = field.get();
         const int fw = signatureTensorField.width(), fh = signatureTensorField.height();
         for (size_t i = 0; i < cells.size(); ++i)
@@ -283,7 +359,7 @@ void VelimoraSignatureLayer::render (RenderContext& context)
         canvasStyle = shared.getIntValue ("velimoraCanvasStyle", 0);
         c = 0.125f + 0.25f * shared.getFloatValue ("velimoraCanvasScale", 0.0f);
     }
-    auto canvas = loadResourceAlpha ("Canvas", canvasStyle != 0 ? "Canvas_Medium_t" : "Canvas_Large_t");
+    auto canvas = keptResourceAlpha ("Canvas", canvasStyle != 0 ? "Canvas_Medium_t" : "Canvas_Large_t");
     const float textureScale = context.renderScale * c;
 
     if (! dabs.list.empty())

@@ -184,13 +184,20 @@ bool Impressionism::startPaintingOnGroundWash (const RenderContext& context, boo
     paintedImage->clear();
     if (paintedImage->isEmpty())
         return false;
-    const bool washed = hasDabs && cells > 0;
-    if (washed)
+    SxRef<SxImageRgbaBytes> start;
+    if (hasDabs && cells > 0)
     {
         const auto washMask = buildFillMask (context);
         GroundWash::layUnder (*paintedImage, *colorSource, washMask.get(), cells);
+        start = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (*paintedImage));
+        // One draw takes its first image in straight colour and reads back only the dabs' box, still
+        // premultiplied: the framebuffer must hold the wash the painted image keeps outside that box.
+        // Tiles read back whole and divided, so they take the premultiplied wash as it is.
+        const int tile = SpriteRenderer::tileSize();
+        if (paintedImage->getWidth() <= tile && paintedImage->getHeight() <= tile)
+            unpremultiply (*start);
     }
-    getGpuObjects().renderer->renderTiled (*paintedImage, {}, true, washed ? paintedImage.get() : nullptr, true, false, false);
+    getGpuObjects().renderer->renderTiled (*paintedImage, {}, true, start.get(), true, false, false);
     firstDraw = false;
     return true;
 }

@@ -203,12 +203,12 @@ void VelimoraEffect::addDefaultEllipse()
     e.inner = 0.4;
     e.selected = true;
     e.updateRotation();
+    // The tool reports the new ellipse (ellipsesChanged): that is the click's one undo step.
     tool->addEllipse (e);
     refreshControls();
     toolControls->updateEllipseButtons();
     if (! tool->isSelected())
         AppServices::get().setActiveTool (tool);
-    pushUndoState();
     repaintDocumentView();
 }
 
@@ -217,12 +217,12 @@ void VelimoraEffect::removeSelectedEllipses()
     auto* tool = dynamic_cast<SxEllipseTool*> (ellipseTool);
     if (tool == nullptr)
         return;
+    // As for adding: the tool's report of the removal is the one undo step.
     tool->removeSelectedEllipses (true);
     refreshControls();
     toolControls->updateEllipseButtons();
     if (! tool->isSelected())
         AppServices::get().setActiveTool (tool);
-    pushUndoState();
     repaintDocumentView();
     invalidate();
 }
@@ -339,6 +339,12 @@ void VelimoraEffect::controlChanged (juce::Component* source)
     else if (name == "removeEllipseTool" && ellipseTool != nullptr)
     {
         removeSelectedEllipses();
+        return;
+    }
+    else if (name == "applyEllipseButton")
+    {
+        // Renders the ellipses as they stand: their edits were the undo steps.
+        invalidate();
         return;
     }
     refreshControls();

@@ -205,48 +205,49 @@ void VelimoraToolPanel::buildDabModeControls()
 
 void VelimoraToolPanel::buildEllipseControls()
 {
+    // One row, each control right of the one before, so none covers another's caption or takes its clicks.
     auto& panel = ellipse->getOptionPanel();
-    auto fixedCaption = [&panel] (const char* name, const char* text, int x, int width)
+    auto caption = [&panel] (const char* name, const char* text, const char* id, const juce::String& left)
     {
-        auto* label = new juce::Label (name, text);
-        label->setFont (juce::Font (12.0f));
-        label->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
-        label->setJustificationType (juce::Justification::centredLeft);
-        panel.addAndMakeVisible (label);
-        label->setBounds (x, 4, width, 23);
+        const int width = juce::Font (12.0f).getStringWidth (text) + 10;   // the label's side borders
+        addCaption (panel, name, text, id, left + ", 4, left + " + juce::String (width) + ", top + 23");
     };
-    auto imageButton = [&] (const char* name, const juce::String& stem, juce::Rectangle<int> bounds, const char* tooltip)
+    auto imageButton = [&] (const char* name, const juce::String& stem, const juce::String& bounds, const char* tooltip)
     {
         auto* button = new SxImageButton (name);
+        button->setComponentID (name);
         button->setImages (false, true, true, toolPicture (stem, "normal"), 1.0f, {}, toolPicture (stem, "over"), 1.0f, {},
                            toolPicture (stem, "down"), 1.0f, {}, 0.0f);
         button->setTooltip (tooltip);
         button->addListener (&effect);
         panel.addAndMakeVisible (button);
-        button->setBounds (bounds);
+        setBoundsExpression (*button, bounds);
         return button;
     };
-    fixedCaption ("Add Detail", "Add Detail:", 0, 90);
-    addEllipse = imageButton ("addEllipseTool", "ellipse_add", { 52, 2, 52, 27 },
+    caption ("Add Detail", "Add Detail:", "addDetailLabel", "0");
+    addEllipse = imageButton ("addEllipseTool", "ellipse_add", "addDetailLabel.right + 2, 2, left + 52, top + 27",
                               "Add a detail tool ellipse or several. Move and resize each ellipse to the area where fine "
                               "detail or focus is needed.");
-    fixedCaption ("Delete Detail", "Delete Detail:", 103, 99);
-    removeEllipse = imageButton ("removeEllipseTool", "ellipse_remove", { 167, 2, 50, 27 },
+    caption ("Delete Detail", "Delete Detail:", "deleteDetailLabel", "addEllipseTool.right + 6");
+    removeEllipse = imageButton ("removeEllipseTool", "ellipse_remove", "deleteDetailLabel.right + 2, 2, left + 50, top + 27",
                                  "Use this to delete the detail tool ellipse(s)");
     detailSize = new SxLabelSlider ("detailBrushSizeSlider", nullptr, "Detail Size:", 1);
+    detailSize->setComponentID ("detailBrushSizeSlider");
     detailSize->setValuePointer (&effect.getSettings().detailBrushSize);
     detailSize->slider->setTooltip ("Change the brush size on the area inside the ellipse");
     detailSize->addSliderListener (&effect);
     panel.addAndMakeVisible (detailSize);
-    detailSize->setBounds (212, -1, 190, 50);
+    // The slider's own expression spans the whole panel: replaced by its place in the row.
+    setBoundsExpression (*detailSize, "removeEllipseTool.right + 10, -1, left + 190, top + 50");
     auto* apply = new SxRoundRectangleButton ("applyEllipseButton", "Apply",
                                               "Apply your ellipse changes to the image. You can also see the changes by "
                                               "changing any other control in the adjust area.",
                                               3, packed (79, 195, 212), packed (79, 195, 212), packed (81, 196, 212),
                                               packed (61, 176, 192));
+    apply->setComponentID ("applyEllipseButton");
     apply->addListener (&effect);
     panel.addAndMakeVisible (apply);
-    apply->setBounds (412, 6, 75, 18);
+    setBoundsExpression (*apply, "detailBrushSizeSlider.right + 10, 6, left + 75, top + 18");
     updateEllipseButtons();
 }
 

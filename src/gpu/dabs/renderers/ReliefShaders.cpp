@@ -19,7 +19,8 @@ namespace
 
     const char* const tipStart =
         "    highp vec4 tip = texture2D (u_brushTexture, tex_coord);\n"
-        "    if (tip.a <= 0.0) discard;\n";
+        "    if (tip.a <= 0.0) discard;\n"
+        "    tip = hardTip (tip);\n";
 
     // The normal pass's canvas factor: no weave unless the dab has a canvas strength.
     const char* const canvasFactor =
@@ -48,8 +49,16 @@ const char* const ReliefShaders::reliefWetness =
     "    return min ((cont + single * u_singleDabReliefFusion) * u_depthFusion, 0.9);\n"
     "}\n";
 
+const char* const ReliefShaders::tipEdge =
+    "uniform highp float u_tipEdge;\n"
+    "highp vec4 hardTip(in highp vec4 t) {\n"
+    "    if (u_tipEdge <= 0.0 || t.a <= 0.0) return t;\n"
+    "    highp float w = mix (0.5, 0.06, clamp (u_tipEdge, 0.0, 1.0));\n"
+    "    return vec4 (clamp (t.rgb / t.a, 0.0, 1.0), smoothstep (0.5 - w, 0.5 + w, t.a));\n"
+    "}\n";
+
 const juce::String ReliefShaders::colourDab = join ({ toneFunctions, channelOrder, dabVaryings, dabCommon, weave, spill,
-    colourUniforms,
+    colourUniforms, tipEdge,
     "uniform sampler2D u_normalTexture;\n"
     "void main() {\n", tipStart,
     "    if (u_do_use_grey_scale <= 0) { gl_FragColor = greyBranch (tip); return; }\n"
@@ -58,7 +67,7 @@ const juce::String ReliefShaders::colourDab = join ({ toneFunctions, channelOrde
     "}\n" });
 
 const juce::String ReliefShaders::colourDabTipGrey = join ({ toneFunctions, channelOrder, dabVaryings, dabCommon, weave,
-    spill, colourUniforms,
+    spill, colourUniforms, tipEdge,
     "void main() {\n", tipStart,
     "    if (u_do_use_grey_scale <= 0) { gl_FragColor = greyBranch (tip); return; }\n"
     "    highp float g = tip.r;\n", mixedColourBody,
@@ -66,25 +75,25 @@ const juce::String ReliefShaders::colourDabTipGrey = join ({ toneFunctions, chan
     "}\n" });
 
 const juce::String ReliefShaders::normalDab = join ({ toneFunctions, channelOrder, dabVaryings, dabCommon, weave,
-    canvasFactor, reliefWetness,
+    canvasFactor, reliefWetness, tipEdge,
     "uniform sampler2D u_normalTexture;\n"
     "void main() {\n", tipStart,
     "    highp float wet = reliefWet();\n"
-    "    highp vec4 N = texture2D (u_normalTexture, tex_coord);\n"
+    "    highp vec4 N = hardTip (texture2D (u_normalTexture, tex_coord));\n"
     "    highp vec3 n = N.rgb * 2.0 - 1.0;\n"
     "    n.xy = n.xy * (1.0 - 0.6 * wet);\n"
     "    gl_FragColor = vec4 (n * 0.5 + 0.5, N.a * tip.a * v_opacity * canvasCoverage() * (1.0 - 0.8 * wet));\n"
     "}\n" });
 
 const juce::String ReliefShaders::tipColourNormalDab = join ({ toneFunctions, channelOrder, dabVaryings, dabCommon, weave,
-    canvasFactor, reliefWetness,
+    canvasFactor, reliefWetness, tipEdge,
     "uniform highp float u_depth;\n"
     "void main() {\n", tipStart,
     "    highp float wet = reliefWet();\n"
     "    gl_FragColor = vec4 (tip.rgb, tip.a * v_opacity * 0.5 * canvasCoverage() * (1.0 - 0.8 * wet));\n"
     "}\n" });
 
-const juce::String ReliefShaders::heightDab = join ({ dabVaryings, reliefWetness,
+const juce::String ReliefShaders::heightDab = join ({ dabVaryings, reliefWetness, tipEdge,
     "uniform sampler2D u_brushTexture;\n"
     "uniform highp float u_heightCrown;\n"
     "void main() {\n", tipStart,

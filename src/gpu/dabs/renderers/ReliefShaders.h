@@ -28,4 +28,9 @@ namespace ReliefShaders
 
     // The reliefWet () term of the relief dab texts, for the wet-oil texts that share it.
     extern const char* const reliefWetness;
+
+    // hardTip (t): a premultiplied atlas sample with its coverage cut towards a step at half coverage by
+    // u_tipEdge and its colour straight (u_tipEdge 0: the sample as it is; 1: a band of 0.44 to 0.56), so
+    // a minified, filtered tip keeps a hard edge without a dark rim. For every dab text.
+    extern const char* const tipEdge;
 }

@@ -109,6 +109,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::setExtraUniforms (SxIma
 {
     lastTarget = &target;
     SpriteRendererMultiColorSurfaceNormalBrush::setExtraUniforms (target, begin, table);
+    glUniform1f (uniformLocation ("u_tipEdge"), tipEdgeHardness);
     if (begin)
     {
         // Made on unit 0, which the colour pass does not sample.
@@ -218,6 +219,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawReliefPass (ReliefP
         glUniform1f (at ("u_heightCrown"), juce::jlimit (0.0f, 1.0f, heightCrown));
     glUniform1f (at ("u_depthFusion"), depthFusion);
     glUniform1f (at ("u_singleDabReliefFusion"), getSingleDabReliefFusion());
+    glUniform1f (at ("u_tipEdge"), tipEdgeHardness);
 
     // Without a canvas the pass has no canvas strength.
     drawDabsWithPass (*pass, dabs, offset, false, [withCanvas] (DabVertex* corners)

@@ -76,6 +76,8 @@ public:
     float reliefStrength = 0.2f;
     float heightCrown = 0.0f;
     float depthFusion = 0.0f;
+    // How hard the tips' edges are cut in the colour, normal and height passes (hardTip: 0 as sampled).
+    float tipEdgeHardness = 0.0f;
 
 protected:
     void afterColourDabs (SxImageRgbaBytes& target, const std::vector<Sprite*>& dabs, SxVertex offset,

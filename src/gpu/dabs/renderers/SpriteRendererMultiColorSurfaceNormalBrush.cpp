@@ -46,6 +46,11 @@ void SpriteRendererMultiColorSurfaceNormalBrush::setExtraUniforms (SxImageRgbaBy
                 deleteTextureObject (normalTexture);
             normalTexture = BrushFramebuffers::createImageTexture (*normalSheet->getImage());
             normalTextureOwned = true;
+            if (normalLevels)
+            {
+                glGenerateMipmap (GL_TEXTURE_2D);
+                glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            }
         }
         glBindTexture (GL_TEXTURE_2D, normalTexture);
         glUniform1i (uniformLocation ("u_normalTexture"), 6);

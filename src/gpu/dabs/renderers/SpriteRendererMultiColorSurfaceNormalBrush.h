@@ -21,6 +21,10 @@ public:
 
     bool hasNormalTexture() const noexcept { return normalTexture != 0; }
 
+    // The normal atlas gets reduced levels, as the tip atlas has, so tips drawn far smaller than the
+    // atlas holds them keep their light without their ridges aliasing into pixel noise.
+    bool normalLevels = false;
+
 protected:
     std::unique_ptr<SpriteSheet> normalSheet;
     uint32_t normalTexture = 0;

@@ -1,6 +1,7 @@
 #include "gpu/dabs/renderers/WetOilShaders.h"
 
 #include "gpu/dabs/BrushShaders.h"
+#include "gpu/dabs/renderers/ReliefShaders.h"
 
 using namespace BrushShaderBlocks;
 
@@ -32,6 +33,7 @@ namespace
         "void main() {\n"
         "    highp vec4 tip = texture2D (u_brushTexture, tex_coord);\n"
         "    if (tip.a <= 0.0) discard;\n"
+        "    tip = hardTip (tip);\n"
         "    if (u_do_use_grey_scale <= 0) { gl_FragColor = greyBranch (tip); return; }\n";
 
     // Direction of the field at x; fallback where the field has none.
@@ -138,12 +140,12 @@ namespace
 }
 
 const juce::String WetOilShaders::wetColourDab = join ({ toneFunctions, channelOrder, dabVaryings, dabCommon, weave, spill,
-    dither, wetPickup,
+    dither, wetPickup, ReliefShaders::tipEdge,
     "uniform sampler2D u_normalTexture;\n", tipStart,
     "    highp float g = dot (tip.rgb, vec3 (0.299, 0.587, 0.114));\n", mixedColourBody });
 
 const juce::String WetOilShaders::wetColourDabTipGrey = join ({ toneFunctions, channelOrder, dabVaryings, dabCommon, weave,
-    spill, dither, wetPickup, tipStart,
+    spill, dither, wetPickup, ReliefShaders::tipEdge, tipStart,
     "    highp float g = tip.r;\n", mixedColourBody });
 
 const juce::String WetOilShaders::brushPatternDab = join ({ dabVaryings,

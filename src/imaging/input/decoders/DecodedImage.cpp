@@ -1,6 +1,7 @@
 #include "imaging/input/decoders/DecodedImage.h"
 
 #include "imaging/pixels/ParallelRows.h"
+#include "imaging/pixels/PixelMath.h"
 #include "core/system/DevLog.h"
 
 bool DecodedImage::isAcceptableSize (const char* format, int64_t width, int64_t height)
@@ -58,9 +59,6 @@ void DecodedImage::unpremultiplyRgbaRow (uint8_t* rgba, int width) noexcept
         if (a == 0 || a == 255)
             continue;
         for (int c = 0; c < 3; ++c)
-        {
-            const unsigned straight = (rgba[c] * 255u + a / 2) / a;
-            rgba[c] = (uint8_t) (straight > 255u ? 255u : straight);
-        }
+            rgba[c] = unpremultipliedByte (rgba[c], a);
     }
 }

@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstdio> // jpeglib.h needs FILE
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -124,7 +125,24 @@ bool JpegDecoder::hasSignature (const uint8_t* data, size_t size) noexcept
     return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
 }
 
-SxRef<SxImageRgbaBytes> JpegDecoder::decode (const uint8_t* data, size_t size)
+int JpegDecoder::scaleEighths (int width, int height, int boxWidth, int boxHeight) noexcept
+{
+    if (width <= 0 || height <= 0 || boxWidth <= 0 || boxHeight <= 0)
+        return 8;
+    const double fit = std::min ((double) boxWidth / width, (double) boxHeight / height);
+    if (fit >= 1.0)
+        return 8;
+    const int fittedWidth = std::max (1, (int) std::lround (width * fit));
+    const int fittedHeight = std::max (1, (int) std::lround (height * fit));
+    // libjpeg rounds scaled sides up.
+    const auto scaled = [] (int side, int eighths) { return (int) (((int64_t) side * eighths + 7) / 8); };
+    for (int eighths = 1; eighths < 8; ++eighths)
+        if (scaled (width, eighths) >= fittedWidth && scaled (height, eighths) >= fittedHeight)
+            return eighths;
+    return 8;
+}
+
+SxRef<SxImageRgbaBytes> JpegDecoder::decode (const uint8_t* data, size_t size, int boxWidth, int boxHeight)
 {
     ScopedDecompressor scoped;
     Decompressor& d = scoped.d;
@@ -151,6 +169,8 @@ SxRef<SxImageRgbaBytes> JpegDecoder::decode (const uint8_t* data, size_t size)
         (uint64_t) d.info.image_width * d.info.image_height * (uint64_t) std::max (d.info.num_components, 1) * 2
             + ((uint64_t) 64 << 20),
         (uint64_t) std::numeric_limits<long>::max());
+    d.info.scale_num = (unsigned int) scaleEighths ((int) d.info.image_width, (int) d.info.image_height, boxWidth, boxHeight);
+    d.info.scale_denom = 8;
     if (! start (d))
         return d.errors.endedEarly ? truncated() : fail ("cannot start decoding");
 

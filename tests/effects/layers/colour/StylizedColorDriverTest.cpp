@@ -103,6 +103,44 @@ TEST (StylizedCustomPalette, SixOrMoreTakeTheNearestInLab)
     EXPECT_EQ (image->getPixel (2, 0), palette[4]);
 }
 
+// A photo-sized image keeps each colour's answer as it meets it; a row on its own answers every pixel.
+// Both give the same bytes, transparent pixels untouched.
+TEST (StylizedCustomPalette, KeptAnswersGiveTheSameBytesAsAnsweringEachPixel)
+{
+    auto palette = fiveColours;
+    for (int k = 0; k < 8; ++k)
+        palette.push_back (rgb (30 * k, 255 - 25 * k, (90 * k) % 256));
+    const int w = 1536, h = 720;
+    auto image = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (w, h));
+    juce::Random random (11);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            // Smooth areas repeat colours; noise makes many new ones.
+            const int n = random.nextInt (24);
+            image->setPixel (packColor ((x + y) % 97 == 0 ? 0 : 255, (uint8_t) ((x / 6 + n) % 256),
+                                        (uint8_t) ((y / 3 + n) % 256), (uint8_t) ((x + y) / 9 % 256)), x, y);
+        }
+    ASSERT_GE (image->getPixelCount(), (size_t) 1 << 20);
+
+    auto rows = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (w, 1));
+    std::vector<PackedColor> expected;
+    for (int y = 0; y < h; ++y)
+    {
+        for (int x = 0; x < w; ++x)
+            rows->setPixel (image->getPixel (x, y), x, 0);
+        applyCustomPalette (*rows, palette, 0.8f);
+        for (int x = 0; x < w; ++x)
+            expected.push_back (rows->getPixel (x, 0));
+    }
+    applyCustomPalette (*image, palette, 0.8f);
+    size_t differing = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            differing += image->getPixel (x, y) != expected[(size_t) y * (size_t) w + (size_t) x] ? 1 : 0;
+    EXPECT_EQ (differing, 0u);
+}
+
 //==============================================================================================
 TEST (StylizedFillMask, CurvesBandsInversionAndNoMask)
 {

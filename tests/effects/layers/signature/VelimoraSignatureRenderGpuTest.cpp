@@ -105,6 +105,50 @@ TEST (VelimoraSignatureRender, TwoRendersGiveIdenticalDabsAndWeakStrengthPaintsN
     EXPECT_EQ (changedPixels (*scene.layer.getRenderImage(), *scene.stack.below), 0);
 }
 
+TEST (VelimoraSignatureRender, TheFieldAroundTheInkPaintsAsTheWholeGridsField)
+{
+    // The dabs' field is worked out around the signature only: on a photo above the working grid, with
+    // the box in the middle and at a corner, the dabs and the painting must match those of the field
+    // worked out over the whole grid.
+    struct Case
+    {
+        const char* name;
+        float centreX, centreY;
+    };
+    for (const auto& c : { Case { "middle", 0.5f, 0.5f }, Case { "bottom right corner", 0.86f, 0.93f } })
+    {
+        SCOPED_TRACE (c.name);
+        auto photo = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (2400, 1600));
+        photo->fill (packColor (255, 180, 170, 150));
+        SignatureScene scene (photo);
+        scene.layer.edgePlacement.centre = SxVertex (2400.0f * c.centreX, 1600.0f * c.centreY);
+        scene.layer.edgePlacement.size = SxVertex (640.0f, 220.0f);
+        scene.layer.edgePlacement.updateGeometry();
+        scene.layer.keepDabs = true;
+        seedSystemRandom (15);
+        const auto near = bytesOf (scene.render());
+        const auto nearDabs = scene.layer.getLastDabs();
+        scene.layer.wholeGridField = true;
+        seedSystemRandom (15);
+        const auto whole = bytesOf (scene.render());
+        const auto& wholeDabs = scene.layer.getLastDabs();
+
+        ASSERT_GT (nearDabs.size(), 50u);
+        ASSERT_EQ (nearDabs.size(), wholeDabs.size());
+        float turn = 0.0f;
+        for (size_t i = 0; i < nearDabs.size(); ++i)
+            turn = std::max (turn, std::abs (nearDabs[i].rotation - wholeDabs[i].rotation));
+        EXPECT_LT (turn, 1.0e-4f);
+        ASSERT_EQ (near.getSize(), whole.getSize());
+        int largest = 0;
+        const auto* a = static_cast<const uint8_t*> (near.getData());
+        const auto* b = static_cast<const uint8_t*> (whole.getData());
+        for (size_t i = 0; i < near.getSize(); ++i)
+            largest = std::max (largest, std::abs ((int) a[i] - (int) b[i]));
+        EXPECT_LE (largest, 1);
+    }
+}
+
 TEST (VelimoraSignatureRender, AnEmptyAtlasDrawsNoDabs)
 {
     seedSystemRandom (12);
