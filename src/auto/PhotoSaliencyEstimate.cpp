@@ -3,7 +3,6 @@
 #include "auto/PhotoMasks.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
-#include "imaging/geometry/SxGeometry.h"
 #include "imaging/pixels/ParallelRows.h"
 #include "imaging/sampling/Resampling.h"
 
@@ -25,14 +24,9 @@ namespace
     // The photo box-averaged to the working size, as Lab floats with the lightness weighed down.
     cv::Mat weightedLabOf (const SxImageRgbaBytes& photo)
     {
-        const int W = photo.getWidth(), H = photo.getHeight();
-        const float k = std::min (1.0f, (float) workingSide / (float) std::max (W, H));
-        const int w = std::max (1, (int) std::lround ((float) W * k)), h = std::max (1, (int) std::lround ((float) H * k));
-        SxImageRgbaBytes small (w, h);
-        resampleBox (small, photo, SxBox (0.0f, 0.0f, (float) W - 1.0f, (float) H - 1.0f),
-                     SxBox (0.0f, 0.0f, (float) w - 1.0f, (float) h - 1.0f), resampleBoxAverage);
+        const auto small = boxAveragedWithin (photo, workingSide);
         cv::Mat bgr, unit, lab;
-        photoToBgr (small, bgr);
+        photoToBgr (*small, bgr);
         bgr.convertTo (unit, CV_32F, 1.0 / 255.0);
         cv::cvtColor (unit, lab, cv::COLOR_BGR2Lab);
         cv::GaussianBlur (lab, lab, cv::Size (0, 0), 1.0);

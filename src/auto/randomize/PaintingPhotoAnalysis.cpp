@@ -38,15 +38,10 @@ namespace
 
     void measureShares (const SxImageRgbaBytes& photo, PaintingPhotoFacts& facts)
     {
-        const int W = photo.getWidth(), H = photo.getHeight();
-        const float k = std::min (1.0f, (float) measureSide / (float) std::max (W, H));
-        const int w = std::max (1, (int) std::lround ((float) W * k)), h = std::max (1, (int) std::lround ((float) H * k));
-        SxImageRgbaBytes small (w, h);
-        resampleBox (small, photo, SxBox (0.0f, 0.0f, (float) W - 1.0f, (float) H - 1.0f),
-                     SxBox (0.0f, 0.0f, (float) w - 1.0f, (float) h - 1.0f), resampleBoxAverage);
-        SxImageAlphaByte edges (w, h), detail (w, h);
-        cannyEdgeMask (&small, &edges);
-        detailEnergyMask (&small, &detail);
+        const auto small = boxAveragedWithin (photo, measureSide);
+        SxImageAlphaByte edges (small->getWidth(), small->getHeight()), detail (small->getWidth(), small->getHeight());
+        cannyEdgeMask (small.get(), &edges);
+        detailEnergyMask (small.get(), &detail);
         facts.edgeShare = strongPixelShare (edges);
         facts.bandShare = strongPixelShare (detail);
     }

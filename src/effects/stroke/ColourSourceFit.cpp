@@ -28,8 +28,7 @@ SxRef<SxImageRgbaBytes> ColourSourceFit::fitToBounds (const SxImageRgbaBytes& so
         fitted->copyPixelsFrom (source);
         return fitted;
     }
-    resampleBox (*fitted, source, SxBox (0.0f, 0.0f, (float) source.getWidth() - 1.0f, (float) source.getHeight() - 1.0f),
-                 SxBox (0.0f, 0.0f, size.x - 1.0f, size.y - 1.0f), resampleBoxAverage);
+    boxAverageWhole (*fitted, source);
     return fitted;
 }
 

@@ -5,6 +5,7 @@
 #include "imaging/pixels/PixelMath.h"
 #include "imaging/pixels/PixelFillAndCopy.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -278,4 +279,20 @@ void resampleBox (SxSmartPtr& dst, const SxSmartPtr& src, const SxBox& sb, const
                   const std::function<void (int)>& rowDone)
 {
     resample (dst, src, sb, db, kind, &rowDone);
+}
+
+void boxAverageWhole (SxSmartPtr& dst, const SxSmartPtr& src)
+{
+    resample (dst, src, SxBox (0.0f, 0.0f, (float) src.getWidth() - 1.0f, (float) src.getHeight() - 1.0f),
+              SxBox (0.0f, 0.0f, (float) dst.getWidth() - 1.0f, (float) dst.getHeight() - 1.0f), resampleBoxAverage, nullptr);
+}
+
+SxRef<SxImageRgbaBytes> boxAveragedWithin (const SxImageRgbaBytes& source, int longerSide)
+{
+    const int W = source.getWidth(), H = source.getHeight();
+    const float k = std::min (1.0f, (float) longerSide / (float) std::max (1, std::max (W, H)));
+    const int w = std::max (1, (int) std::lround ((float) W * k)), h = std::max (1, (int) std::lround ((float) H * k));
+    auto small = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (w, h));
+    boxAverageWhole (*small, source);
+    return small;
 }

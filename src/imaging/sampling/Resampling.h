@@ -30,5 +30,12 @@ void resampleBox (SxSmartPtr& destination, const SxSmartPtr& source, const SxBox
 void resampleBox (SxSmartPtr& destination, const SxSmartPtr& source, const SxBox& sourceBox,
                   const SxBox& destinationBox, int kind, const std::function<void (int)>& rowDone);
 
+// The whole of source box-averaged into the whole of destination.
+void boxAverageWhole (SxSmartPtr& destination, const SxSmartPtr& source);
+
+// source box-averaged down to at most longerSide pixels on its longer side, its proportions kept (each
+// side rounded, at least 1); a copy at its own size when it is no larger.
+SxRef<SxImageRgbaBytes> boxAveragedWithin (const SxImageRgbaBytes& source, int longerSide);
+
 // The bilinear sample of image at (x, y), positions clamped into the image, as a packed pixel.
 PackedColor sampleBilinear (const SxSmartPtr& image, float x, float y) noexcept;

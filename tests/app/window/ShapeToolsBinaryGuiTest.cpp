@@ -65,8 +65,7 @@ namespace
     // Relit paint: a share of the area's pixels changes, however subtle the light is on average.
     bool relit (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
     {
-        return a.isValid() && b.isValid() && ! area.isEmpty()
-            && changedCapturePixels (a.getClippedImage (area), b.getClippedImage (area)) > area.getWidth() * area.getHeight() / 200;
+        return a.isValid() && b.isValid() && ! area.isEmpty() && changedIn (a, b, area) > area.getWidth() * area.getHeight() / 200;
     }
 }
 

@@ -22,8 +22,7 @@ void GroundWash::layUnder (SxImageRgbaBytes& painted, const SxImageRgbaBytes& co
     const double cell = std::max (1.0, (double) std::max (sw, sh) / std::max (1, cells));
     const int cw = std::max (1, (int) std::lround (sw / cell)), ch = std::max (1, (int) std::lround (sh / cell));
     SxImageRgbaBytes wash (cw, ch);
-    resampleBox (wash, colourSource, SxBox (0.0f, 0.0f, (float) sw - 1.0f, (float) sh - 1.0f),
-                 SxBox (0.0f, 0.0f, (float) cw - 1.0f, (float) ch - 1.0f), resampleBoxAverage);
+    boxAverageWhole (wash, colourSource);
 
     const float kx = (float) cw / (float) width, ky = (float) ch / (float) height;
     forRows (BoxSpan { 0, 0, width - 1, height - 1 }, [&] (int y)
