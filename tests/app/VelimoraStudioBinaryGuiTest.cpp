@@ -72,6 +72,12 @@ TEST (VelimoraStudioBinary, StartsTitledQuitsWithZeroAndBringsItsWindowBack)
         }
         EXPECT_EQ (status, 0);
     }
+    // The server drops the first window once it has seen the process go; until then the second start
+    // would find that window, already at the saved place.
+    for (const auto end = juce::Time::getMillisecondCounter() + 20000;
+         display.findWindow (title) != 0 && juce::Time::getMillisecondCounter() < end;)
+        juce::Thread::sleep (200);
+    ASSERT_EQ (display.findWindow (title), 0u) << "the first window outlived its process";
     ASSERT_TRUE (settings.existsAsFile());
     EXPECT_TRUE (settings.loadFileAsString().contains ("windowSavedState"));
     EXPECT_TRUE (settings.loadFileAsString().contains ("windowSavedStateFullScreen"));

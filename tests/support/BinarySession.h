@@ -104,6 +104,15 @@ namespace XTestSession
         template <typename Condition>
         ComponentMap waitFor (Condition condition, int timeoutMs = 60000) { return waitForMap (map, timeoutMs, condition); }
 
+        /** The presses the application has received so far, by the latest map. */
+        int presses() const { return ComponentMap (map).mouseDowns; }
+        /** The map once the application has received that many presses in all: on a busy machine a click
+            can wait in the queue, and only one still missing after that was lost. */
+        ComponentMap waitForPresses (int count, int timeoutMs = 60000)
+        {
+            return waitFor ([count] (const ComponentMap& m) { return m.mouseDowns >= count; }, timeoutMs);
+        }
+
         /** The pointer off the controls: a capture of the window shows an overlapping tooltip as black. */
         void parkPointer()
         {

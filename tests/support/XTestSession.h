@@ -411,6 +411,7 @@ namespace XTestSession
                 for (auto& c : *list)
                     commands.push_back ({ (int) c["id"], c["name"].toString(), (bool) c["enabled"] });
             modal = parsed["modal"].isVoid() ? juce::String() : parsed["modal"].toString();
+            mouseDowns = (int) parsed["mouseDowns"];
             document = parsed["document"];
             valid = parsed.isObject();
         }
@@ -523,6 +524,7 @@ namespace XTestSession
         std::vector<Entry> entries;
         std::vector<Command> commands;
         juce::String modal;
+        int mouseDowns = 0;   // presses the application has received
         juce::var document;   // the product's stack and photo stamp (see ComponentMapWriter.h)
         bool valid = false;
     };

@@ -92,12 +92,14 @@ namespace
 ComponentMapWriter::ComponentMapWriter (const juce::File& file, juce::ApplicationCommandManager* commandManager)
     : target (file), commands (commandManager)
 {
+    juce::Desktop::getInstance().addGlobalMouseListener (&pressCounter);
     startTimer (intervalMs);
 }
 
 ComponentMapWriter::~ComponentMapWriter()
 {
     stopTimer();
+    juce::Desktop::getInstance().removeGlobalMouseListener (&pressCounter);
 }
 
 std::unique_ptr<ComponentMapWriter> ComponentMapWriter::createFromEnvironment (juce::ApplicationCommandManager* commands)
@@ -157,6 +159,7 @@ juce::String ComponentMapWriter::describe() const
     root->setProperty ("commands", commandList);
     auto* modal = juce::Component::getCurrentlyModalComponent();
     root->setProperty ("modal", modal != nullptr ? juce::var (modal->getName()) : juce::var());
+    root->setProperty ("mouseDowns", pressCounter.presses);
     root->setProperty ("document", describeDocument());
     return juce::JSON::toString (juce::var (root), true);
 }

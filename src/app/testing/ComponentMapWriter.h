@@ -8,6 +8,7 @@
 //   {"components":[{"name","id","bounds":[x,y,w,h],"visible","enabled","text"}, ...],
 //    "commands":[{"id","name","enabled"}, ...],
 //    "modal": the name of the currently modal component, or null,
+//    "mouseDowns": the mouse presses the application has received, on any window (blocked ones too),
 //    "document": {"photoStamp", "maskRegenerations", "layers":[{"class","maskMode","maskStamp",
 //                 "maskCurves","bands","ellipses"}, ...], "activeTool": its button's name, "photoWidth",
 //                 "photoHeight": the full-size photo's} for the product's stack, or null}
@@ -36,8 +37,16 @@ public:
 private:
     void timerCallback() override { writeIfChanged(); }
 
+    // Counts presses, so a test can tell a click the application received from one still on its way.
+    struct PressCounter : juce::MouseListener
+    {
+        void mouseDown (const juce::MouseEvent&) override { ++presses; }
+        int presses = 0;
+    };
+
     juce::File target;
     juce::ApplicationCommandManager* commands;
+    PressCounter pressCounter;
     juce::String lastWritten;
 
     JUCE_DECLARE_NON_COPYABLE (ComponentMapWriter)

@@ -51,7 +51,9 @@ TEST (RecipeMixBinary, ShiftClickMixesRecipesAsOneUndoStep)
     };
     for (int attempt = 0; attempt < 3 && ! taken (map); ++attempt)
     {
+        const int pressesBefore = map.mouseDowns;
         x.clickWith (map.find ("randomizeButton")->centre(), { XK_Shift_L });
+        s.waitForPresses (pressesBefore + 1);
         map = s.waitFor (taken, 30000);
     }
     ASSERT_TRUE (taken (map)) << "the Shift-click was not taken\n" << map.summary();

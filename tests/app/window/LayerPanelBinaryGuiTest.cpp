@@ -39,9 +39,11 @@ namespace
         {
             for (int attempt = 0; attempt < 3; ++attempt)
             {
+                const int pressesBefore = presses();
                 if (! clickNamed (name))
                     return false;
-                if (waitForText (text, 6000).findText (text) != nullptr)
+                waitForPresses (pressesBefore + 1);
+                if (waitForText (text, 15000).findText (text) != nullptr)
                     return true;
             }
             return false;
@@ -221,10 +223,14 @@ TEST (LayerPanelBinary, APersonBuildsReordersRenamesHidesAndRemovesLayers)
         {
             const auto origin = rowOrigin (map, "Alla Prima");
             ASSERT_TRUE (origin.has_value());
+            const int pressesBefore = s.presses();
             x.click (*origin + juce::Point<int> (236, 30));
             x.pause (600);
             ASSERT_TRUE (s.clickNamed ("removeLayerButton"));
-            map = s.waitForRow ("Alla Prima", false, 10000);
+            // Both clicks reach the application before the row is looked for: a row read again while
+            // they wait in the queue would be removed twice, the second time another layer's.
+            s.waitForPresses (pressesBefore + 2);
+            map = s.waitForRow ("Alla Prima", false, 20000);
             // The rows follow the removal's render: only a row still there once it has ended was missed.
             s.waitForIdle();
             x.pause (600);
