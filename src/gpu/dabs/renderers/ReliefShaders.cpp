@@ -174,7 +174,10 @@ const juce::String ReliefShaders::shadingPass = join ({ channelOrder,
     "uniform highp float u_specularStrength;\n"
     "uniform highp float u_shininess;\n"
     "uniform highp float u_castShadowStrength;\n"
-    "uniform highp float u_aoStrength;\n", lightStep,
+    "uniform highp float u_aoStrength;\n"
+    // The light's own terms, the same for every pixel: set once per pass.
+    "uniform highp vec3 u_halfway;\n"
+    "uniform highp float u_flatSpecular;\n", lightStep,
     "void main() {\n"
     "    highp vec2 uv = gl_FragCoord.xy / u_resolution;\n"
     "    highp vec4 c = swizzleIn (texture2D (u_colorTexture, uv));\n"
@@ -193,7 +196,6 @@ const juce::String ReliefShaders::shadingPass = join ({ channelOrder,
     "        highp float rw = u_reliefGuideEnabled > 0.5 ? texture2D (u_reliefGuide, uv).r : 1.0;\n"
     "        n.xy = n.xy * mix (1.0, u_reliefDepthGain, rw);\n"
     "        n = normalize (mix (vec3 (0.0, 0.0, 1.0), n, u_depth));\n"
-    "        highp vec3 L = normalize (lightNormal);\n"
     "        highp float g = clamp (N.a, 0.0, 1.0);\n"
     "        highp float shadow = 0.0, ao = 0.0;\n"
     "        if (u_castShadowStrength > 0.001 || u_aoStrength > 0.001) {\n"
@@ -205,13 +207,15 @@ const juce::String ReliefShaders::shadingPass = join ({ channelOrder,
     "        }\n"
     "        c.rgb = lightStep (c.rgb, n, g, 1.0 - shadow);\n"
     "        if (u_specularStrength > 0.001) {\n"
-    "            highp vec3 hd = normalize (L + vec3 (0.0, 0.0, 1.0));\n"
-    "            highp float flatPart = pow (max (hd.z, 0.0), u_shininess);\n"
-    "            highp float sp = max (pow (max (dot (n, hd), 0.0), u_shininess) - flatPart, 0.0) * u_specularStrength * g * u_depth;\n"
+    "            highp float sp = max (pow (max (dot (n, u_halfway), 0.0), u_shininess) - u_flatSpecular, 0.0)\n"
+    "                             * u_specularStrength * g * u_depth;\n"
     "            sp = sp * (1.0 - 0.5 * sp);\n"
     "            c.rgb += lightColor.rgb * sp * lightColor.a * (1.0 - shadow);\n"
     "        }\n"
     "        c.rgb = c.rgb * (1.0 - 0.35 * shadow - 0.5 * ao);\n"
     "    }\n"
-    "    gl_FragColor = clamp (c, 0.0, 1.0);\n"
+    // Written as the image reads it (straight colour, its channel order), so it is read back as it is.
+    "    c = clamp (c, 0.0, 1.0);\n"
+    "    if (c.a > 0.0) c.rgb = min (c.rgb / c.a, 1.0); else c = vec4 (0.0);\n"
+    "    gl_FragColor = swizzleOut (c);\n"
     "}\n" });

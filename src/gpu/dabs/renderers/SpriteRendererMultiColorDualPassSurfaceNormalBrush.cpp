@@ -130,7 +130,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::setExtraUniforms (SxIma
         if (normalReady)
             normalBuffer.clear (0.5f, 0.5f, 1.0f, 0.0f);
         if (! heightReady && shadowWanted())
-            heightReady = heightBuffer.ensureSize (w, h);
+            heightReady = heightBuffer.ensureSize (reducedReliefExtent (w), reducedReliefExtent (h));
         if (heightReady)
             heightBuffer.clear (0.0f, 0.0f, 0.0f, 0.0f);
         glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
@@ -285,7 +285,6 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::finishPasses (SxImageRg
     // The passes' own outputs are made again when needed; the relief buffers stay.
     shadowBuffer.release();
     shadingOutput.release();
-    readBackBuffer.release();
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
     BrushFramebuffers::checkGlError();
     releaseSharedGLContext();
@@ -299,8 +298,12 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadowPass()
         shadowProgram = ReliefPassBuffer::makePassProgram (ReliefShaders::shadowPass);
     if (shadowProgram == nullptr)
         return;
+    // Reaches and steps are in the painting's pixels, whatever size the heights were drawn at.
+    const int paintingWidth = colourWidth > 0 ? colourWidth : heightBuffer.width;
+    const int paintingHeight = colourHeight > 0 ? colourHeight : heightBuffer.height;
+    const int shadowWidth = reducedReliefExtent (paintingWidth), shadowHeight = reducedReliefExtent (paintingHeight);
     glActiveTexture (GL_TEXTURE0);
-    if (! shadowBuffer.ensureSize (heightBuffer.width, heightBuffer.height))
+    if (! shadowBuffer.ensureSize (shadowWidth, shadowHeight))
         return;
 
     shadowProgram->use();
@@ -309,7 +312,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadowPass()
     glActiveTexture (GL_TEXTURE0);
     glBindTexture (GL_TEXTURE_2D, getHeightTexture());
     glUniform1i (at ("u_heightTexture"), 0);
-    glUniform2f (at ("u_resolution"), (float) heightBuffer.width, (float) heightBuffer.height);
+    glUniform2f (at ("u_resolution"), (float) paintingWidth, (float) paintingHeight);
 
     float light[3];
     shadingLight (shadingAzimuth, shadingElevation, light);
@@ -345,7 +348,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadowPass()
 
     glDisable (GL_BLEND);
     shadowBuffer.clear (0.0f, 0.0f, 0.0f, 0.0f);
-    glViewport (0, 0, heightBuffer.width, heightBuffer.height);
+    glViewport (0, 0, shadowWidth, shadowHeight);
     drawPassQuad (*shadowProgram);
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
     shadowReady = true;
@@ -394,6 +397,21 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadingPass (SxImage
     }
     glUniform1f (at ("u_specularStrength"), specularStrength);
     glUniform1f (at ("u_shininess"), std::max (shininess, 1.0f));
+    {
+        // The halfway vector between the light and the viewer, and the specular of flat paint under it.
+        float halfway[3] = { light[0], light[1], light[2] };
+        const auto normalise = [&halfway]
+        {
+            const float length = std::sqrt (halfway[0] * halfway[0] + halfway[1] * halfway[1] + halfway[2] * halfway[2]);
+            for (auto& v : halfway)
+                v = length > 0.0f ? v / length : 0.0f;
+        };
+        normalise();
+        halfway[2] += 1.0f;
+        normalise();
+        glUniform3fv (at ("u_halfway"), 1, halfway);
+        glUniform1f (at ("u_flatSpecular"), std::pow (std::max (halfway[2], 0.0f), std::max (shininess, 1.0f)));
+    }
     glUniform1i (at ("u_shadowAOTexture"), 2);
     glActiveTexture (GL_TEXTURE2);
     glBindTexture (GL_TEXTURE_2D, shadowReady ? shadowBuffer.texture : 0);
@@ -411,11 +429,11 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadingPass (SxImage
     shadowBuffer.release();
 
     glActiveTexture (GL_TEXTURE0);
-    if (readBackBuffer.ensureSize (target.getWidth(), target.getHeight()))
-    {
-        BrushFramebuffers::readFramebufferToImage (shadingOutput.texture, target, readBackBuffer.framebuffer);
-        shadingRan = true;
-    }
+    // The pass wrote the image's own form: it is read straight from its framebuffer.
+    glBindFramebuffer (GL_FRAMEBUFFER, shadingOutput.framebuffer);
+    glPixelStorei (GL_PACK_ALIGNMENT, 4);
+    glReadPixels (0, 0, target.getWidth(), target.getHeight(), GL_RGBA, GL_UNSIGNED_BYTE, target.getData());
+    shadingRan = true;
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
     BrushFramebuffers::checkGlError();
 }
@@ -423,7 +441,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadingPass (SxImage
 void SpriteRendererMultiColorDualPassSurfaceNormalBrush::releasePassBuffers()
 {
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
-    for (auto* buffer : { &normalBuffer, &heightBuffer, &shadowBuffer, &shadingOutput, &readBackBuffer })
+    for (auto* buffer : { &normalBuffer, &heightBuffer, &shadowBuffer, &shadingOutput })
         buffer->release();
     deleteTextureObject (colourTexture);
     colourWidth = colourHeight = 0;

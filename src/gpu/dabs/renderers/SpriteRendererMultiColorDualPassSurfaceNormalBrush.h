@@ -90,8 +90,11 @@ protected:
     void runShadowPass();
     void runShadingPass (SxImageRgbaBytes& target);
     bool shadowWanted() const noexcept { return castShadowStrength > 0.001f || aoStrength > 0.001f; }
+    // Heights, shadows and occlusion are soft and reach many pixels: once the relief is drawn at two
+    // or more pixels to the working image's one, they are made at half size and filtered up.
+    int reducedReliefExtent (int extent) const noexcept { return reliefPixelScale >= 2.0f ? (extent + 1) / 2 : extent; }
 
-    ReliefPassBuffer normalBuffer, heightBuffer, shadowBuffer, shadingOutput, readBackBuffer;
+    ReliefPassBuffer normalBuffer, heightBuffer, shadowBuffer, shadingOutput;
     bool normalReady = false, colourReady = false, heightReady = false, shadowReady = false, shadingRan = false;
     uint32_t colourTexture = 0;
     int colourWidth = 0, colourHeight = 0;
