@@ -1,9 +1,13 @@
 #include "effects/surface/WearMask.h"
 
 #include "core/services/AppServices.h"
+#include "effects/surface/AbrasionEffect.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/resources/ResourcePack.h"
 #include "imaging/resources/ResourcePackWriter.h"
+#include "layers/base/RenderContext.h"
+
+#include "support/SourceImageCallback.h"
 
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
@@ -208,6 +212,42 @@ TEST (WearMask, SameBytesForOneAndEightThreads)
     cv::setNumThreads (threads);
     EXPECT_TRUE (results[0] == results[2]);
     EXPECT_TRUE (results[1] == results[3]);
+}
+
+TEST (WearMask, WearThroughKeepsItsMaskAcrossRendersUntilAFullResolutionComposite)
+{
+    CountingPack pack (3);
+    SourceImageCallback document (96, 72);
+    document.image->fill (packColor (255, 200, 120, 60));
+    RenderContext context;
+    context.currentImage = document.image.get();
+    context.sourceImage = document.image.get();
+    context.renderRect = SxBox (0.0f, 0.0f, 95.0f, 71.0f);
+    AbrasionEffect effect;
+    effect.setLayerCallback (&document);
+    effect.styleMode = 0;
+    effect.threshold = 1.0f;
+    effect.wearSeed = 77;
+    pack.readsSince();
+    const auto* worn = effect.getRenderedImage (context);
+    ASSERT_NE (worn, nullptr);
+    EXPECT_GT (pack.readsSince(), 0);
+    size_t thinner = 0;
+    for (int y = 0; y < 72; ++y)
+        for (int x = 0; x < 96; ++x)
+            thinner += worn->getRow (y)[x * 4] < 255 ? 1 : 0;
+    EXPECT_GT (thinner, 0u) << "patches wear through";
+
+    effect.setNeedsRender (true);
+    effect.getRenderedImage (context);
+    EXPECT_EQ (pack.readsSince(), 0) << "a second render reuses the cached mask";
+
+    context.fullResolution = true;
+    effect.setNeedsRender (true);
+    effect.getRenderedImage (context);
+    pack.readsSince();
+    generateWearMask (96, 72, 77, wearThrough, 0.2f);
+    EXPECT_GT (pack.readsSince(), 0) << "the full-resolution composite emptied the cache";
 }
 
 TEST (WearMask, ClipAtPercentile)
