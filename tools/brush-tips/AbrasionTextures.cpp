@@ -111,11 +111,12 @@ namespace
             for (int x = 0; x < n; ++x)
             {
                 const int u = across ? x : y, v = across ? y : x;
-                const float fine = tileNoise (u, v, n, 3, 40, seed, 4, 0.12f);
+                const float fine = tileNoise (u, v, n, 3, 22, seed, 4, 0.12f);
                 const float bands = tileNoise (u, v, n, 2, 5, seed + 101u, 3, 0.25f);
                 const float grain = tileNoise (u, v, n, 16, 96, seed + 202u, 2);
                 const float f = 0.6f * fine + 0.5f * bands + (grain - 0.5f) * 0.08f;
-                const float w = smoothstep (0.6f, 0.72f, f) * (0.5f + 0.5f * smoothstep (0.64f, 0.82f, f));
+                // Rubbed, not bared: streaks thin the paint less deeply than the blotches.
+                const float w = 0.75f * smoothstep (0.58f, 0.74f, f) * (0.5f + 0.5f * smoothstep (0.64f, 0.84f, f));
                 wear.at (x, y) = std::max (wear.at (x, y), w);
             }
     }
