@@ -128,11 +128,32 @@ namespace
         }
     }
 
+    // The two masks of a relief render with variation and wear: each replaces the other in the cache.
     void BM_TwoWearMasksWorkingSize (benchmark::State& state)
     {
         for (auto _ : state)
-            for (const int seed : { 4321, 11 })
-                benchmark::DoNotOptimize (WearMask::generate (BrushRectangle::width, BrushRectangle::height, seed, 0.25f));
+        {
+            benchmark::DoNotOptimize (generateWearMask (BrushRectangle::width, BrushRectangle::height, 11,
+                                                        WearMaskParams { 2, 5, 3, 0, 0.0f }, 1.0f));
+            benchmark::DoNotOptimize (generateWearMaskScaled (BrushRectangle::width, BrushRectangle::height, 4321, 0.25f));
+        }
+    }
+
+    // The same two masks when each is served from the cache: what a cache of two entries would cost.
+    void BM_TwoWearMasksFromTheCache (benchmark::State& state)
+    {
+        const WearMaskParams variation { 2, 5, 3, 0, 0.0f };
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            generateWearMask (BrushRectangle::width, BrushRectangle::height, 11, variation, 1.0f);
+            state.ResumeTiming();
+            benchmark::DoNotOptimize (generateWearMask (BrushRectangle::width, BrushRectangle::height, 11, variation, 1.0f));
+            state.PauseTiming();
+            generateWearMaskScaled (BrushRectangle::width, BrushRectangle::height, 4321, 0.25f);
+            state.ResumeTiming();
+            benchmark::DoNotOptimize (generateWearMaskScaled (BrushRectangle::width, BrushRectangle::height, 4321, 0.25f));
+        }
     }
 
     void BM_TextureReliefFxBrushComposite (benchmark::State& state)
@@ -154,7 +175,10 @@ namespace
     void BM_WearMaskTwelveMegapixels (benchmark::State& state)
     {
         for (auto _ : state)
-            benchmark::DoNotOptimize (WearMask::generate (fullWidth, fullHeight, 4321, 0.25f));
+        {
+            emptyWearMaskCache();
+            benchmark::DoNotOptimize (generateWearMask (fullWidth, fullHeight, 4321, WearMaskParams { 2, 5, 3, 0, 0.0f }, 1.0f));
+        }
     }
 
     void BM_MemcpyWorkingImage (benchmark::State& state)
@@ -172,6 +196,7 @@ BENCHMARK (BM_TextureReliefAtTwelveMegapixels)->Iterations (1)->Unit (benchmark:
 BENCHMARK (BM_TextureReliefBrushComposite)->Unit (benchmark::kMicrosecond)->UseRealTime()->MinTime (1.0);
 BENCHMARK (BM_TextureReliefWorkingRender)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (2.0);
 BENCHMARK (BM_TwoWearMasksWorkingSize)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (2.0);
+BENCHMARK (BM_TwoWearMasksFromTheCache)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (2.0);
 BENCHMARK (BM_TextureReliefFxBrushComposite)->Unit (benchmark::kMicrosecond)->UseRealTime()->MinTime (1.0);
 BENCHMARK (BM_WearMaskTwelveMegapixels)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (2.0);
 BENCHMARK (BM_MemcpyWorkingImage)->Unit (benchmark::kMicrosecond)->UseRealTime()->MinTime (1.0);

@@ -1,10 +1,11 @@
 // Generates the brush assets of the resource pack: brush-tip atlases with their index texts and
 // quarter-size copies, normal-map atlases, relief (depth) atlases, fade patterns, canvas weaves, the
-// artistic-finish textures with their thumbnails and the Brush Style thumbnails.
+// wear textures, the artistic-finish textures with their thumbnails and the Brush Style thumbnails.
 // Seeded: two runs write identical bytes.
 //   brush-tips <output folder> [<contact sheet.png>]
 // Every folder written under the output folder is one group of the pack.
 
+#include "AbrasionTextures.h"
 #include "ArtisticOverlay.h"
 #include "CanvasWeave.h"
 #include "FadePatterns.h"
@@ -365,6 +366,14 @@ namespace
             const auto grey = weaveCanvas (weave.recipe);
             writePng (out.getChildFile ("Canvas").getChildFile (juce::String (weave.name) + ".png"), grey.data(),
                       weave.recipe.size, weave.recipe.size, true);
+        }
+
+        // The wear textures behind the seeded wear masks.
+        for (const auto& abrasion : packAbrasionTextures())
+        {
+            const auto grey = abrasionTexture (abrasion.recipe);
+            writePng (out.getChildFile ("Abrasion").getChildFile (juce::String (abrasion.name) + ".png"), grey.data(),
+                      abrasion.recipe.size, abrasion.recipe.size, true);
         }
     }
 }

@@ -56,7 +56,9 @@ float AbrasionEffect::weaveScale (const SxImageAlphaByte& texture, int width, in
 void AbrasionEffect::renderWearThrough (int width, int height, float renderScale)
 {
     shadeMap = {};
-    auto wear = WearMask::generate (width, height, wearSeed, std::min (1.0f, threshold) * 0.6f);
+    // At most a fifth of the area wears through.
+    const float amount = threshold < 0.0f ? 0.0f : std::min (1.0f, threshold) * 0.2f;
+    auto wear = generateWearMask (width, height, wearSeed, WearMaskParams { 1, 3, 1, 1, 0.0f }, amount);
     const auto texture = loadWeave();
     if (texture.get() == nullptr || wear->isEmpty())
     {
@@ -94,9 +96,12 @@ void AbrasionEffect::renderRelief (int width, int height, float renderScale)
     auto texture = loadWeave();
     if (texture.get() == nullptr || width <= 0 || height <= 0)
         return;
-    SxImageAlphaByte planed (texture->getWidth(), texture->getHeight());
-    std::copy (texture->getData(), texture->getData() + texture->getPixelCount(), planed.getData());
-    WearMask::clipAtPercentile (planed, wearDepth * 0.4f);
+    // Worn patches show the relief of a planed weave; the variation mask keeps full relief where it is high.
+    const auto wear = wearDepth > 0.0f ? generateWearMaskScaled (width, height, wearSeed, threshold) : SxRef<SxImageAlphaByte>();
+    const auto planed = wear ? clipAtPercentile (texture.get(), wearDepth * 0.4f) : SxRef<SxImageAlphaByte>();
+    const auto variation = textureVariation > 0.0f && countWearTextures() > 0
+                         ? generateWearMask (width, height, textureReliefSeed, WearMaskParams { 2, 5, 3, 0, 0.0f }, 1.0f)
+                         : SxRef<SxImageAlphaByte>();
     const float tileScale = weaveScale (*texture, width, height, renderScale);
 
     Light light;
@@ -112,11 +117,11 @@ void AbrasionEffect::renderRelief (int width, int height, float renderScale)
     SxImageAlphaByte full (width, height), flat (width, height), tips (width, height);
     const SxBox whole = RenderSteps::wholeOf (full);
     shadeHeightMap (full, *texture, whole, tileScale, light.azimuth, light.elevation, strength);
-    shadeHeightMap (flat, planed, whole, tileScale, light.azimuth, light.elevation, strength);
+    if (planed)
+        shadeHeightMap (flat, *planed, whole, tileScale, light.azimuth, light.elevation, strength);
     resampleHeightMap (tips, *texture, 0.0f, 0.0f, tileScale);
-
-    const auto wear = WearMask::generate (width, height, wearSeed, wearDepth * 0.5f);
-    const auto variation = WearMask::generate (width, height, textureReliefSeed, textureVariation * 0.6f);
+    // Shallow relief (a quarter of the height) where the variation mask is low, growing with the setting.
+    const float shallow = std::clamp (textureVariation, 0.0f, 1.0f) * 0.75f;
     const float k = (std::clamp (textureDepth, 0.0f, 1.0f) - 0.35f) * 0.4f + 1.0f;
 
     auto shade = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (width, height));
@@ -126,19 +131,23 @@ void AbrasionEffect::renderRelief (int width, int height, float renderScale)
         for (int y = first; y < end; ++y)
         {
             const uint8_t *f = full.getRow (y), *p = flat.getRow (y), *t = tips.getRow (y);
-            const uint8_t *w = wear->getRow (y), *v = variation->getRow (y);
+            const uint8_t* w = planed ? wear->getRow (y) : nullptr;
+            const uint8_t* v = variation ? variation->getRow (y) : nullptr;
             uint8_t *s = shade->getRow (y), *r = rub->getRow (y);
             for (int x = 0; x < width; ++x)
             {
                 // Worn patches take the planed relief; the variation mask softens the relief in places.
-                const float worn = (float) w[x] / 255.0f;
-                float lit = (float) f[x] + ((float) p[x] - (float) f[x]) * worn;
-                lit = 127.0f + (lit - 127.0f) * (1.0f - 0.6f * (float) v[x] / 255.0f);
+                const int wornValue = w != nullptr ? w[x] : 0;
+                float lit = (float) f[x];
+                if (wornValue > 0)
+                    lit += ((float) p[x] - (float) f[x]) * (float) wornValue / 255.0f;
+                if (v != nullptr)
+                    lit = 127.0f + (lit - 127.0f) * (1.0f - shallow * (1.0f - (float) v[x] / 255.0f));
                 const float d = lit - 127.0f;
                 s[x] = (uint8_t) clampByte ((int) std::lround (127.0f + d * (d > 0.0f ? light.lightAdjuster : light.shadowAdjuster)));
-                if (w[x] <= 64)
+                if (wornValue <= 64)
                     continue;
-                const float edge = std::min (1.0f, 1.35f * (float) (w[x] - 64) / 191.0f);
+                const float edge = std::min (1.0f, 1.35f * (float) (wornValue - 64) / 191.0f);
                 // Only the crowns of the threads are rubbed bare; the paint stays in the hollows.
                 const float crown = std::clamp (((float) t[x] / 255.0f - 0.55f) * 3.0f, 0.0f, 1.0f);
                 const float tip = std::min (1.0f, 7.0f * std::pow (crown, 1.4f));
@@ -221,6 +230,7 @@ SxImageRgbaBytes* AbrasionEffect::getRenderedImage (RenderContext& context)
     {
         shadeMap = {};
         rubMask = {};
+        emptyWearMaskCache();
     }
     return renderImage.get();
 }

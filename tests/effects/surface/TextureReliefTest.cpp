@@ -1,6 +1,5 @@
 #include "effects/surface/AbrasionEffect.h"
 #include "effects/surface/TextureReliefSubLayer.h"
-#include "effects/surface/WearMask.h"
 #include "effects/stroke/ManualBrushValues.h"
 #include "effects/stroke/painting/HandStrokeMask.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
@@ -23,8 +22,7 @@
 #include <functional>
 #include <vector>
 
-// The texture relief layer's stored settings, reset and FX form, and the wear-mask generator (all on the
-// CPU).
+// The texture relief layer's stored settings, reset and FX form (all on the CPU).
 namespace
 {
 }
@@ -286,40 +284,4 @@ TEST (TextureReliefSubLayer, IsAlwaysTextureRelief)
     }
     EXPECT_EQ (fx.getClassName(), "TextureReliefSubLayer");
     EXPECT_EQ (fx.getTypeName(), "Texture Relief FX");
-}
-
-TEST (WearMask, SeededPatchesOfTheAskedCoverage)
-{
-    const auto a = WearMask::generate (160, 120, 42, 0.4f);
-    const auto b = WearMask::generate (160, 120, 42, 0.4f);
-    const auto other = WearMask::generate (160, 120, 43, 0.4f);
-    ASSERT_EQ (a->getWidth(), 160);
-    EXPECT_EQ (std::memcmp (a->getData(), b->getData(), a->getPixelCount()), 0);
-    EXPECT_NE (std::memcmp (a->getData(), other->getData(), a->getPixelCount()), 0);
-    const auto worn = std::count_if (a->getData(), a->getData() + a->getPixelCount(), [] (uint8_t v) { return v > 127; });
-    const double share = (double) worn / (double) a->getPixelCount();
-    EXPECT_GT (share, 0.05);
-    EXPECT_LT (share, 0.8);
-
-    const auto none = WearMask::generate (64, 64, 42, 0.0f);
-    EXPECT_TRUE (std::all_of (none->getData(), none->getData() + none->getPixelCount(), [] (uint8_t v) { return v == 0; }));
-    EXPECT_TRUE (WearMask::generate (0, 10, 1, 0.5f)->isEmpty());
-}
-
-TEST (WearMask, ClipAtPercentile)
-{
-    // A ramp of 0..255 along x: the 85th percentile is about 216.
-    SxImageAlphaByte ramp (256, 16);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 256; ++x)
-            ramp.at (x, y) = (uint8_t) x;
-    SxImageAlphaByte untouched (256, 16);
-    std::memcpy (untouched.getData(), ramp.getData(), ramp.getPixelCount());
-    EXPECT_EQ (WearMask::clipAtPercentile (ramp, 0.0f), 256);
-    EXPECT_EQ (std::memcmp (untouched.getData(), ramp.getData(), ramp.getPixelCount()), 0);
-
-    const int level = WearMask::clipAtPercentile (ramp, 0.4f);
-    EXPECT_NEAR (level, 216, 4);
-    EXPECT_EQ (*std::max_element (ramp.getData(), ramp.getData() + ramp.getPixelCount()), level);
-    EXPECT_EQ (ramp.at (100, 3), 100);
 }
