@@ -309,9 +309,11 @@ StylizedRenderer::RegionSimplification StylizedRenderer::simplifyRegions (const 
     cv::Mat workMask;
     if (! subjectMask.empty())
         cv::resize (subjectMask, workMask, working, 0.0, 0.0, cv::INTER_LINEAR);
-    if (cv::countNonZero (valid) == 0)
+    const int validCount = cv::countNonZero (valid);
+    if (validCount == 0)
         return result;
-    fillInvalid (result.workImage, valid);
+    if ((size_t) validCount < valid.total())
+        fillInvalid (result.workImage, valid);
 
     const auto parameters = simplificationParameters (simplification, detailProtection, working);
     cv::Mat filtered;
@@ -362,7 +364,8 @@ std::vector<StylizedLab::Lab> StylizedRenderer::buildColorCenters (const cv::Mat
     {
         const uint8_t* in = lab.ptr<uint8_t> (y);
         const uint8_t* selected = mask.ptr<uint8_t> (y);
-        for (int x = 0; x < lab.cols; ++x)
+        const bool sampledRow = y % step == offset;
+        for (int x = 0, phase = 0; x < lab.cols; ++x, phase = phase + 1 == step ? 0 : phase + 1)
         {
             if (selected[x] == 0)
                 continue;
@@ -372,7 +375,7 @@ std::vector<StylizedLab::Lab> StylizedRenderer::buildColorCenters (const cv::Mat
             if (! any || c.l > brightest.l)
                 brightest = c;
             any = true;
-            if (y % step == offset && x % step == offset && samples.size() < maxSamples)
+            if (sampledRow && phase == offset && samples.size() < maxSamples)
                 samples.push_back (c);
         }
     }
@@ -450,16 +453,28 @@ cv::Mat StylizedRenderer::extendSideLabels (const cv::Mat& labels, const std::ve
     const int w = labels.cols, h = labels.rows, n = w * h;
     const int* in = labels.ptr<int> (0);
     int* out = grown.ptr<int> (0);
-    std::vector<int> queue;
+    bool any = false;
     for (int i = 0; i < n; ++i)
         if (in[i] >= 0 && in[i] < (int) regions.size() && regions[(size_t) in[i]].side == side)
         {
             out[i] = in[i];
-            queue.push_back (i);
+            any = true;
         }
-    if (queue.empty())
+    if (! any)
         return {};
+    // Only pixels beside an unlabelled one can grow; the others would be visited for nothing, so
+    // leaving them out keeps the order of the growth.
+    std::vector<int> queue;
     queue.reserve ((size_t) n);
+    for (int i = 0; i < n; ++i)
+    {
+        if (out[i] == -1)
+            continue;
+        bool grows = false;
+        forNeighbours (i, w, h, [&] (int j) { grows = grows || out[j] == -1; });
+        if (grows)
+            queue.push_back (i);
+    }
     for (size_t head = 0; head < queue.size(); ++head)
     {
         const int i = queue[head];
