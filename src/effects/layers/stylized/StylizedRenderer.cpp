@@ -62,17 +62,15 @@ namespace
             const float dyy = dy * dy;
             for (int x = firstColumn; x <= lastColumn; ++x)
             {
+                // Without branches: a pixel that is not a candidate costs infinity and never wins.
                 const int label = candidate (x, y);
-                if (label < 0)
-                    continue;
                 const uint8_t* w = workRow + x * 3;
                 const int dr = (int) rgb[0] - w[0], dg = (int) rgb[1] - w[1], db = (int) rgb[2] - w[2];
-                const float cost = (dxx[x - firstColumn] + dyy) * 700.0f + (float) (dr * dr + dg * dg + db * db);
-                if (cost < bestCost)
-                {
-                    bestCost = cost;
-                    best = label;
-                }
+                const float cost = label < 0 ? std::numeric_limits<float>::infinity()
+                                             : (dxx[x - firstColumn] + dyy) * 700.0f + (float) (dr * dr + dg * dg + db * db);
+                const bool better = cost < bestCost;
+                bestCost = better ? cost : bestCost;
+                best = better ? label : best;
             }
         }
         return best;
