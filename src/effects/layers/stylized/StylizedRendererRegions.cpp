@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -16,15 +17,21 @@ namespace
 
     bool isByteMask (const cv::Mat& m) { return m.empty() || (m.dims == 2 && m.type() == CV_8UC1); }
 
-    // Calls visit (neighbour index) for the 4-neighbours of pixel i in the order left, right, up, down.
+    // Calls visit (neighbour index) for the 4-neighbours of pixel i = y * width + x in the order left,
+    // right, up, down.
     template <typename Visit>
-    void forNeighbours (int i, int width, int height, Visit&& visit)
+    void forNeighbours (int i, int x, int y, int width, int height, Visit&& visit)
     {
-        const int x = i % width, y = i / width;
         if (x > 0) visit (i - 1);
         if (x + 1 < width) visit (i + 1);
         if (y > 0) visit (i - width);
         if (y + 1 < height) visit (i + width);
+    }
+
+    template <typename Visit>
+    void forNeighbours (int i, int width, int height, Visit&& visit)
+    {
+        forNeighbours (i, i % width, i / width, width, height, std::forward<Visit> (visit));
     }
 
     // Alpha-weighted block average of the source into w x h; valid where any alpha was seen.
@@ -466,15 +473,16 @@ cv::Mat StylizedRenderer::extendSideLabels (const cv::Mat& labels, const std::ve
     // leaving them out keeps the order of the growth.
     std::vector<int> queue;
     queue.reserve ((size_t) n);
-    for (int i = 0; i < n; ++i)
-    {
-        if (out[i] == -1)
-            continue;
-        bool grows = false;
-        forNeighbours (i, w, h, [&] (int j) { grows = grows || out[j] == -1; });
-        if (grows)
-            queue.push_back (i);
-    }
+    for (int y = 0, i = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x, ++i)
+        {
+            if (out[i] == -1)
+                continue;
+            bool grows = false;
+            forNeighbours (i, x, y, w, h, [&] (int j) { grows = grows || out[j] == -1; });
+            if (grows)
+                queue.push_back (i);
+        }
     for (size_t head = 0; head < queue.size(); ++head)
     {
         const int i = queue[head];
