@@ -68,7 +68,7 @@ namespace
         int row = -1, column = -1;
     };
 
-    // The source rows that read each label row: [first[j], first[j + 1]).
+    // The source rows (or columns) that read each label row (column): [first[j], first[j + 1]).
     std::vector<int> rowBands (const std::vector<int>& rowTable, int labelRows)
     {
         std::vector<int> first ((size_t) labelRows + 1, (int) rowTable.size());
@@ -152,13 +152,15 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
     const auto columnTable = centreAlignedTable (source.cols, labels.cols);
     const auto rowTable = centreAlignedTable (source.rows, labels.rows);
     const auto bands = rowBands (rowTable, labels.rows);
+    const auto columnBands = rowBands (columnTable, labels.cols);
     const size_t cells = labels.total();
     const int rowsPerJob = rowsForPixels (source.cols * 4, 1 << 17);
     const size_t stripBytes = (size_t) source.cols * 3;
 
     // Pass 1: each label pixel sums the source pixels that read it; the cells are then added to their
     // regions in row-major order, so the sums do not depend on how the rows were shared out. Each job
-    // clears its own cells, so the pages are first touched in parallel.
+    // clears its own cells, so the pages are first touched in parallel, and sums a cell's pixels of a
+    // source row in registers, in the same order as one by one.
     std::unique_ptr<CellSum[]> sums (new CellSum[cells]);
     const auto& weights = alphaWeights();
     parallelForRows (labels.rows, rowsPerJob, [&] (int firstBand, int endBand)
@@ -168,16 +170,31 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
         {
             CellSum* cellRow = sums.get() + (size_t) j * (size_t) labels.cols;
             std::fill (cellRow, cellRow + labels.cols, CellSum { 0.0, 0.0, 0.0, 0.0 });
-            visitBand (source, labels.ptr<int> (j), columnTable, bands[(size_t) j], bands[(size_t) j + 1], strip.get(),
-                       [&] (int, int, int lc, uint8_t alpha, const uint8_t* lab8)
+            const int* labelRow = labels.ptr<int> (j);
+            for (int r = bands[(size_t) j]; r < bands[(size_t) j + 1]; ++r)
             {
-                const double w = weights[alpha];
-                CellSum& s = cellRow[lc];
-                s.weight += w;
-                s.l += w * (lab8[0] * StylizedLab::lScaleExact);
-                s.a += w * (lab8[1] - 128.0);
-                s.b += w * (lab8[2] - 128.0);
-            });
+                const uint8_t* row = source.ptr<uint8_t> (r);
+                StylizedLab::convertRow (row, source.cols, 4, strip.get());
+                for (int lc = 0; lc < labels.cols; ++lc)
+                {
+                    if (labelRow[lc] < 0)
+                        continue;
+                    CellSum s = cellRow[lc];
+                    for (int c = columnBands[(size_t) lc]; c < columnBands[(size_t) lc + 1]; ++c)
+                    {
+                        const uint8_t alpha = row[c * 4 + 3];
+                        if (alpha == 0)
+                            continue;
+                        const uint8_t* lab8 = strip.get() + c * 3;
+                        const double w = weights[alpha];
+                        s.weight += w;
+                        s.l += w * (lab8[0] * StylizedLab::lScaleExact);
+                        s.a += w * (lab8[1] - 128.0);
+                        s.b += w * (lab8[2] - 128.0);
+                    }
+                    cellRow[lc] = s;
+                }
+            }
         }
     });
     const int* allLabels = labels.ptr<int> (0);
