@@ -2,7 +2,9 @@
 
 #include "imaging/pixels/ParallelRows.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -58,7 +60,7 @@ namespace
     // its region's mean.
     struct CellSum
     {
-        double weight = 0.0, l = 0.0, a = 0.0, b = 0.0;
+        double weight, l, a, b;
     };
     struct CellBest
     {
@@ -66,7 +68,7 @@ namespace
         int row = -1, column = -1;
     };
 
-    // The source rows that read each label row: [first[j], first[j + 1]).
+    // The source rows (or columns) that read each label row (column): [first[j], first[j + 1]).
     std::vector<int> rowBands (const std::vector<int>& rowTable, int labelRows)
     {
         std::vector<int> first ((size_t) labelRows + 1, (int) rowTable.size());
@@ -78,28 +80,52 @@ namespace
     }
 
     // Calls visit (row, column, label column, alpha, lab bytes) for every visible pixel of the source
-    // rows [first, end) whose label is valid. The first visit of a row converts it to Lab into its row
-    // of lab (source.cols * 3 bytes a row); later visits read that row again.
+    // rows [first, end) whose label is valid; each row is converted to Lab into strip (source.cols * 3
+    // bytes) first.
     template <typename Visit>
     void visitBand (const cv::Mat& source, const int* labelRow, const std::vector<int>& columnTable, int first, int end,
-                    uint8_t* lab, bool convert, Visit&& visit)
+                    uint8_t* strip, Visit&& visit)
     {
         const int width = source.cols;
         for (int r = first; r < end; ++r)
         {
             const uint8_t* row = source.ptr<uint8_t> (r);
-            uint8_t* labRow = lab + (size_t) r * (size_t) width * 3;
-            if (convert)
-                StylizedLab::convertRow (row, width, 4, labRow);
+            StylizedLab::convertRow (row, width, 4, strip);
             for (int c = 0; c < width; ++c)
             {
                 const uint8_t alpha = row[c * 4 + 3];
                 const int lc = columnTable[(size_t) c];
                 if (alpha == 0 || labelRow[lc] < 0)
                     continue;
-                visit (r, c, lc, alpha, labRow + c * 3);
+                visit (r, c, lc, alpha, strip + c * 3);
             }
         }
+    }
+
+    // True when every label lies in -1 .. count - 1.
+    bool labelsInRange (const cv::Mat& labels, int count)
+    {
+        std::atomic<bool> inRange { true };
+        parallelForRows (labels.rows, rowsForPixels (labels.cols, 1 << 16), [&] (int first, int end)
+        {
+            for (int j = first; j < end && inRange.load (std::memory_order_relaxed); ++j)
+            {
+                const int* row = labels.ptr<int> (j);
+                bool ok = true;
+                for (int i = 0; i < labels.cols; ++i)
+                    ok &= row[i] >= -1 && row[i] < count;
+                if (! ok)
+                    inRange.store (false, std::memory_order_relaxed);
+            }
+        });
+        return inRange.load();
+    }
+
+    // (distance, row, column) order: a total order, so the nearest pixel does not depend on the order
+    // in which candidates are met.
+    bool isBetter (const CellBest& p, const CellBest& q) noexcept
+    {
+        return p.distance < q.distance || (p.distance == q.distance && (p.row < q.row || (p.row == q.row && p.column < q.column)));
     }
 }
 
@@ -114,15 +140,10 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
         result.error = invalidInput;
         return result;
     }
-    for (int j = 0; j < labels.rows; ++j)
+    if (! labelsInRange (labels, regionCount))
     {
-        const int* row = labels.ptr<int> (j);
-        for (int i = 0; i < labels.cols; ++i)
-            if (row[i] < -1 || row[i] >= regionCount)
-            {
-                result.error = labelsOutOfRange;
-                return result;
-            }
+        result.error = labelsOutOfRange;
+        return result;
     }
     result.regions.assign ((size_t) regionCount, RegionStatistic {});
     if (regionCount == 0)
@@ -131,29 +152,49 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
     const auto columnTable = centreAlignedTable (source.cols, labels.cols);
     const auto rowTable = centreAlignedTable (source.rows, labels.rows);
     const auto bands = rowBands (rowTable, labels.rows);
+    const auto columnBands = rowBands (columnTable, labels.cols);
     const size_t cells = labels.total();
+    const int rowsPerJob = rowsForPixels (source.cols * 4, 1 << 17);
+    const size_t stripBytes = (size_t) source.cols * 3;
 
     // Pass 1: each label pixel sums the source pixels that read it; the cells are then added to their
-    // regions in row-major order, so the sums do not depend on how the rows were shared out.
-    // The source's Lab bytes, converted once by the first pass and read again by the second.
-    std::unique_ptr<uint8_t[]> lab (new uint8_t[(size_t) source.cols * (size_t) source.rows * 3]);
-    std::vector<CellSum> sums (cells);
+    // regions in row-major order, so the sums do not depend on how the rows were shared out. Each job
+    // clears its own cells, so the pages are first touched in parallel, and sums a cell's pixels of a
+    // source row in registers, in the same order as one by one.
+    std::unique_ptr<CellSum[]> sums (new CellSum[cells]);
     const auto& weights = alphaWeights();
-    parallelForRows (labels.rows, rowsForPixels (source.cols * 4, 1 << 17), [&] (int firstBand, int endBand)
+    parallelForRows (labels.rows, rowsPerJob, [&] (int firstBand, int endBand)
     {
+        std::unique_ptr<uint8_t[]> strip (new uint8_t[stripBytes]);
         for (int j = firstBand; j < endBand; ++j)
         {
-            CellSum* cellRow = sums.data() + (size_t) j * (size_t) labels.cols;
-            visitBand (source, labels.ptr<int> (j), columnTable, bands[(size_t) j], bands[(size_t) j + 1], lab.get(), true,
-                       [&] (int, int, int lc, uint8_t alpha, const uint8_t* lab8)
+            CellSum* cellRow = sums.get() + (size_t) j * (size_t) labels.cols;
+            std::fill (cellRow, cellRow + labels.cols, CellSum { 0.0, 0.0, 0.0, 0.0 });
+            const int* labelRow = labels.ptr<int> (j);
+            for (int r = bands[(size_t) j]; r < bands[(size_t) j + 1]; ++r)
             {
-                const double w = weights[alpha];
-                CellSum& s = cellRow[lc];
-                s.weight += w;
-                s.l += w * (lab8[0] * StylizedLab::lScaleExact);
-                s.a += w * (lab8[1] - 128.0);
-                s.b += w * (lab8[2] - 128.0);
-            });
+                const uint8_t* row = source.ptr<uint8_t> (r);
+                StylizedLab::convertRow (row, source.cols, 4, strip.get());
+                for (int lc = 0; lc < labels.cols; ++lc)
+                {
+                    if (labelRow[lc] < 0)
+                        continue;
+                    CellSum s = cellRow[lc];
+                    for (int c = columnBands[(size_t) lc]; c < columnBands[(size_t) lc + 1]; ++c)
+                    {
+                        const uint8_t alpha = row[c * 4 + 3];
+                        if (alpha == 0)
+                            continue;
+                        const uint8_t* lab8 = strip.get() + c * 3;
+                        const double w = weights[alpha];
+                        s.weight += w;
+                        s.l += w * (lab8[0] * StylizedLab::lScaleExact);
+                        s.a += w * (lab8[1] - 128.0);
+                        s.b += w * (lab8[2] - 128.0);
+                    }
+                    cellRow[lc] = s;
+                }
+            }
         }
     });
     const int* allLabels = labels.ptr<int> (0);
@@ -168,7 +209,7 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
         s.meanA += sums[i].a;
         s.meanB += sums[i].b;
     }
-    sums = {};
+    sums.reset();
     for (auto& s : result.regions)
         if (s.weight > 0.0)
         {
@@ -177,39 +218,45 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
             s.meanB /= s.weight;
         }
 
-    // Pass 2: the pixel nearest to its region's mean; ties go to the first in row-major order, which
-    // the (distance, row, column) order keeps whatever order the cells are met in.
-    std::vector<CellBest> bests (cells);
-    parallelForRows (labels.rows, rowsForPixels (source.cols * 4, 1 << 17), [&] (int firstBand, int endBand)
+    // Pass 2: the pixel nearest to its region's mean. Each label row keeps the best of every run of
+    // equal labels; (distance, row, column) is a total order, so any order of reduction gives the same
+    // winners.
+    std::vector<std::vector<std::pair<int, CellBest>>> rowRuns ((size_t) labels.rows);
+    parallelForRows (labels.rows, rowsPerJob, [&] (int firstBand, int endBand)
     {
+        std::unique_ptr<uint8_t[]> strip (new uint8_t[stripBytes]);
+        std::vector<CellBest> rowBest ((size_t) labels.cols);
         for (int j = firstBand; j < endBand; ++j)
         {
             const int* labelRow = labels.ptr<int> (j);
-            CellBest* cellRow = bests.data() + (size_t) j * (size_t) labels.cols;
-            visitBand (source, labelRow, columnTable, bands[(size_t) j], bands[(size_t) j + 1], lab.get(), false,
+            std::fill (rowBest.begin(), rowBest.end(), CellBest {});
+            visitBand (source, labelRow, columnTable, bands[(size_t) j], bands[(size_t) j + 1], strip.get(),
                        [&] (int r, int c, int lc, uint8_t, const uint8_t* lab8)
             {
                 const Point p { lab8[0] * StylizedLab::lScaleExact, lab8[1] - 128.0, lab8[2] - 128.0 };
                 const double d = distance (p, meanOf (result.regions[(size_t) labelRow[lc]]));
-                CellBest& best = cellRow[lc];
+                CellBest& best = rowBest[(size_t) lc];
                 if (d < best.distance)
                     best = { d, r, c };
             });
+            auto& runs = rowRuns[(size_t) j];
+            for (int i = 0; i < labels.cols; ++i)
+            {
+                const CellBest& cell = rowBest[(size_t) i];
+                if (labelRow[i] < 0 || cell.row < 0)
+                    continue;
+                if (runs.empty() || runs.back().first != labelRow[i])
+                    runs.push_back ({ labelRow[i], cell });
+                else if (isBetter (cell, runs.back().second))
+                    runs.back().second = cell;
+            }
         }
     });
-    lab.reset();
     std::vector<CellBest> winners ((size_t) regionCount);
-    for (size_t i = 0; i < cells; ++i)
-    {
-        const int label = allLabels[i];
-        const CellBest& cell = bests[i];
-        if (label < 0 || cell.row < 0)
-            continue;
-        CellBest& w = winners[(size_t) label];
-        if (cell.distance < w.distance
-            || (cell.distance == w.distance && (cell.row < w.row || (cell.row == w.row && cell.column < w.column))))
-            w = cell;
-    }
+    for (const auto& runs : rowRuns)
+        for (const auto& [label, cell] : runs)
+            if (isBetter (cell, winners[(size_t) label]))
+                winners[(size_t) label] = cell;
     for (int k = 0; k < regionCount; ++k)
     {
         const CellBest& w = winners[(size_t) k];

@@ -47,26 +47,30 @@ namespace
     {
         const int firstRow = std::max (row.nearest - 1, 0), lastRow = std::min (row.nearest + 1, work.rows - 1);
         const int firstColumn = std::max (column.nearest - 1, 0), lastColumn = std::min (column.nearest + 1, work.cols - 1);
+        float dxx[3];
+        for (int x = firstColumn; x <= lastColumn; ++x)
+        {
+            const float dx = (float) x - column.position;
+            dxx[x - firstColumn] = dx * dx;
+        }
         int best = -1;
         float bestCost = std::numeric_limits<float>::max();
         for (int y = firstRow; y <= lastRow; ++y)
         {
             const uint8_t* workRow = work.ptr<uint8_t> (y);
             const float dy = (float) y - row.position;
+            const float dyy = dy * dy;
             for (int x = firstColumn; x <= lastColumn; ++x)
             {
+                // Without branches: a pixel that is not a candidate costs infinity and never wins.
                 const int label = candidate (x, y);
-                if (label < 0)
-                    continue;
                 const uint8_t* w = workRow + x * 3;
                 const int dr = (int) rgb[0] - w[0], dg = (int) rgb[1] - w[1], db = (int) rgb[2] - w[2];
-                const float dx = (float) x - column.position;
-                const float cost = (dx * dx + dy * dy) * 700.0f + (float) (dr * dr + dg * dg + db * db);
-                if (cost < bestCost)
-                {
-                    bestCost = cost;
-                    best = label;
-                }
+                const float cost = label < 0 ? std::numeric_limits<float>::infinity()
+                                             : (dxx[x - firstColumn] + dyy) * 700.0f + (float) (dr * dr + dg * dg + db * db);
+                const bool better = cost < bestCost;
+                bestCost = better ? cost : bestCost;
+                best = better ? label : best;
             }
         }
         return best;
@@ -101,9 +105,15 @@ namespace
             forRows (wholeSpan (w, h), [&] (int y)
             {
                 int* out = resolved.ptr<int> (y);
+                const int firstRow = std::max (y - 1, 0), rowCount = std::min (y + 1, h - 1) - firstRow + 1;
+                const int* window[3] = {};
+                for (int k = 0; k < rowCount; ++k)
+                    window[k] = candidates.ptr<int> (firstRow + k);
+                const int* centres = candidates.ptr<int> (y);
+                const int* sideRow = sideMap.empty() ? nullptr : sideMap.ptr<int> (y);
                 for (int x = 0; x < w; ++x)
                 {
-                    const int centre = candidates.ptr<int> (y)[x];
+                    const int centre = centres[x];
                     if (! sizesDiffer && centre >= 0)
                     {
                         out[x] = centre;
@@ -111,32 +121,42 @@ namespace
                     }
                     int found = -1;
                     bool several = false;
-                    for (int yy = std::max (y - 1, 0); yy <= std::min (y + 1, h - 1); ++yy)
-                        for (int xx = std::max (x - 1, 0); xx <= std::min (x + 1, w - 1); ++xx)
+                    const int firstColumn = std::max (x - 1, 0), lastColumn = std::min (x + 1, w - 1);
+                    for (int k = 0; k < rowCount; ++k)
+                        for (int xx = firstColumn; xx <= lastColumn; ++xx)
                         {
-                            const int label = candidates.ptr<int> (yy)[xx];
+                            const int label = window[k][xx];
                             if (label >= 0 && found >= 0 && label != found)
                                 several = true;
                             else if (label >= 0)
                                 found = label;
                         }
-                    out[x] = several ? searchWindow : (found >= 0 ? found : (sideMap.empty() ? -1 : sideMap.ptr<int> (y)[x]));
+                    out[x] = several ? searchWindow : (found >= 0 ? found : (sideRow == nullptr ? -1 : sideRow[x]));
                 }
             });
         }
 
-        int find (const cv::Mat& work, const uint8_t* rgba, const Sample& column, const Sample& row) const
+        // The resolved row that pixels of a sample row read.
+        const int* resolvedRow (const Sample& row) const { return resolved.ptr<int> (row.nearest); }
+
+        int find (const int* resolvedRow, const cv::Mat& work, const uint8_t* rgba, const Sample& column, const Sample& row) const
         {
-            const int label = resolved.ptr<int> (row.nearest)[column.nearest];
+            const int label = resolvedRow[column.nearest];
             if (label != searchWindow)
                 return label;
             return searchWindowFor (work, rgba, column, row, [this] (int x, int y) { return candidates.ptr<int> (y)[x]; });
         }
     };
 
-    // (colour - source) * f + source, rounded, for R, G, B; alpha stays.
+    // (colour - source) * f + source, rounded, for R, G, B; alpha stays. At f = 1 that is the colour
+    // itself (the arithmetic is exact on bytes).
     inline void blend (const uint8_t* source, const StylizedRenderer::Rgb& colour, float f, uint8_t* out) noexcept
     {
+        if (f == 1.0f)
+        {
+            std::memcpy (out, colour.data(), 3);
+            return;
+        }
         for (int k = 0; k < 3; ++k)
             out[k] = clampRoundToByte (((float) colour[(size_t) k] - (float) source[k]) * f + (float) source[k]);
     }
@@ -169,14 +189,17 @@ namespace
             uint8_t* out = image.ptr<uint8_t> (y);
             std::memcpy (out, in, (size_t) cols * 4);
             const Sample& row = workRows[(size_t) y];
+            const int* subjectRow = subject.resolvedRow (row);
+            const int* backgroundRow = background != nullptr ? background->resolvedRow (row) : nullptr;
             for (int x = 0; x < cols; ++x)
             {
                 const uint8_t* pixel = in + x * 4;
                 if (pixel[3] == 0)
                     continue;
                 const float m = hasMask ? maskValue (mask, maskColumns[(size_t) x], maskRows[(size_t) y]) : 1.0f;
-                const SideLookup& lookup = hasMask && sideOf (m) == 0 ? *background : subject;
-                const int region = lookup.find (work, pixel, workColumns[(size_t) x], row);
+                const bool isBackground = hasMask && sideOf (m) == 0;
+                const SideLookup& lookup = isBackground ? *background : subject;
+                const int region = lookup.find (isBackground ? backgroundRow : subjectRow, work, pixel, workColumns[(size_t) x], row);
                 if (region < 0 || ! paintable[(size_t) region])
                     continue;
                 blend (pixel, colours.colors[(size_t) region], scales ? strength * m : strength, out + x * 4);

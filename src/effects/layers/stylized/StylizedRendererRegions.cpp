@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -16,15 +17,21 @@ namespace
 
     bool isByteMask (const cv::Mat& m) { return m.empty() || (m.dims == 2 && m.type() == CV_8UC1); }
 
-    // Calls visit (neighbour index) for the 4-neighbours of pixel i in the order left, right, up, down.
+    // Calls visit (neighbour index) for the 4-neighbours of pixel i = y * width + x in the order left,
+    // right, up, down.
     template <typename Visit>
-    void forNeighbours (int i, int width, int height, Visit&& visit)
+    void forNeighbours (int i, int x, int y, int width, int height, Visit&& visit)
     {
-        const int x = i % width, y = i / width;
         if (x > 0) visit (i - 1);
         if (x + 1 < width) visit (i + 1);
         if (y > 0) visit (i - width);
         if (y + 1 < height) visit (i + width);
+    }
+
+    template <typename Visit>
+    void forNeighbours (int i, int width, int height, Visit&& visit)
+    {
+        forNeighbours (i, i % width, i / width, width, height, std::forward<Visit> (visit));
     }
 
     // Alpha-weighted block average of the source into w x h; valid where any alpha was seen.
@@ -309,9 +316,11 @@ StylizedRenderer::RegionSimplification StylizedRenderer::simplifyRegions (const 
     cv::Mat workMask;
     if (! subjectMask.empty())
         cv::resize (subjectMask, workMask, working, 0.0, 0.0, cv::INTER_LINEAR);
-    if (cv::countNonZero (valid) == 0)
+    const int validCount = cv::countNonZero (valid);
+    if (validCount == 0)
         return result;
-    fillInvalid (result.workImage, valid);
+    if ((size_t) validCount < valid.total())
+        fillInvalid (result.workImage, valid);
 
     const auto parameters = simplificationParameters (simplification, detailProtection, working);
     cv::Mat filtered;
@@ -362,7 +371,8 @@ std::vector<StylizedLab::Lab> StylizedRenderer::buildColorCenters (const cv::Mat
     {
         const uint8_t* in = lab.ptr<uint8_t> (y);
         const uint8_t* selected = mask.ptr<uint8_t> (y);
-        for (int x = 0; x < lab.cols; ++x)
+        const bool sampledRow = y % step == offset;
+        for (int x = 0, phase = 0; x < lab.cols; ++x, phase = phase + 1 == step ? 0 : phase + 1)
         {
             if (selected[x] == 0)
                 continue;
@@ -372,7 +382,7 @@ std::vector<StylizedLab::Lab> StylizedRenderer::buildColorCenters (const cv::Mat
             if (! any || c.l > brightest.l)
                 brightest = c;
             any = true;
-            if (y % step == offset && x % step == offset && samples.size() < maxSamples)
+            if (sampledRow && phase == offset && samples.size() < maxSamples)
                 samples.push_back (c);
         }
     }
@@ -450,16 +460,29 @@ cv::Mat StylizedRenderer::extendSideLabels (const cv::Mat& labels, const std::ve
     const int w = labels.cols, h = labels.rows, n = w * h;
     const int* in = labels.ptr<int> (0);
     int* out = grown.ptr<int> (0);
-    std::vector<int> queue;
+    bool any = false;
     for (int i = 0; i < n; ++i)
         if (in[i] >= 0 && in[i] < (int) regions.size() && regions[(size_t) in[i]].side == side)
         {
             out[i] = in[i];
-            queue.push_back (i);
+            any = true;
         }
-    if (queue.empty())
+    if (! any)
         return {};
+    // Only pixels beside an unlabelled one can grow; the others would be visited for nothing, so
+    // leaving them out keeps the order of the growth.
+    std::vector<int> queue;
     queue.reserve ((size_t) n);
+    for (int y = 0, i = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x, ++i)
+        {
+            if (out[i] == -1)
+                continue;
+            bool grows = false;
+            forNeighbours (i, x, y, w, h, [&] (int j) { grows = grows || out[j] == -1; });
+            if (grows)
+                queue.push_back (i);
+        }
     for (size_t head = 0; head < queue.size(); ++head)
     {
         const int i = queue[head];
