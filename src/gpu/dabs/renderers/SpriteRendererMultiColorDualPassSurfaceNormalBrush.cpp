@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -278,10 +279,21 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::finishPasses (SxImageRg
     acquireSharedGLContext();
     shadowReady = false;
     shadingRan = false;
+    if (lastFinish)
+        releaseReplacedInputs();
     if (heightReady && shadowWanted())
         runShadowPass();
+    // Only the shadow pass reads the heights: their buffer takes the shading instead of a new one.
+    if (lastFinish)
+    {
+        shadingOutput.release();
+        shadingOutput = std::exchange (heightBuffer, {});
+    }
     if (normalReady && colourReady)
         runShadingPass (target);
+    if (lastFinish)
+        releaseAfterLastFinish();
+    lastFinish = false;
     // The passes' own outputs are made again when needed; the relief buffers stay.
     shadowBuffer.release();
     shadingOutput.release();
@@ -410,14 +422,36 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadingPass (SxImage
     glBindTexture (GL_TEXTURE_2D, 0);
     shadowBuffer.release();
 
+    // Every input is drawn in: on a last finish the normals' buffer takes the read-back and the rest go.
+    ReliefPassBuffer output = std::exchange (shadingOutput, {});
+    ReliefPassBuffer readBack = std::exchange (lastFinish ? normalBuffer : readBackBuffer, {});
+    if (lastFinish)
+        releaseAfterLastFinish();
     glActiveTexture (GL_TEXTURE0);
-    if (readBackBuffer.ensureSize (target.getWidth(), target.getHeight()))
+    if (readBack.ensureSize (target.getWidth(), target.getHeight()))
     {
-        BrushFramebuffers::readFramebufferToImage (shadingOutput.texture, target, readBackBuffer.framebuffer);
+        BrushFramebuffers::readFramebufferToImage (output.texture, target, readBack.framebuffer);
         shadingRan = true;
     }
+    output.release();
+    readBack.release();
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
     BrushFramebuffers::checkGlError();
+}
+
+void SpriteRendererMultiColorDualPassSurfaceNormalBrush::releaseAfterLastFinish()
+{
+    const bool shadowRan = shadowReady;
+    releaseGlObjects();
+    shadowReady = shadowRan;
+}
+
+void SpriteRendererMultiColorDualPassSurfaceNormalBrush::releaseReplacedInputs()
+{
+    if (colourTexture != 0 && getColorTexture() != colourTexture)
+        deleteTextureObject (colourTexture);
+    if (normalBuffer.exists() && getNormalTexture() != normalBuffer.texture)
+        normalBuffer.release();
 }
 
 void SpriteRendererMultiColorDualPassSurfaceNormalBrush::releasePassBuffers()
