@@ -9,6 +9,7 @@
 #include "gpu/dabs/sprites/Sprite.h"
 #include "gpu/gl/GPUImageOpenGLESContext.h"
 #include "gpu/gl/RenderLock.h"
+#include "imaging/buffers/FreedMemory.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/pixels/AlphaMaskUtilities.h"
 #include "imaging/pixels/PixelCompositing.h"
@@ -139,6 +140,9 @@ void Macchia::render (RenderContext& context)
     RenderSteps::Laps laps;
 
     buildColorSource (context);
+    // A full-size painting starts from the pages the steps before it freed.
+    if (context.fullResolution)
+        FreedMemory::returnToSystem();
     timings.colourSource = laps.next();
 
     // The last render's canvas, renderer, sheets and shading go; a new working canvas.
@@ -229,6 +233,9 @@ void Macchia::render (RenderContext& context)
         // go before the composite makes its own.
         gpu.renderer->endOpenDraws();
         firstDraw = true;
+        // Its dabs are down too: they and the pages the drawing freed go before the composite.
+        dabs.clear();
+        FreedMemory::returnToSystem();
     }
     timings.drawing = laps.next();
 
@@ -277,6 +284,7 @@ SxImageRgbaBytes* Macchia::getRenderedImage (RenderContext& context)
                     shadingImage = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (image.getWidth(), image.getHeight()));
                 shading = shadingImage.get();
             }
+            relief->lastFinish = context.fullResolution;
             relief->uploadColor (*paintedImage, box, true);
             relief->finishPasses (*shading);
             shaded = relief->ranShadingPass();
@@ -297,6 +305,7 @@ SxImageRgbaBytes* Macchia::getRenderedImage (RenderContext& context)
     {
         paintedImage = {};
         shadingImage = {};
+        FreedMemory::returnToSystem();
     }
     return renderImage.get();
 }

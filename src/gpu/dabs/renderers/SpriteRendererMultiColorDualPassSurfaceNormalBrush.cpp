@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -278,10 +279,18 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::finishPasses (SxImageRg
     acquireSharedGLContext();
     shadowReady = false;
     shadingRan = false;
+    if (lastFinish)
+        releaseReplacedInputs();
     if (heightReady && shadowWanted())
         runShadowPass();
+    // Only the shadow pass reads the heights.
+    if (lastFinish)
+        heightBuffer.release();
     if (normalReady && colourReady)
         runShadingPass (target);
+    if (lastFinish)
+        releaseAfterLastFinish();
+    lastFinish = false;
     // The passes' own outputs are made again when needed; the relief buffers stay.
     shadowBuffer.release();
     shadingOutput.release();
@@ -428,14 +437,34 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadingPass (SxImage
     glBindTexture (GL_TEXTURE_2D, 0);
     shadowBuffer.release();
 
+    // Every input is drawn in: on a last finish they all go before the read-back.
+    ReliefPassBuffer output = std::exchange (shadingOutput, {});
+    if (lastFinish)
+        releaseAfterLastFinish();
     glActiveTexture (GL_TEXTURE0);
     // The pass wrote the image's own form: it is read straight from its framebuffer.
-    glBindFramebuffer (GL_FRAMEBUFFER, shadingOutput.framebuffer);
+    glBindFramebuffer (GL_FRAMEBUFFER, output.framebuffer);
     glPixelStorei (GL_PACK_ALIGNMENT, 4);
     glReadPixels (0, 0, target.getWidth(), target.getHeight(), GL_RGBA, GL_UNSIGNED_BYTE, target.getData());
     shadingRan = true;
+    output.release();
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
     BrushFramebuffers::checkGlError();
+}
+
+void SpriteRendererMultiColorDualPassSurfaceNormalBrush::releaseAfterLastFinish()
+{
+    const bool shadowRan = shadowReady;
+    releaseGlObjects();
+    shadowReady = shadowRan;
+}
+
+void SpriteRendererMultiColorDualPassSurfaceNormalBrush::releaseReplacedInputs()
+{
+    if (colourTexture != 0 && getColorTexture() != colourTexture)
+        deleteTextureObject (colourTexture);
+    if (normalBuffer.exists() && getNormalTexture() != normalBuffer.texture)
+        normalBuffer.release();
 }
 
 void SpriteRendererMultiColorDualPassSurfaceNormalBrush::releasePassBuffers()

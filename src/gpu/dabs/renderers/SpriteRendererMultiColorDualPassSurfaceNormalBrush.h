@@ -9,9 +9,9 @@
 // runs finishPasses: cast shadow and occlusion over the heights, then the painting lit through the
 // normals, with specular, shadow and occlusion, written into the target.
 //
-// The relief buffers live from a draw that begins to the next one (or releaseGlObjects), so a finishing
-// draw can be followed by uploadColor and finishPasses; the relief passes of every draw sample the atlas
-// textures before a finishing draw deletes them.
+// The relief buffers live from a draw that begins to the next one (or releaseGlObjects, or a last
+// finish), so a finishing draw can be followed by uploadColor and finishPasses; the relief passes of
+// every draw sample the atlas textures before a finishing draw deletes them.
 class SpriteRendererMultiColorDualPassSurfaceNormalBrush : public SpriteRendererMultiColorSurfaceNormalBrush
 {
 public:
@@ -43,6 +43,10 @@ public:
 
     // Shadow and occlusion (when wanted), then the shading pass into the target (straight colour).
     virtual void finishPasses (SxImageRgbaBytes& target);
+    // Set for a painting that is shaded once: the next finishPasses lets each buffer go once its last
+    // pass has read it (the heights' buffer then takes the shading, the normals' the read-back) and
+    // every GL object of the renderer before the read-back. Cleared by that run.
+    bool lastFinish = false;
 
     virtual juce::String normalFragmentSource() const;
     virtual uint32_t getColorTexture() const { return colourTexture; }
@@ -89,6 +93,10 @@ protected:
                          bool normalPass, SxImageRgbaBytes& target, const std::vector<Sprite*>& dabs, SxVertex offset);
     void runShadowPass();
     void runShadingPass (SxImageRgbaBytes& target);
+    // On a last finish: the colour and normal buffers a derived pass has replaced in the shading's inputs.
+    void releaseReplacedInputs();
+    // Every GL object; ranShadowPass still answers for the run.
+    void releaseAfterLastFinish();
     bool shadowWanted() const noexcept { return castShadowStrength > 0.001f || aoStrength > 0.001f; }
     // Heights, shadows and occlusion are soft and reach many pixels: once the relief is drawn at two
     // or more pixels to the working image's one, they are made at half size and filtered up.

@@ -420,6 +420,61 @@ TEST_F (ReliefRenderersGpuTest, ReliefAndWetOilBatchToTheSameBytesAsOneCallPerDa
     EXPECT_FALSE (log.contains ("failed")) << log.lines.joinIntoString ("\n");
 }
 
+// A painting shaded once lets its buffers go as soon as they are read: the same bytes as a finish
+// that keeps them, and nothing left to shade again.
+TEST_F (ReliefRenderersGpuTest, ALastFinishShadesTheSameAndLetsItsBuffersGo)
+{
+    RoundTipSheets round;
+    std::unique_ptr<SxImageRgbaBytes> photo (makeNoiseImage (80, 64, 2));
+    const auto set = DabSet::random (300, 80, 64, 29, round.tips.get());
+    struct Case { bool wet, fields, shadow; };
+    auto make = [&] (const Case& c) -> std::unique_ptr<Renderer>
+    {
+        std::unique_ptr<Renderer> renderer;
+        if (c.wet)
+        {
+            auto oil = std::make_unique<SpriteRendererWetOilBrush> (round.sheets, nullptr, photo.get(), nullptr, domeNormals(),
+                                                                    0.75f, 0.3f, 0.2f, 0.5f, 0.7f, 0xffffffffu);
+            oil->wetness = 0.4f;
+            if (c.fields)
+            {
+                // Bleed and streaks replace the colour, the drag the normals and heights.
+                oil->setTensorField (makeNoiseImage (80, 64, 5), 0.6f);
+                oil->setCrossBleedAndStreak (0.7f, 0.5f);
+                oil->setStripeImage (makeNoiseImage (80, 64, 6));
+                oil->setFieldDragAmount (0.4f);
+                oil->reliefDrag = 0.5f;
+                oil->patternEnabled = true;
+            }
+            renderer = std::move (oil);
+        }
+        else
+            renderer = std::make_unique<Renderer> (round.sheets, nullptr, photo.get(), nullptr, domeNormals(), 0.75f, 0.3f,
+                                                   0.2f, 0.5f, 0.7f, 0xffffffffu);
+        renderer->castShadowStrength = c.shadow ? 0.6f : 0.0f;
+        renderer->aoStrength = c.shadow ? 0.4f : 0.0f;
+        renderer->specularStrength = 0.3f;
+        return renderer;
+    };
+    for (const auto& c : { Case { false, false, true }, Case { false, false, false }, Case { true, false, true },
+                           Case { true, true, true } })
+    {
+        SCOPED_TRACE (c.wet * 100 + c.fields * 10 + c.shadow);
+        auto kept = make (c), last = make (c);
+        last->lastFinish = true;
+        const auto a = paintAndShade (*kept, set, 80, 64), b = paintAndShade (*last, set, 80, 64);
+        EXPECT_TRUE (sameBytes (a, b)) << "largest difference " << largestByteDifference (a, b);
+        EXPECT_TRUE (kept->hasNormalBuffer());
+        EXPECT_EQ (kept->hasHeightBuffer(), c.shadow);
+        EXPECT_FALSE (last->hasNormalBuffer() || last->hasHeightBuffer());
+        EXPECT_EQ (last->ranShadowPass(), c.shadow);
+        EXPECT_TRUE (last->ranShadingPass());
+        EXPECT_FALSE (last->lastFinish);
+        if (auto* oil = dynamic_cast<SpriteRendererWetOilBrush*> (last.get()); oil != nullptr && c.fields)
+            EXPECT_TRUE (oil->ranStreakPass() && oil->ranFieldDragPass());
+    }
+}
+
 namespace
 {
     // The direction field the stroke painter follows: angle sin (3x/w + 2y/h) x 1.2.
