@@ -78,10 +78,10 @@ void SpriteRendererWetOilBrush::drawDabs (SxImageRgbaBytes& target, const std::v
 {
     erase = eraseDabs;
     drawOffset = offset;
-    dabCounter = 0;
-    pendingBoxes.clear();
+    startDabList (dabs);
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawDabs (target, dabs, colorDabs, initialImage, dirty, begin,
                                                                   finish, eraseDabs, offset);
+    drawList = nullptr;
 }
 
 void SpriteRendererWetOilBrush::drawDabBatch (SxImageRgbaBytes& target, const std::vector<Sprite*>& dabs, int width,
@@ -90,10 +90,10 @@ void SpriteRendererWetOilBrush::drawDabBatch (SxImageRgbaBytes& target, const st
 {
     erase = eraseDabs;
     drawOffset = SxVertex (0.0f, 0.0f);
-    dabCounter = 0;
-    pendingBoxes.clear();
+    startDabList (dabs);
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawDabBatch (target, dabs, width, height, colorDabs, initialImage,
                                                                       dirty, begin, finish, eraseDabs);
+    drawList = nullptr;
 }
 
 void SpriteRendererWetOilBrush::setExtraUniforms (SxImageRgbaBytes& target, bool begin, UniformTable& table)
@@ -139,38 +139,88 @@ void SpriteRendererWetOilBrush::setExtraUniforms (SxImageRgbaBytes& target, bool
     BrushFramebuffers::checkGlError();
 }
 
+SxBox SpriteRendererWetOilBrush::pickupBox (const Sprite& dab) const
+{
+    const SxBox box = dabBounds (dab);
+    if (isEmptyBox (box))
+        return box;
+    return SxBox (std::max (0.0f, std::floor (box.minX + drawOffset.x - 2.0f)),
+                  std::max (0.0f, std::floor (box.minY + drawOffset.y - 2.0f)),
+                  std::min ((float) wetCanvasWidth - 1.0f, std::ceil (box.maxX + drawOffset.x + 2.0f)),
+                  std::min ((float) wetCanvasHeight - 1.0f, std::ceil (box.maxY + drawOffset.y + 2.0f)));
+}
+
+void SpriteRendererWetOilBrush::startDabList (const std::vector<Sprite*>& dabs)
+{
+    dabCounter = 0;
+    pendingBoxes.clear();
+    drawList = &dabs;
+    drawIndex = 0;
+}
+
+bool SpriteRendererWetOilBrush::nextDabsMissPendingBoxes() const
+{
+    // Kept areas not yet copied read the same later only while no dab paints on them first.
+    constexpr size_t mostKeptBoxes = 512;
+    if (drawList == nullptr || pendingBoxes.size() > mostKeptBoxes)
+        return false;
+    auto overlaps = [] (const SxBox& a, const SxBox& b)
+    {
+        return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
+    };
+    const size_t end = std::min (drawList->size(), drawIndex + (size_t) std::max (1, copyInterval));
+    for (size_t i = drawIndex; i < end; ++i)
+    {
+        const Sprite* next = (*drawList)[i];
+        if (next == nullptr)
+            return false;
+        const SxBox box = pickupBox (*next);
+        if (isEmptyBox (box) || box.minX > box.maxX || box.minY > box.maxY || ! overlaps (box, pendingUnion))
+            continue;
+        for (const auto& kept : pendingBoxes)
+            if (overlaps (box, kept))
+                return false;
+    }
+    return true;
+}
+
 void SpriteRendererWetOilBrush::afterDab (const Sprite& dab)
 {
+    // The look-ahead holds only while the dabs come in the order of the draw's list.
+    if (drawList != nullptr && (drawIndex >= drawList->size() || (*drawList)[drawIndex] != &dab))
+        drawList = nullptr;
+    ++drawIndex;
     if (! wetCanvasReady || wetCanvas == 0 || ! (wetness > 0.001f || refreshWetCanvas))
         return;
-    SxBox box = dabBounds (dab);
-    if (! isEmptyBox (box))
+    const SxBox box = pickupBox (dab);
+    if (! isEmptyBox (box) && box.minX <= box.maxX && box.minY <= box.maxY)
     {
-        box = SxBox (std::max (0.0f, std::floor (box.minX + drawOffset.x - 2.0f)),
-                     std::max (0.0f, std::floor (box.minY + drawOffset.y - 2.0f)),
-                     std::min ((float) wetCanvasWidth - 1.0f, std::ceil (box.maxX + drawOffset.x + 2.0f)),
-                     std::min ((float) wetCanvasHeight - 1.0f, std::ceil (box.maxY + drawOffset.y + 2.0f)));
-        if (box.minX <= box.maxX && box.minY <= box.maxY)
-            pendingBoxes.push_back (box);
+        if (pendingBoxes.empty())
+            pendingUnion = box;
+        else
+            pendingUnion = SxBox (std::min (pendingUnion.minX, box.minX), std::min (pendingUnion.minY, box.minY),
+                                  std::max (pendingUnion.maxX, box.maxX), std::max (pendingUnion.maxY, box.maxY));
+        pendingBoxes.push_back (box);
     }
     if (++dabCounter < std::max (1, copyInterval))
         return;
-    if (! pendingBoxes.empty())
-    {
-        // The dabs so far must be in the framebuffer before it is copied. Only the dabs' own boxes
-        // changed since the last copy: copying each of them gives the same wet canvas as copying their
-        // union, which for dabs spread over the picture is most of it.
-        drawPendingDabs();
-        glActiveTexture (GL_TEXTURE7);
-        glBindTexture (GL_TEXTURE_2D, wetCanvas);
-        for (const auto& b : pendingBoxes)
-        {
-            const int x = (int) b.minX, y = (int) b.minY;
-            glCopyTexSubImage2D (GL_TEXTURE_2D, 0, x, y, x, y, (int) b.maxX - x + 1, (int) b.maxY - y + 1);
-        }
-        glActiveTexture (GL_TEXTURE4);
-    }
     dabCounter = 0;
+    // A copy left for later gives the same wet canvas when none of the next dabs touch the kept areas:
+    // those areas do not change before the copy that takes them.
+    if (pendingBoxes.empty() || nextDabsMissPendingBoxes())
+        return;
+    // The dabs so far must be in the framebuffer before it is copied. Only the dabs' own boxes
+    // changed since the last copy: copying each of them gives the same wet canvas as copying their
+    // union, which for dabs spread over the picture is most of it.
+    drawPendingDabs();
+    glActiveTexture (GL_TEXTURE7);
+    glBindTexture (GL_TEXTURE_2D, wetCanvas);
+    for (const auto& b : pendingBoxes)
+    {
+        const int x = (int) b.minX, y = (int) b.minY;
+        glCopyTexSubImage2D (GL_TEXTURE_2D, 0, x, y, x, y, (int) b.maxX - x + 1, (int) b.maxY - y + 1);
+    }
+    glActiveTexture (GL_TEXTURE4);
     pendingBoxes.clear();
 }
 

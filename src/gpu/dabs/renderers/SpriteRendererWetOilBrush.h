@@ -99,5 +99,12 @@ protected:
     bool erase = false;
     int dabCounter = 0;
     std::vector<SxBox> pendingBoxes;
+    SxBox pendingUnion;
+    // The draw's dabs in drawing order and the place of the next one: the copy looks ahead.
+    const std::vector<Sprite*>* drawList = nullptr;
+    size_t drawIndex = 0;
+    SxBox pickupBox (const Sprite& dab) const;
+    bool nextDabsMissPendingBoxes() const;
+    void startDabList (const std::vector<Sprite*>& dabs);
     SxVertex drawOffset;
 };
