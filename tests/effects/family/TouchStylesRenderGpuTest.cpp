@@ -290,7 +290,9 @@ TEST_F (TouchStylesRender, ReviewPictures)
             EXPECT_TRUE (writeReviewPng (*painting, juce::String (style.stem) + "-" + stem + ".png", ReviewAlpha::dropped));
             // The gaps between the touches show the toned ground, not bare canvas.
             if (BareCanvas::measures (p.name))
+            {
                 EXPECT_LT (BareCanvas::shareOf (scene, *painting), BareCanvas::coveredPainting);
+            }
         }
 }
 

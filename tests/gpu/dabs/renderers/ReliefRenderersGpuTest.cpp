@@ -471,7 +471,9 @@ TEST_F (ReliefRenderersGpuTest, ALastFinishShadesTheSameAndLetsItsBuffersGo)
         EXPECT_TRUE (last->ranShadingPass());
         EXPECT_FALSE (last->lastFinish);
         if (auto* oil = dynamic_cast<SpriteRendererWetOilBrush*> (last.get()); oil != nullptr && c.fields)
+        {
             EXPECT_TRUE (oil->ranStreakPass() && oil->ranFieldDragPass());
+        }
     }
 }
 
