@@ -161,7 +161,7 @@ TEST (OpenGLWindow, OpensFollowsResizeAndPassesARightClick)
         // Other tests' windows share the display: a click another window took is clicked again.
         const auto target = area.getCentre();
         bool clicked = false;
-        for (int attempt = 0; attempt < 3 && ! clicked; ++attempt)
+        for (int attempt = 0; attempt < 10 && ! clicked; ++attempt)
         {
             view.toFront (true);
             XTestFakeMotionEvent (display, -1, target.x, target.y, CurrentTime);
