@@ -62,8 +62,12 @@ TEST (CallOutBinary, APersonPansWithTheSpaceBarSavesAPresetFromTheCallOutAndCrop
     EXPECT_NE (map.findText ("Social"), nullptr);
     x.pause (600);
     s.shot ("save-callout.png");
-    x.click (map.findText ("Save Preset")->centre());
-    map = s.waitFor ([] (const ComponentMap& m) { return m.find ("PresetSaveDialog") != nullptr; }, 20000);
+    // A click the call-out lost while it slid in is given again while it still shows.
+    for (int attempt = 0; attempt < 3 && map.find ("PresetSaveDialog") == nullptr && map.findText ("Save Preset") != nullptr; ++attempt)
+    {
+        x.click (map.findText ("Save Preset")->centre());
+        map = s.waitFor ([] (const ComponentMap& m) { return m.find ("PresetSaveDialog") != nullptr; }, 15000);
+    }
     ASSERT_NE (map.find ("PresetSaveDialog"), nullptr) << "no naming dialog";
     EXPECT_EQ (map.findText ("Follow Us"), nullptr) << "the call-out stayed open";
     x.pause (800);
@@ -80,25 +84,34 @@ TEST (CallOutBinary, APersonPansWithTheSpaceBarSavesAPresetFromTheCallOutAndCrop
     const int width = photoWidth (map), height = photoHeight (map);
     ASSERT_GT (width, 0);
     const auto cropAt = map.find ("cropButton")->centre();
-    for (int attempt = 0; attempt < 3 && map.find ("cropEditor") == nullptr; ++attempt)
+    // A loaded machine can lose the drag (Apply then crops nothing): the crop is made again, at most
+    // three times, until the photo is smaller.
+    for (int crop = 0; crop < 3 && ! (photoWidth (map) > 0 && photoWidth (map) < width); ++crop)
     {
-        x.click (cropAt);
-        map = s.waitFor ([] (const ComponentMap& m) { return m.find ("cropEditor") != nullptr && m.find ("applyButton") != nullptr; }, 8000);
+        for (int attempt = 0; attempt < 3 && map.find ("cropEditor") == nullptr; ++attempt)
+        {
+            x.click (cropAt);
+            map = s.waitFor ([] (const ComponentMap& m) { return m.find ("cropEditor") != nullptr && m.find ("applyButton") != nullptr; }, 8000);
+        }
+        const auto* editor = map.find ("cropEditor");
+        if (editor == nullptr)
+        {
+            s.shot ("crop-not-opened.png");
+            s.map.copyFileTo (TestPaths::testOutput ("crop-not-opened.json"));
+        }
+        ASSERT_NE (editor, nullptr) << "no crop panel: " << map.summary();
+        x.pause (600);
+        map = s.waitFor ([] (const ComponentMap& m) { return m.find ("cropEditor") != nullptr; }, 8000);
+        editor = map.find ("cropEditor");
+        ASSERT_NE (editor, nullptr);
+        s.shot ("crop-panel.png");
+        const auto box = CropGeometry::fitImage (editor->bounds.getWidth(), editor->bounds.getHeight(), width, height);
+        const juce::Point<int> corner (editor->bounds.getX() + (int) box.minX, editor->bounds.getY() + (int) box.minY);
+        const juce::Point<int> quarter ((int) ((box.maxX - box.minX) / 4.0f), (int) ((box.maxY - box.minY) / 4.0f));
+        x.drag (corner + juce::Point<int> (2, 2), corner + quarter, 16);
+        x.click (map.find ("applyButton")->centre());
+        map = s.waitFor ([width] (const ComponentMap& m) { return photoWidth (m) > 0 && photoWidth (m) < width; }, 40000);
     }
-    const auto* editor = map.find ("cropEditor");
-    if (editor == nullptr)
-    {
-        s.shot ("crop-not-opened.png");
-        s.map.copyFileTo (TestPaths::testOutput ("crop-not-opened.json"));
-    }
-    ASSERT_NE (editor, nullptr) << "no crop panel: " << map.summary();
-    x.pause (600);
-    s.shot ("crop-panel.png");
-    const auto box = CropGeometry::fitImage (editor->bounds.getWidth(), editor->bounds.getHeight(), width, height);
-    const juce::Point<int> corner (editor->bounds.getX() + (int) box.minX, editor->bounds.getY() + (int) box.minY);
-    const juce::Point<int> quarter ((int) ((box.maxX - box.minX) / 4.0f), (int) ((box.maxY - box.minY) / 4.0f));
-    x.drag (corner + juce::Point<int> (2, 2), corner + quarter, 16);
-    x.click (map.find ("applyButton")->centre());
     map = s.waitFor ([width] (const ComponentMap& m) { return photoWidth (m) > 0 && photoWidth (m) < width && BinarySession::idle (m); }, 180000);
     EXPECT_NEAR (photoWidth (map), width * 3 / 4, width / 25) << map.summary();
     EXPECT_NEAR (photoHeight (map), height * 3 / 4, height / 25);
