@@ -10,6 +10,7 @@
 #include "gpu/gl/GPUImageOpenGLESContext.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
+#include "imaging/geometry/SxGeometry.h"
 #include "imaging/pixels/ParallelRows.h"
 #include "imaging/pixels/PixelMath.h"
 
@@ -408,16 +409,8 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadingPass (SxImage
     glUniform1f (at ("u_shininess"), std::max (shininess, 1.0f));
     {
         // The halfway vector between the light and the viewer, and the specular of flat paint under it.
-        float halfway[3] = { light[0], light[1], light[2] };
-        const auto normalise = [&halfway]
-        {
-            const float length = std::sqrt (halfway[0] * halfway[0] + halfway[1] * halfway[1] + halfway[2] * halfway[2]);
-            for (auto& v : halfway)
-                v = length > 0.0f ? v / length : 0.0f;
-        };
-        normalise();
-        halfway[2] += 1.0f;
-        normalise();
+        float halfway[3] = { light[0], light[1], light[2] + 1.0f };
+        normalizeVector3 (halfway[0], halfway[1], halfway[2]);
         glUniform3fv (at ("u_halfway"), 1, halfway);
         glUniform1f (at ("u_flatSpecular"), std::pow (std::max (halfway[2], 0.0f), std::max (shininess, 1.0f)));
     }

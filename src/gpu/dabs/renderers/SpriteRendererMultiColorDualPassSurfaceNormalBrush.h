@@ -44,8 +44,8 @@ public:
     // Shadow and occlusion (when wanted), then the shading pass into the target (straight colour).
     virtual void finishPasses (SxImageRgbaBytes& target);
     // Set for a painting that is shaded once: the next finishPasses lets each buffer go once its last
-    // pass has read it (the heights' buffer then takes the shading, the normals' the read-back) and
-    // every GL object of the renderer before the read-back. Cleared by that run.
+    // pass has read it (the heights after the shadow pass) and every GL object of the renderer before
+    // the read-back. Cleared by that run.
     bool lastFinish = false;
 
     virtual juce::String normalFragmentSource() const;
