@@ -149,6 +149,23 @@ namespace
             return viewPixels (picture, windowBounds, ComponentMap (map));
         }
 
+        /** viewShot once the view holds still: an open fits the window again a moment after its
+            render, which a loaded machine may finish first. */
+        juce::Image steadyViewShot (const juce::String& name)
+        {
+            auto view = viewShot (name);
+            for (int attempt = 0; attempt < 10; ++attempt)
+            {
+                display->pause (1000);
+                auto again = viewShot (name);
+                const bool steady = again.getBounds() == view.getBounds() && meanCaptureDifference (view, again) < 0.2;
+                view = again;
+                if (steady)
+                    break;
+            }
+            return view;
+        }
+
         /** A click on what `locate` finds in the map, repeated (a loaded machine may spend a click on a
             panel still sliding in) until `done` holds; the last map. */
         template <typename Locate, typename Done>
@@ -368,9 +385,14 @@ TEST (RoundTrip, APersonPaintsAPhotoSavesTheProjectReopensItSavesAndPrints)
         x.key (XK_Return);
         map = s.waitFor ([] (const ComponentMap& m) { return m.find ("PresetSaveDialog") == nullptr; }, 15000);
     }
+    // A Return a loaded machine lost: the dialog's Ok, clicked.
+    map = s.clickUntil ([] (const ComponentMap& m) { return m.find ("savePresetDoneButton"); },
+                        [] (const ComponentMap& m) { return m.find ("PresetSaveDialog") == nullptr; });
+    ASSERT_EQ (map.find ("PresetSaveDialog"), nullptr) << "the naming dialog stayed: " << map.summary();
     const auto project = s.home.getFolder().getChildFile (".config/Tolv Velimora Studio/EffectPresets/Projects/Trip.tvpp");
-    map = s.waitFor ([] (const ComponentMap& m) { return m.find ("Trip.tvpp") != nullptr && BinarySession::idle (m); }, 120000);
-    ASSERT_TRUE (project.existsAsFile()) << "the project was not written";
+    map = s.waitFor ([&project] (const ComponentMap& m)
+                     { return project.existsAsFile() && m.find ("Trip.tvpp") != nullptr && BinarySession::idle (m); }, 180000);
+    ASSERT_TRUE (project.existsAsFile()) << "the project was not written: " << map.summary();
     ASSERT_NE (map.find ("Trip.tvpp"), nullptr) << "no tile for the project";
     const auto projectView = s.viewShot ("round-trip-5-project.png");
     EXPECT_LT (meanDifferenceIn (maskedView, projectView, picture), 0.5) << "saving the project changed the painting";
@@ -388,11 +410,15 @@ TEST (RoundTrip, APersonPaintsAPhotoSavesTheProjectReopensItSavesAndPrints)
     map = s.clickUntil ([] (const ComponentMap& m) { return m.findText ("Projects"); },
                         [] (const ComponentMap& m) { return m.find ("Trip.tvpp") != nullptr; });
     ASSERT_NE (map.find ("Trip.tvpp"), nullptr) << "no Trip tile after the restart: " << map.summary();
+    // Done once the open's own render has ended, not at the moment between the layers and their render.
+    const int rendersBeforeOpen = (int) map.document["renders"];
     map = s.clickUntil ([] (const ComponentMap& m) { return m.find ("Trip.tvpp"); },
-                        [] (const ComponentMap& m) { return Session::hasPainting (m) && BinarySession::idle (m); }, 3, 120000);
+                        [rendersBeforeOpen] (const ComponentMap& m)
+                        { return Session::hasPainting (m) && (int) m.document["renders"] > rendersBeforeOpen && BinarySession::idle (m); },
+                        3, 120000);
     ASSERT_TRUE (Session::hasPainting (map)) << "the project did not open: " << map.summary();
     map = s.settle();
-    const auto reopenedView = s.viewShot ("round-trip-7-reopened.png");
+    const auto reopenedView = s.steadyViewShot ("round-trip-7-reopened.png");
     // The window may come back at another size: the pictures compared at the size of step 5's.
     const auto reopenedPicture = pictureIn (reopenedView);
     ASSERT_GT (reopenedPicture.getWidth(), 100) << "no picture in the view";
