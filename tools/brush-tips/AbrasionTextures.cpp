@@ -132,7 +132,7 @@ namespace
             const float spread = random.range (0.03f, 0.09f) * (float) n;
             for (int k = 0; k < perCluster; ++k)
             {
-                // Roughly normal scatter from two uniform draws.
+                // Roughly normal scatter from three uniform draws.
                 const float ox = (random.next() + random.next() + random.next() - 1.5f) * spread;
                 const float oy = (random.next() + random.next() + random.next() - 1.5f) * spread;
                 const float cx = ccx + ox, cy = ccy + oy;

@@ -43,12 +43,10 @@ namespace
         return SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (width, height));
     }
 
-    // levelFraction[v]: the share of sampled pixels below v, from at most about 512 x 512 samples.
-    void buildLevelFraction (WearMaskCache& entry)
+    // How many of the pixels at every stepX-th column of every stepY-th row hold each value; the number read.
+    uint64_t countSampledLevels (const SxImageAlphaByte& mask, int stepX, int stepY, std::array<uint64_t, 256>& counts)
     {
-        const auto& mask = *entry.mask;
-        const int stepX = std::max (1, mask.getWidth() / 512), stepY = std::max (1, mask.getHeight() / 512);
-        std::array<uint64_t, 256> counts {};
+        counts.fill (0);
         uint64_t total = 0;
         for (int y = 0; y < mask.getHeight(); y += stepY)
         {
@@ -56,6 +54,16 @@ namespace
             for (int x = 0; x < mask.getWidth(); x += stepX, ++total)
                 ++counts[row[x]];
         }
+        return total;
+    }
+
+    // levelFraction[v]: the share of sampled pixels below v, from at most about 512 x 512 samples.
+    void buildLevelFraction (WearMaskCache& entry)
+    {
+        const auto& mask = *entry.mask;
+        std::array<uint64_t, 256> counts;
+        const uint64_t total = countSampledLevels (mask, std::max (1, mask.getWidth() / 512),
+                                                   std::max (1, mask.getHeight() / 512), counts);
         if (total == 0)
         {
             entry.levelFraction.fill (1.0f);
@@ -70,8 +78,10 @@ namespace
     }
 
     // The textures chosen by the seed, stretched, mirrored and multiplied; none when an item is missing.
-    SxRef<SxImageAlphaByte> combineTextures (int width, int height, int seed, const WearMaskParams& params, int available)
+    SxRef<SxImageAlphaByte> combineTextures (int width, int height, int seed, const WearMaskParams& params,
+                                             const juce::StringArray& names)
     {
+        const int available = names.size();
         const auto h = [seed] (int k) { return (double) latticeHash16 (k, seed) / 65535.0; };
         const int count = std::min ({ params.minCount + (int) ((params.maxCount - params.minCount + 1) * h (100)),
                                       params.maxCount, available });
@@ -90,11 +100,7 @@ namespace
         std::vector<Source> sources ((size_t) used);
         for (int i = 0; i < used; ++i)
         {
-            const auto names = getResourceNames (wearGroup, false);
-            const int stored = names.size();
-            if (stored < 1)
-                return {};
-            auto texture = loadResourceAlpha (wearGroup, names[((index[(size_t) i] % stored) + stored) % stored]);
+            auto texture = loadResourceAlpha (wearGroup, names[index[(size_t) i]]);
             if (! texture || texture->isEmpty())
                 return {};
             const int mirror = std::min ((int) (h (200 + 2 * i) * 4.0), 3);
@@ -194,10 +200,10 @@ SxRef<SxImageAlphaByte> generateWearMask (int width, int height, int seed, const
     auto& entry = cache();
     if (! entry.holds (width, height, seed, params))
     {
-        const int available = countWearTextures();
-        if (available < 1)
+        const auto names = getResourceNames (wearGroup, false);
+        if (names.isEmpty())
             return output;
-        auto combined = combineTextures (width, height, seed, params, available);
+        auto combined = combineTextures (width, height, seed, params, names);
         if (! combined)
             return output;
         if (params.blurRadius > 0.0f)
@@ -253,14 +259,8 @@ SxRef<SxImageAlphaByte> clipAtPercentile (const SxImageAlphaByte* mask, float x)
 {
     if (mask == nullptr || mask->isEmpty() || ! (x > 0.0f))
         return {};
-    std::array<uint64_t, 256> counts {};
-    uint64_t total = 0;
-    for (int y = 0; y < mask->getHeight(); y += 4)
-    {
-        const uint8_t* row = mask->getRow (y);
-        for (int i = 0; i < mask->getWidth(); i += 4, ++total)
-            ++counts[row[i]];
-    }
+    std::array<uint64_t, 256> counts;
+    const uint64_t total = countSampledLevels (*mask, 4, 4, counts);
     const int percentile = std::clamp (100 - (int) (std::min (1.0f, x) * 38.0f + 0.5f), 0, 100);
     const uint64_t target = total * (uint64_t) percentile / 100;
     int level = 255;

@@ -99,9 +99,7 @@ namespace
             : document (240, 180)
         {
             document.image->fill (colour);
-            context.currentImage = document.image.get();
-            context.sourceImage = document.image.get();
-            context.renderRect = SxBox (0.0f, 0.0f, 239.0f, 179.0f);
+            context = document.wholeImageContext();
             effect.setLayerCallback (&document);
             effect.styleMode = styleMode;
         }

@@ -186,10 +186,7 @@ TEST (AbrasionEffect, AMaskStrokeShowsWhileItIsPainted)
     ManualBrushValues::shared().manualBrushSize = 40.0f;
     SourceImageCallback document (64, 48);
     document.image->fill (packColor (255, 200, 120, 60));
-    RenderContext context;
-    context.currentImage = document.image.get();
-    context.sourceImage = document.image.get();
-    context.renderRect = SxBox (0.0f, 0.0f, 63.0f, 47.0f);
+    RenderContext context = document.wholeImageContext();
     struct Worn
     {
         AbrasionEffect effect;

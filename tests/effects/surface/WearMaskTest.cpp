@@ -219,10 +219,7 @@ TEST (WearMask, WearThroughKeepsItsMaskAcrossRendersUntilAFullResolutionComposit
     CountingPack pack (3);
     SourceImageCallback document (96, 72);
     document.image->fill (packColor (255, 200, 120, 60));
-    RenderContext context;
-    context.currentImage = document.image.get();
-    context.sourceImage = document.image.get();
-    context.renderRect = SxBox (0.0f, 0.0f, 95.0f, 71.0f);
+    RenderContext context = document.wholeImageContext();
     AbrasionEffect effect;
     effect.setLayerCallback (&document);
     effect.styleMode = 0;
