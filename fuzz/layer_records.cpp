@@ -4,8 +4,8 @@
 
 #include "FuzzSupport.h"
 
-#include "effects/surface/AbrasionEffect.h"
-#include "effects/surface/AgedPaint.h"
+#include "effects/surface/relief/AbrasionEffect.h"
+#include "effects/surface/aged/AgedPaint.h"
 #include "effects/surface/CanvasEffectV2.h"
 #include "support/SourceImageCallback.h"
 

@@ -2,9 +2,9 @@
 
 #include "PaintScene.h"
 
-#include "effects/surface/AbrasionEffect.h"
-#include "effects/surface/TextureReliefSubLayer.h"
-#include "effects/surface/WearMask.h"
+#include "effects/surface/relief/AbrasionEffect.h"
+#include "effects/surface/relief/TextureReliefSubLayer.h"
+#include "effects/surface/relief/WearMask.h"
 #include "gpu/gl/GPUImageOpenGLESContext.h"
 #include "imaging/input/PhotoInput.h"
 #include "imaging/random/ImageRandom.h"

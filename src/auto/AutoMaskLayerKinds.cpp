@@ -4,8 +4,8 @@
 #include "effects/layers/masked/OriginalLayer.h"
 #include "effects/layers/masked/Tratto.h"
 #include "effects/stroke/VelimoraEffect.h"
-#include "effects/surface/AbrasionEffect.h"
-#include "effects/surface/AgedPaint.h"
+#include "effects/surface/relief/AbrasionEffect.h"
+#include "effects/surface/aged/AgedPaint.h"
 #include "gpu/gl/RenderLock.h"
 
 namespace

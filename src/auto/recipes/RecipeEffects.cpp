@@ -19,9 +19,9 @@
 #include "effects/stroke/impressionism/Impressionism.h"
 #include "effects/stroke/variants/GardenVelimoraEffect.h"
 #include "effects/stroke/variants/ImpressionEffect.h"
-#include "effects/surface/AbrasionEffect.h"
+#include "effects/surface/relief/AbrasionEffect.h"
 #include "effects/surface/GlazeSubLayer.h"
-#include "effects/surface/TextureReliefSubLayer.h"
+#include "effects/surface/relief/TextureReliefSubLayer.h"
 #include "layers/stack/LayerRegistry.h"
 
 namespace

@@ -6,7 +6,7 @@
 #include "effects/family/GlazeEffect.h"
 #include "effects/layers/masked/OriginalLayer.h"
 #include "effects/stroke/VelimoraEffect.h"
-#include "effects/surface/AbrasionEffect.h"
+#include "effects/surface/relief/AbrasionEffect.h"
 #include "effects/surface/CanvasEffectV2.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/random/RandomFloatSource.h"

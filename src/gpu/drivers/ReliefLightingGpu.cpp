@@ -70,6 +70,7 @@ namespace
     {
         float bumpScale, normalizedHeight, lightAdjuster, shadowAdjuster;
         float light[3];
+        float originX, originY;   // where the image lies in the picture a repeated mask is laid over
         bool wholeMask;
     };
 
@@ -119,7 +120,8 @@ namespace
         glUniform1f (program.uniformIndex ("normalizedHeight"), p.normalizedHeight);
         glUniform2f (program.uniformIndex ("bumpMapTextureResolution"), (float) mask.getWidth(), (float) mask.getHeight());
         glUniform1f (program.uniformIndex ("bumpMapTextureScale"), p.bumpScale);
-        glUniform2f (program.uniformIndex ("bumpMapOffset"), p.wholeMask ? box.minX : 0.0f, p.wholeMask ? box.minY : 0.0f);
+        glUniform2f (program.uniformIndex ("bumpMapOffset"), p.wholeMask ? p.originX + box.minX : 0.0f,
+                     p.wholeMask ? p.originY + box.minY : 0.0f);
         glUniform1f (program.uniformIndex ("lightAdjuster"), p.lightAdjuster);
         glUniform1f (program.uniformIndex ("shadowAdjuster"), p.shadowAdjuster);
 
@@ -253,6 +255,24 @@ void reliefLightingGpu (SxImageRgbaBytes* image, const SxImageAlphaByte* heightM
                         float elevation, float depth, float lightAdjuster, float shadowAdjuster)
 {
     relief (image, heightMask, bumpScale, azimuth, elevation, depth, lightAdjuster, shadowAdjuster, nullptr);
+}
+
+bool reliefLightingGpuWindow (SxImageRgbaBytes& window, int left, int top, int pictureWidth, int pictureHeight,
+                              const SxImageAlphaByte& heightMask, float bumpScale, float azimuth, float elevation,
+                              float depth, float lightAdjuster, float shadowAdjuster)
+{
+    if (heightMask.isEmpty() || (heightMask.getWidth() == pictureWidth && heightMask.getHeight() == pictureHeight))
+        return false;
+    if (window.isEmpty())
+        return true;
+    acquireSharedGLContext();
+    auto p = reliefParameters (pictureWidth, pictureHeight, heightMask, bumpScale, azimuth, elevation, depth,
+                               lightAdjuster, shadowAdjuster);
+    p.originX = (float) left;
+    p.originY = (float) top;
+    lightTiles (window, heightMask, p, nullptr);
+    releaseSharedGLContext();
+    return true;
 }
 
 void reliefLightingGpuOnColour (SxImageRgbaBytes& image, PackedColor colour, const SxImageAlphaByte& heightMask,

@@ -15,6 +15,14 @@ class SxImageRgbaBytes;
 void reliefLightingGpu (SxImageRgbaBytes* image, const SxImageAlphaByte* heightMask, float bumpScale, float azimuth,
                         float elevation, float depth, float lightAdjuster, float shadowAdjuster);
 
+// reliefLightingGpu on a window of a larger picture: window holds the picture's pixels from (left, top)
+// on, and is lit exactly as they are lit in a picture of pictureWidth x pictureHeight. Only a repeated
+// mask (of another size than the picture) can light a window; with a mask of the picture's size nothing
+// is drawn and the answer is false.
+bool reliefLightingGpuWindow (SxImageRgbaBytes& window, int left, int top, int pictureWidth, int pictureHeight,
+                              const SxImageAlphaByte& heightMask, float bumpScale, float azimuth, float elevation,
+                              float depth, float lightAdjuster, float shadowAdjuster);
+
 // reliefLightingGpu with azimuth -45 and elevation 55.
 void reliefLightingGpuDefaultLight (SxImageRgbaBytes* image, const SxImageAlphaByte* heightMask, float bumpScale, float depth,
                                     float lightAdjuster, float shadowAdjuster);

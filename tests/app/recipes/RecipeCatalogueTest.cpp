@@ -8,7 +8,7 @@
 #include "effects/family/GlazeEffect.h"
 #include "effects/layers/masked/Tratto.h"
 #include "effects/stroke/VelimoraEffect.h"
-#include "effects/surface/AbrasionEffect.h"
+#include "effects/surface/relief/AbrasionEffect.h"
 #include "effects/surface/CanvasEffectV2.h"
 #include "imaging/random/RandomFloatSource.h"
 #include "imaging/storage/SxPropertySet.h"

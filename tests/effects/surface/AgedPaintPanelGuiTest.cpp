@@ -3,8 +3,8 @@
 // cracks (curves, inversion, density bands, keys); the crack direction and colour rows; the two mask
 // brushes, their keys and a stroke that brushes the cracks off.
 
-#include "effects/surface/AgedPaint.h"
-#include "effects/surface/AgedPaintSubLayer.h"
+#include "effects/surface/aged/AgedPaint.h"
+#include "effects/surface/aged/AgedPaintSubLayer.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/random/ImageRandom.h"
 #include "imaging/storage/SxPropertySet.h"

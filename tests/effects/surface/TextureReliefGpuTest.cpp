@@ -1,7 +1,7 @@
 #include "PaintScene.h"
 
-#include "effects/surface/AbrasionEffect.h"
-#include "effects/surface/TextureReliefSubLayer.h"
+#include "effects/surface/relief/AbrasionEffect.h"
+#include "effects/surface/relief/TextureReliefSubLayer.h"
 #include "imaging/input/PhotoInput.h"
 #include "imaging/random/ImageRandom.h"
 #include "imaging/resources/ResourcePack.h"
@@ -125,13 +125,7 @@ TEST_F (TextureReliefRender, WovenReliefOverThePainting)
     const auto* lit = relief.getRenderImage();
     ASSERT_TRUE (below != nullptr && lit != nullptr);
     EXPECT_TRUE (writeReviewPng (*result, "texture-relief-fruits.png", ReviewAlpha::dropped));
-    if (relief.getShadeMap() != nullptr)
-    {
-        EXPECT_TRUE (writeReviewPng (*relief.getShadeMap(), "texture-relief-shade-fruits.png"));
-        const auto [low, high] = std::minmax_element (relief.getShadeMap()->getData(),
-                                                      relief.getShadeMap()->getData() + relief.getShadeMap()->getPixelCount());
-        EXPECT_GT ((int) *high - (int) *low, 40) << "threads lit and shaded";
-    }
+    ASSERT_NE (relief.getReliefImage(), nullptr);
     ASSERT_NE (relief.getRubMask(), nullptr);
     EXPECT_TRUE (writeReviewPng (*below, "texture-relief-below-fruits.png", ReviewAlpha::dropped));
     const auto changes = compare (*below, *lit);
@@ -218,7 +212,7 @@ TEST_F (TextureReliefRender, SaturatedPaintKeepsItsHueUnderTheLight)
     flat.effect.textureDepth = 1.0f;
     flat.effect.wearDepth = 0.0f;
     const auto& lit = flat.render();
-    ASSERT_NE (flat.effect.getShadeMap(), nullptr);
+    ASSERT_NE (flat.effect.getReliefImage(), nullptr);
     double sum = 0.0, squares = 0.0;
     size_t counted = 0, lighter = 0, darker = 0;
     for (int y = 0; y < lit.getHeight(); ++y)
@@ -268,4 +262,55 @@ TEST_F (TextureReliefRender, WornPatchesThinThePaintDownToTheWeave)
     EXPECT_EQ (bared, 0u) << "a film of paint stays in the weave";
     EXPECT_GT ((double) thinned / (double) patch, 0.3) << "soft, thinned edges and hollows";
     EXPECT_GT (std::count (levels.begin(), levels.end(), 1), 100) << "a gradual wear, not chips";
+}
+
+// The FX form adds the offsets of a lit neutral probe on the CPU; the stack layer relights the picture on
+// the GPU. Over a painting they light and shade the same threads: their changes to the picture correlate
+// closely and the results stay within a few levels on average (the probe's offsets do not scale with the
+// paint's own lightness): a correlation above 0.85 and under 7 levels apart on average. A full-size
+// composite leaves no relief caches behind.
+TEST_F (TextureReliefRender, FxOffsetsAgreeWithTheGpuRelief)
+{
+    const auto picture = photo ("fruits.jpg");
+    ASSERT_TRUE (picture.get() != nullptr);
+    SourceImageCallback document (picture->getWidth(), picture->getHeight());
+    std::memcpy (document.image->getData(), picture->getData(), picture->getPixelCount() * 4);
+    AbrasionEffect stack;
+    TextureReliefSubLayer fx;
+    for (AbrasionEffect* effect : { &stack, static_cast<AbrasionEffect*> (&fx) })
+    {
+        effect->setLayerCallback (&document);
+        effect->styleMode = 1;
+        effect->wearDepth = 0.5f;
+        effect->threshold = 0.5f;
+        effect->textureVariation = 0.5f;
+    }
+    fx.copyFrom (&stack);   // the same light, texture and seeds
+    auto context = document.wholeImageContext();
+    const auto gpu = bytesOf (*stack.getRenderedImage (context));
+    const auto cpu = bytesOf (*fx.getRenderedImage (context));
+    const auto* below = picture->getData();
+    const auto* a = static_cast<const uint8_t*> (gpu.getData());
+    const auto* b = static_cast<const uint8_t*> (cpu.getData());
+    double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0, apart = 0;
+    size_t n = 0;
+    for (size_t i = 0; i < picture->getPixelCount() * 4; ++i)
+    {
+        if (i % 4 == 0)
+            continue;
+        const double da = (double) a[i] - below[i], db = (double) b[i] - below[i];
+        sa += da; sb += db; saa += da * da; sbb += db * db; sab += da * db;
+        apart += std::abs ((double) a[i] - (double) b[i]);
+        ++n;
+    }
+    const double count = (double) n;
+    const double correlation = (sab - sa * sb / count)
+                             / std::sqrt ((saa - sa * sa / count) * (sbb - sb * sb / count) + 1e-9);
+    EXPECT_GT (correlation, 0.85);   // 0.93 when written
+    EXPECT_LT (apart / count, 7.0);  // 4.9 levels when written
+
+    context.fullResolution = true;
+    stack.getRenderedImage (context);
+    EXPECT_EQ (stack.getReliefImage(), nullptr);
+    EXPECT_EQ (stack.getRubMask(), nullptr);
 }

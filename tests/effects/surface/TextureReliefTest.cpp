@@ -1,5 +1,5 @@
-#include "effects/surface/AbrasionEffect.h"
-#include "effects/surface/TextureReliefSubLayer.h"
+#include "effects/surface/relief/AbrasionEffect.h"
+#include "effects/surface/relief/TextureReliefSubLayer.h"
 #include "effects/stroke/ManualBrushValues.h"
 #include "effects/stroke/painting/HandStrokeMask.h"
 #include "imaging/buffers/SxImageAlphaByte.h"

@@ -1,7 +1,7 @@
-#include "effects/surface/WearMask.h"
+#include "effects/surface/relief/WearMask.h"
 
 #include "core/services/AppServices.h"
-#include "effects/surface/AbrasionEffect.h"
+#include "effects/surface/relief/AbrasionEffect.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/resources/ResourcePack.h"
 #include "imaging/resources/ResourcePackWriter.h"

@@ -375,3 +375,64 @@ TEST_F (GpuTest, DriversOnAPhotoForReview)
     EXPECT_TRUE (writeReviewPng (*smooth, "gpu-driver-anisotropic-fruits.png", ReviewAlpha::dropped));
     EXPECT_TRUE (writeReviewPng (*diffused, "gpu-driver-diffusion-fruits.png", ReviewAlpha::dropped));
 }
+
+// The mask blend mixes towards the image where the mask is high: A' = B + (A - B) * M / 255 * strength,
+// within one level, for a ramp of mask values and several strengths.
+TEST_F (GpuTest, MaskBlendFollowsItsFormula)
+{
+    const auto picture = testPicture (64, 24);
+    auto second = testPicture (64, 24);
+    for (size_t i = 0; i < second->getPixelCount(); ++i)
+        second->getData()[4 * i + 1] = (uint8_t) (255 - second->getData()[4 * i + 1]);
+    const auto mask = ramp (64, 24);
+    for (const float strength : { 1.0f, 0.55f, 0.0f })
+    {
+        SCOPED_TRACE (strength);
+        auto blended = copyOf (*picture);
+        maskBlendGpu (blended.get(), second.get(), mask.get(), strength);
+        int worst = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 64; ++x)
+                for (int c = 0; c < 4; ++c)
+                {
+                    const float a = picture->getRow (y)[x * 4 + c], b = second->getRow (y)[x * 4 + c];
+                    const float expected = b + (a - b) * (float) mask->at (x, y) / 255.0f * strength;
+                    worst = std::max (worst, (int) std::ceil (std::abs (blended->getRow (y)[x * 4 + c] - expected) - 0.5f));
+                }
+        EXPECT_LE (worst, 1);
+    }
+}
+
+// Bands of rows lit as windows of the picture give the bytes of the whole picture lit at once, through
+// tiles too; a mask of the picture's own size cannot light a window.
+TEST_F (GpuTest, ReliefLightingInWindowsMatchesTheWholePicture)
+{
+    const auto picture = testPicture (83, 70);
+    auto weave = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (23, 19));
+    for (int y = 0; y < weave->getHeight(); ++y)
+        for (int x = 0; x < weave->getWidth(); ++x)
+            weave->at (x, y) = (uint8_t) ((x * 53 + y * 97 + (x * y) % 31) & 255);
+    for (const int tileLimit : { 0, 16 })
+    {
+        SCOPED_TRACE (tileLimit);
+        TileGrid::setTileLimit (tileLimit);
+        auto whole = copyOf (*picture);
+        reliefLightingGpu (whole.get(), weave.get(), 0.7f, 30.0f, 40.0f, 3.0f, 1.2f, 0.8f);
+        auto banded = copyOf (*picture);
+        for (int top = 0; top < 70; top += 27)
+        {
+            const int rows = std::min (27, 70 - top);
+            SxImageRgbaBytes band (83, rows);
+            std::memcpy (band.getData(), picture->getRow (top), (size_t) 83 * 4 * (size_t) rows);
+            ASSERT_TRUE (reliefLightingGpuWindow (band, 0, top, 83, 70, *weave, 0.7f, 30.0f, 40.0f, 3.0f, 1.2f, 0.8f));
+            std::memcpy (banded->getRow (top), band.getData(), (size_t) 83 * 4 * (size_t) rows);
+        }
+        EXPECT_GT (largestDifference (*whole, *picture), 5);
+        EXPECT_EQ (largestDifference (*whole, *banded), 0);
+    }
+    TileGrid::setTileLimit (0);
+    auto own = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (83, 70));
+    auto band = copyOf (*picture);
+    EXPECT_FALSE (reliefLightingGpuWindow (*band, 0, 0, 83, 70, *own, 1.0f, -45.0f, 55.0f, 3.0f, 1.0f, 1.0f));
+    EXPECT_EQ (largestDifference (*band, *picture), 0);
+}

@@ -1,4 +1,4 @@
-#include "effects/surface/AgedCracks.h"
+#include "effects/surface/aged/AgedCracks.h"
 
 #include "effects/stroke/painting/HandStrokeMask.h"
 #include "imaging/brushes/DabStamping.h"

@@ -1,9 +1,9 @@
-#include "effects/surface/AgedPaint.h"
+#include "effects/surface/aged/AgedPaint.h"
 
 #include "core/services/AppServices.h"
 #include "core/system/SystemInfo.h"
 #include "effects/stroke/painting/HandStrokeMask.h"
-#include "effects/surface/AgedPaintPanel.h"
+#include "effects/surface/aged/AgedPaintPanel.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/pixels/AlphaRectOps.h"
 #include "imaging/random/ImageRandom.h"

@@ -1,7 +1,7 @@
-#include "effects/surface/AgedPaintPanel.h"
+#include "effects/surface/aged/AgedPaintPanel.h"
 
 #include "core/services/AppServices.h"
-#include "effects/surface/AgedPaint.h"
+#include "effects/surface/aged/AgedPaint.h"
 #include "framework-adaptations/BoundsExpression.h"
 #include "widgets/buttons/SxRoundRectangleButton.h"
 #include "widgets/colour/SxColorChipSelectionSlider.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/surface/AbrasionEffect.h"
+#include "effects/surface/relief/AbrasionEffect.h"
 #include "effects/surface/FinishSubLayer.h"
 
 /** "Texture Relief FX": the texture relief laid over its parent layer's painted pixels. Always style 1

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/surface/AgedPaint.h"
+#include "effects/surface/aged/AgedPaint.h"
 #include "effects/surface/FinishSubLayer.h"
 
 /** "Aged Paint FX": the craquelure laid over its parent layer's painted pixels; no source image, so the

@@ -1,6 +1,6 @@
-#include "effects/surface/AbrasionEffectPanel.h"
+#include "effects/surface/relief/AbrasionEffectPanel.h"
 
-#include "effects/surface/AbrasionEffect.h"
+#include "effects/surface/relief/AbrasionEffect.h"
 #include "framework-adaptations/BoundsExpression.h"
 #include "widgets/buttons/SxRoundRectangleButton.h"
 #include "widgets/core/PackedColor.h"

@@ -2,7 +2,7 @@
 
 #include "effects/stroke/painting/HandMaskPainter.h"
 #include "effects/stroke/panel/MaskBrushTools.h"
-#include "effects/surface/AgedCracks.h"
+#include "effects/surface/aged/AgedCracks.h"
 #include "layers/base/SubLayer.h"
 #include "layers/masks/MaskList.h"
 #include "layers/masks/PointMaskStroke.h"

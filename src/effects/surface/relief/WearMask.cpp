@@ -1,4 +1,4 @@
-#include "effects/surface/WearMask.h"
+#include "effects/surface/relief/WearMask.h"
 
 #include "imaging/filters/AlphaMaskBlurs.h"
 #include "imaging/geometry/SxGeometry.h"

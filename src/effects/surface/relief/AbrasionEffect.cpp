@@ -1,6 +1,6 @@
-#include "effects/surface/AbrasionEffect.h"
+#include "effects/surface/relief/AbrasionEffect.h"
 
-#include "effects/surface/AbrasionEffectPanel.h"
+#include "effects/surface/relief/AbrasionEffectPanel.h"
 
 #include "imaging/lighting/SxLight.h"
 #include "imaging/lighting/SxShading.h"
