@@ -19,10 +19,13 @@ namespace
     constexpr float pi = 3.14159265f;
 
     // One tip: coverage 0..1, height in pixels, colour mix 0..1 (1 = the dab's first colour).
+    // A pressed tip (a knife or flat-brush mark) has its normals taken from the paint's own surface:
+    // no wall where its outline meets the canvas, and no face steeper than pressedSlope.
     struct Touch
     {
         int width = 0, height = 0;
         std::vector<float> coverage, relief, mix;
+        bool pressed = false;
         Touch (int w, int h) : width (w), height (h), coverage ((size_t) w * (size_t) h), relief (coverage.size()), mix (coverage.size()) {}
         size_t at (int x, int y) const { return (size_t) y * (size_t) width + (size_t) x; }
     };
@@ -207,6 +210,7 @@ namespace
         t.coverage = std::move (mark.coverage);
         t.relief = std::move (mark.relief);
         t.mix = std::move (mark.mix);
+        t.pressed = true;
         return t;
     }
 
@@ -256,16 +260,31 @@ namespace
         return placed;
     }
 
-    // Tangent-space normal of the height by central differences, as (n.xy * 0.5 + 0.5, n.z).
+    // A blade leaves planes and low ridges: a pressed tip's faces lean at most this far (rise over run).
+    constexpr float pressedSlope = 1.0f;
+
+    // Tangent-space normal of the height by central differences, as (n.xy * 0.5 + 0.5, n.z). The height
+    // is relief times coverage, so the outline is a wall as tall as the paint; a pressed tip reads the
+    // relief inside its mark alone (a neighbour under half coverage counts as level with the centre),
+    // with its slope limited to pressedSlope.
     void normalAt (const Touch& t, int x, int y, float* n)
     {
-        auto h = [&t] (int xx, int yy)
+        const size_t centre = t.at (x, y);
+        auto h = [&t, centre] (int xx, int yy)
         {
             const size_t i = t.at (std::clamp (xx, 0, t.width - 1), std::clamp (yy, 0, t.height - 1));
+            if (t.pressed)
+                return t.coverage[i] < 0.5f ? t.relief[centre] : t.relief[i];
             return t.relief[i] * t.coverage[i];
         };
-        const float nx = -0.5f * (h (x + 1, y) - h (x - 1, y));
-        const float ny = -0.5f * (h (x, y + 1) - h (x, y - 1));
+        float nx = -0.5f * (h (x + 1, y) - h (x - 1, y));
+        float ny = -0.5f * (h (x, y + 1) - h (x, y - 1));
+        const float slope = std::sqrt (nx * nx + ny * ny);
+        if (t.pressed && slope > pressedSlope)
+        {
+            nx *= pressedSlope / slope;
+            ny *= pressedSlope / slope;
+        }
         const float length = std::sqrt (nx * nx + ny * ny + 1.0f);
         n[0] = nx / length * 0.5f + 0.5f;
         n[1] = ny / length * 0.5f + 0.5f;

@@ -72,6 +72,48 @@ namespace
         return all > 0 ? (double) flat / all : 0.0;
     }
 
+    // How sharp the brightness steps are: over every run of four pixels (across and down) whose ends
+    // differ by 30 levels or more, the mean share of that rise taken by its steepest one-pixel step
+    // (1 for a one-pixel step, a third for an even ramp).
+    double stepSharpness (const SxImageRgbaBytes& image)
+    {
+        auto grey = [&image] (int x, int y)
+        {
+            const uint8_t* p = image.getRow (y) + 4 * x;
+            return (p[1] + p[2] + p[3]) / 3.0;
+        };
+        double sum = 0.0;
+        int runs = 0;
+        for (int y = 0; y + 3 < image.getHeight(); ++y)
+            for (int x = 0; x + 3 < image.getWidth(); ++x)
+                for (const bool across : { true, false })
+                {
+                    double v[4];
+                    for (int k = 0; k < 4; ++k)
+                        v[k] = across ? grey (x + k, y) : grey (x, y + k);
+                    const double rise = std::abs (v[3] - v[0]);
+                    if (rise < 30.0)
+                        continue;
+                    const double steepest = std::max ({ std::abs (v[1] - v[0]), std::abs (v[2] - v[1]), std::abs (v[3] - v[2]) });
+                    sum += std::min (1.0, steepest / rise);
+                    ++runs;
+                }
+        return runs > 0 ? sum / runs : 0.0;
+    }
+
+    // The share of pixels whose brightness ((r + g + b) / 3) falls below half the given level.
+    double darkShare (const SxImageRgbaBytes& image, double level)
+    {
+        size_t dark = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const uint8_t* p = image.getRow (y) + 4 * x;
+                dark += (p[1] + p[2] + p[3]) / 3.0 < 0.5 * level ? 1 : 0;
+            }
+        return (double) dark / (double) image.getPixelCount();
+    }
+
     // The 99th percentile of the brightness gradient (|dx| + |dy| of (r + g + b) / 3).
     double gradientPercentile99 (const SxImageRgbaBytes& image)
     {
@@ -150,8 +192,8 @@ TEST_F (KnifeStylesRender, FlatImpastoDoublesTheFirstExtent)
     }
 }
 
-// A knife painting of fruits.jpg beside the photo at its size: harder edges (the 99th gradient
-// percentile) where the marks meet.
+// A knife painting of fruits.jpg beside the photo at its size: where the marks meet, the brightness
+// changes in sharper steps than the photo's, and its strongest steps are as strong as the photo's.
 TEST_F (KnifeStylesRender, KnifePlanesAreFlatWithHardEdges)
 {
     auto photo = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (TestPaths::fixturePhoto ("fruits.jpg").getFullPathName()));
@@ -167,10 +209,39 @@ TEST_F (KnifeStylesRender, KnifePlanesAreFlatWithHardEdges)
     ASSERT_EQ (painting->getWidth(), working.getWidth());
     const double paintFlat = flatShare (*painting), photoFlat = flatShare (working);
     const double paintEdge = gradientPercentile99 (*painting), photoEdge = gradientPercentile99 (working);
-    std::printf ("flat share %.3f (photo %.3f), 99th gradient %.1f (photo %.1f)\n", paintFlat, photoFlat, paintEdge, photoEdge);
+    const double paintStep = stepSharpness (*painting), photoStep = stepSharpness (working);
+    std::printf ("flat share %.3f (photo %.3f), 99th gradient %.1f (photo %.1f), step sharpness %.3f (photo %.3f)\n",
+                 paintFlat, photoFlat, paintEdge, photoEdge, paintStep, photoStep);
     // Hard mark edges. (The flat share stays below the photo's: canvas and bristle texture cover every
     // plane; printed for review.)
-    EXPECT_GT (paintEdge, 1.5 * photoEdge);
+    EXPECT_GT (paintStep, 1.2 * photoStep);
+    EXPECT_GT (paintEdge, 0.9 * photoEdge);
     EXPECT_GT (paintFlat + photoFlat, 0.0);
     EXPECT_TRUE (writeReviewPng (*painting, "palette-knife-look-fruits.png", ReviewAlpha::dropped));
+}
+
+// Knife marks on a flat light photo, without gloss or cast shadow: their edges and ridges are lit
+// planes, never dark rims or flecks (pixels under half the photo's brightness stay a trace).
+TEST_F (KnifeStylesRender, KnifeMarksLeaveNoDarkRims)
+{
+    const auto photo = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (480, 360));
+    photo->fill (packColor (255, 236, 206, 152));
+    const double photoLevel = (236 + 206 + 152) / 3.0;
+    PaletteKnifeEffect knife;
+    FlatImpastoEffect flat;
+    struct Case { const char* name; Macchia* layer; };
+    for (const auto& c : { Case { "palette-knife", &knife }, Case { "flat-impasto", &flat } })
+    {
+        SCOPED_TRACE (c.name);
+        RenderStack stack (photo);
+        knifeSettings (*c.layer);
+        c.layer->getMacchiaSettings().paintGloss = 0.0f;
+        c.layer->getMacchiaSettings().castShadowStrength = 0.0f;
+        const auto* painting = c.layer->getRenderedImage (stack.context);
+        ASSERT_NE (painting, nullptr);
+        const double dark = darkShare (*painting, photoLevel);
+        std::printf ("%s: dark share %.5f\n", c.name, dark);
+        EXPECT_LT (dark, 0.001);
+        EXPECT_TRUE (writeReviewPng (*painting, juce::String (c.name) + "-rims-light.png", ReviewAlpha::dropped));
+    }
 }
