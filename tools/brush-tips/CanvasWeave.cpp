@@ -106,7 +106,15 @@ std::vector<uint8_t> weaveCanvas (const WeaveRecipe& r)
             // The primer fills the gaps to a level of its own that varies a little, and hides most of
             // the grain where it lies thick.
             const float fill = r.primer * (0.9f + 0.2f * TipNoise::fractal ((float) x * 16.0f / (float) s, (float) y * 16.0f / (float) s, r.seed + 13u, 2, 16));
-            const float thread = top + r.fibre * grain * top;
+            float thread = top + r.fibre * grain * top;
+            if (r.hatch > 0.0f)
+            {
+                // Two families of diagonal ridges, two thread pitches apart, repeating with the tile.
+                const float hatchPitch = 2.0f * pitch, pi = 3.14159265f;
+                const float rising = 0.5f + 0.5f * std::cos (2.0f * pi * (fx + fy) / hatchPitch);
+                const float falling = 0.5f + 0.5f * std::cos (2.0f * pi * (fx - fy) / hatchPitch);
+                thread *= 1.0f + r.hatch * (std::max (rising, falling) - 0.5f);
+            }
             const float primed = softMax (thread, fill, 0.15f);
             const float tone = TipNoise::fractal ((float) x * 3.0f / (float) s, (float) y * 3.0f / (float) s, r.seed + 9u, 3, 3) - 0.5f;
             height[(size_t) y * (size_t) s + (size_t) x] = primed + 2.0f * r.unevenness * tone;
@@ -141,5 +149,18 @@ std::vector<NamedWeave> packCanvasWeaves()
         { "Canvas_AI_5_t", { 256, 24, 0.5f, 0.3f, 0.15f, false, 26, 0.2f, 0.68f, 0.07f } },
         { "Canvas_AI_6_t", { 512, 64, 0.55f, 0.32f, 0.15f, false, 27, 0.22f, 0.66f, 0.07f } },
         { "Synthetic_t_small", { 128, 16, 0.0f, 0.0f, 0.06f, true, 28, 0.0f, 0.61f, 0.03f } },
+    };
+}
+
+std::vector<NamedWeave> packReliefWeaves()
+{
+    // size, threads, slubs, wander, fibre, regular, seed, widths, primer, unevenness, hatch
+    return {
+        { "Canvas_AI_1_t", { 512, 40, 0.55f, 0.34f, 0.14f, false, 31, 0.2f, 0.6f, 0.07f } },         // impressionist
+        { "Canvas_AI_3_t", { 512, 48, 0.65f, 0.36f, 0.18f, false, 24, 0.26f, 0.64f, 0.08f } },       // textured
+        { "Canvas_AI_5_t", { 256, 24, 0.5f, 0.3f, 0.15f, false, 26, 0.2f, 0.68f, 0.07f } },          // rough
+        { "Canvas_AI_6_t", { 512, 64, 0.55f, 0.32f, 0.15f, false, 27, 0.22f, 0.66f, 0.07f } },       // natural
+        { "Canvas_AI_7_t", { 512, 56, 0.8f, 0.42f, 0.2f, false, 32, 0.32f, 0.62f, 0.05f } },         // linen
+        { "Canvas_AI_9_t", { 256, 32, 0.0f, 0.0f, 0.08f, true, 33, 0.0f, 0.58f, 0.03f, 0.7f } },    // crosshatch
     };
 }

@@ -19,6 +19,7 @@ struct WeaveRecipe
     float widths = 0.1f;      // width variation from thread to thread
     float primer = 0.45f;     // how high the primer fills the gaps, as a fraction of the thread height
     float unevenness = 0.06f; // soft low-frequency rise and fall of the primed surface
+    float hatch = 0.0f;       // diagonal ridges in both directions over the threads (a crosshatched cloth)
 };
 
 std::vector<uint8_t> weaveCanvas (const WeaveRecipe& recipe);
@@ -30,3 +31,7 @@ struct NamedWeave
     WeaveRecipe recipe;
 };
 std::vector<NamedWeave> packCanvasWeaves();
+
+// The weaves of the pack's "Generic_Shared_Content" group, the grounds of the texture relief: impressionist,
+// textured, rough, natural, linen and crosshatch.
+std::vector<NamedWeave> packReliefWeaves();

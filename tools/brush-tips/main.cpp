@@ -368,6 +368,14 @@ namespace
                       weave.recipe.size, weave.recipe.size, true);
         }
 
+        // The grounds of the texture relief.
+        for (const auto& weave : packReliefWeaves())
+        {
+            const auto grey = weaveCanvas (weave.recipe);
+            writePng (out.getChildFile ("Generic_Shared_Content").getChildFile (juce::String (weave.name) + ".png"),
+                      grey.data(), weave.recipe.size, weave.recipe.size, true);
+        }
+
         // The wear textures behind the seeded wear masks.
         for (const auto& abrasion : packAbrasionTextures())
         {

@@ -7,7 +7,8 @@
 // Texture Relief in the real binary, driven by XTest only: over an Impressionism painting a person adds
 // "Texture Relief" from the add-layer menu, picks the "Wear Through" style when a new layer did not draw
 // it (the paint wears through to the canvas in patches), clicks "Generate Wear Mask" (other patches, one
-// undo step), picks the "Texture Relief" style (the painting on a lit woven canvas), drags the remove
+// undo step), picks the "Texture Relief" style (the painting on a lit woven canvas), picks another canvas
+// from its combo box by the keys of its open list (another weave, one undo step), drags the remove
 // brush across the picture (the relief leaves the path while the drag lasts) and takes the stroke back
 // with Ctrl+Z.
 using namespace XTestSession;
@@ -28,6 +29,15 @@ namespace
         return nullptr;
     }
 
+    // The canvas the combo box shows (the box shares its name with its labelled row).
+    juce::String canvasShown (const ComponentMap& m)
+    {
+        for (auto& e : m.entries)
+            if (e.name == "textureComboBox" && e.text.isNotEmpty())
+                return e.text;
+        return {};
+    }
+
     // A row of the page that shows: a layout fades a hidden row out (alpha 0) before it lets it go.
     bool rowShows (const ComponentMap& m, const char* row)
     {
@@ -41,27 +51,41 @@ namespace
 
         juce::Image view (const juce::String& name) { return settledView ("texture-relief/" + name); }
 
-        /** Clicks what find gives (again when a loaded machine lost the click) until the render it
-            starts has ended, which is one undo step. The map then. */
-        template <typename Find>
-        ComponentMap clickForOneStep (Find find, const char* what)
+        /** Gives the input act makes (again when a loaded machine lost it) until the render it starts
+            has ended, which is one undo step. The map then. */
+        template <typename Act>
+        ComponentMap actForOneStep (Act act, const char* what)
         {
             auto m = waitForIdle (120000);
             const int position = m.undoPosition(), rendered = renders (m);
             const auto taken = [&] (const ComponentMap& c) { return c.undoPosition() != position || renders (c) > rendered; };
             for (int attempt = 0; attempt < 3 && ! taken (m); ++attempt)
             {
-                const auto* target = find (m);
-                EXPECT_NE (target, nullptr) << "no " << what << ": " << m.summary();
-                if (target == nullptr)
+                if (! act (m))
+                {
+                    ADD_FAILURE() << "no " << what << ": " << m.summary();
                     return m;
-                display->click (target->centre());
+                }
                 m = waitFor (taken, 20000);
             }
             m = waitFor ([&] (const ComponentMap& c) { return idle (c) && renders (c) > rendered; }, 120000);
             // The history keeps five snapshots: its position stops at the last slot.
             EXPECT_EQ (m.undoPosition(), std::min (position + 1, 4)) << what << " is one undo step";
             return m;
+        }
+
+        /** Clicks what find gives until its render has ended (see actForOneStep). */
+        template <typename Find>
+        ComponentMap clickForOneStep (Find find, const char* what)
+        {
+            return actForOneStep ([&] (const ComponentMap& m)
+            {
+                const auto* target = find (m);
+                if (target == nullptr)
+                    return false;
+                display->click (target->centre());
+                return true;
+            }, what);
         }
     };
 }
@@ -103,9 +127,30 @@ TEST (TextureReliefBinary, APersonWearsThePaintAndLaysItOnAWovenCanvas)
                              "the Texture Relief style");
     map = s.waitFor ([] (const ComponentMap& m) { return rowShows (m, "textureDepthSlider"); }, 10000);
     EXPECT_TRUE (rowShows (map, "textureDepthSlider")) << "no relief rows";
-    const auto woven = s.view ("binary-3-woven.png");
+    auto woven = s.view ("binary-3-woven.png");
     EXPECT_GT (changedCapturePixels (rewoven, woven), woven.getWidth() * woven.getHeight() / 20) << "no weave over the picture";
     EXPECT_GT (changedCapturePixels (painting, woven), woven.getWidth() * woven.getHeight() / 20);
+
+    // Another canvas from the combo box: a click opens its list on the current canvas, the arrow key
+    // moves to the next (the one before from the last) and Return takes it.
+    const auto firstCanvas = canvasShown (map);
+    ASSERT_TRUE (firstCanvas.startsWith ("Canvas ")) << map.summary();
+    map = s.actForOneStep ([&] (const ComponentMap& m)
+    {
+        const auto* box = m.find ("textureComboBox");
+        if (box == nullptr)
+            return false;
+        s.display->click (box->centre());
+        if (s.waitFor ([] (const ComponentMap& c) { return c.modal.isNotEmpty(); }, 5000).modal.isEmpty())
+            return true;   // the click was lost: given again
+        s.display->key (firstCanvas == "Canvas Crosshatch" ? XK_Up : XK_Down);
+        s.display->key (XK_Return);
+        return true;
+    }, "a canvas from the combo box");
+    EXPECT_TRUE (canvasShown (map).startsWith ("Canvas ") && canvasShown (map) != firstCanvas) << "the canvas did not change";
+    const auto recanvassed = s.view ("binary-3b-other-canvas.png");
+    EXPECT_GT (changedCapturePixels (woven, recanvassed), woven.getWidth() * woven.getHeight() / 20) << "the same weave";
+    woven = recanvassed;
 
     // The remove brush, clicked again until its options (its own Clear) show.
     for (int attempt = 0; attempt < 3 && ComponentMap (s.map).find ("clearButton2") == nullptr; ++attempt)
@@ -163,9 +208,16 @@ TEST (TextureReliefBinary, APersonWearsThePaintAndLaysItOnAWovenCanvas)
     EXPECT_LT (bandDifference (painting, brushed, path), 0.5 * weave) << "the stroke is not kept";
 
     // One Ctrl+Z: the weave over the path again, the layer's page stays.
-    x.focus (s.window);
-    x.key (XK_z, { XK_Control_L });
-    x.pause (500);
+    auto beforeUndo = s.waitForIdle (120000);
+    const int strokePosition = beforeUndo.undoPosition();
+    for (int attempt = 0; attempt < 3 && beforeUndo.undoPosition() == strokePosition; ++attempt)
+    {
+        x.focus (s.window);
+        x.key (XK_z, { XK_Control_L });
+        beforeUndo = s.waitFor ([&] (const ComponentMap& m) { return m.undoPosition() != strokePosition; }, 10000);
+    }
+    EXPECT_EQ (beforeUndo.undoPosition(), strokePosition - 1) << "Ctrl+Z was not taken: " << beforeUndo.summary();
+    s.waitForIdle (120000);
     const auto undone = s.view ("binary-6-undone.png");
     EXPECT_LT (bandDifference (woven, undone, path), 0.35 * weave) << "Ctrl+Z did not bring the weave back";
     EXPECT_NE (ComponentMap (s.map).findText (title), nullptr) << "the undo went past the stroke";

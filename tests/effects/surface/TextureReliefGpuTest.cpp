@@ -314,3 +314,54 @@ TEST_F (TextureReliefRender, FxOffsetsAgreeWithTheGpuRelief)
     EXPECT_EQ (stack.getReliefImage(), nullptr);
     EXPECT_EQ (stack.getRubMask(), nullptr);
 }
+
+// The relit ground repeats at the tiled texture's size: along a row the brightness correlates best with
+// itself one tile further on (512 texels at the scale of a texture size of 0.45), better than at any
+// shorter shift.
+TEST_F (TextureReliefRender, TheWeaveRepeatsAtTheTileSize)
+{
+    SourceImageCallback document (720, 120);
+    document.image->fill (packColor (255, 200, 150, 110));
+    AbrasionEffect relief;
+    relief.setLayerCallback (&document);
+    relief.styleMode = 1;
+    relief.textureStyle = 0;
+    relief.textureScale = 0.45f;
+    relief.textureDepth = 0.6f;
+    relief.wearDepth = 0.0f;
+    relief.textureVariation = 0.0f;
+    auto context = document.wholeImageContext();
+    context.renderScale = 1.0f;
+    const auto& lit = *relief.getRenderedImage (context);
+    const int width = lit.getWidth(), height = lit.getHeight();
+    std::vector<double> brightness ((size_t) width * (size_t) height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const uint8_t* p = lit.getRow (y) + x * 4;
+            brightness[(size_t) y * (size_t) width + (size_t) x] = p[1] + p[2] + p[3];
+        }
+    const auto correlationAt = [&] (int shift)
+    {
+        double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0, n = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x + shift < width; ++x)
+            {
+                const double a = brightness[(size_t) y * (size_t) width + (size_t) x];
+                const double b = brightness[(size_t) y * (size_t) width + (size_t) (x + shift)];
+                sa += a; sb += b; saa += a * a; sbb += b * b; sab += a * b; ++n;
+            }
+        return (sab - sa * sb / n) / std::sqrt ((saa - sa * sa / n) * (sbb - sb * sb / n) + 1e-9);
+    };
+    const double tile = 512.0 * (0.45 * 0.51 + 0.21);
+    int best = 0;
+    double bestCorrelation = -1.0;
+    for (int shift = 20; shift <= (int) (tile * 1.3); ++shift)
+        if (const double c = correlationAt (shift); c > bestCorrelation)
+        {
+            bestCorrelation = c;
+            best = shift;
+        }
+    EXPECT_NEAR (best, tile, 2.0);
+    EXPECT_GT (bestCorrelation, 0.8);
+}

@@ -82,3 +82,34 @@ TEST (WearTextures, LightCoatWithSeamlessWornPatchesEachItsOwn)
         for (size_t j = i + 1; j < textures.size(); ++j)
             EXPECT_LT (correlation (*textures[i], *textures[j]), 0.5) << names[(int) i] << " and " << names[(int) j];
 }
+
+// The relief's six grounds: square, seamless weaves with real relief (threads above the primer), each
+// its own cloth.
+TEST (WearTextures, ReliefGroundsAreSeamlessWeavesEachItsOwn)
+{
+    const char* const names[] = { "Canvas_AI_1_t", "Canvas_AI_3_t", "Canvas_AI_5_t", "Canvas_AI_6_t", "Canvas_AI_7_t",
+                                  "Canvas_AI_9_t" };
+    std::vector<SxRef<SxImageAlphaByte>> grounds;
+    for (const char* name : names)
+    {
+        SCOPED_TRACE (name);
+        auto t = loadResourceAlpha ("Generic_Shared_Content", name);
+        ASSERT_TRUE (t);
+        const int size = t->getWidth();
+        ASSERT_EQ (t->getHeight(), size);
+        ASSERT_GE (size, 128);
+        const auto [low, high] = std::minmax_element (t->getData(), t->getData() + t->getPixelCount());
+        EXPECT_GT ((int) *high - (int) *low, 80) << "threads stand above the primer";
+        for (bool columns : { true, false })
+        {
+            double largest = 0.0;
+            for (int i = 0; i + 1 < size; ++i)
+                largest = std::max (largest, step (*t, i, i + 1, columns));
+            EXPECT_LE (step (*t, size - 1, 0, columns), largest) << (columns ? "columns" : "rows");
+        }
+        for (const auto& other : grounds)
+            if (other->getWidth() == size)
+                EXPECT_LT (std::abs (correlation (*t, *other)), 0.9);
+        grounds.push_back (t);
+    }
+}

@@ -42,8 +42,8 @@ std::unique_ptr<VelimoraEffectPanel> AbrasionEffect::createAdjustPage() { return
 
 const char* AbrasionEffect::textureName (int style) noexcept
 {
-    static const char* const names[textureStyleCount] = { "Canvas_AI_2_t", "Canvas_AI_3_t", "Canvas_AI_4_t",
-                                                          "Canvas_AI_5_t", "Canvas_AI_6_t", "Canvas_Medium_t" };
+    static const char* const names[textureStyleCount] = { "Canvas_AI_1_t", "Canvas_AI_3_t", "Canvas_AI_5_t",
+                                                          "Canvas_AI_6_t", "Canvas_AI_7_t", "Canvas_AI_9_t" };
     return names[std::clamp (style, 0, textureStyleCount - 1)];
 }
 
@@ -154,6 +154,10 @@ void AbrasionEffect::controlChanged (juce::Component* source)
     else if (name == "resetLightButton")
     {
         resetLight();
+    }
+    else if (auto* box = dynamic_cast<juce::ComboBox*> (source); box != nullptr && name == "textureComboBox")
+    {
+        textureStyle = std::clamp (box->getSelectedId() - 1, 0, textureStyleCount - 1);
     }
     // The base refreshes the page, records the undo step and renders again.
     VelimoraEffect::controlChanged (source);

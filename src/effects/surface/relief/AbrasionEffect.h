@@ -63,7 +63,9 @@ public:
     /** Drops the relief caches and the rub mask with the base's caches. */
     void releaseCaches() override;
 
-    /** The tiled canvas texture of a style ("Canvas" group). */
+    /** The resource group of the relief's grounds. */
+    static constexpr const char* reliefTextureGroup = "Generic_Shared_Content";
+    /** The tiled canvas texture of a style (reliefTextureGroup). */
     static const char* textureName (int style) noexcept;
 
     // Settings (keys of the same names).

@@ -3,6 +3,8 @@
 #include "effects/surface/relief/AbrasionEffect.h"
 #include "framework-adaptations/BoundsExpression.h"
 #include "widgets/buttons/SxRoundRectangleButton.h"
+#include "widgets/combos/SxComboBox.h"
+#include "widgets/combos/SxLabelComboBox.h"
 #include "widgets/core/PackedColor.h"
 #include "widgets/core/SxComponent.h"
 #include "widgets/layout/SxLayoutController.h"
@@ -46,8 +48,16 @@ void AbrasionEffectPanel::build (SxMainTabComponent& firstPage)
                                 { "Wears the paint through in patches", "Lays the painting on a lit woven canvas" });
     page->addControl (styleSegment, false);
 
-    auto* texture = makeSegment ("textureStyleSegment", "Canvas", relief.textureStyle,
-                                 { "Impressionist", "Textured", "Rough", "Natural", "Linen", "Crosshatch" }, {});
+    // A combo box: six long names do not fit side by side.
+    textureBox = new SxLabelComboBox ("textureComboBox", "Canvas", &relief, 300);
+    const juce::StringArray textures { "Canvas Impressionist", "Canvas Textured", "Canvas Rough", "Canvas Natural",
+                                       "Canvas Linen", "Canvas Crosshatch" };
+    for (int i = 0; i < textures.size(); ++i)
+        textureBox->addItem (textures[i], i + 1);
+    textureBox->comboBox->setTooltip ("The woven canvas the painting lies on");
+    const auto* layout = page->getLayoutController();
+    textureBox->setSize (layout != nullptr ? layout->getWidth() : 253, 30);
+    auto* texture = textureBox;
     auto* size = makeSlider ("textureScaleSlider", "Texture Size", "The size of the canvas weave", relief.textureScale);
     auto* depth = makeSlider ("textureDepthSlider", "Texture Depth", "How deep the weave's relief is", relief.textureDepth);
     auto* wear = makeSlider ("wearDepthSlider", "Wear", "Planes the relief and rubs paint off the thread tips in patches",
@@ -70,6 +80,13 @@ void AbrasionEffectPanel::build (SxMainTabComponent& firstPage)
     page->refreshLayout();
     updateControlVisibility (true);
     refreshControls();
+}
+
+void AbrasionEffectPanel::refreshControls()
+{
+    VelimoraEffectPanel::refreshControls();
+    if (textureBox != nullptr)
+        textureBox->comboBox->setSelectedId (relief.textureStyle + 1, juce::dontSendNotification);
 }
 
 void AbrasionEffectPanel::updateControlVisibility (bool immediate)

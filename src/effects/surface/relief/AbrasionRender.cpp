@@ -22,7 +22,7 @@
 
 SxRef<SxImageAlphaByte> AbrasionEffect::loadWeave() const
 {
-    auto texture = loadResourceAlpha ("Canvas", textureName (textureStyle));
+    auto texture = loadResourceAlpha (reliefTextureGroup, textureName (textureStyle));
     if (texture.get() == nullptr || texture->isEmpty())
         return {};
     // Threads are the texture's dark lines: inverted so they stand up.
