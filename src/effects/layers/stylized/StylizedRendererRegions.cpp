@@ -504,27 +504,57 @@ std::vector<StylizedLab::Lab> StylizedRenderer::buildColorCenters (const cv::Mat
     constexpr size_t maxSamples = 4096;
     const int step = std::max (1, (int) std::ceil (std::sqrt ((double) lab.total() / 4096.0)));
     const int offset = step / 2;
+    // Strips of rows scan in parallel; joined in scan order they keep the first darkest and brightest
+    // pixels and the first samples, as one scan would.
+    struct Scan
+    {
+        std::vector<Lab> samples;
+        Lab darkest, brightest;
+        bool any = false;
+    };
+    constexpr int stripRows = 32;
+    const int strips = (lab.rows + stripRows - 1) / stripRows;
+    std::vector<Scan> scans ((size_t) strips);
+    parallelForRows (strips, 1, [&] (int first, int end)
+    {
+        for (int s = first; s < end; ++s)
+        {
+            Scan& scan = scans[(size_t) s];
+            for (int y = s * stripRows; y < std::min (lab.rows, (s + 1) * stripRows); ++y)
+            {
+                const uint8_t* in = lab.ptr<uint8_t> (y);
+                const uint8_t* selected = mask.ptr<uint8_t> (y);
+                const bool sampledRow = y % step == offset;
+                for (int x = 0, phase = 0; x < lab.cols; ++x, phase = phase + 1 == step ? 0 : phase + 1)
+                {
+                    if (selected[x] == 0)
+                        continue;
+                    const Lab c = StylizedLab::fromBytes (in + x * 3);
+                    if (! scan.any || c.l < scan.darkest.l)
+                        scan.darkest = c;
+                    if (! scan.any || c.l > scan.brightest.l)
+                        scan.brightest = c;
+                    scan.any = true;
+                    if (sampledRow && phase == offset && scan.samples.size() < maxSamples)
+                        scan.samples.push_back (c);
+                }
+            }
+        }
+    });
     std::vector<Lab> samples;
     Lab darkest, brightest;
     bool any = false;
-    for (int y = 0; y < lab.rows; ++y)
+    for (const Scan& scan : scans)
     {
-        const uint8_t* in = lab.ptr<uint8_t> (y);
-        const uint8_t* selected = mask.ptr<uint8_t> (y);
-        const bool sampledRow = y % step == offset;
-        for (int x = 0, phase = 0; x < lab.cols; ++x, phase = phase + 1 == step ? 0 : phase + 1)
-        {
-            if (selected[x] == 0)
-                continue;
-            const Lab c = StylizedLab::fromBytes (in + x * 3);
-            if (! any || c.l < darkest.l)
-                darkest = c;
-            if (! any || c.l > brightest.l)
-                brightest = c;
-            any = true;
-            if (sampledRow && phase == offset && samples.size() < maxSamples)
-                samples.push_back (c);
-        }
+        if (! scan.any)
+            continue;
+        if (! any || scan.darkest.l < darkest.l)
+            darkest = scan.darkest;
+        if (! any || scan.brightest.l > brightest.l)
+            brightest = scan.brightest;
+        any = true;
+        samples.insert (samples.end(), scan.samples.begin(),
+                        scan.samples.begin() + (std::ptrdiff_t) std::min (scan.samples.size(), maxSamples - samples.size()));
     }
     if (! any)
         return centres;
