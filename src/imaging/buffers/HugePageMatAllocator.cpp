@@ -8,6 +8,14 @@ HugePageMatAllocator* HugePageMatAllocator::get()
     return instance;
 }
 
+cv::Mat HugePageMatAllocator::zeroed (cv::Size size, int type)
+{
+    cv::Mat m;
+    m.allocator = get();
+    m.create (size, type);
+    return m;
+}
+
 cv::UMatData* HugePageMatAllocator::allocate (int dims, const int* sizes, int type, void* data, size_t* step, cv::AccessFlag,
                                               cv::UMatUsageFlags) const
 {

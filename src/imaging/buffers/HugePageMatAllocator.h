@@ -12,6 +12,9 @@ public:
     // The process-wide instance; never destroyed, so matrices may outlive static destruction.
     static HugePageMatAllocator* get();
 
+    // A zero-filled matrix of the given size and type on this allocator.
+    static cv::Mat zeroed (cv::Size size, int type);
+
     cv::UMatData* allocate (int dims, const int* sizes, int type, void* data, size_t* step, cv::AccessFlag flags,
                             cv::UMatUsageFlags usage) const override;
     bool allocate (cv::UMatData* data, cv::AccessFlag flags, cv::UMatUsageFlags usage) const override;

@@ -1,5 +1,6 @@
 #include "effects/layers/stylized/RegionColorGrouping.h"
 
+#include "imaging/buffers/HugePageMatAllocator.h"
 #include "imaging/pixels/ParallelRows.h"
 
 #include <algorithm>
@@ -79,29 +80,6 @@ namespace
         return first;
     }
 
-    // Calls visit (row, column, label column, alpha, lab bytes) for every visible pixel of the source
-    // rows [first, end) whose label is valid; each row is converted to Lab into strip (source.cols * 3
-    // bytes) first.
-    template <typename Visit>
-    void visitBand (const cv::Mat& source, const int* labelRow, const std::vector<int>& columnTable, int first, int end,
-                    uint8_t* strip, Visit&& visit)
-    {
-        const int width = source.cols;
-        for (int r = first; r < end; ++r)
-        {
-            const uint8_t* row = source.ptr<uint8_t> (r);
-            StylizedLab::convertRow (row, width, 4, strip);
-            for (int c = 0; c < width; ++c)
-            {
-                const uint8_t alpha = row[c * 4 + 3];
-                const int lc = columnTable[(size_t) c];
-                if (alpha == 0 || labelRow[lc] < 0)
-                    continue;
-                visit (r, c, lc, alpha, strip + c * 3);
-            }
-        }
-    }
-
     // True when every label lies in -1 .. count - 1.
     bool labelsInRange (const cv::Mat& labels, int count)
     {
@@ -158,17 +136,19 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
     const size_t stripBytes = (size_t) source.cols * 3;
 
     // Pass 1: each label pixel sums the source pixels that read it; the cells are then added to their
-    // regions in row-major order, so the sums do not depend on how the rows were shared out. Each job
-    // clears its own cells, so the pages are first touched in parallel, and sums a cell's pixels of a
-    // source row in registers, in the same order as one by one.
-    std::unique_ptr<CellSum[]> sums (new CellSum[cells]);
+    // regions in row-major order, so the sums do not depend on how the rows were shared out. The cells
+    // sit on huge pages (few page faults); each job clears its own and sums a cell's pixels of a source
+    // row in registers, in the same order as one by one.
+    static_assert (sizeof (CellSum) == 4 * sizeof (double), "cells are read as four doubles");
+    cv::Mat cellSums = HugePageMatAllocator::zeroed (labels.size(), CV_64FC4);
+    CellSum* sums = reinterpret_cast<CellSum*> (cellSums.ptr<double> (0));
     const auto& weights = alphaWeights();
     parallelForRows (labels.rows, rowsPerJob, [&] (int firstBand, int endBand)
     {
         std::unique_ptr<uint8_t[]> strip (new uint8_t[stripBytes]);
         for (int j = firstBand; j < endBand; ++j)
         {
-            CellSum* cellRow = sums.get() + (size_t) j * (size_t) labels.cols;
+            CellSum* cellRow = sums + (size_t) j * (size_t) labels.cols;
             std::fill (cellRow, cellRow + labels.cols, CellSum { 0.0, 0.0, 0.0, 0.0 });
             const int* labelRow = labels.ptr<int> (j);
             for (int r = bands[(size_t) j]; r < bands[(size_t) j + 1]; ++r)
@@ -209,7 +189,7 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
         s.meanA += sums[i].a;
         s.meanB += sums[i].b;
     }
-    sums.reset();
+    cellSums.release();
     for (auto& s : result.regions)
         if (s.weight > 0.0)
         {
@@ -230,15 +210,29 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
         {
             const int* labelRow = labels.ptr<int> (j);
             std::fill (rowBest.begin(), rowBest.end(), CellBest {});
-            visitBand (source, labelRow, columnTable, bands[(size_t) j], bands[(size_t) j + 1], strip.get(),
-                       [&] (int r, int c, int lc, uint8_t, const uint8_t* lab8)
+            // A cell's pixels are met in the same order as one by one: rows, then columns.
+            for (int r = bands[(size_t) j]; r < bands[(size_t) j + 1]; ++r)
             {
-                const Point p { lab8[0] * StylizedLab::lScaleExact, lab8[1] - 128.0, lab8[2] - 128.0 };
-                const double d = distance (p, meanOf (result.regions[(size_t) labelRow[lc]]));
-                CellBest& best = rowBest[(size_t) lc];
-                if (d < best.distance)
-                    best = { d, r, c };
-            });
+                const uint8_t* row = source.ptr<uint8_t> (r);
+                StylizedLab::convertRow (row, source.cols, 4, strip.get());
+                for (int lc = 0; lc < labels.cols; ++lc)
+                {
+                    if (labelRow[lc] < 0)
+                        continue;
+                    const Point mean = meanOf (result.regions[(size_t) labelRow[lc]]);
+                    CellBest best = rowBest[(size_t) lc];
+                    for (int c = columnBands[(size_t) lc]; c < columnBands[(size_t) lc + 1]; ++c)
+                    {
+                        if (row[c * 4 + 3] == 0)
+                            continue;
+                        const uint8_t* lab8 = strip.get() + c * 3;
+                        const double d = distance ({ lab8[0] * StylizedLab::lScaleExact, lab8[1] - 128.0, lab8[2] - 128.0 }, mean);
+                        if (d < best.distance)
+                            best = { d, r, c };
+                    }
+                    rowBest[(size_t) lc] = best;
+                }
+            }
             auto& runs = rowRuns[(size_t) j];
             for (int i = 0; i < labels.cols; ++i)
             {

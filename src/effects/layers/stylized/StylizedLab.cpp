@@ -1,5 +1,7 @@
 #include "effects/layers/stylized/StylizedLab.h"
 
+#include "imaging/buffers/HugePageMatAllocator.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -18,7 +20,7 @@ namespace StylizedLab
 
     cv::Mat convertImage (const cv::Mat& rgb)
     {
-        cv::Mat lab;
+        cv::Mat lab = HugePageMatAllocator::zeroed (rgb.size(), CV_8UC3);
         cv::cvtColor (rgb, lab, cv::COLOR_RGB2Lab);
         return lab;
     }

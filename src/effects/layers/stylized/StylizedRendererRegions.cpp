@@ -1,12 +1,15 @@
 #include "effects/layers/stylized/StylizedRenderer.h"
 
+#include "imaging/buffers/HugePageMatAllocator.h"
 #include "imaging/pixels/ParallelRows.h"
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -103,7 +106,7 @@ namespace
     cv::Mat quantise (const cv::Mat& lab, const cv::Mat& subjectSet, const cv::Mat& backgroundSet,
                       const std::vector<Lab>& subject, const std::vector<Lab>& background)
     {
-        cv::Mat quantised (lab.size(), CV_32SC1, cv::Scalar (-1));
+        cv::Mat quantised = HugePageMatAllocator::zeroed (lab.size(), CV_32SC1);
         const int subjectCount = (int) subject.size();
         const StylizedLab::Palette subjectPalette (subject), backgroundPalette (background);
         forRows (wholeSpan (lab.cols, lab.rows), [&] (int y)
@@ -112,6 +115,7 @@ namespace
             const uint8_t* inSubject = subjectSet.ptr<uint8_t> (y);
             const uint8_t* inBackground = backgroundSet.empty() ? nullptr : backgroundSet.ptr<uint8_t> (y);
             int* out = quantised.ptr<int> (y);
+            std::fill (out, out + lab.cols, -1);
             for (int x = 0; x < lab.cols; ++x)
             {
                 const bool isSubject = inSubject[x] != 0;
@@ -125,50 +129,162 @@ namespace
         return quantised;
     }
 
-    // 4-connected regions of one quantised label, numbered in scan order; each records its pixel count,
-    // its side at its first pixel and its mean L*a*b*.
+    // Union-find over pixel indices in which a root is always its component's lowest index, so
+    // parents only point backwards.
+    struct PixelForest
+    {
+        int* parent;
+
+        int find (int i) noexcept
+        {
+            while (parent[(size_t) i] != i)
+            {
+                parent[(size_t) i] = parent[(size_t) parent[(size_t) i]];
+                i = parent[(size_t) i];
+            }
+            return i;
+        }
+
+        // The root without shortening the path: safe while other strips read the forest.
+        int rootOf (int i) const noexcept
+        {
+            while (parent[(size_t) i] != i)
+                i = parent[(size_t) i];
+            return i;
+        }
+
+        void unite (int a, int b) noexcept
+        {
+            a = find (a);
+            b = find (b);
+            if (a < b)
+                parent[(size_t) b] = a;
+            else if (b < a)
+                parent[(size_t) a] = b;
+        }
+    };
+
+    // What one run of equally labelled pixels of a row adds to its region.
+    struct RegionRun
+    {
+        int label = -1, count = 0;
+        double l = 0.0, a = 0.0, b = 0.0;
+    };
+
+    // 4-connected regions of one quantised label, numbered in scan order of their first pixels; each
+    // records its pixel count, its side at its first pixel and its mean L*a*b*.
+    // Strips of rows are labelled in parallel and joined across their borders. The sums are exact in
+    // any order: the L* terms are floats of at least 2^-2, so multiples of 2^-25, a* and b* are
+    // integers, and a region of at most 2^20 pixels sums to less than 2^27.
     std::vector<StylizedRenderer::SimplifiedRegion> findRegions (const cv::Mat& quantised, const cv::Mat& lab,
                                                                  const cv::Mat& workMask, cv::Mat& labels)
     {
-        const int w = quantised.cols, h = quantised.rows, n = w * h;
+        const int w = quantised.cols, h = quantised.rows;
         const int* q = quantised.ptr<int> (0);
         int* label = labels.ptr<int> (0);
         const uint8_t* lab8 = lab.ptr<uint8_t> (0);
-        std::vector<StylizedRenderer::SimplifiedRegion> regions;
-        std::vector<int> queue;
-        queue.reserve ((size_t) n);
-        for (int start = 0; start < n; ++start)
+        constexpr int stripRows = 32;
+        const int strips = (h + stripRows - 1) / stripRows;
+        cv::Mat parents = HugePageMatAllocator::zeroed (quantised.size(), CV_32SC1);
+        PixelForest forest { parents.ptr<int> (0) };
+        const auto forStrips = [&] (auto&& body)
         {
-            if (q[start] < 0 || label[start] != -1)
-                continue;
-            const int k = (int) regions.size();
-            double sums[3] = { 0.0, 0.0, 0.0 };
-            queue.clear();
-            queue.push_back (start);
-            label[start] = k;
-            for (size_t head = 0; head < queue.size(); ++head)
+            parallelForRows (strips, 1, [&] (int first, int end)
             {
-                const int i = queue[head];
-                const Lab c = StylizedLab::fromBytes (lab8 + i * 3);
-                sums[0] += c.l;
-                sums[1] += c.a;
-                sums[2] += c.b;
-                forNeighbours (i, w, h, [&] (int j)
+                for (int s = first; s < end; ++s)
+                    body (s, s * stripRows, std::min (h, (s + 1) * stripRows));
+            });
+        };
+        forStrips ([&] (int, int top, int bottom)
+        {
+            for (int y = top; y < bottom; ++y)
+                for (int x = 0, i = y * w; x < w; ++x, ++i)
                 {
-                    if (label[j] == -1 && q[j] == q[start])
+                    forest.parent[(size_t) i] = i;
+                    if (q[i] < 0)
+                        continue;
+                    if (x > 0 && q[i - 1] == q[i])
+                        forest.unite (i - 1, i);
+                    if (y > top && q[i - w] == q[i])
+                        forest.unite (i - w, i);
+                }
+        });
+        for (int y = stripRows; y < h; y += stripRows)
+            for (int i = y * w; i < (y + 1) * w; ++i)
+                if (q[i] >= 0 && q[i - w] == q[i])
+                    forest.unite (i - w, i);
+
+        // Roots in each strip, then their numbers in scan order.
+        std::vector<int> rootCounts ((size_t) strips + 1, 0);
+        forStrips ([&] (int s, int top, int bottom)
+        {
+            int count = 0;
+            for (int i = top * w; i < bottom * w; ++i)
+                if (q[i] >= 0)
+                {
+                    label[i] = forest.rootOf (i);
+                    count += label[i] == i;
+                }
+            rootCounts[(size_t) s + 1] = count;
+        });
+        for (int s = 0; s < strips; ++s)
+            rootCounts[(size_t) s + 1] += rootCounts[(size_t) s];
+        std::vector<StylizedRenderer::SimplifiedRegion> regions ((size_t) rootCounts.back());
+        const uint8_t* side = workMask.empty() ? nullptr : workMask.ptr<uint8_t> (0);
+        forStrips ([&] (int s, int top, int bottom)
+        {
+            int k = rootCounts[(size_t) s];
+            for (int i = top * w; i < bottom * w; ++i)
+                if (q[i] >= 0 && label[i] == i)
+                {
+                    regions[(size_t) k].side = side == nullptr || side[i] >= 128 ? 1 : 0;
+                    forest.parent[(size_t) i] = k++;
+                }
+        });
+        std::vector<std::vector<RegionRun>> runs ((size_t) strips);
+        forStrips ([&] (int s, int top, int bottom)
+        {
+            auto& stripRuns = runs[(size_t) s];
+            for (int y = top; y < bottom; ++y)
+            {
+                RegionRun run;
+                for (int i = y * w; i < (y + 1) * w; ++i)
+                {
+                    if (q[i] < 0)
+                        continue;
+                    const int k = forest.parent[(size_t) label[i]];
+                    label[i] = k;
+                    if (k != run.label)
                     {
-                        label[j] = k;
-                        queue.push_back (j);
+                        if (run.label >= 0)
+                            stripRuns.push_back (run);
+                        run = { k, 0, 0.0, 0.0, 0.0 };
                     }
-                });
+                    const Lab c = StylizedLab::fromBytes (lab8 + i * 3);
+                    ++run.count;
+                    run.l += c.l;
+                    run.a += c.a;
+                    run.b += c.b;
+                }
+                if (run.label >= 0)
+                    stripRuns.push_back (run);
             }
-            StylizedRenderer::SimplifiedRegion region;
-            region.pixelCount = (int) queue.size();
-            region.side = workMask.empty() || workMask.ptr<uint8_t> (0)[start] >= 128 ? 1 : 0;
-            region.meanL = (float) (sums[0] / region.pixelCount);
-            region.meanA = (float) (sums[1] / region.pixelCount);
-            region.meanB = (float) (sums[2] / region.pixelCount);
-            regions.push_back (region);
+        });
+        std::vector<double> sums (regions.size() * 3, 0.0);
+        for (const auto& stripRuns : runs)
+            for (const auto& run : stripRuns)
+            {
+                regions[(size_t) run.label].pixelCount += run.count;
+                sums[(size_t) run.label * 3] += run.l;
+                sums[(size_t) run.label * 3 + 1] += run.a;
+                sums[(size_t) run.label * 3 + 2] += run.b;
+            }
+        for (size_t k = 0; k < regions.size(); ++k)
+        {
+            auto& region = regions[k];
+            region.meanL = (float) (sums[k * 3] / region.pixelCount);
+            region.meanA = (float) (sums[k * 3 + 1] / region.pixelCount);
+            region.meanB = (float) (sums[k * 3 + 2] / region.pixelCount);
         }
         return regions;
     }
@@ -186,42 +302,60 @@ namespace
         const int count = (int) regions.size();
         std::vector<int> candidate ((size_t) count, -1);
         std::vector<float> candidateDistance ((size_t) count, largestFloat);
-        const auto consider = [&] (int a, int b)
+        // The pairs of neighbours that may merge, with their distances, are found by strips of rows in
+        // parallel; the strips' lists, in scan order, then keep each small region's nearest candidate
+        // (the first on a tie).
+        struct Offer
+        {
+            int a, b;
+            float d;
+        };
+        const auto offer = [&] (int a, int b, std::vector<Offer>& offers)
         {
             const auto& ra = regions[(size_t) a];
             const auto& rb = regions[(size_t) b];
             if (ra.pixelCount >= parameters.minArea || ra.side != rb.side
                 || ! (rb.pixelCount > ra.pixelCount || (rb.pixelCount == ra.pixelCount && b < a)))
                 return;
-            const float d = meanDistance (ra, rb);
-            if (d < candidateDistance[(size_t) a])
-            {
-                candidateDistance[(size_t) a] = d;
-                candidate[(size_t) a] = b;
-            }
+            offers.push_back ({ a, b, meanDistance (ra, rb) });
         };
         const int w = labels.cols, h = labels.rows;
-        for (int y = 0; y < h; ++y)
+        constexpr int stripRows = 32;
+        const int strips = (h + stripRows - 1) / stripRows;
+        std::vector<std::vector<Offer>> offers ((size_t) strips);
+        parallelForRows (strips, 1, [&] (int first, int end)
         {
-            const int* row = labels.ptr<int> (y);
-            const int* below = y + 1 < h ? labels.ptr<int> (y + 1) : nullptr;
-            for (int x = 0; x < w; ++x)
-            {
-                const int l = row[x];
-                if (l < 0)
-                    continue;
-                if (x + 1 < w && row[x + 1] >= 0 && row[x + 1] != l)
+            for (int s = first; s < end; ++s)
+                for (int y = s * stripRows; y < std::min (h, (s + 1) * stripRows); ++y)
                 {
-                    consider (l, row[x + 1]);
-                    consider (row[x + 1], l);
+                    auto& list = offers[(size_t) s];
+                    const int* row = labels.ptr<int> (y);
+                    const int* below = y + 1 < h ? labels.ptr<int> (y + 1) : nullptr;
+                    for (int x = 0; x < w; ++x)
+                    {
+                        const int l = row[x];
+                        if (l < 0)
+                            continue;
+                        if (x + 1 < w && row[x + 1] >= 0 && row[x + 1] != l)
+                        {
+                            offer (l, row[x + 1], list);
+                            offer (row[x + 1], l, list);
+                        }
+                        if (below != nullptr && below[x] >= 0 && below[x] != l)
+                        {
+                            offer (l, below[x], list);
+                            offer (below[x], l, list);
+                        }
+                    }
                 }
-                if (below != nullptr && below[x] >= 0 && below[x] != l)
+        });
+        for (const auto& list : offers)
+            for (const auto& o : list)
+                if (o.d < candidateDistance[(size_t) o.a])
                 {
-                    consider (l, below[x]);
-                    consider (below[x], l);
+                    candidateDistance[(size_t) o.a] = o.d;
+                    candidate[(size_t) o.a] = o.b;
                 }
-            }
-        }
 
         std::vector<int> parent ((size_t) count);
         for (int i = 0; i < count; ++i)
@@ -266,10 +400,15 @@ namespace
             merged[k].meanA = (float) (sums[k * 3 + 1] / total);
             merged[k].meanB = (float) (sums[k * 3 + 2] / total);
         }
-        int* label = labels.ptr<int> (0);
-        for (size_t i = 0, n = labels.total(); i < n; ++i)
-            if (label[i] >= 0)
-                label[i] = newIndex[(size_t) root (label[i])];
+        for (int i = 0; i < count; ++i)
+            newIndex[(size_t) i] = newIndex[(size_t) root (i)];
+        forRows (wholeSpan (w, h), [&] (int y)
+        {
+            int* label = labels.ptr<int> (y);
+            for (int x = 0; x < w; ++x)
+                if (label[x] >= 0)
+                    label[x] = newIndex[(size_t) label[x]];
+        });
         regions = std::move (merged);
     }
 }
@@ -309,10 +448,11 @@ StylizedRenderer::RegionSimplification StylizedRenderer::simplifyRegions (const 
         return result;
     }
     const cv::Size working = workingSize (source.cols, source.rows);
-    result.workImage = cv::Mat (working, CV_8UC3, cv::Scalar::all (0));
-    cv::Mat valid (working, CV_8UC1, cv::Scalar (0));
+    result.workImage = HugePageMatAllocator::zeroed (working, CV_8UC3);
+    cv::Mat valid = HugePageMatAllocator::zeroed (working, CV_8UC1);
     averageBlocks (source, result.workImage, valid);
-    result.labels = cv::Mat (working, CV_32SC1, cv::Scalar (-1));
+    result.labels = HugePageMatAllocator::zeroed (working, CV_32SC1);
+    result.labels.setTo (-1);
     cv::Mat workMask;
     if (! subjectMask.empty())
         cv::resize (subjectMask, workMask, working, 0.0, 0.0, cv::INTER_LINEAR);
@@ -323,12 +463,12 @@ StylizedRenderer::RegionSimplification StylizedRenderer::simplifyRegions (const 
         fillInvalid (result.workImage, valid);
 
     const auto parameters = simplificationParameters (simplification, detailProtection, working);
-    cv::Mat filtered;
+    cv::Mat filtered = HugePageMatAllocator::zeroed (working, CV_8UC3);
     cv::bilateralFilter (result.workImage, filtered, parameters.diameter, parameters.sigmaColor, parameters.sigmaSpace,
                          cv::BORDER_REPLICATE);
     if (parameters.passes > 1)
     {
-        cv::Mat again;
+        cv::Mat again = HugePageMatAllocator::zeroed (working, CV_8UC3);
         cv::bilateralFilter (filtered, again, parameters.diameter, parameters.sigmaColor, parameters.sigmaSpace,
                              cv::BORDER_REPLICATE);
         filtered = again;
@@ -364,27 +504,57 @@ std::vector<StylizedLab::Lab> StylizedRenderer::buildColorCenters (const cv::Mat
     constexpr size_t maxSamples = 4096;
     const int step = std::max (1, (int) std::ceil (std::sqrt ((double) lab.total() / 4096.0)));
     const int offset = step / 2;
+    // Strips of rows scan in parallel; joined in scan order they keep the first darkest and brightest
+    // pixels and the first samples, as one scan would.
+    struct Scan
+    {
+        std::vector<Lab> samples;
+        Lab darkest, brightest;
+        bool any = false;
+    };
+    constexpr int stripRows = 32;
+    const int strips = (lab.rows + stripRows - 1) / stripRows;
+    std::vector<Scan> scans ((size_t) strips);
+    parallelForRows (strips, 1, [&] (int first, int end)
+    {
+        for (int s = first; s < end; ++s)
+        {
+            Scan& scan = scans[(size_t) s];
+            for (int y = s * stripRows; y < std::min (lab.rows, (s + 1) * stripRows); ++y)
+            {
+                const uint8_t* in = lab.ptr<uint8_t> (y);
+                const uint8_t* selected = mask.ptr<uint8_t> (y);
+                const bool sampledRow = y % step == offset;
+                for (int x = 0, phase = 0; x < lab.cols; ++x, phase = phase + 1 == step ? 0 : phase + 1)
+                {
+                    if (selected[x] == 0)
+                        continue;
+                    const Lab c = StylizedLab::fromBytes (in + x * 3);
+                    if (! scan.any || c.l < scan.darkest.l)
+                        scan.darkest = c;
+                    if (! scan.any || c.l > scan.brightest.l)
+                        scan.brightest = c;
+                    scan.any = true;
+                    if (sampledRow && phase == offset && scan.samples.size() < maxSamples)
+                        scan.samples.push_back (c);
+                }
+            }
+        }
+    });
     std::vector<Lab> samples;
     Lab darkest, brightest;
     bool any = false;
-    for (int y = 0; y < lab.rows; ++y)
+    for (const Scan& scan : scans)
     {
-        const uint8_t* in = lab.ptr<uint8_t> (y);
-        const uint8_t* selected = mask.ptr<uint8_t> (y);
-        const bool sampledRow = y % step == offset;
-        for (int x = 0, phase = 0; x < lab.cols; ++x, phase = phase + 1 == step ? 0 : phase + 1)
-        {
-            if (selected[x] == 0)
-                continue;
-            const Lab c = StylizedLab::fromBytes (in + x * 3);
-            if (! any || c.l < darkest.l)
-                darkest = c;
-            if (! any || c.l > brightest.l)
-                brightest = c;
-            any = true;
-            if (sampledRow && phase == offset && samples.size() < maxSamples)
-                samples.push_back (c);
-        }
+        if (! scan.any)
+            continue;
+        if (! any || scan.darkest.l < darkest.l)
+            darkest = scan.darkest;
+        if (! any || scan.brightest.l > brightest.l)
+            brightest = scan.brightest;
+        any = true;
+        samples.insert (samples.end(), scan.samples.begin(),
+                        scan.samples.begin() + (std::ptrdiff_t) std::min (scan.samples.size(), maxSamples - samples.size()));
     }
     if (! any)
         return centres;
@@ -456,33 +626,55 @@ cv::Mat StylizedRenderer::extendSideLabels (const cv::Mat& labels, const std::ve
 {
     if (labels.empty())
         return {};
-    cv::Mat grown (labels.size(), CV_32SC1, cv::Scalar (-1));
+    cv::Mat grown = HugePageMatAllocator::zeroed (labels.size(), CV_32SC1);
     const int w = labels.cols, h = labels.rows, n = w * h;
     const int* in = labels.ptr<int> (0);
     int* out = grown.ptr<int> (0);
-    bool any = false;
-    for (int i = 0; i < n; ++i)
-        if (in[i] >= 0 && in[i] < (int) regions.size() && regions[(size_t) in[i]].side == side)
+    const int regionCount = (int) regions.size();
+    constexpr int stripRows = 32;
+    const int strips = (h + stripRows - 1) / stripRows;
+    std::vector<char> stripHasSide ((size_t) strips, 0), stripHasGap ((size_t) strips, 0);
+    parallelForRows (strips, 1, [&] (int first, int end)
+    {
+        for (int s = first; s < end; ++s)
         {
-            out[i] = in[i];
-            any = true;
+            bool hasSide = false, hasGap = false;
+            for (int i = s * stripRows * w; i < std::min (h, (s + 1) * stripRows) * w; ++i)
+            {
+                const bool ofSide = in[i] >= 0 && in[i] < regionCount && regions[(size_t) in[i]].side == side;
+                out[i] = ofSide ? in[i] : -1;
+                hasSide = hasSide || ofSide;
+                hasGap = hasGap || ! ofSide;
+            }
+            stripHasSide[(size_t) s] = hasSide;
+            stripHasGap[(size_t) s] = hasGap;
         }
-    if (! any)
+    });
+    if (std::find (stripHasSide.begin(), stripHasSide.end(), 1) == stripHasSide.end())
         return {};
+    if (std::find (stripHasGap.begin(), stripHasGap.end(), 1) == stripHasGap.end())
+        return grown;
     // Only pixels beside an unlabelled one can grow; the others would be visited for nothing, so
-    // leaving them out keeps the order of the growth.
+    // leaving them out keeps the order of the growth. Strips find theirs in parallel, in scan order.
+    std::vector<std::vector<int>> seeds ((size_t) strips);
+    parallelForRows (strips, 1, [&] (int first, int end)
+    {
+        for (int s = first; s < end; ++s)
+            for (int y = s * stripRows; y < std::min (h, (s + 1) * stripRows); ++y)
+                for (int x = 0, i = y * w; x < w; ++x, ++i)
+                {
+                    if (out[i] == -1)
+                        continue;
+                    bool grows = false;
+                    forNeighbours (i, x, y, w, h, [&] (int j) { grows = grows || out[j] == -1; });
+                    if (grows)
+                        seeds[(size_t) s].push_back (i);
+                }
+    });
     std::vector<int> queue;
     queue.reserve ((size_t) n);
-    for (int y = 0, i = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x, ++i)
-        {
-            if (out[i] == -1)
-                continue;
-            bool grows = false;
-            forNeighbours (i, x, y, w, h, [&] (int j) { grows = grows || out[j] == -1; });
-            if (grows)
-                queue.push_back (i);
-        }
+    for (const auto& strip : seeds)
+        queue.insert (queue.end(), strip.begin(), strip.end());
     for (size_t head = 0; head < queue.size(); ++head)
     {
         const int i = queue[head];
