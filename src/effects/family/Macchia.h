@@ -54,10 +54,12 @@ public:
     // Render (MacchiaRender.cpp).
 
     /** Under renderLock: the colour source, the automatic dabs of the three passes drawn by the gated
-        renderer onto the working canvas with their relief, then the stored strokes. */
+        renderer onto the working canvas with their relief, then the stored strokes. A full-size render
+        then lights its canvas in place with the renderer's last finish. */
     void render (RenderContext& context) override;
-    /** Uploads the working canvas of the rectangle, lights it in the relief and shading passes and lays
-        the shaded paint over the stack (AFTER FX in between); renders first when stale. */
+    /** Uploads the working canvas of the rectangle, lights it in the relief and shading passes (unless a
+        full-size render lit it already) and lays the shaded paint over the stack (AFTER FX in between);
+        renders first when stale. */
     SxImageRgbaBytes* getRenderedImage (RenderContext& context) override;
     /** "MultiColor-1" of "Velimora_2_Brushes": dab amount 0.75 and stroke size 0.65 (0.6 for style 2)
         for Brush Styles 0 to 4, the size times getStrokeSizeFactor; null without the tip index. */

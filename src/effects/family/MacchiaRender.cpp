@@ -236,6 +236,15 @@ void Macchia::render (RenderContext& context)
         // Its dabs are down too: they and the pages the drawing freed go before the composite.
         dabs.clear();
         FreedMemory::returnToSystem();
+        // It is lit in place now, with its last finish, so the relief buffers are gone before the
+        // composite fills the render image; the composite finds it shaded.
+        if (auto* relief = getReliefRenderer())
+        {
+            relief->lastFinish = true;
+            relief->uploadColor (*paintedImage, {}, true);
+            relief->finishPasses (*paintedImage);
+            FreedMemory::returnToSystem();
+        }
     }
     timings.drawing = laps.next();
 
@@ -274,7 +283,11 @@ SxImageRgbaBytes* Macchia::getRenderedImage (RenderContext& context)
         bool shaded = false;
         // A full-size painting is let go after this composite: it takes its own shading in place.
         SxImageRgbaBytes* shading = paintedImage.get();
-        if (auto* relief = getReliefRenderer())
+        auto* relief = getReliefRenderer();
+        // A full-size render has lit its painting in place with a last finish (no normals are left).
+        if (relief != nullptr && context.fullResolution && relief->ranShadingPass() && ! relief->hasNormalBuffer())
+            shaded = true;
+        else if (relief != nullptr)
         {
             const ScopedRenderLock lock (renderLock);
             acquireSharedGLContext();

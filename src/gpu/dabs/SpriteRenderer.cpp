@@ -128,6 +128,8 @@ void SpriteRenderer::endOpenDraws()
     deleteTextureObject (framebufferTexture);
     deleteFramebufferObject (framebuffer);
     endDraw (true);
+    // The driver lets the deleted textures go once the draws queued on them are done.
+    glFinish();
     releaseSharedGLContext();
 }
 

@@ -179,25 +179,49 @@ void Impressionism::render (RenderContext& context)
     endSharedGLContextUse();
 }
 
+namespace
+{
+    // Whether any pixel has an alpha strictly between 0 and 255.
+    bool hasPartialAlpha (const SxImageRgbaBytes& image)
+    {
+        for (int y = 0; y < image.getHeight(); ++y)
+        {
+            const uint8_t* p = image.getRow (y) + PixelOffset::alpha;
+            for (int x = 0; x < image.getWidth(); ++x, p += 4)
+                if ((uint8_t) (*p - 1) < 254)
+                    return true;
+        }
+        return false;
+    }
+}
+
 bool Impressionism::startPaintingOnGroundWash (const RenderContext& context, bool hasDabs, int cells)
 {
     paintedImage->clear();
     if (paintedImage->isEmpty())
         return false;
     SxRef<SxImageRgbaBytes> start;
+    const SxImageRgbaBytes* first = nullptr;
     if (hasDabs && cells > 0)
     {
         const auto washMask = buildFillMask (context);
         GroundWash::layUnder (*paintedImage, *colorSource, washMask.get(), cells);
-        start = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (*paintedImage));
         // One draw takes its first image in straight colour and reads back only the dabs' box, still
         // premultiplied: the framebuffer must hold the wash the painted image keeps outside that box.
-        // Tiles read back whole and divided, so they take the premultiplied wash as it is.
+        // Tiles read back whole and divided, so they take the premultiplied wash as it is. This draw
+        // lays no dabs and reads nothing back, so the painted image itself can be the first image when
+        // it reads the same in both forms (no partly covered pixel): no full-size copy.
         const int tile = SpriteRenderer::tileSize();
-        if (paintedImage->getWidth() <= tile && paintedImage->getHeight() <= tile)
+        if (paintedImage->getWidth() <= tile && paintedImage->getHeight() <= tile && hasPartialAlpha (*paintedImage))
+        {
+            start = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (*paintedImage));
             unpremultiply (*start);
+            first = start.get();
+        }
+        else
+            first = paintedImage.get();
     }
-    getGpuObjects().renderer->renderTiled (*paintedImage, {}, true, start.get(), true, false, false);
+    getGpuObjects().renderer->renderTiled (*paintedImage, {}, true, first, true, false, false);
     firstDraw = false;
     return true;
 }

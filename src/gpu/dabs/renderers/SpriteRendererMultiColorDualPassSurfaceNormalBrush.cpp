@@ -49,6 +49,18 @@ namespace
         });
     }
 
+    // The colour texture of that size, made once: it is only read once the painting is uploaded, so
+    // it takes no memory while the dabs are drawn.
+    void makeColourTexture (uint32_t& texture, int width, int height)
+    {
+        if (texture != 0 || width <= 0 || height <= 0)
+            return;
+        texture = createLinearClampedTexture();
+        glBindTexture (GL_TEXTURE_2D, texture);
+        glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glBindTexture (GL_TEXTURE_2D, 0);
+    }
+
     void setLightColour (GLint location, PackedColor colour)
     {
         glUniform4f (location, (float) ((colour >> 8) & 0xff) / 255.0f, (float) ((colour >> 16) & 0xff) / 255.0f,
@@ -117,12 +129,9 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::setExtraUniforms (SxIma
         // Made on unit 0, which the colour pass does not sample.
         glActiveTexture (GL_TEXTURE0);
         const int w = target.getWidth(), h = target.getHeight();
+        // The colour texture takes the draw's size; it is made when the colour is first uploaded.
         if (! colourReady)
         {
-            colourTexture = createLinearClampedTexture();
-            glBindTexture (GL_TEXTURE_2D, colourTexture);
-            glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-            glBindTexture (GL_TEXTURE_2D, 0);
             colourWidth = w;
             colourHeight = h;
             colourReady = true;
@@ -243,6 +252,11 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::uploadColor (const SxIm
                                                                       bool premultiplied)
 {
     acquireSharedGLContext();
+    if (colourReady)
+    {
+        glActiveTexture (GL_TEXTURE0);
+        makeColourTexture (colourTexture, colourWidth, colourHeight);
+    }
     if (colourReady && ! image.isEmpty())
     {
         const int w = std::min (image.getWidth(), colourWidth), h = std::min (image.getHeight(), colourHeight);
@@ -280,6 +294,11 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::finishPasses (SxImageRg
     acquireSharedGLContext();
     shadowReady = false;
     shadingRan = false;
+    if (colourReady)
+    {
+        glActiveTexture (GL_TEXTURE0);
+        makeColourTexture (colourTexture, colourWidth, colourHeight);
+    }
     if (lastFinish)
         releaseReplacedInputs();
     if (heightReady && shadowWanted())

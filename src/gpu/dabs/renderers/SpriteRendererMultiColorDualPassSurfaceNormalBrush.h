@@ -37,7 +37,8 @@ public:
     virtual void drawHeightPass (SxImageRgbaBytes& target, const std::vector<Sprite*>& dabs, SxVertex offset);
 
     // Uploads the painted colour (straight, as images hold it, or premultiplied as non-finishing draws
-    // read it back) into the colour texture: the box, or the whole image for the unset or all-zero box.
+    // read it back) into the colour texture, made here at the draw's size on the first upload: the box,
+    // or the whole image for the unset or all-zero box.
     // A box wholly outside the image uploads nothing.
     void uploadColor (const SxImageRgbaBytes& image, const SxBox& box, bool premultiplied = false);
 
