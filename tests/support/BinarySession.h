@@ -217,27 +217,35 @@ namespace XTestSession
             if (add == nullptr)
                 return m;
             const auto addCentre = add->centre();
-            x.click (addCentre);
-            // A click that a loaded machine spends on a popover still sliding in opens nothing: a person
-            // clicks again where the menu should have opened.
-            for (int attempt = 0; attempt < 3 && m.findMenuEntry (entry) == nullptr; ++attempt)
-            {
-                if (group != nullptr)
-                {
-                    m = waitFor ([group] (const ComponentMap& c) { return c.findMenuEntry (group) != nullptr; }, 10000);
-                    if (const auto* g = m.findMenuEntry (group))
-                        x.click (g->centre());
-                    else
-                        x.click (addCentre);
-                }
-                else if (attempt > 0)
-                    x.click (addCentre);
-                m = waitFor ([entry] (const ComponentMap& c) { return c.findMenuEntry (entry) != nullptr; }, 10000);
-            }
-            EXPECT_NE (m.findMenuEntry (entry), nullptr) << "no " << entry << " entry";
-            if (const auto* e = m.findMenuEntry (entry))
-                x.click (e->centre());
             const auto title = juce::String ("ADJUST : ") + entry;
+            // A click on the entry that a loaded machine lost adds nothing: the menu is opened once more.
+            for (int round = 0; round < 2 && m.findText (title) == nullptr; ++round)
+            {
+                x.click (addCentre);
+                // A click that a loaded machine spends on a popover still sliding in opens nothing: a
+                // person clicks again where the menu should have opened.
+                for (int attempt = 0; attempt < 3 && m.findMenuEntry (entry) == nullptr; ++attempt)
+                {
+                    if (group != nullptr)
+                    {
+                        m = waitFor ([group] (const ComponentMap& c) { return c.findMenuEntry (group) != nullptr; }, 10000);
+                        if (const auto* g = m.findMenuEntry (group))
+                            x.click (g->centre());
+                        else
+                            x.click (addCentre);
+                    }
+                    else if (attempt > 0)
+                        x.click (addCentre);
+                    m = waitFor ([entry] (const ComponentMap& c) { return c.findMenuEntry (entry) != nullptr; }, 10000);
+                }
+                EXPECT_NE (m.findMenuEntry (entry), nullptr) << "no " << entry << " entry";
+                if (const auto* e = m.findMenuEntry (entry))
+                    x.click (e->centre());
+                m = waitFor ([title, entry] (const ComponentMap& c)
+                             { return c.findText (title) != nullptr || (c.findMenuEntry (entry) == nullptr && idle (c)); }, 30000);
+                if (m.findText (title) == nullptr)
+                    m = waitFor ([title] (const ComponentMap& c) { return c.findText (title) != nullptr; }, 15000);
+            }
             m = waitFor ([title] (const ComponentMap& c) { return c.findText (title) != nullptr && idle (c); }, timeoutMs);
             if (m.findText (title) == nullptr)
             {
