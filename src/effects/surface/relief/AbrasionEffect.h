@@ -113,6 +113,8 @@ private:
     void buildRubMask (int width, int height);
     /** Fills the relief image with the image below, relit (the whole image, or the rectangle as an FX). */
     void applyRelief (const SxImageRgbaBytes& below, const SxBox& box);
+    /** The relief's height from textureDepth, as the lighting takes it. */
+    float reliefHeight() const noexcept;
     /** Lights rows (the picture's rows from top on, or the whole picture) with the heights at a relief height. */
     void lightRows (SxImageRgbaBytes& rows, int top, const SxImageAlphaByte& heights, float height) const;
     /** Relights rows with the heights, mixing in the shallow relief of unlit (the same rows) through the

@@ -62,6 +62,11 @@ AbrasionEffect::Light AbrasionEffect::reliefLight() const
     return light;
 }
 
+float AbrasionEffect::reliefHeight() const noexcept
+{
+    return std::clamp (textureDepth, 0.0f, 1.0f) * 6.0f + 0.5f;
+}
+
 void AbrasionEffect::lightRows (SxImageRgbaBytes& rows, int top, const SxImageAlphaByte& heights, float height) const
 {
     const auto light = reliefLight();
@@ -75,12 +80,11 @@ void AbrasionEffect::lightRows (SxImageRgbaBytes& rows, int top, const SxImageAl
 void AbrasionEffect::renderReliefPass (SxImageRgbaBytes& rows, int top, const SxImageAlphaByte& heights,
                                        const SxImageRgbaBytes& unlit, SxImageAlphaByte* variation) const
 {
-    const float reliefHeight = std::clamp (textureDepth, 0.0f, 1.0f) * 6.0f + 0.5f;
-    lightRows (rows, top, heights, reliefHeight);
+    lightRows (rows, top, heights, reliefHeight());
     if (variation == nullptr)
         return;
     auto shallow = cloneOf (unlit);
-    lightRows (*shallow, top, heights, reliefHeight * 0.25f);
+    lightRows (*shallow, top, heights, reliefHeight() * 0.25f);
     maskBlendGpu (&rows, shallow.get(), variation, 1.0f);
 }
 
@@ -98,6 +102,8 @@ void AbrasionEffect::relightWholeImage (const SxImageRgbaBytes& below)
         const bool whole = rows == height;
         const auto unlitRows = whole ? SxRef<SxImageRgbaBytes>() : rowsOf (below, top, rows);
         const SxImageRgbaBytes& unlit = whole ? below : *unlitRows;
+        if (whole)
+            std::memcpy (relief.getData(), below.getData(), below.getPixelCount() * 4);
         const auto lit = whole ? reliefImage : cloneOf (unlit);
         const auto variation = ! varied ? SxRef<SxImageAlphaByte>() : (whole ? variationMask : rowsOf (*variationMask, top, rows));
         renderReliefPass (*lit, top, *reliefTexture, unlit, variation.get());
@@ -122,11 +128,11 @@ void AbrasionEffect::renderShadingOffsets (ShadingOffsetPlane& plane, SxImageRgb
     const auto light = reliefLight();
     reliefLightingGpu (&probe, &heights, reliefTileScale, light.azimuth, light.elevation, height, light.lightAdjuster,
                        light.shadowAdjuster);
-    const int width = probe.getWidth(), height_ = probe.getHeight();
+    const int width = probe.getWidth(), rows = probe.getHeight();
     plane.width = width;
-    plane.height = height_;
-    plane.values.assign ((size_t) width * (size_t) height_, 0);
-    parallelForRows (height_, rowsForPixels (width), [&] (int first, int end)
+    plane.height = rows;
+    plane.values.assign ((size_t) width * (size_t) rows, 0);
+    parallelForRows (rows, rowsForPixels (width), [&] (int first, int end)
     {
         for (int y = first; y < end; ++y)
         {
@@ -144,11 +150,13 @@ void AbrasionEffect::applyRelief (const SxImageRgbaBytes& below, const SxBox& bo
     auto& relief = *reliefImage;
     if (asFx)
         copyRect (relief, below, box, SxVertex (box.minX, box.minY));
-    else
-        std::memcpy (relief.getData(), below.getData(), below.getPixelCount() * 4);
-    // (the stack form's bands overwrite the copy; it stays as the pass-through when there is no texture)
     if (! reliefTexture)
+    {
+        // No canvas texture: the stack passes through.
+        if (! asFx)
+            std::memcpy (relief.getData(), below.getData(), below.getPixelCount() * 4);
         return;
+    }
     const ScopedRenderLock lock (renderLock);
     const bool planed = planedTexture && RenderSteps::sameSize (wearMask.get(), &relief);
     if (! asFx)
@@ -158,16 +166,16 @@ void AbrasionEffect::applyRelief (const SxImageRgbaBytes& below, const SxBox& bo
     }
     if (shadingPlanes[0].empty())
     {
-        const float reliefHeight = std::clamp (textureDepth, 0.0f, 1.0f) * 6.0f + 0.5f;
+        const float full = reliefHeight();
         SxImageRgbaBytes probe (relief.getWidth(), relief.getHeight());
         const bool varied = RenderSteps::sameSize (variationMask.get(), &relief);
-        renderShadingOffsets (shadingPlanes[0], probe, *reliefTexture, reliefHeight);
+        renderShadingOffsets (shadingPlanes[0], probe, *reliefTexture, full);
         if (varied)
-            renderShadingOffsets (shadingPlanes[1], probe, *reliefTexture, reliefHeight * 0.25f);
+            renderShadingOffsets (shadingPlanes[1], probe, *reliefTexture, full * 0.25f);
         if (planed)
-            renderShadingOffsets (shadingPlanes[2], probe, *planedTexture, reliefHeight);
+            renderShadingOffsets (shadingPlanes[2], probe, *planedTexture, full);
         if (planed && varied)
-            renderShadingOffsets (shadingPlanes[3], probe, *planedTexture, reliefHeight * 0.25f);
+            renderShadingOffsets (shadingPlanes[3], probe, *planedTexture, full * 0.25f);
     }
     applyShadingOffsets (box);
 }
