@@ -318,6 +318,7 @@ SxImageRgbaBytes* Macchia::getRenderedImage (RenderContext& context)
     {
         paintedImage = {};
         shadingImage = {};
+        releaseRenderState();
         FreedMemory::returnToSystem();
     }
     return renderImage.get();

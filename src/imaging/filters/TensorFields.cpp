@@ -165,6 +165,20 @@ namespace
     }
 }
 
+namespace
+{
+    // The structure tensors of planes on the working grid: presmoothed and stretched to 0..255, the
+    // tensors smoothed.
+    TensorField structureTensorsOfPlanes (CImg<float> values, float smoothing, float presmoothing)
+    {
+        values.blur (presmoothing, neumannBorders, dericheBlur);
+        values.normalize (0.0f, 255.0f);
+        CImg<float> tensors = values.get_structure_tensors (forwardBackwardScheme);
+        tensors.blur (smoothing + 1.0f, neumannBorders, dericheBlur);
+        return fromCImg (tensors);
+    }
+}
+
 TensorGridSize tensorWorkingGrid (int width, int height)
 {
     const int64_t w = std::max (1, width), h = std::max (1, height);
@@ -179,15 +193,19 @@ TensorField computeStructureTensors (const SxImageRgbaBytes& image, float smooth
     if (image.isEmpty())
         return {};
     const TensorGridSize grid = tensorWorkingGrid (image.getWidth(), image.getHeight());
-    CImg<unsigned char> planes = colourPlanes (image, grid.width, grid.height);
+    return structureTensorsOfPlanes (CImg<float> (colourPlanes (image, grid.width, grid.height)), smoothing, presmoothing);
+}
 
-    CImg<float> values (planes);
-    values.blur (presmoothing, neumannBorders, dericheBlur);
-    values.normalize (0.0f, 255.0f);
-
-    CImg<float> tensors = values.get_structure_tensors (forwardBackwardScheme);
-    tensors.blur (smoothing + 1.0f, neumannBorders, dericheBlur);
-    return fromCImg (tensors);
+TensorField computeStructureTensors (const SxImageAlphaByte& mask, float smoothing, float presmoothing)
+{
+    if (mask.isEmpty())
+        return {};
+    const TensorGridSize grid = tensorWorkingGrid (mask.getWidth(), mask.getHeight());
+    const CImg<float> plane = maskPlane (mask, grid.width, grid.height);
+    CImg<float> planes ((unsigned int) grid.width, (unsigned int) grid.height, 1, 3);
+    for (unsigned int c = 0; c < 3; ++c)
+        std::memcpy (planes.data (0, 0, 0, c), plane.data(), plane.size() * sizeof (float));
+    return structureTensorsOfPlanes (std::move (planes), smoothing, presmoothing);
 }
 
 TensorField diffusionTensorsFromImage (const SxImageRgbaBytes& image, bool resizeBack, bool fullSize,

@@ -51,6 +51,9 @@ TensorGridSize tensorWorkingGrid (int width, int height);
 // Structure tensors of the colour planes on the working grid. Callers pass 1.75 and 1.
 TensorField computeStructureTensors (const SxImageRgbaBytes& image, float smoothing, float presmoothing);
 
+// The same for a mask, as for an image whose three colour planes hold the mask's byte.
+TensorField computeStructureTensors (const SxImageAlphaByte& mask, float smoothing, float presmoothing);
+
 // Diffusion tensors of the colour planes on the working grid (or at the image's size with fullSize),
 // scaled by max(width, height) / 1024; with resizeBack (and not fullSize) resized to the image's size.
 TensorField diffusionTensorsFromImage (const SxImageRgbaBytes& image, bool resizeBack, bool fullSize,

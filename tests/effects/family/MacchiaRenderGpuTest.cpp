@@ -291,6 +291,12 @@ TEST_F (MacchiaRender, FullResolutionFreesTheCanvasAndShading)
     layer.getRenderedImage (stack.context);
     EXPECT_EQ (layer.getPaintedImage(), nullptr);
     EXPECT_EQ (layer.getShadingImage(), nullptr);
+    // The renderer, colour source and masks go too: nothing is drawn on a full-size painting again.
+    EXPECT_EQ (layer.getReliefRenderer(), nullptr);
+    EXPECT_EQ (layer.getColorSource(), nullptr);
+    EXPECT_EQ (layer.getFillMask(), nullptr);
+    EXPECT_EQ (layer.getDetailMask().get(), nullptr);
+    EXPECT_EQ (GPUImageOpenGLESContext::getShared()->getUseCount(), 0);
 }
 
 // Without the tip index nothing is painted and the stack shows through; without the normal atlas the

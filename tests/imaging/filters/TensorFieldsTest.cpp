@@ -203,6 +203,33 @@ TEST (TensorFields, LargeImagesGiveTheFieldOfTheirNearestReduction)
     }
 }
 
+// A mask's structure tensors are those of the grey picture that holds the mask's byte in its three
+// colour planes, value for value, for sizes on and off the working grid.
+TEST (TensorFields, MaskStructureTensorsEqualThoseOfItsGreyPicture)
+{
+    for (const auto& [w, h] : { std::pair { 640, 480 }, std::pair { 2100, 1300 }, std::pair { 333, 777 } })
+    {
+        SCOPED_TRACE (testing::Message() << w << " x " << h);
+        SxImageAlphaByte mask (w, h);
+        SxImageRgbaBytes grey (w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const auto v = (uint8_t) (((x / 37 + y / 23) % 3) * 90 + ((x * y) & 15));
+                mask.at (x, y) = v;
+                grey.setPixel (packColor (255, v, v, v), x, y);
+            }
+        const auto fromMask = computeStructureTensors (mask, 1.75f, 1.0f);
+        const auto fromGrey = computeStructureTensors (grey, 1.75f, 1.0f);
+        ASSERT_EQ (fromMask.width(), fromGrey.width());
+        ASSERT_EQ (fromMask.height(), fromGrey.height());
+        const size_t n = (size_t) fromGrey.width() * (size_t) fromGrey.height();
+        for (auto k : { TensorField::xx, TensorField::xy, TensorField::yy })
+            EXPECT_EQ (std::memcmp (fromMask.plane (k), fromGrey.plane (k), sizeof (float) * n), 0);
+    }
+    EXPECT_TRUE (computeStructureTensors (SxImageAlphaByte (0, 0), 1.75f, 1.0f).isEmpty());
+}
+
 TEST (TensorFields, MaskFieldEqualsCImgDiffusionTensorsOfThreeEqualPlanes)
 {
     // The mask's field smooths one plane for all three: it must equal CImg's diffusion tensors of the

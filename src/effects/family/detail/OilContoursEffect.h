@@ -67,12 +67,14 @@ public:
     //==========================================================================================
     // Engine (the rendering thread).
 
-    /** The photo at the output size with every alpha 255; none without a photo in the context. */
+    /** The photo at the output size with every alpha 255; none without a photo in the context. Kept
+        while the size stays, until a render's colour source is made from it. */
     SxImageRgbaBytes* getSourceImage (const RenderContext& context) override;
+    /** The inherited colour source, made from the opaque source, which then goes. */
+    void buildColorSource (const RenderContext& context) override;
     /** The contour edge mask resampled bilinearly to the output size (all 0 without an edge mask). */
     SxRef<SxImageAlphaByte> buildFillMask (const RenderContext& context) override;
-    /** The stroke directions from the mask's structure tensors, so strokes lie along the contours. Kept
-        until the next call. */
+    /** The stroke directions from the mask's structure tensors, so strokes lie along the contours. */
     SharedFloatGrid getMaskOrientationField (const SxImageAlphaByte& mask, const RenderContext& context) override;
     /** byte / 255: the dabs fade with the contour mask. */
     float dabOpacityFromMask (uint8_t maskByte) override;
@@ -106,7 +108,6 @@ public:
 
 private:
     std::unique_ptr<TrattoMask> contourMask;
-    SharedFloatGrid orientationField;
     SxRef<SxImageRgbaBytes> opaqueSource;
     int edgeMaskBuilds = 0;
 

@@ -49,7 +49,6 @@ void OilContoursEffect::releaseCaches()
     OilDetailEffect::releaseCaches();
     const ScopedRenderLock lock (renderLock);
     contourMask.reset();
-    orientationField = nullptr;
     opaqueSource = {};
 }
 
@@ -75,6 +74,12 @@ SxImageRgbaBytes* OilContoursEffect::getSourceImage (const RenderContext& contex
         }
     });
     return opaqueSource.get();
+}
+
+void OilContoursEffect::buildColorSource (const RenderContext& context)
+{
+    OilDetailEffect::buildColorSource (context);
+    opaqueSource = {};
 }
 
 SxRef<SxImageAlphaByte> OilContoursEffect::buildFillMask (const RenderContext& context)
@@ -104,23 +109,10 @@ SxRef<SxImageAlphaByte> OilContoursEffect::buildFillMask (const RenderContext& c
 
 SharedFloatGrid OilContoursEffect::getMaskOrientationField (const SxImageAlphaByte& mask, const RenderContext&)
 {
-    orientationField = nullptr;
     if (mask.isEmpty())
         return nullptr;
-    // The mask as an opaque grey picture.
-    const int width = mask.getWidth(), height = mask.getHeight();
-    SxImageRgbaBytes grey (width, height);
-    parallelForRows (height, rowsForPixels (width), [&] (int first, int end)
-    {
-        for (int y = first; y < end; ++y)
-        {
-            const uint8_t* m = mask.getRow (y);
-            uint8_t* p = grey.getRow (y);
-            for (int x = 0; x < width; ++x, p += 4)
-                p[0] = 255, p[1] = p[2] = p[3] = m[x];
-        }
-    });
-    const auto tensors = computeStructureTensors (grey, 1.75f, 1.0f);
+    // The mask read as a grey picture.
+    const auto tensors = computeStructureTensors (mask, 1.75f, 1.0f);
     if (tensors.isEmpty())
         return nullptr;
 
@@ -133,8 +125,7 @@ SharedFloatGrid OilContoursEffect::getMaskOrientationField (const SxImageAlphaBy
     const float* c = tensors.plane (TensorField::yy);
     for (size_t i = 0; i < field->values.size(); ++i)
         field->values[i] = 0.5f * std::atan2 (2.0f * b[i], a[i] - c[i]);
-    orientationField = field;
-    return orientationField;
+    return field;
 }
 
 float OilContoursEffect::dabOpacityFromMask (uint8_t maskByte)

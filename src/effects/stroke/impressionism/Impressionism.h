@@ -193,6 +193,10 @@ protected:
         leave read as toned ground, not as bare canvas. False when the painting is empty. */
     bool startPaintingOnGroundWash (const RenderContext& context, bool hasDabs, int cells);
 
+    /** After a full-size composite: the renderer and sheets (under the render lock, the shared context
+        current), the colour source and the fill and detail masks go; the next composite renders again. */
+    void releaseRenderState();
+
     ImpressionismSettings own;
     SxRef<SxImageAlphaByte> detailMask;
     SxRef<SxImageAlphaByte> depthShadeMap;

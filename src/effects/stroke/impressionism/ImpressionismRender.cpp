@@ -226,6 +226,22 @@ bool Impressionism::startPaintingOnGroundWash (const RenderContext& context, boo
     return true;
 }
 
+void Impressionism::releaseRenderState()
+{
+    {
+        const ScopedRenderLock lock (renderLock);
+        acquireSharedGLContext();
+        auto& gpu = getGpuObjects();
+        gpu.renderer.reset();
+        gpu.brushSheet.reset();
+        gpu.secondSheet.reset();
+        releaseSharedGLContext();
+    }
+    colorSource = {};
+    fillMask = {};
+    detailMask = {};
+}
+
 void Impressionism::buildDepthShade (const RenderContext& context, SpriteSheet* mainSheet, float strength,
                                      const LightDirection& light)
 {
