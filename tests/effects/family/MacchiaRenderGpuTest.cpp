@@ -297,6 +297,13 @@ TEST_F (MacchiaRender, FullResolutionFreesTheCanvasAndShading)
     EXPECT_EQ (layer.getFillMask(), nullptr);
     EXPECT_EQ (layer.getDetailMask().get(), nullptr);
     EXPECT_EQ (GPUImageOpenGLESContext::getShared()->getUseCount(), 0);
+    // The next preview paints again from scratch.
+    stack.context.fullResolution = false;
+    const auto* preview = layer.getRenderedImage (stack.context);
+    ASSERT_NE (preview, nullptr);
+    EXPECT_NE (layer.getShadingImage(), nullptr);
+    EXPECT_NE (layer.getReliefRenderer(), nullptr);
+    EXPECT_GT (coverage (*layer.getPaintedImage()), 0.3);
 }
 
 // Without the tip index nothing is painted and the stack shows through; without the normal atlas the
