@@ -99,6 +99,31 @@ namespace
         return inRange.load();
     }
 
+    // The source rows and columns that read each label row and column.
+    struct CellBands
+    {
+        std::vector<int> rows, columns;
+    };
+
+    // Label row j's cells, pixel by pixel in the order one by one meets them (rows, then columns): each
+    // source row of its band is converted to L*a*b* bytes into lab (a row's width of three bytes), then
+    // visit (column, sourceRow, rgba, lab, firstSourceColumn, endSourceColumn) runs for every labelled
+    // column.
+    template <typename Visit>
+    void forCellsOfLabelRow (int j, const cv::Mat& source, const cv::Mat& labels, const CellBands& bands, uint8_t* lab,
+                             Visit&& visit)
+    {
+        const int* labelRow = labels.ptr<int> (j);
+        for (int r = bands.rows[(size_t) j]; r < bands.rows[(size_t) j + 1]; ++r)
+        {
+            const uint8_t* row = source.ptr<uint8_t> (r);
+            StylizedLab::convertRow (row, source.cols, 4, lab);
+            for (int lc = 0; lc < labels.cols; ++lc)
+                if (labelRow[lc] >= 0)
+                    visit (lc, r, row, lab, bands.columns[(size_t) lc], bands.columns[(size_t) lc + 1]);
+        }
+    }
+
     // (distance, row, column) order: a total order, so the nearest pixel does not depend on the order
     // in which candidates are met.
     bool isBetter (const CellBest& p, const CellBest& q) noexcept
@@ -129,8 +154,7 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
 
     const auto columnTable = centreAlignedTable (source.cols, labels.cols);
     const auto rowTable = centreAlignedTable (source.rows, labels.rows);
-    const auto bands = rowBands (rowTable, labels.rows);
-    const auto columnBands = rowBands (columnTable, labels.cols);
+    const CellBands bands { rowBands (rowTable, labels.rows), rowBands (columnTable, labels.cols) };
     const size_t cells = labels.total();
     const int rowsPerJob = rowsForPixels (source.cols * 4, 1 << 17);
     const size_t stripBytes = (size_t) source.cols * 3;
@@ -150,31 +174,24 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
         {
             CellSum* cellRow = sums + (size_t) j * (size_t) labels.cols;
             std::fill (cellRow, cellRow + labels.cols, CellSum { 0.0, 0.0, 0.0, 0.0 });
-            const int* labelRow = labels.ptr<int> (j);
-            for (int r = bands[(size_t) j]; r < bands[(size_t) j + 1]; ++r)
+            forCellsOfLabelRow (j, source, labels, bands, strip.get(),
+                                [&] (int lc, int, const uint8_t* row, const uint8_t* lab, int first, int end)
             {
-                const uint8_t* row = source.ptr<uint8_t> (r);
-                StylizedLab::convertRow (row, source.cols, 4, strip.get());
-                for (int lc = 0; lc < labels.cols; ++lc)
+                CellSum s = cellRow[lc];
+                for (int c = first; c < end; ++c)
                 {
-                    if (labelRow[lc] < 0)
+                    const uint8_t alpha = row[c * 4 + 3];
+                    if (alpha == 0)
                         continue;
-                    CellSum s = cellRow[lc];
-                    for (int c = columnBands[(size_t) lc]; c < columnBands[(size_t) lc + 1]; ++c)
-                    {
-                        const uint8_t alpha = row[c * 4 + 3];
-                        if (alpha == 0)
-                            continue;
-                        const uint8_t* lab8 = strip.get() + c * 3;
-                        const double w = weights[alpha];
-                        s.weight += w;
-                        s.l += w * (lab8[0] * StylizedLab::lScaleExact);
-                        s.a += w * (lab8[1] - 128.0);
-                        s.b += w * (lab8[2] - 128.0);
-                    }
-                    cellRow[lc] = s;
+                    const uint8_t* lab8 = lab + c * 3;
+                    const double w = weights[alpha];
+                    s.weight += w;
+                    s.l += w * (lab8[0] * StylizedLab::lScaleExact);
+                    s.a += w * (lab8[1] - 128.0);
+                    s.b += w * (lab8[2] - 128.0);
                 }
-            }
+                cellRow[lc] = s;
+            });
         }
     });
     const int* allLabels = labels.ptr<int> (0);
@@ -210,29 +227,22 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
         {
             const int* labelRow = labels.ptr<int> (j);
             std::fill (rowBest.begin(), rowBest.end(), CellBest {});
-            // A cell's pixels are met in the same order as one by one: rows, then columns.
-            for (int r = bands[(size_t) j]; r < bands[(size_t) j + 1]; ++r)
+            forCellsOfLabelRow (j, source, labels, bands, strip.get(),
+                                [&] (int lc, int r, const uint8_t* row, const uint8_t* lab, int first, int end)
             {
-                const uint8_t* row = source.ptr<uint8_t> (r);
-                StylizedLab::convertRow (row, source.cols, 4, strip.get());
-                for (int lc = 0; lc < labels.cols; ++lc)
+                const Point mean = meanOf (result.regions[(size_t) labelRow[lc]]);
+                CellBest best = rowBest[(size_t) lc];
+                for (int c = first; c < end; ++c)
                 {
-                    if (labelRow[lc] < 0)
+                    if (row[c * 4 + 3] == 0)
                         continue;
-                    const Point mean = meanOf (result.regions[(size_t) labelRow[lc]]);
-                    CellBest best = rowBest[(size_t) lc];
-                    for (int c = columnBands[(size_t) lc]; c < columnBands[(size_t) lc + 1]; ++c)
-                    {
-                        if (row[c * 4 + 3] == 0)
-                            continue;
-                        const uint8_t* lab8 = strip.get() + c * 3;
-                        const double d = distance ({ lab8[0] * StylizedLab::lScaleExact, lab8[1] - 128.0, lab8[2] - 128.0 }, mean);
-                        if (d < best.distance)
-                            best = { d, r, c };
-                    }
-                    rowBest[(size_t) lc] = best;
+                    const uint8_t* lab8 = lab + c * 3;
+                    const double d = distance ({ lab8[0] * StylizedLab::lScaleExact, lab8[1] - 128.0, lab8[2] - 128.0 }, mean);
+                    if (d < best.distance)
+                        best = { d, r, c };
                 }
-            }
+                rowBest[(size_t) lc] = best;
+            });
             auto& runs = rowRuns[(size_t) j];
             for (int i = 0; i < labels.cols; ++i)
             {
