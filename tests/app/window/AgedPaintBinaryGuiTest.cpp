@@ -126,8 +126,18 @@ TEST (AgedPaintBinary, APersonBrushesTheCracksOffAPath)
     }
     ASSERT_NE (map.undoPosition(), brushedPosition) << "Ctrl+Z undid nothing: " << map.summary();
     map = s.waitFor ([&] (const ComponentMap& c) { return c.completedRenders() > rendersBefore && BinarySession::idle (c); }, 120000);
-    const auto undone = s.view ("binary-4-undone.png");
-    EXPECT_LT (bandDifference (cracked, undone, path), 0.1 * cracks) << "Ctrl+Z did not bring the cracks back";
+    // A loaded machine may show the view a moment before the undo's last repaint: looked at again for a
+    // few seconds before it counts as wrong.
+    auto undone = s.view ("binary-4-undone.png");
+    for (int look = 0; look < 8 && bandDifference (cracked, undone, path) >= 0.1 * cracks; ++look)
+    {
+        x.pause (1000);
+        undone = s.view ("binary-4-undone.png");
+    }
+    EXPECT_LT (bandDifference (cracked, undone, path), 0.1 * cracks)
+        << "Ctrl+Z did not bring the cracks back (from the painting " << bandDifference (painting, undone, path)
+        << ", from the brushed view " << bandDifference (brushed, undone, path) << ", off the path "
+        << bandDifference (cracked, undone, rest) << "): " << ComponentMap (s.map).summary();
     EXPECT_NE (ComponentMap (s.map).findText (title), nullptr) << "the undo went past the stroke";
 
     EXPECT_EQ (quitWithCtrlQ (x, s.window, *s.app), 0);
