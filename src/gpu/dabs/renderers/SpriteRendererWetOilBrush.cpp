@@ -32,6 +32,7 @@ SpriteRendererWetOilBrush::~SpriteRendererWetOilBrush()
     bleedProgram.reset();
     streakProgram.reset();
     dragProgram.reset();
+    dragPairProgram.reset();
     releaseSharedGLContext();
 }
 
@@ -334,15 +335,29 @@ void SpriteRendererWetOilBrush::finishPasses (SxImageRgbaBytes& target)
 }
 
 bool SpriteRendererWetOilBrush::runFieldPass (std::unique_ptr<GLProgram>& pass, const juce::String& fragmentText,
-                                              ReliefPassBuffer& output, const std::function<void (GLProgram&)>& setUniforms)
+                                              ReliefPassBuffer& output, const std::function<void (GLProgram&)>& setUniforms,
+                                              ReliefPassBuffer* second)
 {
     if (pass == nullptr)
         pass = ReliefPassBuffer::makePassProgram (fragmentText);
     if (pass == nullptr)
         return false;
     glActiveTexture (GL_TEXTURE0);
+    if (second != nullptr && ! second->ensureSize (wetCanvasWidth, wetCanvasHeight))
+        return false;
     if (! output.ensureSize (wetCanvasWidth, wetCanvasHeight))
         return false;
+    const GLenum bothBuffers[2] = { GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1 };
+    if (second != nullptr)
+    {
+        glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, second->texture, 0);
+        glDrawBuffers (2, bothBuffers);
+        if (glCheckFramebufferStatus (GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        {
+            detachSecondOutput();
+            return false;
+        }
+    }
     pass->use();
     const GLuint name = pass->getProgramName();
     glUniform1f (glGetUniformLocation (name, "texelWidth"), 1.0f / (float) wetCanvasWidth);
@@ -356,9 +371,22 @@ bool SpriteRendererWetOilBrush::runFieldPass (std::unique_ptr<GLProgram>& pass, 
     output.clear (0.0f, 0.0f, 0.0f, 0.0f);
     glViewport (0, 0, wetCanvasWidth, wetCanvasHeight);
     drawPassQuad (*pass);
+    if (second != nullptr)
+    {
+        glBindFramebuffer (GL_FRAMEBUFFER, output.framebuffer);
+        detachSecondOutput();
+    }
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
     BrushFramebuffers::checkGlError();
     return true;
+}
+
+void SpriteRendererWetOilBrush::detachSecondOutput()
+{
+    // The bound framebuffer goes back to its one colour buffer.
+    const GLenum firstBuffer = GL_COLOR_ATTACHMENT0;
+    glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, 0, 0);
+    glDrawBuffers (1, &firstBuffer);
 }
 
 void SpriteRendererWetOilBrush::bindFieldInputs (GLProgram& pass)
@@ -439,10 +467,31 @@ void SpriteRendererWetOilBrush::runFieldDragPass()
             glUniform1f (at ("u_isNormalMap"), normalMap ? 1.0f : 0.0f);
         };
     };
-    if (normalReady && normalBuffer.exists())
+    const bool normals = normalReady && normalBuffer.exists();
+    const bool heights = heightReady && heightBuffer.exists() && shadowWanted();
+    if (normals && heights)
+    {
+        // Both fields read the same flow, gate and weights: one pass writes both.
+        const auto normalUniforms = dragUniforms (normalBuffer.texture, true);
+        const bool both = runFieldPass (dragPairProgram, WetOilShaders::fieldDragPairPass, normalDragBuffer,
+                                        [this, &normalUniforms] (GLProgram& pass)
+        {
+            normalUniforms (pass);
+            glActiveTexture (GL_TEXTURE5);
+            glBindTexture (GL_TEXTURE_2D, heightBuffer.texture);
+            glUniform1i (glGetUniformLocation (pass.getProgramName(), "u_secondFieldTexture"), 5);
+        }, &heightDragBuffer);
+        glActiveTexture (GL_TEXTURE5);
+        glBindTexture (GL_TEXTURE_2D, 0);
+        glActiveTexture (GL_TEXTURE0);
+        normalDragReady = heightDragReady = both;
+        if (both)
+            return;
+    }
+    if (normals)
         normalDragReady = runFieldPass (dragProgram, WetOilShaders::fieldDragPass, normalDragBuffer,
                                         dragUniforms (normalBuffer.texture, true));
-    if (heightReady && heightBuffer.exists() && shadowWanted())
+    if (heights)
         heightDragReady = runFieldPass (dragProgram, WetOilShaders::fieldDragPass, heightDragBuffer,
                                         dragUniforms (heightBuffer.texture, false));
 }

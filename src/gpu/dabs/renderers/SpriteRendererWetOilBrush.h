@@ -80,11 +80,13 @@ protected:
     bool fieldPassesWanted() const;
     // Binds the field images on units 1 to 3 and the pattern on unit 4, and sets their uniforms.
     void bindFieldInputs (GLProgram& pass);
+    // With a second output, the pass writes it as the second draw buffer of the first one's framebuffer.
     bool runFieldPass (std::unique_ptr<GLProgram>& pass, const juce::String& fragmentText, ReliefPassBuffer& output,
-                       const std::function<void (GLProgram&)>& setUniforms);
+                       const std::function<void (GLProgram&)>& setUniforms, ReliefPassBuffer* second = nullptr);
     void runBleedPass();
     void runStreakPass();
     void runFieldDragPass();
+    void detachSecondOutput();
 
     float bleed = 0.0f, crossBleed = 0.0f, streak = 0.0f, fieldDragAmount = 0.0f;
     float patternParticipationBoost = 0.0f, patternReachBoost = 0.0f, patternOverlapRelaxation = 0.0f;
@@ -92,7 +94,7 @@ protected:
     uint32_t tensorTexture = 0, gatingTexture = 0, stripeTexture = 0;
     ReliefPassBuffer patternBuffer, bleedBuffer, streakBuffer, normalDragBuffer, heightDragBuffer;
     bool bleedReady = false, streakReady = false, normalDragReady = false, heightDragReady = false;
-    std::unique_ptr<GLProgram> patternProgram, bleedProgram, streakProgram, dragProgram;
+    std::unique_ptr<GLProgram> patternProgram, bleedProgram, streakProgram, dragProgram, dragPairProgram;
     uint32_t wetCanvas = 0;
     bool wetCanvasReady = false;
     int wetCanvasWidth = 0, wetCanvasHeight = 0;

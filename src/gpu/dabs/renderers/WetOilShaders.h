@@ -21,4 +21,7 @@ namespace WetOilShaders
     extern const juce::String streakPass;
     // A normal or height buffer melted along the flow and dragged like the streaks; furrows in normals.
     extern const juce::String fieldDragPass;
+    // The normal map (first draw buffer, "u_fieldTexture") and the height buffer (second draw buffer,
+    // "u_secondFieldTexture") in one pass, each as fieldDragPass leaves it.
+    extern const juce::String fieldDragPairPass;
 }
