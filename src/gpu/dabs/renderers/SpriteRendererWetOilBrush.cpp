@@ -40,10 +40,12 @@ SpriteRendererWetOilBrush::~SpriteRendererWetOilBrush()
 
 bool SpriteRendererWetOilBrush::choosePickup() const
 {
-    // Asked when the colour program is made, with the context current; the choice stays with it.
+    // Asked when the colour program is made, with the context current; the choice stays with it. Dry
+    // dabs see the painting as the draw found it, a single copy: they keep it.
     if (! pickupChosen)
     {
-        fetchPickup = ! pickupThroughCopies && hasGlExtension ("GL_EXT_shader_framebuffer_fetch");
+        fetchPickup = ! pickupThroughCopies && (wetness > 0.001f || refreshWetCanvas)
+                   && hasGlExtension ("GL_EXT_shader_framebuffer_fetch");
         pickupChosen = true;
     }
     return fetchPickup;
@@ -244,6 +246,11 @@ void SpriteRendererWetOilBrush::endFetchedPickup()
     glDrawBuffers (1, &painting);
     glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, 0, 0);
     glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT2, GL_TEXTURE_2D, 0, 0);
+    // Every draw starts a span of its own, so the held colours and tags serve this colour pass only:
+    // they go before the relief passes, once its dabs are down (a texture deleted while draws on it
+    // are queued keeps its memory).
+    glFinish();
+    releaseHeldTextures();
 }
 
 void SpriteRendererWetOilBrush::releaseHeldTextures()
