@@ -40,12 +40,10 @@ SpriteRendererWetOilBrush::~SpriteRendererWetOilBrush()
 
 bool SpriteRendererWetOilBrush::choosePickup() const
 {
-    // Asked when the colour program is made, with the context current; the choice stays with it. Dry
-    // dabs see the painting as the draw found it, a single copy: they keep it.
+    // Asked when the colour program is made, with the context current; the choice stays with it.
     if (! pickupChosen)
     {
-        fetchPickup = ! pickupThroughCopies && (wetness > 0.001f || refreshWetCanvas)
-                   && hasGlExtension ("GL_EXT_shader_framebuffer_fetch");
+        fetchPickup = ! pickupThroughCopies && hasGlExtension ("GL_EXT_shader_framebuffer_fetch");
         pickupChosen = true;
     }
     return fetchPickup;

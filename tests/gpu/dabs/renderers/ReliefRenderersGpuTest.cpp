@@ -272,8 +272,7 @@ TEST_F (ReliefRenderersGpuTest, WetDabsSeeEachOtherOnlyAfterACopy)
 
 // Dabs that read the wet paint from their own framebuffer lay the bytes of dabs that read a copied wet
 // canvas: spans of one, three and sixteen dabs, chain mode, and dry dabs that see the painting as the
-// draw found it, over a draw continued by a second one whose wetness may differ. A renderer made dry
-// keeps the copies.
+// draw found it, over a draw continued by a second one whose wetness may differ.
 TEST_F (ReliefRenderersGpuTest, WetPickupFromTheFramebufferEqualsTheCopiedWetCanvas)
 {
     RoundTipSheets round;
@@ -306,7 +305,7 @@ TEST_F (ReliefRenderersGpuTest, WetPickupFromTheFramebufferEqualsTheCopiedWetCan
         };
         bool fromFramebuffer = false, fromCopies = true;
         const auto a = paint (false, fromFramebuffer), b = paint (true, fromCopies);
-        EXPECT_EQ (fromFramebuffer, fetchOffered && (c.wetness > 0.0f || c.refresh));
+        EXPECT_EQ (fromFramebuffer, fetchOffered);
         EXPECT_FALSE (fromCopies);
         EXPECT_TRUE (sameBytes (a, b)) << "largest difference " << largestByteDifference (a, b);
     }
