@@ -15,6 +15,10 @@ namespace BrushShaderBlocks
     // The dab values as varyings (v_color, v_color2, v_color3, v_opacity, v_options, v_pos,
     // v_canvas_strength) and "tex_coord".
     extern const char* const dabVaryings;
+    // The dab attributes and "u_projection_mat"; the lines of a vertex main that place the quad and
+    // pass the dab values on.
+    extern const char* const dabAttributes;
+    extern const char* const dabPassOn;
     // "u_brushTexture", "u_resolution", "u_do_use_grey_scale" and greyBranch (tip).
     extern const char* const dabCommon;
     // weave (k): the canvas weave factor under the fragment (the texture repeats, with reduced levels);

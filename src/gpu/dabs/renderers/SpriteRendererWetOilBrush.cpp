@@ -4,11 +4,13 @@
 #include "gpu/dabs/BrushMatrices.h"
 #include "gpu/dabs/PassQuad.h"
 #include "gpu/dabs/renderers/WetOilShaders.h"
+#include "gpu/gl/GLExtensions.h"
 #include "gpu/gl/GLFunctions.h"
 #include "gpu/gl/GLObjects.h"
 #include "gpu/gl/GLProgram.h"
 #include "gpu/gl/GPUImageOpenGLESContext.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
+#include "core/system/DevLog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +30,7 @@ SpriteRendererWetOilBrush::~SpriteRendererWetOilBrush()
     releaseFieldBuffers();
     patternBuffer.release();
     deleteTextureObject (wetCanvas);
+    releaseHeldTextures();
     patternProgram.reset();
     bleedProgram.reset();
     streakProgram.reset();
@@ -36,9 +39,49 @@ SpriteRendererWetOilBrush::~SpriteRendererWetOilBrush()
     releaseSharedGLContext();
 }
 
+bool SpriteRendererWetOilBrush::choosePickup() const
+{
+    // Asked when the colour program is made, with the context current; the choice stays with it.
+    if (! pickupChosen)
+    {
+        fetchPickup = ! pickupThroughCopies && hasGlExtension ("GL_EXT_shader_framebuffer_fetch");
+        pickupChosen = true;
+    }
+    return fetchPickup;
+}
+
+juce::String SpriteRendererWetOilBrush::getVertexShader() const
+{
+    return choosePickup() ? WetOilShaders::fetchedWetDabVertex
+                          : SpriteRendererMultiColorDualPassSurfaceNormalBrush::getVertexShader();
+}
+
 juce::String SpriteRendererWetOilBrush::getFragmentShader() const
 {
+    if (choosePickup())
+        return noNormals ? WetOilShaders::fetchedWetColourDabTipGrey : WetOilShaders::fetchedWetColourDab;
     return noNormals ? WetOilShaders::wetColourDabTipGrey : WetOilShaders::wetColourDab;
+}
+
+void SpriteRendererWetOilBrush::bindExtraAttributes (GLProgram& colourProgram)
+{
+    SpriteRendererMultiColorDualPassSurfaceNormalBrush::bindExtraAttributes (colourProgram);
+    // The span tag travels in the first fade coordinates, which these dabs have no other use for.
+    if (choosePickup())
+        colourProgram.addAttribute (DabAttributes::fade1);
+}
+
+void SpriteRendererWetOilBrush::beforeDab (Sprite& dab, DabVertex* corners)
+{
+    SpriteRendererMultiColorDualPassSurfaceNormalBrush::beforeDab (dab, corners);
+    if (! fetchPickup)
+        return;
+    const float high = (float) (wetTag >> 8) / 255.0f, low = (float) (wetTag & 0xff) / 255.0f;
+    for (int i = 0; i < 4; ++i)
+    {
+        corners[i].fade1[0] = high;
+        corners[i].fade1[1] = low;
+    }
 }
 
 void SpriteRendererWetOilBrush::setTensorField (SxImageRgbaBytes* image, float bleedStrength)
@@ -112,6 +155,19 @@ void SpriteRendererWetOilBrush::setExtraUniforms (SxImageRgbaBytes& target, bool
             patternBuffer.clear (0.0f, 0.0f, 0.0f, 0.0f);
     }
     glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+    GLint viewport[4] = { 0, 0, 0, 0 };
+    glGetIntegerv (GL_VIEWPORT, viewport);
+    if (fetchPickup)
+    {
+        // The draw starts a span: the painting as it stands is the wet canvas.
+        wetCanvasWidth = w;
+        wetCanvasHeight = h;
+        wetCanvasReady = true;
+        startFetchedPickup ((int) viewport[2], (int) viewport[3]);
+        glUniform1f (uniformLocation ("u_wetness"), wetness);
+        BrushFramebuffers::checkGlError();
+        return;
+    }
 
     // The wet canvas holds the painting as it stands when the draw starts (premultiplied, like the
     // framebuffer it is copied from).
@@ -128,8 +184,6 @@ void SpriteRendererWetOilBrush::setExtraUniforms (SxImageRgbaBytes& target, bool
     }
     else
         glBindTexture (GL_TEXTURE_2D, wetCanvas);
-    GLint viewport[4] = { 0, 0, 0, 0 };
-    glGetIntegerv (GL_VIEWPORT, viewport);
     glCopyTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, 0, 0, std::min (w, (int) viewport[2]), std::min (h, (int) viewport[3]));
     if (program != nullptr)
     {
@@ -138,6 +192,71 @@ void SpriteRendererWetOilBrush::setExtraUniforms (SxImageRgbaBytes& target, bool
     }
     glActiveTexture (GL_TEXTURE4);
     BrushFramebuffers::checkGlError();
+}
+
+void SpriteRendererWetOilBrush::startFetchedPickup (int width, int height)
+{
+    glActiveTexture (GL_TEXTURE7);
+    const bool made = heldTexture == 0 || tagTexture == 0 || heldWidth != width || heldHeight != height;
+    if (made)
+    {
+        releaseHeldTextures();
+        heldTexture = createNearestClampedTexture();
+        glBindTexture (GL_TEXTURE_2D, heldTexture);
+        glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        tagTexture = createNearestClampedTexture();
+        glBindTexture (GL_TEXTURE_2D, tagTexture);
+        glTexImage2D (GL_TEXTURE_2D, 0, GL_RG8, width, height, 0, GL_RG, GL_UNSIGNED_BYTE, nullptr);
+        glBindTexture (GL_TEXTURE_2D, 0);
+        heldWidth = width;
+        heldHeight = height;
+    }
+    glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, heldTexture, 0);
+    glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT2, GL_TEXTURE_2D, tagTexture, 0);
+    const GLenum buffers[] = { GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2 };
+    glDrawBuffers (3, buffers);
+    if (glCheckFramebufferStatus (GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        DevLog::write ("gpu", "the wet-oil framebuffer with its held colours is incomplete");
+    // Only the painting blends; the held colours and the tags are replaced.
+    glDisablei (GL_BLEND, 1);
+    glDisablei (GL_BLEND, 2);
+    if (made)
+        wetTag = 0xffff;
+    startWetSpan();
+    glActiveTexture (GL_TEXTURE4);
+}
+
+void SpriteRendererWetOilBrush::startWetSpan()
+{
+    // A new tag for every span; when they run out the dabs queued with the old ones go down, the tags
+    // are cleared and counting starts again.
+    if (++wetTag > 0xffff)
+    {
+        drawPendingDabs();
+        const GLfloat none[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
+        glClearBufferfv (GL_COLOR, 2, none);
+        wetTag = 1;
+    }
+}
+
+void SpriteRendererWetOilBrush::endFetchedPickup()
+{
+    const GLenum painting = GL_COLOR_ATTACHMENT0;
+    glDrawBuffers (1, &painting);
+    glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, 0, 0);
+    glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT2, GL_TEXTURE_2D, 0, 0);
+    // Every draw starts a span of its own, so the held colours and tags serve this colour pass only:
+    // they go before the relief passes, once its dabs are down (a texture deleted while draws on it
+    // are queued keeps its memory).
+    glFinish();
+    releaseHeldTextures();
+}
+
+void SpriteRendererWetOilBrush::releaseHeldTextures()
+{
+    deleteTextureObject (heldTexture);
+    deleteTextureObject (tagTexture);
+    heldWidth = heldHeight = 0;
 }
 
 SxBox SpriteRendererWetOilBrush::pickupBox (const Sprite& dab) const
@@ -191,7 +310,17 @@ void SpriteRendererWetOilBrush::afterDab (const Sprite& dab)
     if (drawList != nullptr && (drawIndex >= drawList->size() || (*drawList)[drawIndex] != &dab))
         drawList = nullptr;
     ++drawIndex;
-    if (! wetCanvasReady || wetCanvas == 0 || ! (wetness > 0.001f || refreshWetCanvas))
+    if (! wetCanvasReady || ! (wetness > 0.001f || refreshWetCanvas))
+        return;
+    if (fetchPickup)
+    {
+        if (++dabCounter < std::max (1, copyInterval))
+            return;
+        dabCounter = 0;
+        startWetSpan();
+        return;
+    }
+    if (wetCanvas == 0)
         return;
     const SxBox box = pickupBox (dab);
     if (! isEmptyBox (box) && box.minX <= box.maxX && box.minY <= box.maxY)
@@ -228,6 +357,8 @@ void SpriteRendererWetOilBrush::afterDab (const Sprite& dab)
 void SpriteRendererWetOilBrush::afterColourDabs (SxImageRgbaBytes& target, const std::vector<Sprite*>& dabs,
                                                  SxVertex offset, bool withDefaultTip)
 {
+    if (fetchPickup && wetCanvasReady)
+        endFetchedPickup();
     if (withDefaultTip)
         drawPatternPass (target, dabs, SxVertex (0.0f, 0.0f), true);
     else
@@ -530,6 +661,7 @@ void SpriteRendererWetOilBrush::endDraw (bool finish)
     {
         // The size stays: the field passes of the finishing run work at it.
         deleteTextureObject (wetCanvas);
+        releaseHeldTextures();
         wetCanvasReady = false;
     }
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::endDraw (finish);
@@ -539,6 +671,7 @@ void SpriteRendererWetOilBrush::releaseGlObjects()
 {
     patternBuffer.release();
     deleteTextureObject (wetCanvas);
+    releaseHeldTextures();
     wetCanvasReady = false;
     wetCanvasWidth = wetCanvasHeight = 0;
     releaseFieldBuffers();

@@ -2,9 +2,12 @@
 
 #include "gpu/dabs/renderers/SpriteRendererMultiColorDualPassSurfaceNormalBrush.h"
 
-// Wet-into-wet oil on top of the relief renderer. Every dab picks up colour from a wet canvas, a copy of
-// the painting refreshed every copyInterval dabs (so the dabs between two refreshes do not see each
-// other). Beside the relief buffers the dabs lay a brush-pattern buffer. Before the shadow and shading
+// Wet-into-wet oil on top of the relief renderer. Every dab picks up colour from a wet canvas, the
+// painting as it stood when the current span of copyInterval dabs began (so the dabs of one span do not
+// see each other). Where the driver has framebuffer fetch the dabs read it from the framebuffer they
+// draw on, which holds beside the painting each pixel's colour from the span's start and the tag of the
+// span that last drew there; elsewhere the wet canvas is a texture copied from the painting after every
+// span. Both give the same bytes. Beside the relief buffers the dabs lay a brush-pattern buffer. Before the shadow and shading
 // passes, field passes move paint along a structure-tensor orientation field: bleed along the flow,
 // streaks pulled across it, and the normal and height buffers melted and dragged the same way.
 class SpriteRendererWetOilBrush : public SpriteRendererMultiColorDualPassSurfaceNormalBrush
@@ -22,9 +25,13 @@ public:
     // Draws the default tip and lays only the brush pattern; no relief.
     void drawDabBatch (SxImageRgbaBytes& target, const std::vector<Sprite*>& dabs, int width, int height, bool colorDabs,
                        const SxImageRgbaBytes* initialImage, SxBox& dirty, bool begin, bool finish, bool erase) override;
+    juce::String getVertexShader() const override;
     juce::String getFragmentShader() const override;
+    void bindExtraAttributes (GLProgram& program) override;
+    // Gives the dab its span's tag when the pickup reads the framebuffer.
+    void beforeDab (Sprite& dab, DabVertex* corners) override;
     void setExtraUniforms (SxImageRgbaBytes& target, bool begin, UniformTable& table) override;
-    // Keeps the dab's area and, every copyInterval dabs, copies the kept areas to the wet canvas.
+    // Every copyInterval dabs a new span: the next tag, or the kept areas copied to the wet canvas.
     void afterDab (const Sprite& dab) override;
     void endDraw (bool finish) override;
     void releaseGlObjects() override;
@@ -45,6 +52,12 @@ public:
     void setStripeImage (SxImageRgbaBytes* image);
     void setFieldDragAmount (float amount) { fieldDragAmount = amount; }
     void setPatternBoosts (float participation, float reach, float overlapRelaxation);
+
+    // The reference path: the wet canvas a texture copied from the painting, as without framebuffer
+    // fetch. Same bytes, slower; for tests and the benchmark. Set before the first draw.
+    void setPickupThroughCopies (bool copies) { pickupThroughCopies = copies; }
+    // Whether the dabs read the wet paint from their own framebuffer; known once a draw has run.
+    bool picksUpThroughFetch() const noexcept { return fetchPickup; }
 
     bool hasPatternBuffer() const noexcept { return patternBuffer.exists(); }
     // Which field passes the last finishPasses ran.
@@ -97,6 +110,18 @@ protected:
     std::unique_ptr<GLProgram> patternProgram, bleedProgram, streakProgram, dragProgram, dragPairProgram;
     uint32_t wetCanvas = 0;
     bool wetCanvasReady = false;
+    // Framebuffer fetch: the colours held from each span's start and the spans' tags (draw buffers 1
+    // and 2 of the colour pass), at the framebuffer's size. Tag 0 is no span.
+    bool pickupThroughCopies = false;
+    mutable bool pickupChosen = false, fetchPickup = false;
+    uint32_t heldTexture = 0, tagTexture = 0;
+    int heldWidth = 0, heldHeight = 0;
+    int wetTag = 0;
+    bool choosePickup() const;
+    void startFetchedPickup (int width, int height);
+    void startWetSpan();
+    void endFetchedPickup();
+    void releaseHeldTextures();
     int wetCanvasWidth = 0, wetCanvasHeight = 0;
     bool erase = false;
     int dabCounter = 0;

@@ -7,11 +7,31 @@ using namespace BrushShaderBlocks;
 
 namespace
 {
-    const char* const wetPickup =
+    // Where the pickup reads the wet paint and how a dab's colour is written.
+    const char* const copiedWetCanvas =
         "uniform sampler2D u_wetCanvas;\n"
+        "highp vec4 wetUnder() { return texture2D (u_wetCanvas, gl_FragCoord.xy / u_resolution); }\n"
+        "void writeDab(in highp vec4 c) { gl_FragColor = c; }\n";
+
+    // Draw buffer 0 is the painting, 1 the colour a pixel had when the current span of dabs began, 2 the
+    // tag of the span (two bytes in red and green) that last drew there. A pixel this span has not drawn
+    // on yet still has its colour from the span's start.
+    const char* const fetchedWetCanvas =
+        "varying highp vec2 v_wetTag;\n"
+        "highp vec4 wetUnder() {\n"
+        "    bool held = all (lessThan (abs (gl_LastFragData[2].rg - v_wetTag), vec2 (0.5 / 255.0)));\n"
+        "    return held ? gl_LastFragData[1] : gl_LastFragData[0];\n"
+        "}\n"
+        "void writeDab(in highp vec4 c) {\n"
+        "    gl_FragData[1] = wetUnder();\n"
+        "    gl_FragData[2] = vec4 (v_wetTag, 0.0, 0.0);\n"
+        "    gl_FragData[0] = c;\n"
+        "}\n";
+
+    const char* const wetPickup =
         "uniform highp float u_wetness;\n"
         "highp vec3 pickUp(in highp vec3 colour) {\n"
-        "    highp vec4 w = texture2D (u_wetCanvas, gl_FragCoord.xy / u_resolution);\n"
+        "    highp vec4 w = wetUnder();\n"
         "    highp float cov = smoothstep (0.04, 0.60, w.a);\n"
         "    highp vec3 wc = w.rgb / max (w.a, 0.02);\n"
         "    highp float pick = min (max (u_wetness, v_options.z) * cov, 0.85);\n"
@@ -25,7 +45,7 @@ namespace
         "    highp vec4 c = mix (c2, c1, g);\n"
         "    c.a = c.a * weaveOnPaint (0.0625, c.a) * spillFactor (c.rgb);\n"
         "    c.rgb = pickUp (c.rgb);\n"
-        "    gl_FragColor = c;\n"
+        "    writeDab (c);\n"
         "}\n";
 
     const char* const tipStart =
@@ -34,7 +54,7 @@ namespace
         "    highp vec4 tip = texture2D (u_brushTexture, tex_coord);\n"
         "    if (tip.a <= 0.0) discard;\n"
         "    tip = hardTip (tip);\n"
-        "    if (u_do_use_grey_scale <= 0) { gl_FragColor = greyBranch (tip); return; }\n";
+        "    if (u_do_use_grey_scale <= 0) { writeDab (greyBranch (tip)); return; }\n";
 
     // Direction of the field at x; fallback where the field has none.
     const char* const flowFunctions =
@@ -137,16 +157,32 @@ namespace
         "        highp vec2 e = flowAt (pos, f0) * k * texel;\n"
         "        d = e * turnSign (d, e);\n"
         "    }\n";
+
+    // The extension's directive, when one is needed, comes before everything else.
+    juce::String wetColourText (const char* wetCanvas, const char* extension, bool greyTip)
+    {
+        if (greyTip)
+            return join ({ extension, toneFunctions, channelOrder, dabVaryings, dabCommon, weave, spill, dither, wetCanvas,
+                           wetPickup, ReliefShaders::tipEdge, tipStart, "    highp float g = tip.r;\n", mixedColourBody });
+        return join ({ extension, toneFunctions, channelOrder, dabVaryings, dabCommon, weave, spill, dither, wetCanvas,
+                       wetPickup, ReliefShaders::tipEdge, "uniform sampler2D u_normalTexture;\n", tipStart,
+                       "    highp float g = dot (tip.rgb, vec3 (0.299, 0.587, 0.114));\n", mixedColourBody });
+    }
+
+    const char* const framebufferFetch = "#extension GL_EXT_shader_framebuffer_fetch : require\n";
 }
 
-const juce::String WetOilShaders::wetColourDab = join ({ toneFunctions, channelOrder, dabVaryings, dabCommon, weave, spill,
-    dither, wetPickup, ReliefShaders::tipEdge,
-    "uniform sampler2D u_normalTexture;\n", tipStart,
-    "    highp float g = dot (tip.rgb, vec3 (0.299, 0.587, 0.114));\n", mixedColourBody });
+const juce::String WetOilShaders::wetColourDab = wetColourText (copiedWetCanvas, "", false);
+const juce::String WetOilShaders::wetColourDabTipGrey = wetColourText (copiedWetCanvas, "", true);
+const juce::String WetOilShaders::fetchedWetColourDab = wetColourText (fetchedWetCanvas, framebufferFetch, false);
+const juce::String WetOilShaders::fetchedWetColourDabTipGrey = wetColourText (fetchedWetCanvas, framebufferFetch, true);
 
-const juce::String WetOilShaders::wetColourDabTipGrey = join ({ toneFunctions, channelOrder, dabVaryings, dabCommon, weave,
-    spill, dither, wetPickup, ReliefShaders::tipEdge, tipStart,
-    "    highp float g = tip.r;\n", mixedColourBody });
+const juce::String WetOilShaders::fetchedWetDabVertex = join ({ dabAttributes, dabVaryings,
+    "attribute vec2 a_fade1_coords;\n"
+    "varying highp vec2 v_wetTag;\n"
+    "void main() {\n", dabPassOn,
+    "    v_wetTag = a_fade1_coords;\n"
+    "}\n" });
 
 const juce::String WetOilShaders::brushPatternDab = join ({ dabVaryings,
     "uniform sampler2D u_brushTexture;\n"

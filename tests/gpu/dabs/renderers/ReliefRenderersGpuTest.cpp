@@ -5,6 +5,7 @@
 #include "support/TestPaths.h"
 
 #include "gpu/dabs/renderers/SpriteRendererWetOilBrush.h"
+#include "gpu/gl/GLExtensions.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
 
 #include <cmath>
@@ -267,6 +268,48 @@ TEST_F (ReliefRenderersGpuTest, WetDabsSeeEachOtherOnlyAfterACopy)
         EXPECT_GE (green (target, 12, 12), c.minGreen);
         EXPECT_GE (blue (target, 12, 12), c.minBlue);
     }
+}
+
+// Dabs that read the wet paint from their own framebuffer lay the bytes of dabs that read a copied wet
+// canvas: spans of one, three and sixteen dabs, chain mode, and dry dabs that see the painting as the
+// draw found it, over a draw continued by a second one whose wetness may differ.
+TEST_F (ReliefRenderersGpuTest, WetPickupFromTheFramebufferEqualsTheCopiedWetCanvas)
+{
+    RoundTipSheets round;
+    std::unique_ptr<SxImageRgbaBytes> photo (makeNoiseImage (80, 64, 2));
+    const auto set = DabSet::random (400, 80, 64, 31, round.tips.get(), 1, 6.0f, 30.0f);
+    const std::vector<Sprite*> first (set.dabs.begin(), set.dabs.begin() + 150), second (set.dabs.begin() + 150, set.dabs.end());
+    const bool fetchOffered = hasGlExtension ("GL_EXT_shader_framebuffer_fetch");
+    LogCapture log;
+    struct Case { float wetness, laterWetness; bool refresh; int interval; };
+    for (const auto& c : { Case { 0.6f, 0.6f, false, 1 }, Case { 0.6f, 0.6f, false, 3 }, Case { 0.5f, 0.5f, false, 16 },
+                           Case { 0.0f, 0.0f, true, 4 }, Case { 0.6f, 0.0f, false, 16 }, Case { 0.0f, 0.6f, false, 16 } })
+    {
+        SCOPED_TRACE (juce::String (c.wetness) + " then " + juce::String (c.laterWetness) + (c.refresh ? " chain " : " ")
+                      + juce::String (c.interval));
+        auto paint = [&] (bool copies, bool& fetched)
+        {
+            SpriteRendererWetOilBrush renderer (round.sheets, nullptr, photo.get(), nullptr, domeNormals(), 1.0f, 0.2f, 0.1f,
+                                                0.4f, 0.6f, 0xffffffffu);
+            renderer.wetness = c.wetness;
+            renderer.refreshWetCanvas = c.refresh;
+            renderer.copyInterval = c.interval;
+            renderer.setPickupThroughCopies (copies);
+            SxImageRgbaBytes target (80, 64);
+            SxBox dirty;
+            renderer.drawDabs (target, first, true, nullptr, dirty, true, false, false, {});
+            renderer.wetness = c.laterWetness;
+            renderer.drawDabs (target, second, true, nullptr, dirty, false, true, false, {});
+            fetched = renderer.picksUpThroughFetch();
+            return target;
+        };
+        bool fromFramebuffer = false, fromCopies = true;
+        const auto a = paint (false, fromFramebuffer), b = paint (true, fromCopies);
+        EXPECT_EQ (fromFramebuffer, fetchOffered);
+        EXPECT_FALSE (fromCopies);
+        EXPECT_TRUE (sameBytes (a, b)) << "largest difference " << largestByteDifference (a, b);
+    }
+    EXPECT_FALSE (log.contains ("failed") || log.contains ("incomplete")) << log.lines.joinIntoString ("\n");
 }
 
 TEST_F (ReliefRenderersGpuTest, WetOilWithEveryGateClosedEqualsTheReliefRenderer)
