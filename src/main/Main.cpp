@@ -1,5 +1,4 @@
 #include "app/VelimoraApp.h"
-#include "imaging/buffers/FreedMemory.h"
 #include "platform/system/CommandLineWords.h"
 
 JUCE_CREATE_APPLICATION_DEFINE (VelimoraApp)
@@ -7,7 +6,6 @@ JUCE_CREATE_APPLICATION_DEFINE (VelimoraApp)
 // The framework's main, given command-line words that are valid UTF-8.
 int main (int argc, char* argv[])
 {
-    FreedMemory::returnLargeBlocksWhenFreed();
     juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
     static const auto words = CommandLineWords::validWords (argc, argv);
     static auto pointers = CommandLineWords::pointersTo (words);

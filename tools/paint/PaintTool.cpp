@@ -14,7 +14,6 @@
 #include "PaintToolOptions.h"
 
 #include "layers/base/SaveOptions.h"
-#include "imaging/buffers/FreedMemory.h"
 #include "imaging/storage/SxPropertySet.h"
 
 #include <cstdio>
@@ -53,7 +52,6 @@ namespace
 
 int main (int argc, char** argv)
 {
-    FreedMemory::returnLargeBlocksWhenFreed();
     juce::StringArray words;
     for (int i = 1; i < argc; ++i)
         words.add (juce::String::fromUTF8 (argv[i]));
