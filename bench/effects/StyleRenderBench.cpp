@@ -86,6 +86,7 @@ namespace
                 }
                 photo->resize (fullWidth, fullHeight, 1);
                 resetPeakMemory();
+                const double startMb = (double) procStatusKb ("VmRSS:") / 1024.0;
                 seedSystemRandom (28);
                 auto style = row.style;
                 style.keys.insert (style.keys.begin(), commonKeys.begin(), commonKeys.end());
@@ -119,9 +120,9 @@ namespace
                 state.counters[(key + "_ratio").toStdString()] = ratio;
                 state.counters[(key + "_per_dab_ratio").toStdString()] = perDabRatio;
                 state.counters[(key + "_peak_MB").toStdString()] = peak;
-                std::printf ("%-16s %d x %d: %6.2f s, %8zu dabs, ratio %.2f, per dab %.2f, peak %.0f MB (painting %.2f s, composite %.2f s)\n",
+                std::printf ("%-16s %d x %d: %6.2f s, %8zu dabs, ratio %.2f, per dab %.2f, peak %.0f MB from %.0f MB (painting %.2f s, composite %.2f s)\n",
                              row.name, result->getWidth(), result->getHeight(), t.total, t.painting.dabs, ratio, perDabRatio,
-                             peak, t.painting.total, t.composite);
+                             peak, startMb, t.painting.total, t.composite);
                 // A layer over a painting: its own render against Impressionism's render.
                 if (row.style.under.isNotEmpty())
                     std::printf ("%-16s own render %.2f s, %.2f of Impressionism's render\n", "", t.painting.total,
