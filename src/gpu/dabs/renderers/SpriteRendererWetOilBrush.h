@@ -7,9 +7,10 @@
 // see each other). Where the driver has framebuffer fetch the dabs read it from the framebuffer they
 // draw on, which holds beside the painting each pixel's colour from the span's start and the tag of the
 // span that last drew there; elsewhere the wet canvas is a texture copied from the painting after every
-// span. Both give the same bytes. Beside the relief buffers the dabs lay a brush-pattern buffer. Before the shadow and shading
-// passes, field passes move paint along a structure-tensor orientation field: bleed along the flow,
-// streaks pulled across it, and the normal and height buffers melted and dragged the same way.
+// span. Both give the same bytes. Beside the relief buffers the dabs lay a brush-pattern buffer. Before
+// the shadow and shading passes, field passes move paint along a structure-tensor orientation field:
+// bleed along the flow, streaks pulled across it, and the normal and height buffers melted and dragged
+// the same way.
 class SpriteRendererWetOilBrush : public SpriteRendererMultiColorDualPassSurfaceNormalBrush
 {
 public:
