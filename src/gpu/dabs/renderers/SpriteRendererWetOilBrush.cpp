@@ -1,5 +1,6 @@
 #include "gpu/dabs/renderers/SpriteRendererWetOilBrush.h"
 
+#include "core/system/DevLog.h"
 #include "gpu/dabs/BrushFramebuffers.h"
 #include "gpu/dabs/BrushMatrices.h"
 #include "gpu/dabs/PassQuad.h"
@@ -10,7 +11,6 @@
 #include "gpu/gl/GLProgram.h"
 #include "gpu/gl/GPUImageOpenGLESContext.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
-#include "core/system/DevLog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -304,6 +304,14 @@ bool SpriteRendererWetOilBrush::nextDabsMissPendingBoxes() const
     return true;
 }
 
+bool SpriteRendererWetOilBrush::endsWetSpan()
+{
+    if (++dabCounter < std::max (1, copyInterval))
+        return false;
+    dabCounter = 0;
+    return true;
+}
+
 void SpriteRendererWetOilBrush::afterDab (const Sprite& dab)
 {
     // The look-ahead holds only while the dabs come in the order of the draw's list.
@@ -314,10 +322,8 @@ void SpriteRendererWetOilBrush::afterDab (const Sprite& dab)
         return;
     if (fetchPickup)
     {
-        if (++dabCounter < std::max (1, copyInterval))
-            return;
-        dabCounter = 0;
-        startWetSpan();
+        if (endsWetSpan())
+            startWetSpan();
         return;
     }
     if (wetCanvas == 0)
@@ -332,9 +338,8 @@ void SpriteRendererWetOilBrush::afterDab (const Sprite& dab)
                                   std::max (pendingUnion.maxX, box.maxX), std::max (pendingUnion.maxY, box.maxY));
         pendingBoxes.push_back (box);
     }
-    if (++dabCounter < std::max (1, copyInterval))
+    if (! endsWetSpan())
         return;
-    dabCounter = 0;
     // A copy left for later gives the same wet canvas when none of the next dabs touch the kept areas:
     // those areas do not change before the copy that takes them.
     if (pendingBoxes.empty() || nextDabsMissPendingBoxes())

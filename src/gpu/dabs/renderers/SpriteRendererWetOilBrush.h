@@ -121,6 +121,8 @@ protected:
     bool choosePickup() const;
     void startFetchedPickup (int width, int height);
     void startWetSpan();
+    // Counts a dab; true when it is the last of its span of copyInterval dabs.
+    bool endsWetSpan();
     void endFetchedPickup();
     void releaseHeldTextures();
     int wetCanvasWidth = 0, wetCanvasHeight = 0;
