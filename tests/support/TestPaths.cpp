@@ -19,9 +19,14 @@ juce::File TestPaths::fixturePhoto (const juce::String& name)
     return projectRoot().getParentDirectory().getChildFile ("shared/fixtures/photos").getChildFile (name);
 }
 
+juce::File TestPaths::buildFolder()
+{
+    return juce::File (VELIMORA_BINARY_DIR);
+}
+
 juce::File TestPaths::testOutput (const juce::String& name)
 {
-    auto folder = juce::File (VELIMORA_BINARY_DIR).getChildFile ("test-output");
+    auto folder = buildFolder().getChildFile ("test-output");
     folder.createDirectory();
     return folder.getChildFile (name);
 }

@@ -11,6 +11,9 @@ namespace TestPaths
     juce::File testOutput (const juce::String& name);
 
     juce::File projectRoot();
+
+    // The build folder (generated assets, test output).
+    juce::File buildFolder();
 }
 
 // Points HOME and the XDG folders at a fresh temporary folder for the lifetime of the object.

@@ -1,6 +1,7 @@
 #include "TouchAtlases.h"
 
 #include "KnifeTips.h"
+#include "TangentNormal.h"
 #include "TipNoise.h"
 
 #include "imaging/storage/SxPropertySet.h"
@@ -263,10 +264,10 @@ namespace
     // A blade leaves planes and low ridges: a pressed tip's faces lean at most this far (rise over run).
     constexpr float pressedSlope = 1.0f;
 
-    // Tangent-space normal of the height by central differences, as (n.xy * 0.5 + 0.5, n.z). The height
-    // is relief times coverage, so the outline is a wall as tall as the paint; a pressed tip reads the
-    // relief inside its mark alone (a neighbour under half coverage counts as level with the centre),
-    // with its slope limited to pressedSlope.
+    // Encoded tangent-space normal of the height by central differences. The height is relief times
+    // coverage, so the outline is a wall as tall as the paint; a pressed tip reads the relief inside its
+    // mark alone (a neighbour under half coverage counts as level with the centre), with its slope
+    // limited to pressedSlope.
     void normalAt (const Touch& t, int x, int y, float* n)
     {
         const size_t centre = t.at (x, y);
@@ -285,10 +286,7 @@ namespace
             nx *= pressedSlope / slope;
             ny *= pressedSlope / slope;
         }
-        const float length = std::sqrt (nx * nx + ny * ny + 1.0f);
-        n[0] = nx / length * 0.5f + 0.5f;
-        n[1] = ny / length * 0.5f + 0.5f;
-        n[2] = 1.0f / length;
+        TangentNormal::encode (nx, ny, n);
     }
 
     uint8_t byteOf (float v) { return (uint8_t) std::lround (255.0f * TipNoise::clamp01 (v)); }
@@ -344,7 +342,7 @@ namespace
                         continue;
                     float n[3];
                     normalAt (t, x, y, n);
-                    const float nx = 2.0f * n[0] - 1.0f, ny = 2.0f * n[1] - 1.0f, nz = n[2];
+                    const float nx = TangentNormal::decode (n[0]), ny = TangentNormal::decode (n[1]), nz = TangentNormal::decode (n[2]);
                     const float light = std::max (0.0f, -0.45f * nx - 0.45f * ny + 0.77f * nz);
                     const float sheen = std::pow (std::max (0.0f, -0.3f * nx - 0.3f * ny + 0.9f * nz), 24.0f);
                     uint8_t* q = sheet.data() + ((size_t) (oy + (tip.y + y) / 2) * (size_t) sheetWidth + (size_t) ((tip.x + x) / 2)) * 4;

@@ -10,6 +10,7 @@
 #include "CanvasWeave.h"
 #include "FadePatterns.h"
 #include "TipNoise.h"
+#include "TangentNormal.h"
 #include "TipPainter.h"
 #include "TouchAtlases.h"
 
@@ -158,7 +159,7 @@ namespace
         return placed;
     }
 
-    // Tangent-space normal of a height plane by central differences: (n.xy * 0.5 + 0.5, n.z).
+    // Encoded tangent-space normal of a height plane by central differences.
     void normalAt (const TipPlanes& p, int x, int y, float strength, float* n)
     {
         auto h = [&p] (int xx, int yy)
@@ -170,10 +171,7 @@ namespace
         };
         float nx = -(h (x + 1, y) - h (x - 1, y)) * strength;
         float ny = -(h (x, y + 1) - h (x, y - 1)) * strength;
-        const float length = std::sqrt (nx * nx + ny * ny + 1.0f);
-        n[0] = nx / length * 0.5f + 0.5f;
-        n[1] = ny / length * 0.5f + 0.5f;
-        n[2] = 1.0f / length;
+        TangentNormal::encode (nx, ny, n);
     }
 
     // The body of a loaded dab: its coverage blurred into a rounded mound, thickest where the brush
@@ -224,10 +222,7 @@ namespace
         };
         float nx = -(h (x + 1, y) - h (x - 1, y));
         float ny = -(h (x, y + 1) - h (x, y - 1));
-        const float length = std::sqrt (nx * nx + ny * ny + 1.0f);
-        n[0] = nx / length * 0.5f + 0.5f;
-        n[1] = ny / length * 0.5f + 0.5f;
-        n[2] = 1.0f / length;
+        TangentNormal::encode (nx, ny, n);
     }
 
     void writeIndex (const juce::File& file, const std::vector<PlacedTip>& tips)
@@ -295,7 +290,7 @@ namespace
                         continue;
                     float n[3];
                     normalAt (p, x, y, 6.0f, n);
-                    const float light = std::fmax (0.0f, ((n[0] - 0.5f) * -0.6f + (n[1] - 0.5f) * -0.6f) * 2.0f + n[2] * 0.55f);
+                    const float light = std::fmax (0.0f, (TangentNormal::decode (n[0]) + TangentNormal::decode (n[1])) * -0.6f + TangentNormal::decode (n[2]) * 0.55f);
                     uint8_t* q = sheet.at (ox + (tip.x + x) / 2, oy + (tip.y + y) / 2);
                     for (int c = 0; c < 3; ++c)
                     {
