@@ -213,6 +213,8 @@ SpriteRenderer::DabLocations SpriteRenderer::locateDabValues (uint32_t programNa
 
 void SpriteRenderer::makeProgram()
 {
+    if (program != nullptr && ! colourProgramFits())
+        program.reset();
     if (program == nullptr)
     {
         const auto fragmentText = perDabUniforms ? BrushShaders::withPerDabUniforms (getFragmentShader()) : getFragmentShader();

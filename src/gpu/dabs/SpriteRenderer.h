@@ -61,6 +61,9 @@ public:
 
     // Runs after the dab attributes are bound and before linking.
     virtual void bindExtraAttributes (GLProgram&) {}
+    // False when the colour program was made for other settings than the coming draw's; it is then
+    // made again from the shader texts.
+    virtual bool colourProgramFits() const { return true; }
     virtual void setExtraUniforms (SxImageRgbaBytes& target, bool begin, UniformTable& table);
     // Runs for every dab once its four corners hold its own values, before they are queued; a renderer
     // changes per-dab values here (canvas offset, fade coordinates, canvas strength).

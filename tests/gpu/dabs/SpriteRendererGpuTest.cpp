@@ -133,7 +133,9 @@ TEST_F (SpriteRendererGpuTest, EraseRemovesCoverageAndAddsNoColour)
             // The straight colour of what is left stays the start colour (8-bit premultiplied storage
             // limits the precision at low coverage).
             if ((p & 0xff) >= 64)
+            {
                 ASSERT_NEAR ((int) ((p >> 8) & 0xff), 180, 3) << x << "," << y;
+            }
         }
 }
 

@@ -5,6 +5,7 @@
 #include "gpu/dabs/BrushMatrices.h"
 #include "gpu/dabs/PassQuad.h"
 #include "gpu/dabs/renderers/WetOilShaders.h"
+#include "gpu/dabs/sprites/Sprite.h"
 #include "gpu/gl/GLExtensions.h"
 #include "gpu/gl/GLFunctions.h"
 #include "gpu/gl/GLObjects.h"
@@ -52,12 +53,15 @@ bool SpriteRendererWetOilBrush::choosePickup() const
 
 juce::String SpriteRendererWetOilBrush::getVertexShader() const
 {
-    return choosePickup() ? WetOilShaders::fetchedWetDabVertex
-                          : SpriteRendererMultiColorDualPassSurfaceNormalBrush::getVertexShader();
+    return fetchesWetPaint() ? WetOilShaders::fetchedWetDabVertex
+                             : SpriteRendererMultiColorDualPassSurfaceNormalBrush::getVertexShader();
 }
 
 juce::String SpriteRendererWetOilBrush::getFragmentShader() const
 {
+    programDry = dryDraw;
+    if (dryDraw)
+        return noNormals ? WetOilShaders::dryColourDabTipGrey : WetOilShaders::dryColourDab;
     if (choosePickup())
         return noNormals ? WetOilShaders::fetchedWetColourDabTipGrey : WetOilShaders::fetchedWetColourDab;
     return noNormals ? WetOilShaders::wetColourDabTipGrey : WetOilShaders::wetColourDab;
@@ -67,14 +71,14 @@ void SpriteRendererWetOilBrush::bindExtraAttributes (GLProgram& colourProgram)
 {
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::bindExtraAttributes (colourProgram);
     // The span tag travels in the first fade coordinates, which these dabs have no other use for.
-    if (choosePickup())
+    if (fetchesWetPaint())
         colourProgram.addAttribute (DabAttributes::fade1);
 }
 
 void SpriteRendererWetOilBrush::beforeDab (Sprite& dab, DabVertex* corners)
 {
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::beforeDab (dab, corners);
-    if (! fetchPickup)
+    if (! fetchPickup || dryDraw)
         return;
     const float high = (float) (wetTag >> 8) / 255.0f, low = (float) (wetTag & 0xff) / 255.0f;
     for (int i = 0; i < 4; ++i)
@@ -155,6 +159,15 @@ void SpriteRendererWetOilBrush::setExtraUniforms (SxImageRgbaBytes& target, bool
             patternBuffer.clear (0.0f, 0.0f, 0.0f, 0.0f);
     }
     glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+    if (dryDraw)
+    {
+        // No wet canvas; the field passes of a finishing run still work at its size.
+        deleteTextureObject (wetCanvas);
+        wetCanvasWidth = w;
+        wetCanvasHeight = h;
+        wetCanvasReady = false;
+        return;
+    }
     GLint viewport[4] = { 0, 0, 0, 0 };
     glGetIntegerv (GL_VIEWPORT, viewport);
     if (fetchPickup)
@@ -270,8 +283,18 @@ SxBox SpriteRendererWetOilBrush::pickupBox (const Sprite& dab) const
                   std::min ((float) wetCanvasHeight - 1.0f, std::ceil (box.maxY + drawOffset.y + 2.0f)));
 }
 
+bool SpriteRendererWetOilBrush::picksNothingUp (const std::vector<Sprite*>& dabs) const
+{
+    // A dab takes min (max (wetness, its own wetness) x coverage, 0.85) of the wet paint: nothing when
+    // both are 0 (or its own below).
+    if (pickupWhenDry || wetness != 0.0f)
+        return false;
+    return std::none_of (dabs.begin(), dabs.end(), [] (const Sprite* dab) { return dab != nullptr && ! (dab->options[2] <= 0.0f); });
+}
+
 void SpriteRendererWetOilBrush::startDabList (const std::vector<Sprite*>& dabs)
 {
+    dryDraw = picksNothingUp (dabs);
     dabCounter = 0;
     pendingBoxes.clear();
     drawList = &dabs;

@@ -29,6 +29,7 @@ public:
     juce::String getVertexShader() const override;
     juce::String getFragmentShader() const override;
     void bindExtraAttributes (GLProgram& program) override;
+    bool colourProgramFits() const override { return programDry == dryDraw; }
     // Gives the dab its span's tag when the pickup reads the framebuffer.
     void beforeDab (Sprite& dab, DabVertex* corners) override;
     void setExtraUniforms (SxImageRgbaBytes& target, bool begin, UniformTable& table) override;
@@ -59,6 +60,12 @@ public:
     void setPickupThroughCopies (bool copies) { pickupThroughCopies = copies; }
     // Whether the dabs read the wet paint from their own framebuffer; known once a draw has run.
     bool picksUpThroughFetch() const noexcept { return fetchPickup; }
+    // A draw at wetness 0 whose dabs carry no wetness of their own picks nothing up: its dabs are drawn
+    // as they are, without a wet canvas. The reference path reads the wet canvas all the same. Same
+    // bytes, slower; for tests.
+    void setPickupWhenDry (bool always) { pickupWhenDry = always; }
+    // Whether the last draw went without a wet canvas.
+    bool drewDry() const noexcept { return dryDraw; }
 
     bool hasPatternBuffer() const noexcept { return patternBuffer.exists(); }
     // Which field passes the last finishPasses ran.
@@ -115,6 +122,12 @@ protected:
     // and 2 of the colour pass), at the framebuffer's size. Tag 0 is no span.
     bool pickupThroughCopies = false;
     mutable bool pickupChosen = false, fetchPickup = false;
+    // The coming draw picks nothing up (set with its dab list); the colour program was made for one.
+    bool pickupWhenDry = false, dryDraw = false;
+    mutable bool programDry = false;
+    bool picksNothingUp (const std::vector<Sprite*>& dabs) const;
+    // Framebuffer fetch for the coming draw.
+    bool fetchesWetPaint() const { return ! dryDraw && choosePickup(); }
     uint32_t heldTexture = 0, tagTexture = 0;
     int heldWidth = 0, heldHeight = 0;
     int wetTag = 0;

@@ -28,6 +28,12 @@ namespace
         "    gl_FragData[0] = c;\n"
         "}\n";
 
+    // Dry paint: nothing under a dab is picked up, so the dab is written as it is.
+    const char* const noWetCanvas =
+        "void writeDab(in highp vec4 c) { gl_FragColor = c; }\n";
+    const char* const noPickup =
+        "highp vec3 pickUp(in highp vec3 colour) { return colour; }\n";
+
     const char* const wetPickup =
         "uniform highp float u_wetness;\n"
         "highp vec3 pickUp(in highp vec3 colour) {\n"
@@ -159,13 +165,13 @@ namespace
         "    }\n";
 
     // The extension's directive, when one is needed, comes before everything else.
-    juce::String wetColourText (const char* wetCanvas, const char* extension, bool greyTip)
+    juce::String wetColourText (const char* wetCanvas, const char* extension, bool greyTip, const char* pickup = wetPickup)
     {
         if (greyTip)
             return join ({ extension, toneFunctions, channelOrder, dabVaryings, dabCommon, weave, spill, dither, wetCanvas,
-                           wetPickup, ReliefShaders::tipEdge, tipStart, "    highp float g = tip.r;\n", mixedColourBody });
+                           pickup, ReliefShaders::tipEdge, tipStart, "    highp float g = tip.r;\n", mixedColourBody });
         return join ({ extension, toneFunctions, channelOrder, dabVaryings, dabCommon, weave, spill, dither, wetCanvas,
-                       wetPickup, ReliefShaders::tipEdge, "uniform sampler2D u_normalTexture;\n", tipStart,
+                       pickup, ReliefShaders::tipEdge, "uniform sampler2D u_normalTexture;\n", tipStart,
                        "    highp float g = dot (tip.rgb, vec3 (0.299, 0.587, 0.114));\n", mixedColourBody });
     }
 
@@ -174,6 +180,8 @@ namespace
 
 const juce::String WetOilShaders::wetColourDab = wetColourText (copiedWetCanvas, "", false);
 const juce::String WetOilShaders::wetColourDabTipGrey = wetColourText (copiedWetCanvas, "", true);
+const juce::String WetOilShaders::dryColourDab = wetColourText (noWetCanvas, "", false, noPickup);
+const juce::String WetOilShaders::dryColourDabTipGrey = wetColourText (noWetCanvas, "", true, noPickup);
 const juce::String WetOilShaders::fetchedWetColourDab = wetColourText (fetchedWetCanvas, framebufferFetch, false);
 const juce::String WetOilShaders::fetchedWetColourDabTipGrey = wetColourText (fetchedWetCanvas, framebufferFetch, true);
 

@@ -15,6 +15,8 @@ namespace WetOilShaders
     // buffer 0 the painting, 1 the colour held from the start of the dab's span of dabs, 2 the tag of
     // the span that last drew on the pixel. With their vertex text, which takes the dab's span tag (two
     // bytes / 255) from "a_fade1_coords".
+    extern const juce::String dryColourDab;
+    extern const juce::String dryColourDabTipGrey;
     extern const juce::String fetchedWetColourDab;
     extern const juce::String fetchedWetColourDabTipGrey;
     extern const juce::String fetchedWetDabVertex;

@@ -312,6 +312,50 @@ TEST_F (ReliefRenderersGpuTest, WetPickupFromTheFramebufferEqualsTheCopiedWetCan
     EXPECT_FALSE (log.contains ("failed") || log.contains ("incomplete")) << log.lines.joinIntoString ("\n");
 }
 
+// A draw at wetness 0 whose dabs carry no wetness of their own goes without a wet canvas and lays the
+// bytes of the draw that reads one; a dab with wetness of its own, or a wet continuation, reads it again.
+TEST_F (ReliefRenderersGpuTest, DryDrawsSkipTheWetCanvasWithTheSameBytes)
+{
+    RoundTipSheets round;
+    std::unique_ptr<SxImageRgbaBytes> photo (makeNoiseImage (80, 64, 5));
+    auto set = DabSet::random (300, 80, 64, 37, round.tips.get(), 1, 6.0f, 30.0f);
+    for (auto* dab : set.dabs)
+        dab->setOptions (dab->options[0], dab->options[1], 0.0f);
+    auto withOwnWetness = set.dabs;
+    Sprite ownWet (*set.dabs[200]);
+    ownWet.setOptions (ownWet.options[0], ownWet.options[1], 0.4f);
+    withOwnWetness[200] = &ownWet;
+    const std::vector<Sprite*> first (set.dabs.begin(), set.dabs.begin() + 150), second (set.dabs.begin() + 150, set.dabs.end()),
+        secondOwnWet (withOwnWetness.begin() + 150, withOwnWetness.end());
+    struct Case { const char* name; float laterWetness; const std::vector<Sprite*>& later; bool laterDry; };
+    for (const auto& c : { Case { "dry", 0.0f, second, true }, Case { "then wet", 0.5f, second, false },
+                           Case { "then a dab wet of its own", 0.0f, secondOwnWet, false } })
+    {
+        SCOPED_TRACE (c.name);
+        auto paint = [&] (bool pickupWhenDry, std::vector<bool>& dry)
+        {
+            SpriteRendererWetOilBrush renderer (round.sheets, nullptr, photo.get(), nullptr, domeNormals(), 1.0f, 0.2f, 0.1f,
+                                                0.4f, 0.6f, 0xffffffffu);
+            renderer.wetness = 0.0f;
+            renderer.copyInterval = 4;
+            renderer.setPickupWhenDry (pickupWhenDry);
+            SxImageRgbaBytes target (80, 64);
+            SxBox dirty;
+            renderer.drawDabs (target, first, true, nullptr, dirty, true, false, false, {});
+            dry.push_back (renderer.drewDry());
+            renderer.wetness = c.laterWetness;
+            renderer.drawDabs (target, c.later, true, nullptr, dirty, false, true, false, {});
+            dry.push_back (renderer.drewDry());
+            return target;
+        };
+        std::vector<bool> fastDry, referenceDry;
+        const auto fast = paint (false, fastDry), reference = paint (true, referenceDry);
+        EXPECT_EQ (fastDry, (std::vector<bool> { true, c.laterDry }));
+        EXPECT_EQ (referenceDry, (std::vector<bool> { false, false }));
+        EXPECT_TRUE (sameBytes (fast, reference)) << "largest difference " << largestByteDifference (fast, reference);
+    }
+}
+
 TEST_F (ReliefRenderersGpuTest, WetOilWithEveryGateClosedEqualsTheReliefRenderer)
 {
     RoundTipSheets round;
