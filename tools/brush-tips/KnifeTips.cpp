@@ -44,18 +44,18 @@ MarkPlanes paintKnifeMark (int size, TipRandom& random)
                 continue;
             const float inside = std::max (0.0f, edge);
             const float plane = 0.05f * (float) h;
-            // The lifted lip is as wide as a tenth of the plane, so it still catches the light on a small dab.
-            const float lipAt = 0.1f * (float) h;
-            const float lip = 0.09f * (float) h * std::exp (-std::pow ((inside - 0.5f * lipAt) / (0.4f * lipAt), 2.0f))
+            // A thin lifted lip along the sides where the blade's edge cut the paint.
+            const float lipAt = 0.05f * (float) h;
+            const float lip = 0.02f * (float) h * std::exp (-std::pow ((inside - 0.5f * lipAt) / (0.4f * lipAt), 2.0f))
                             * (dy > half - 6.0f ? 1.0f : 0.4f);
             const float ridgeAt = endX - 0.6f * ridgeWidth - fx;
             const float ridge = 0.6f * (float) h * std::exp (-std::pow (ridgeAt / ridgeWidth, 2.0f))
                               * (0.75f + 0.5f * TipNoise::fractal (fy * 0.07f, 5.0f, seed + 4u, 2));
-            const float drag = 0.006f * (float) h * (TipNoise::fractal (fx * 0.006f, fy * 0.05f, seed + 5u, 2) - 0.5f);
+            const float drag = 0.0015f * (float) h * (TipNoise::fractal (fx * 0.006f, fy * 0.05f, seed + 5u, 2) - 0.5f);
             // Knife paint stands high: the relief is raised tenfold so its lip and ridge still light on a small dab.
             m.relief[i] = 10.0f * (plane + lip + ridge + drag);
             // Two paints dragged into long streaks, folded over near the ridge.
-            const float mix = TipNoise::fractal (fx * 0.005f + 0.3f * u, fy * 0.012f, seed + 6u, 3);
+            const float mix = TipNoise::fractal (fx * 0.005f + 0.3f * u, fy * 0.035f, seed + 6u, 3);
             m.mix[i] = TipNoise::smoothstep (0.35f, 0.65f, mix + 0.25f * std::exp (-std::pow (ridgeAt / ridgeWidth, 2.0f)) - 0.1f);
         }
     return m;
