@@ -388,8 +388,13 @@ TEST (RoundTrip, APersonPaintsAPhotoSavesTheProjectReopensItSavesAndPrints)
     // A Return a loaded machine lost: the dialog's Ok, clicked.
     map = s.clickUntil ([] (const ComponentMap& m) { return m.find ("savePresetDoneButton"); },
                         [] (const ComponentMap& m) { return m.find ("PresetSaveDialog") == nullptr; });
-    ASSERT_EQ (map.find ("PresetSaveDialog"), nullptr) << "the naming dialog stayed: " << map.summary();
+    // The dialog goes once its name has been handed over; a loaded machine may take a while.
+    if (map.find ("PresetSaveDialog") != nullptr)
+        map = s.waitFor ([] (const ComponentMap& m) { return m.find ("PresetSaveDialog") == nullptr; }, 60000);
     const auto project = s.home.getFolder().getChildFile (".config/Tolv Velimora Studio/EffectPresets/Projects/Trip.tvpp");
+    ASSERT_EQ (map.find ("PresetSaveDialog"), nullptr)
+        << "the naming dialog stayed (its Ok " << (map.find ("savePresetDoneButton") != nullptr ? "shown" : "gone")
+        << ", project " << (project.existsAsFile() ? "written" : "not written") << "): " << map.summary();
     map = s.waitFor ([&project] (const ComponentMap& m)
                      { return project.existsAsFile() && m.find ("Trip.tvpp") != nullptr && BinarySession::idle (m); }, 180000);
     ASSERT_TRUE (project.existsAsFile()) << "the project was not written: " << map.summary();
