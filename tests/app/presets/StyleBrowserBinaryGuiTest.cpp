@@ -44,13 +44,26 @@ TEST (StyleBrowserBinary, APersonSavesAProjectInTheBrowserAndReopensIt)
     // "Projects" in the browser's bar, the add button, "Garden", Return.
     state = s.waitFor ([] (const ComponentMap& m) { return m.findText ("Projects") != nullptr; }, 30000);
     ASSERT_NE (state.findText ("Projects"), nullptr) << state.summary();
+    // The add button names a project only once the projects are shown (no style tiles left); a loaded
+    // machine may spend a click on the bar still sliding.
+    const auto projectsShown = [] (const ComponentMap& m)
+    { const auto* add = m.find ("addPresetButton"); return add != nullptr && add->enabled && m.find ("Direct Strokes.pre") == nullptr; };
     x.click (state.findText ("Projects")->centre());
-    x.pause (600);
-    state = s.waitForIdle (30000);
-    ASSERT_NE (state.find ("addPresetButton"), nullptr);
-    x.click (state.find ("addPresetButton")->centre());
-    state = s.waitFor ([] (const ComponentMap& m) { return m.find ("PresetSaveDialog") != nullptr; }, 20000);
-    ASSERT_NE (state.find ("PresetSaveDialog"), nullptr) << "no naming dialog";
+    state = s.waitFor (projectsShown, 15000);
+    for (int attempt = 0; attempt < 2 && ! projectsShown (state); ++attempt)
+    {
+        if (const auto* tab = state.findText ("Projects"))
+            x.click (tab->centre());
+        state = s.waitFor (projectsShown, 15000);
+    }
+    ASSERT_TRUE (projectsShown (state)) << "the projects did not show: " << state.summary();
+    for (int attempt = 0; attempt < 3 && state.find ("PresetSaveDialog") == nullptr; ++attempt)
+    {
+        if (const auto* add = state.find ("addPresetButton"))
+            x.click (add->centre());
+        state = s.waitFor ([] (const ComponentMap& m) { return m.find ("PresetSaveDialog") != nullptr; }, 15000);
+    }
+    ASSERT_NE (state.find ("PresetSaveDialog"), nullptr) << "no naming dialog: " << state.summary();
     x.pause (800);
     x.type ("Garden");
     x.key (XK_Return);
