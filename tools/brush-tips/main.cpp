@@ -9,8 +9,8 @@
 #include "ArtisticOverlay.h"
 #include "CanvasWeave.h"
 #include "FadePatterns.h"
-#include "TipNoise.h"
 #include "TangentNormal.h"
+#include "TipNoise.h"
 #include "TipPainter.h"
 #include "TouchAtlases.h"
 

@@ -11,12 +11,13 @@ namespace WetOilShaders
     // The relief renderer's colour texts with the pickup from "u_wetCanvas".
     extern const juce::String wetColourDab;
     extern const juce::String wetColourDabTipGrey;
-    // The same reading the wet paint from the framebuffer they draw on (framebuffer fetch): draw
+    // The same for dry paint: no wet canvas, nothing picked up.
+    extern const juce::String dryColourDab;
+    extern const juce::String dryColourDabTipGrey;
+    // The wet texts reading the wet paint from the framebuffer they draw on (framebuffer fetch): draw
     // buffer 0 the painting, 1 the colour held from the start of the dab's span of dabs, 2 the tag of
     // the span that last drew on the pixel. With their vertex text, which takes the dab's span tag (two
     // bytes / 255) from "a_fade1_coords".
-    extern const juce::String dryColourDab;
-    extern const juce::String dryColourDabTipGrey;
     extern const juce::String fetchedWetColourDab;
     extern const juce::String fetchedWetColourDabTipGrey;
     extern const juce::String fetchedWetDabVertex;
