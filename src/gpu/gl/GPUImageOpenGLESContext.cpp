@@ -1,5 +1,6 @@
 #include "gpu/gl/GPUImageOpenGLESContext.h"
 
+#include "gpu/gl/DriverBatchSweep.h"
 #include "gpu/gl/GLFunctions.h"
 #include "gpu/gl/RenderLock.h"
 #include "core/system/DevLog.h"
@@ -139,7 +140,10 @@ void releaseSharedGLContext()
 
 void endSharedGLContextUse()
 {
-    sharedHolderCreatedIfMissing().useCount = 0;
+    auto& holder = sharedHolderCreatedIfMissing();
+    holder.useCount = 0;
+    if (holder.context != nullptr && eglGetCurrentContext() == (EGLContext) holder.context)
+        sweepFinishedBatches();
 }
 
 void unbindSharedGLContext() noexcept
