@@ -5,6 +5,7 @@
 #include "gpu/dabs/BrushShaders.h"
 #include "gpu/dabs/DefaultBrushTip.h"
 #include "gpu/dabs/sprites/Sprite.h"
+#include "gpu/gl/DriverBatchSweep.h"
 #include "gpu/gl/GLFunctions.h"
 #include "gpu/gl/GLObjects.h"
 #include "gpu/gl/GLProgram.h"
@@ -128,8 +129,9 @@ void SpriteRenderer::endOpenDraws()
     deleteTextureObject (framebufferTexture);
     deleteFramebufferObject (framebuffer);
     endDraw (true);
-    // The driver lets the deleted textures go once the draws queued on them are done.
-    glFinish();
+    // The driver lets the deleted textures go once the draws queued on them are done and its finished
+    // batches are swept.
+    sweepFinishedBatches();
     releaseSharedGLContext();
 }
 
