@@ -4,6 +4,7 @@
 #include "gpu/dabs/BrushMatrices.h"
 #include "gpu/dabs/PassQuad.h"
 #include "gpu/dabs/renderers/ReliefShaders.h"
+#include "gpu/gl/DriverBatchSweep.h"
 #include "gpu/gl/GLFunctions.h"
 #include "gpu/gl/GLObjects.h"
 #include "gpu/gl/GLProgram.h"
@@ -452,7 +453,10 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadingPass (SxImage
     // Every input is drawn in: on a last finish they all go before the read-back.
     ReliefPassBuffer output = std::exchange (shadingOutput, {});
     if (lastFinish)
+    {
         releaseAfterLastFinish();
+        sweepFinishedBatches();
+    }
     glActiveTexture (GL_TEXTURE0);
     // The pass wrote the image's own form: it is read straight from its framebuffer.
     glBindFramebuffer (GL_FRAMEBUFFER, output.framebuffer);
