@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
+#include <cstdlib>
+#include <optional>
+
 #include <unistd.h>
 
 namespace
@@ -24,6 +26,17 @@ namespace
         set.setFloat ("doc_WidthDPI", 300.0f);
         set.setString ("note", juce::String (juce::CharPointer_UTF8 ("caf\xC3\xA9")));
         return set;
+    }
+
+    // Writes a bigger set over target and dies once the block reached the file: no clean-up, no rename.
+    void writeBiggerAndDieMidway (const juce::File& target)
+    {
+        PropertySetFile::setWriteInterruptionForTests ([] { ::_exit (9); });
+        SxPropertySet bigger = sampleSet();
+        bigger.setString ("more", juce::String::repeatedString ("x", 100000));
+        juce::String error;
+        PropertySetFile::writeFile (target, bigger, PropertySetFile::makePreviewJpeg (nullptr), false, error);
+        ::_exit (0);
     }
 
     juce::MemoryBlock containerBytes (const SxPropertySet& set, const juce::MemoryBlock& preview)
@@ -323,29 +336,29 @@ TEST (PropertySetFileWrite, AnUnwritableFolderKeepsThePreviousFile)
 
 TEST (PropertySetFileWrite, AWriterKilledMidwayLeavesThePreviousFileReadable)
 {
-    ScratchFolder scratch;
-    const auto target = scratch["Project.tvpp"];
-    juce::String error;
-    ASSERT_TRUE (PropertySetFile::writeFile (target, sampleSet(), PropertySetFile::makePreviewJpeg (nullptr), false, error));
+    // The writer runs in a fresh process of this binary, handed the target through the environment: a
+    // fork of this process could hang in the worker pool its other tests started.
+    constexpr const char* targetVariable = "VELIMORA_TEST_KILLED_WRITER_TARGET";
+    const char* handed = std::getenv (targetVariable);
+    std::optional<ScratchFolder> scratch;
+    juce::File target;
     juce::MemoryBlock before;
-    target.loadFileAsData (before);
-
-    const pid_t child = ::fork();
-    ASSERT_GE (child, 0);
-    if (child == 0)
+    if (handed != nullptr)
     {
-        // Dies after the block reached the file: no clean-up, no rename.
-        PropertySetFile::setWriteInterruptionForTests ([] { ::_exit (9); });
-        SxPropertySet bigger = sampleSet();
-        bigger.setString ("more", juce::String::repeatedString ("x", 100000));
-        juce::String childError;
-        PropertySetFile::writeFile (target, bigger, PropertySetFile::makePreviewJpeg (nullptr), false, childError);
-        ::_exit (0);
+        target = juce::File (juce::String (handed));
     }
-    int status = 0;
-    ASSERT_EQ (child, ::waitpid (child, &status, 0));
-    ASSERT_TRUE (WIFEXITED (status));
-    ASSERT_EQ (9, WEXITSTATUS (status));
+    else
+    {
+        scratch.emplace();
+        target = (*scratch)["Project.tvpp"];
+        juce::String error;
+        ASSERT_TRUE (PropertySetFile::writeFile (target, sampleSet(), PropertySetFile::makePreviewJpeg (nullptr), false, error));
+        target.loadFileAsData (before);
+        ::setenv (targetVariable, target.getFullPathName().toRawUTF8(), 1);
+    }
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (writeBiggerAndDieMidway (target), ::testing::ExitedWithCode (9), "");
+    ::unsetenv (targetVariable);
 
     juce::MemoryBlock after;
     target.loadFileAsData (after);
@@ -354,6 +367,6 @@ TEST (PropertySetFileWrite, AWriterKilledMidwayLeavesThePreviousFileReadable)
     EXPECT_TRUE (contents.isComplete());
     EXPECT_EQ (pairsOf (sampleSet()), pairsOf (contents.properties));
     // The half-written file is a hidden one beside the target, never the target's name.
-    for (const auto& entry : scratch.getFolder().findChildFiles (juce::File::findFiles, false, "*"))
+    for (const auto& entry : scratch->getFolder().findChildFiles (juce::File::findFiles, false, "*"))
         EXPECT_TRUE (entry == target || entry.getFileName().startsWith (".Project.tvpp")) << entry.getFileName();
 }
