@@ -74,6 +74,7 @@ namespace
         for (auto _ : state)
         {
             double reference = 0.0, referencePerDab = 0.0, referencePainting = 0.0;
+            size_t referenceDabs = 0;
             for (const auto& row : rows())
             {
                 if (! rowWanted (row))
@@ -111,6 +112,7 @@ namespace
                     reference = t.total;
                     referencePerDab = perDab;
                     referencePainting = t.painting.total;
+                    referenceDabs = t.painting.dabs;
                 }
                 const double ratio = t.total / reference;
                 const double perDabRatio = perDab / referencePerDab;
@@ -123,10 +125,16 @@ namespace
                 std::printf ("%-16s %d x %d: %6.2f s, %8zu dabs, ratio %.2f, per dab %.2f, peak %.0f MB from %.0f MB (painting %.2f s, composite %.2f s)\n",
                              row.name, result->getWidth(), result->getHeight(), t.total, t.painting.dabs, ratio, perDabRatio,
                              peak, startMb, t.painting.total, t.composite);
-                // A layer over a painting: its own render against Impressionism's render.
+                // A layer over a painting: its own render against Impressionism's render, in all and per dab
+                // (the row's total holds the painting below too, whose dabs it does not count).
                 if (row.style.under.isNotEmpty())
-                    std::printf ("%-16s own render %.2f s, %.2f of Impressionism's render\n", "", t.painting.total,
-                                 referencePainting > 0.0 ? t.painting.total / referencePainting : 0.0);
+                {
+                    const double ownPerDab = t.painting.total / (double) std::max<size_t> (t.painting.dabs, 1);
+                    const double referenceOwnPerDab = referencePainting / (double) std::max<size_t> (referenceDabs, 1);
+                    std::printf ("%-16s own render %.2f s, %.2f of Impressionism's render, %.2f per dab\n", "", t.painting.total,
+                                 referencePainting > 0.0 ? t.painting.total / referencePainting : 0.0,
+                                 referenceOwnPerDab > 0.0 ? ownPerDab / referenceOwnPerDab : 0.0);
+                }
                 // The canvas layer's own share: its render and final pass against Impressionism's render.
                 const double canvas = t.canvasRender + t.canvas;
                 state.counters[(key + "_canvas_ratio").toStdString()] = referencePainting > 0.0 ? canvas / referencePainting : 0.0;

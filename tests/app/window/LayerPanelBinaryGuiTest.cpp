@@ -247,7 +247,10 @@ TEST (LayerPanelBinary, APersonBuildsReordersRenamesHidesAndRemovesLayers)
         map = s.waitForIdle();
         x.pause (400);
         map = ComponentMap (s.map);
-        EXPECT_EQ (namesTopDown (map, all).joinIntoString (","), "Alla Prima copy,Alla Prima,Sky Glaze,Canvas") << "undo";
+        const auto undone = namesTopDown (map, all).joinIntoString (",");
+        if (undone != "Alla Prima copy,Alla Prima,Sky Glaze,Canvas")
+            s.shot ("layer-panel-not-undone.png");
+        EXPECT_EQ (undone, "Alla Prima copy,Alla Prima,Sky Glaze,Canvas") << "undo: " << map.summary();
     }
 
     // Ctrl+A selects every layer: every row's band turns turquoise.
