@@ -102,30 +102,47 @@ namespace
     }
 
     // The quantised label of every valid pixel: its nearest centre of its own side (background centres
-    // numbered after the subject's), -1 elsewhere.
+    // numbered after the subject's), -1 elsewhere. Pixels of one colour and side take the same centre,
+    // so each strip of rows keeps its answers in a direct-mapped table keyed by the L, a, b bytes and
+    // the side.
     cv::Mat quantise (const cv::Mat& lab, const cv::Mat& subjectSet, const cv::Mat& backgroundSet,
                       const std::vector<Lab>& subject, const std::vector<Lab>& background)
     {
         cv::Mat quantised = HugePageMatAllocator::zeroed (lab.size(), CV_32SC1);
         const int subjectCount = (int) subject.size();
         const StylizedLab::Palette subjectPalette (subject), backgroundPalette (background);
-        forRows (wholeSpan (lab.cols, lab.rows), [&] (int y)
+        constexpr int stripRows = 16, memoBits = 13;
+        constexpr uint32_t none = 0xffffffffu;
+        parallelForRows (lab.rows, stripRows, [&] (int first, int end)
         {
-            const uint8_t* in = lab.ptr<uint8_t> (y);
-            const uint8_t* inSubject = subjectSet.ptr<uint8_t> (y);
-            const uint8_t* inBackground = backgroundSet.empty() ? nullptr : backgroundSet.ptr<uint8_t> (y);
-            int* out = quantised.ptr<int> (y);
-            std::fill (out, out + lab.cols, -1);
-            for (int x = 0; x < lab.cols; ++x)
+            std::vector<uint32_t> keys ((size_t) 1 << memoBits, none);
+            std::vector<int> answers ((size_t) 1 << memoBits);
+            for (int y = first; y < end; ++y)
             {
-                const bool isSubject = inSubject[x] != 0;
-                if (! isSubject && (inBackground == nullptr || inBackground[x] == 0))
-                    continue;
-                const auto& centres = isSubject ? subjectPalette : backgroundPalette;
-                const int nearest = std::max (0, centres.nearest (StylizedLab::fromBytes (in + x * 3)));
-                out[x] = isSubject ? nearest : nearest + subjectCount;
+                const uint8_t* in = lab.ptr<uint8_t> (y);
+                const uint8_t* inSubject = subjectSet.ptr<uint8_t> (y);
+                const uint8_t* inBackground = backgroundSet.empty() ? nullptr : backgroundSet.ptr<uint8_t> (y);
+                int* out = quantised.ptr<int> (y);
+                std::fill (out, out + lab.cols, -1);
+                for (int x = 0; x < lab.cols; ++x)
+                {
+                    const bool isSubject = inSubject[x] != 0;
+                    if (! isSubject && (inBackground == nullptr || inBackground[x] == 0))
+                        continue;
+                    const uint8_t* p = in + x * 3;
+                    const uint32_t key = (uint32_t) p[0] << 17 | (uint32_t) p[1] << 9 | (uint32_t) p[2] << 1 | (isSubject ? 1u : 0u);
+                    const size_t slot = (key * 2654435761u) >> (32 - memoBits);
+                    if (keys[slot] != key)
+                    {
+                        const auto& centres = isSubject ? subjectPalette : backgroundPalette;
+                        const int nearest = std::max (0, centres.nearest (StylizedLab::fromBytes (p)));
+                        keys[slot] = key;
+                        answers[slot] = isSubject ? nearest : nearest + subjectCount;
+                    }
+                    out[x] = answers[slot];
+                }
             }
-        }, 16);
+        });
         return quantised;
     }
 
