@@ -127,22 +127,21 @@ namespace
         std::vector<int> rows, columns;
     };
 
-    // Label row j's cells, pixel by pixel in the order one by one meets them (rows, then columns): visit
-    // (column, sourceRow, rgba, lab, firstSourceColumn, endSourceColumn) runs for every labelled column of
-    // every source row of its band, lab being that row of the source's L*a*b* bytes.
+    // The source rectangle of a cell: the rows and columns of the source that read one label pixel.
+    struct Cell
+    {
+        int top, bottom, left, right;
+    };
+
+    // visit (column, cell) for every labelled column of label row j, in order.
     template <typename Visit>
-    void forCellsOfLabelRow (int j, const cv::Mat& source, const cv::Mat& lab, const cv::Mat& labels, const CellBands& bands,
-                             Visit&& visit)
+    void forCellsOfLabelRow (int j, const cv::Mat& labels, const CellBands& bands, Visit&& visit)
     {
         const int* labelRow = labels.ptr<int> (j);
-        for (int r = bands.rows[(size_t) j]; r < bands.rows[(size_t) j + 1]; ++r)
-        {
-            const uint8_t* row = source.ptr<uint8_t> (r);
-            const uint8_t* labRow = lab.ptr<uint8_t> (r);
-            for (int lc = 0; lc < labels.cols; ++lc)
-                if (labelRow[lc] >= 0)
-                    visit (lc, r, row, labRow, bands.columns[(size_t) lc], bands.columns[(size_t) lc + 1]);
-        }
+        for (int lc = 0; lc < labels.cols; ++lc)
+            if (labelRow[lc] >= 0)
+                visit (lc, Cell { bands.rows[(size_t) j], bands.rows[(size_t) j + 1], bands.columns[(size_t) lc],
+                                  bands.columns[(size_t) lc + 1] });
     }
 
     // (distance, row, column) order: a total order, so the nearest pixel does not depend on the order
@@ -180,15 +179,61 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
 
     // Pass 1: each label pixel sums the source pixels that read it; the cells are then added to their
     // regions in row-major order, so the sums do not depend on how the rows were shared out. The cells
-    // sit on huge pages (few page faults); each job clears its own and sums a cell's pixels of a source
-    // row in registers, in the same order as one by one. Each source row is converted to L*a*b* once
-    // and kept for pass 2.
+    // sit on huge pages (few page faults); each job clears its own and sums a cell's pixels in the same
+    // order as one by one. Each source row is converted to L*a*b* once and kept for pass 2.
     static_assert (sizeof (CellSum) == 4 * sizeof (double), "cells are read as four doubles");
     cv::Mat cellSums = HugePageMatAllocator::zeroed (labels.size(), CV_64FC4);
     cv::Mat lab = HugePageMatAllocator::zeroed (source.size(), CV_8UC3);
     CellSum* sums = reinterpret_cast<CellSum*> (cellSums.ptr<double> (0));
     const auto& weights = alphaWeights();
     const ByteLab& t = byteLab();
+    // A cell's pixels are met row by row, each row from left to right, as one by one.
+    const auto weightedCell = [&] (const Cell& cell)
+    {
+        CellSum s { 0.0, 0.0, 0.0, 0.0 };
+        for (int r = cell.top; r < cell.bottom; ++r)
+        {
+            const uint8_t* row = source.ptr<uint8_t> (r);
+            const uint8_t* labRow = lab.ptr<uint8_t> (r);
+            for (int c = cell.left; c < cell.right; ++c)
+                if (const uint8_t alpha = row[c * 4 + 3]; alpha != 0)
+                {
+                    const double w = weights[alpha];
+                    const Point p = pointOf (t, labRow + c * 3);
+                    s.weight += w;
+                    s.l += w * p.l;
+                    s.a += w * p.a;
+                    s.b += w * p.b;
+                }
+        }
+        return s;
+    };
+    // A cell whose visible pixels are all opaque (the usual case) has weights of 1, whose products are
+    // exact and whose sums, like those of the a* and b* integers, are the integer counts and sums; only
+    // L* needs its sum in double. A cell with any other alpha is summed again with its weights.
+    const auto opaqueCell = [&] (const Cell& cell, bool& weighted)
+    {
+        double l = 0.0;
+        int64_t count = 0, a = 0, b = 0;
+        for (int r = cell.top; r < cell.bottom; ++r)
+        {
+            const uint8_t* row = source.ptr<uint8_t> (r);
+            const uint8_t* labRow = lab.ptr<uint8_t> (r);
+            for (int c = cell.left; c < cell.right; ++c)
+            {
+                const uint8_t alpha = row[c * 4 + 3];
+                if (alpha == 0)
+                    continue;
+                const uint8_t* lab8 = labRow + c * 3;
+                l += t.l[lab8[0]];
+                a += lab8[1];
+                b += lab8[2];
+                ++count;
+                weighted = weighted || alpha != 255;
+            }
+        }
+        return CellSum { (double) count, l, (double) (a - 128 * count), (double) (b - 128 * count) };
+    };
     parallelForRows (labels.rows, rowsPerJob, [&] (int firstBand, int endBand)
     {
         for (int j = firstBand; j < endBand; ++j)
@@ -197,32 +242,12 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
             StylizedLab::convert (source.rowRange (bands.rows[(size_t) j], bands.rows[(size_t) j + 1]), bandLab);
             CellSum* cellRow = sums + (size_t) j * (size_t) labels.cols;
             std::fill (cellRow, cellRow + labels.cols, CellSum { 0.0, 0.0, 0.0, 0.0 });
-            forCellsOfLabelRow (j, source, lab, labels, bands,
-                                [&] (int lc, int, const uint8_t* row, const uint8_t* labRow, int first, int end)
+            forCellsOfLabelRow (j, labels, bands, [&] (int lc, const Cell& cell)
             {
-                CellSum s = cellRow[lc];
-                for (int c = first; c < end; ++c)
-                {
-                    const uint8_t alpha = row[c * 4 + 3];
-                    if (alpha == 0)
-                        continue;
-                    const Point p = pointOf (t, labRow + c * 3);
-                    if (alpha == 255)
-                    {
-                        // A weight of 1 multiplies exactly.
-                        s.weight += 1.0;
-                        s.l += p.l;
-                        s.a += p.a;
-                        s.b += p.b;
-                        continue;
-                    }
-                    const double w = weights[alpha];
-                    s.weight += w;
-                    s.l += w * p.l;
-                    s.a += w * p.a;
-                    s.b += w * p.b;
-                }
-                cellRow[lc] = s;
+                bool weighted = false;
+                cellRow[lc] = opaqueCell (cell, weighted);
+                if (weighted)
+                    cellRow[lc] = weightedCell (cell);
             });
         }
     });
@@ -264,21 +289,26 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
         {
             const int* labelRow = labels.ptr<int> (j);
             std::fill (rowBest.begin(), rowBest.end(), CellBest {});
-            forCellsOfLabelRow (j, source, lab, labels, bands,
-                                [&] (int lc, int r, const uint8_t* row, const uint8_t* labRow, int first, int end)
+            // Row by row through the band, each row's cells from left to right, as one by one.
+            for (int r = bands.rows[(size_t) j]; r < bands.rows[(size_t) j + 1]; ++r)
             {
-                const Point mean = meanOf (result.regions[(size_t) labelRow[lc]]);
-                CellBest best = rowBest[(size_t) lc];
-                for (int c = first; c < end; ++c)
+                const uint8_t* row = source.ptr<uint8_t> (r);
+                const uint8_t* labRow = lab.ptr<uint8_t> (r);
+                forCellsOfLabelRow (j, labels, bands, [&] (int lc, const Cell& cell)
                 {
-                    if (row[c * 4 + 3] == 0)
-                        continue;
-                    const double d = distance (pointOf (t, labRow + c * 3), mean);
-                    if (d < best.distance)
-                        best = { d, r, c };
-                }
-                rowBest[(size_t) lc] = best;
-            });
+                    const Point mean = meanOf (result.regions[(size_t) labelRow[lc]]);
+                    CellBest best = rowBest[(size_t) lc];
+                    for (int c = cell.left; c < cell.right; ++c)
+                    {
+                        if (row[c * 4 + 3] == 0)
+                            continue;
+                        const double d = distance (pointOf (t, labRow + c * 3), mean);
+                        if (d < best.distance)
+                            best = { d, r, c };
+                    }
+                    rowBest[(size_t) lc] = best;
+                });
+            }
             auto& runs = rowRuns[(size_t) j];
             for (int i = 0; i < labels.cols; ++i)
             {
