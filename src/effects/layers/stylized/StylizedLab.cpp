@@ -1,6 +1,7 @@
 #include "effects/layers/stylized/StylizedLab.h"
 
 #include "imaging/buffers/HugePageMatAllocator.h"
+#include "imaging/pixels/ParallelRows.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -29,8 +30,13 @@ namespace StylizedLab
 
     cv::Mat convertImage (const cv::Mat& rgb)
     {
+        // Strips of 16 rows on the worker pool: finer than OpenCV's own split of a working-size image.
         cv::Mat lab = HugePageMatAllocator::zeroed (rgb.size(), CV_8UC3);
-        convert (rgb, lab);
+        parallelForRows (rgb.rows, 16, [&] (int first, int end)
+        {
+            cv::Mat rows = lab.rowRange (first, end);
+            convert (rgb.rowRange (first, end), rows);
+        });
         return lab;
     }
 
