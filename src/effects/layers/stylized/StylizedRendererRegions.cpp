@@ -641,7 +641,7 @@ std::vector<StylizedLab::Lab> StylizedRenderer::buildColorCenters (const cv::Mat
 
 cv::Mat StylizedRenderer::extendSideLabels (const cv::Mat& labels, const std::vector<SimplifiedRegion>& regions, int side)
 {
-    if (labels.empty())
+    if (labels.empty() || std::none_of (regions.begin(), regions.end(), [&] (const SimplifiedRegion& r) { return r.side == side; }))
         return {};
     cv::Mat grown = HugePageMatAllocator::zeroed (labels.size(), CV_32SC1);
     const int w = labels.cols, h = labels.rows, n = w * h;
