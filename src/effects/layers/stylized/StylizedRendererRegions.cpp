@@ -5,6 +5,10 @@
 
 #include <opencv2/imgproc.hpp>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -37,41 +41,84 @@ namespace
         forNeighbours (i, i % width, i / width, width, height, std::forward<Visit> (visit));
     }
 
-    // Alpha-weighted block average of the source into w x h; valid where any alpha was seen.
+    // Adds each pixel's R * A, G * A, B * A and A of one source row to its column's sums.
+    void addPremultipliedRow (const uint8_t* pixels, int cols, uint32_t* columns) noexcept
+    {
+        int c = 0;
+#if defined(__SSE2__)
+        // Two pixels of 16-bit lanes at a time: the colour lanes times their alpha (at most 65025), the
+        // alpha lane times 1.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i colourLanes = _mm_set_epi16 (0, -1, -1, -1, 0, -1, -1, -1);
+        const __m128i alphaLanes = _mm_set_epi16 (1, 0, 0, 0, 1, 0, 0, 0);
+        const auto addTwo = [&] (__m128i twoPixels, uint32_t* sums)
+        {
+            const __m128i alpha = _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (twoPixels, 0xff), 0xff);
+            const __m128i products = _mm_mullo_epi16 (twoPixels, _mm_or_si128 (_mm_and_si128 (alpha, colourLanes), alphaLanes));
+            auto* s = reinterpret_cast<__m128i*> (sums);
+            _mm_storeu_si128 (s, _mm_add_epi32 (_mm_loadu_si128 (s), _mm_unpacklo_epi16 (products, zero)));
+            _mm_storeu_si128 (s + 1, _mm_add_epi32 (_mm_loadu_si128 (s + 1), _mm_unpackhi_epi16 (products, zero)));
+        };
+        for (; c + 4 <= cols; c += 4)
+        {
+            const __m128i four = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (pixels + c * 4));
+            addTwo (_mm_unpacklo_epi8 (four, zero), columns + c * 4);
+            addTwo (_mm_unpackhi_epi8 (four, zero), columns + c * 4 + 8);
+        }
+#endif
+        for (; c < cols; ++c)
+        {
+            const uint8_t* p = pixels + c * 4;
+            uint32_t* sum = columns + c * 4;
+            const uint32_t a = p[3];
+            sum[0] += p[0] * a;
+            sum[1] += p[1] * a;
+            sum[2] += p[2] * a;
+            sum[3] += a;
+        }
+    }
+
+    // Alpha-weighted block average of the source into w x h; valid where any alpha was seen. The sums
+    // are integers, so any order gives them: each block row's source rows are added column by column
+    // (at most 65536 rows at a time, within 32 bits), then each block's columns.
     void averageBlocks (const cv::Mat& source, cv::Mat& work, cv::Mat& valid)
     {
         const int rows = source.rows, cols = source.cols, w = work.cols, h = work.rows;
         std::vector<int> columnStart ((size_t) w + 1);
         for (int x = 0; x <= w; ++x)
             columnStart[(size_t) x] = (int) ((int64_t) x * cols / w);
-        forRows (wholeSpan (w, h), [&] (int y)
+        constexpr int rowsPerSum = 65536;
+        parallelForRows (h, 4, [&] (int firstRow, int endRow)
         {
-            const int top = (int) ((int64_t) y * rows / h), bottom = (int) ((int64_t) (y + 1) * rows / h);
-            uint8_t* out = work.ptr<uint8_t> (y);
-            uint8_t* validRow = valid.ptr<uint8_t> (y);
-            for (int x = 0; x < w; ++x)
+            std::vector<uint32_t> columns ((size_t) cols * 4);
+            std::vector<int64_t> blocks ((size_t) w * 4);
+            for (int y = firstRow; y < endRow; ++y)
             {
-                int64_t sum[3] = { 0, 0, 0 }, alphaSum = 0;
-                for (int r = top; r < bottom; ++r)
+                const int top = (int) ((int64_t) y * rows / h), bottom = (int) ((int64_t) (y + 1) * rows / h);
+                std::fill (blocks.begin(), blocks.end(), 0);
+                for (int first = top; first < bottom; first += rowsPerSum)
                 {
-                    const uint8_t* p = source.ptr<uint8_t> (r) + columnStart[(size_t) x] * 4;
-                    for (int c = columnStart[(size_t) x]; c < columnStart[(size_t) x + 1]; ++c, p += 4)
-                    {
-                        const int a = p[3];
-                        sum[0] += p[0] * a;
-                        sum[1] += p[1] * a;
-                        sum[2] += p[2] * a;
-                        alphaSum += a;
-                    }
+                    std::fill (columns.begin(), columns.end(), 0u);
+                    for (int r = first; r < std::min (bottom, first + rowsPerSum); ++r)
+                        addPremultipliedRow (source.ptr<uint8_t> (r), cols, columns.data());
+                    for (int x = 0; x < w; ++x)
+                        for (int c = columnStart[(size_t) x]; c < columnStart[(size_t) x + 1]; ++c)
+                            for (int k = 0; k < 4; ++k)
+                                blocks[(size_t) x * 4 + (size_t) k] += columns[(size_t) c * 4 + (size_t) k];
                 }
-                if (alphaSum > 0)
+                uint8_t* out = work.ptr<uint8_t> (y);
+                uint8_t* validRow = valid.ptr<uint8_t> (y);
+                for (int x = 0; x < w; ++x)
                 {
+                    const int64_t* sum = blocks.data() + (size_t) x * 4;
+                    if (sum[3] == 0)
+                        continue;
                     for (int k = 0; k < 3; ++k)
-                        out[x * 3 + k] = (uint8_t) std::min (255.0, std::nearbyint ((double) sum[k] / (double) alphaSum));
+                        out[x * 3 + k] = (uint8_t) std::min (255.0, std::nearbyint ((double) sum[k] / (double) sum[3]));
                     validRow[x] = 255;
                 }
             }
-        }, 16);
+        });
     }
 
     // Transparent pixels take the colour of a nearest valid pixel, in 4-connected steps.
@@ -491,7 +538,6 @@ StylizedRenderer::RegionSimplification StylizedRenderer::simplifyRegions (const 
         filtered = again;
     }
     const cv::Mat lab = StylizedLab::convertImage (filtered);
-
     cv::Mat subjectSet, backgroundSet;
     if (workMask.empty())
         subjectSet = valid;
