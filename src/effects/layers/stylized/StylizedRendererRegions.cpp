@@ -236,7 +236,8 @@ namespace
     };
 
     // 4-connected regions of one quantised label, numbered in scan order of their first pixels; each
-    // records its pixel count, its side at its first pixel and its mean L*a*b*.
+    // records its pixel count, its side at its first pixel and its mean L*a*b*; labels takes the region
+    // of every pixel, -1 where the quantised label is -1.
     // Strips of rows are labelled in parallel and joined across their borders. The sums are exact in
     // any order: the L* terms are floats of at least 2^-2, so multiples of 2^-25, a* and b* are
     // integers, and a region of at most 2^20 pixels sums to less than 2^27.
@@ -284,11 +285,10 @@ namespace
         {
             int count = 0;
             for (int i = top * w; i < bottom * w; ++i)
-                if (q[i] >= 0)
-                {
-                    label[i] = forest.rootOf (i);
-                    count += label[i] == i;
-                }
+            {
+                label[i] = q[i] >= 0 ? forest.rootOf (i) : -1;
+                count += label[i] == i;
+            }
             rootCounts[(size_t) s + 1] = count;
         });
         for (int s = 0; s < strips; ++s)
@@ -308,7 +308,8 @@ namespace
         std::vector<std::vector<RegionRun>> runs ((size_t) strips);
         forStrips ([&] (int s, int top, int bottom)
         {
-            auto& stripRuns = runs[(size_t) s];
+            // Filled locally and stored once: neighbouring strips' lists share cache lines.
+            std::vector<RegionRun> stripRuns;
             for (int y = top; y < bottom; ++y)
             {
                 RegionRun run;
@@ -333,6 +334,7 @@ namespace
                 if (run.label >= 0)
                     stripRuns.push_back (run);
             }
+            runs[(size_t) s] = std::move (stripRuns);
         });
         std::vector<double> sums (regions.size() * 3, 0.0);
         for (const auto& stripRuns : runs)
@@ -390,9 +392,11 @@ namespace
         parallelForRows (strips, 1, [&] (int first, int end)
         {
             for (int s = first; s < end; ++s)
+            {
+                // Filled locally and stored once: neighbouring strips' lists share cache lines.
+                std::vector<Offer> list;
                 for (int y = s * stripRows; y < std::min (h, (s + 1) * stripRows); ++y)
                 {
-                    auto& list = offers[(size_t) s];
                     const int* row = labels.ptr<int> (y);
                     const int* below = y + 1 < h ? labels.ptr<int> (y + 1) : nullptr;
                     for (int x = 0; x < w; ++x)
@@ -412,6 +416,8 @@ namespace
                         }
                     }
                 }
+                offers[(size_t) s] = std::move (list);
+            }
         });
         for (const auto& list : offers)
             for (const auto& o : list)
@@ -516,13 +522,15 @@ StylizedRenderer::RegionSimplification StylizedRenderer::simplifyRegions (const 
     cv::Mat valid = HugePageMatAllocator::zeroed (working, CV_8UC1);
     averageBlocks (source, result.workImage, valid);
     result.labels = HugePageMatAllocator::zeroed (working, CV_32SC1);
-    result.labels.setTo (-1);
     cv::Mat workMask;
     if (! subjectMask.empty())
         cv::resize (subjectMask, workMask, working, 0.0, 0.0, cv::INTER_LINEAR);
     const int validCount = cv::countNonZero (valid);
     if (validCount == 0)
+    {
+        result.labels.setTo (-1);
         return result;
+    }
     if ((size_t) validCount < valid.total())
         fillInvalid (result.workImage, valid);
 
@@ -582,7 +590,8 @@ std::vector<StylizedLab::Lab> StylizedRenderer::buildColorCenters (const cv::Mat
     {
         for (int s = first; s < end; ++s)
         {
-            Scan& scan = scans[(size_t) s];
+            // Filled locally and stored once: neighbouring strips' scans share cache lines.
+            Scan scan;
             for (int y = s * stripRows; y < std::min (lab.rows, (s + 1) * stripRows); ++y)
             {
                 const uint8_t* in = lab.ptr<uint8_t> (y);
@@ -602,6 +611,7 @@ std::vector<StylizedLab::Lab> StylizedRenderer::buildColorCenters (const cv::Mat
                         scan.samples.push_back (c);
                 }
             }
+            scans[(size_t) s] = std::move (scan);
         }
     });
     std::vector<Lab> samples;
@@ -656,14 +666,22 @@ std::vector<StylizedLab::Lab> StylizedRenderer::buildColorCenters (const cv::Mat
         centres.push_back (samples[chosen]);
     }
 
+    // Each round finds the samples' nearest centres in parallel, then sums them in sample order.
+    std::vector<int> nearest (samples.size());
     for (int iteration = 0; iteration < 8; ++iteration)
     {
         std::vector<double> sums (centres.size() * 3, 0.0);
         std::vector<int> members (centres.size(), 0);
         const StylizedLab::Palette palette (centres);
-        for (const auto& c : samples)
+        parallelForRows ((int) samples.size(), 512, [&] (int first, int end)
         {
-            const int k = palette.nearest (c);
+            for (int i = first; i < end; ++i)
+                nearest[(size_t) i] = palette.nearest (samples[(size_t) i]);
+        });
+        for (size_t i = 0; i < samples.size(); ++i)
+        {
+            const Lab& c = samples[i];
+            const int k = nearest[i];
             sums[(size_t) k * 3] += c.l;
             sums[(size_t) k * 3 + 1] += c.a;
             sums[(size_t) k * 3 + 2] += c.b;
@@ -723,6 +741,9 @@ cv::Mat StylizedRenderer::extendSideLabels (const cv::Mat& labels, const std::ve
     parallelForRows (strips, 1, [&] (int first, int end)
     {
         for (int s = first; s < end; ++s)
+        {
+            // Filled locally and stored once: neighbouring strips' lists share cache lines.
+            std::vector<int> strip;
             for (int y = s * stripRows; y < std::min (h, (s + 1) * stripRows); ++y)
                 for (int x = 0, i = y * w; x < w; ++x, ++i)
                 {
@@ -731,8 +752,10 @@ cv::Mat StylizedRenderer::extendSideLabels (const cv::Mat& labels, const std::ve
                     bool grows = false;
                     forNeighbours (i, x, y, w, h, [&] (int j) { grows = grows || out[j] == -1; });
                     if (grows)
-                        seeds[(size_t) s].push_back (i);
+                        strip.push_back (i);
                 }
+            seeds[(size_t) s] = std::move (strip);
+        }
     });
     std::vector<int> queue;
     queue.reserve ((size_t) n);
