@@ -175,7 +175,7 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
     const auto columnTable = centreAlignedTable (source.cols, labels.cols);
     const auto rowTable = centreAlignedTable (source.rows, labels.rows);
     const CellBands bands { rowBands (rowTable, labels.rows), rowBands (columnTable, labels.cols) };
-    const int rowsPerJob = rowsForPixels (source.cols * 4, 1 << 17);
+    const int rowsPerJob = rowsForPixels (source.cols * 4, 1 << 15);
 
     // Pass 1: each label pixel sums the source pixels that read it; the cells are then added to their
     // regions in row-major order, so the sums do not depend on how the rows were shared out. The cells
