@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
-#include <memory>
 
 namespace
 {
@@ -47,6 +46,29 @@ namespace
         }();
         return table;
     }
+
+    // The L*, a* and b* of every 8-bit Lab value: L8 * lScaleExact and a8 - 128 (b alike).
+    struct ByteLab
+    {
+        std::array<double, 256> l, ab;
+    };
+
+    const ByteLab& byteLab()
+    {
+        static const auto table = []
+        {
+            ByteLab t {};
+            for (int v = 0; v < 256; ++v)
+            {
+                t.l[(size_t) v] = v * StylizedLab::lScaleExact;
+                t.ab[(size_t) v] = v - 128.0;
+            }
+            return t;
+        }();
+        return table;
+    }
+
+    Point pointOf (const ByteLab& t, const uint8_t* lab8) noexcept { return { t.l[lab8[0]], t.ab[lab8[1]], t.ab[lab8[2]] }; }
 
     // Nearest, centre-aligned index of a smaller axis: floor((2i + 1) * small / (2 * large)).
     std::vector<int> centreAlignedTable (int large, int small)
@@ -105,23 +127,21 @@ namespace
         std::vector<int> rows, columns;
     };
 
-    // Label row j's cells, pixel by pixel in the order one by one meets them (rows, then columns): each
-    // source row of its band is converted to L*a*b* bytes into lab (a row's width of three bytes), then
-    // visit (column, sourceRow, rgba, lab, firstSourceColumn, endSourceColumn) runs for every labelled
-    // column.
+    // The source rectangle of a cell: the rows and columns of the source that read one label pixel.
+    struct Cell
+    {
+        int top, bottom, left, right;
+    };
+
+    // visit (column, cell) for every labelled column of label row j, in order.
     template <typename Visit>
-    void forCellsOfLabelRow (int j, const cv::Mat& source, const cv::Mat& labels, const CellBands& bands, uint8_t* lab,
-                             Visit&& visit)
+    void forCellsOfLabelRow (int j, const cv::Mat& labels, const CellBands& bands, Visit&& visit)
     {
         const int* labelRow = labels.ptr<int> (j);
-        for (int r = bands.rows[(size_t) j]; r < bands.rows[(size_t) j + 1]; ++r)
-        {
-            const uint8_t* row = source.ptr<uint8_t> (r);
-            StylizedLab::convertRow (row, source.cols, 4, lab);
-            for (int lc = 0; lc < labels.cols; ++lc)
-                if (labelRow[lc] >= 0)
-                    visit (lc, r, row, lab, bands.columns[(size_t) lc], bands.columns[(size_t) lc + 1]);
-        }
+        for (int lc = 0; lc < labels.cols; ++lc)
+            if (labelRow[lc] >= 0)
+                visit (lc, Cell { bands.rows[(size_t) j], bands.rows[(size_t) j + 1], bands.columns[(size_t) lc],
+                                  bands.columns[(size_t) lc + 1] });
     }
 
     // (distance, row, column) order: a total order, so the nearest pixel does not depend on the order
@@ -155,57 +175,100 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
     const auto columnTable = centreAlignedTable (source.cols, labels.cols);
     const auto rowTable = centreAlignedTable (source.rows, labels.rows);
     const CellBands bands { rowBands (rowTable, labels.rows), rowBands (columnTable, labels.cols) };
-    const size_t cells = labels.total();
-    const int rowsPerJob = rowsForPixels (source.cols * 4, 1 << 17);
-    const size_t stripBytes = (size_t) source.cols * 3;
+    const int rowsPerJob = rowsForPixels (source.cols * 4, 1 << 15);
 
     // Pass 1: each label pixel sums the source pixels that read it; the cells are then added to their
     // regions in row-major order, so the sums do not depend on how the rows were shared out. The cells
-    // sit on huge pages (few page faults); each job clears its own and sums a cell's pixels of a source
-    // row in registers, in the same order as one by one.
+    // sit on huge pages (few page faults); each job clears its own and sums a cell's pixels in the same
+    // order as one by one. Each source row is converted to L*a*b* once and kept for pass 2.
     static_assert (sizeof (CellSum) == 4 * sizeof (double), "cells are read as four doubles");
     cv::Mat cellSums = HugePageMatAllocator::zeroed (labels.size(), CV_64FC4);
+    cv::Mat lab = HugePageMatAllocator::zeroed (source.size(), CV_8UC3);
     CellSum* sums = reinterpret_cast<CellSum*> (cellSums.ptr<double> (0));
     const auto& weights = alphaWeights();
+    const ByteLab& t = byteLab();
+    // A cell's pixels are met row by row, each row from left to right, as one by one.
+    const auto weightedCell = [&] (const Cell& cell)
+    {
+        CellSum s { 0.0, 0.0, 0.0, 0.0 };
+        for (int r = cell.top; r < cell.bottom; ++r)
+        {
+            const uint8_t* row = source.ptr<uint8_t> (r);
+            const uint8_t* labRow = lab.ptr<uint8_t> (r);
+            for (int c = cell.left; c < cell.right; ++c)
+                if (const uint8_t alpha = row[c * 4 + 3]; alpha != 0)
+                {
+                    const double w = weights[alpha];
+                    const Point p = pointOf (t, labRow + c * 3);
+                    s.weight += w;
+                    s.l += w * p.l;
+                    s.a += w * p.a;
+                    s.b += w * p.b;
+                }
+        }
+        return s;
+    };
+    // A cell whose visible pixels are all opaque (the usual case) has weights of 1, whose products are
+    // exact and whose sums, like those of the a* and b* integers, are the integer counts and sums; only
+    // L* needs its sum in double. A cell with any other alpha is summed again with its weights.
+    const auto opaqueCell = [&] (const Cell& cell, bool& weighted)
+    {
+        double l = 0.0;
+        int64_t count = 0, a = 0, b = 0;
+        for (int r = cell.top; r < cell.bottom; ++r)
+        {
+            const uint8_t* row = source.ptr<uint8_t> (r);
+            const uint8_t* labRow = lab.ptr<uint8_t> (r);
+            for (int c = cell.left; c < cell.right; ++c)
+            {
+                const uint8_t alpha = row[c * 4 + 3];
+                if (alpha == 0)
+                    continue;
+                const uint8_t* lab8 = labRow + c * 3;
+                l += t.l[lab8[0]];
+                a += lab8[1];
+                b += lab8[2];
+                ++count;
+                weighted = weighted || alpha != 255;
+            }
+        }
+        return CellSum { (double) count, l, (double) (a - 128 * count), (double) (b - 128 * count) };
+    };
     parallelForRows (labels.rows, rowsPerJob, [&] (int firstBand, int endBand)
     {
-        std::unique_ptr<uint8_t[]> strip (new uint8_t[stripBytes]);
         for (int j = firstBand; j < endBand; ++j)
         {
+            cv::Mat bandLab = lab.rowRange (bands.rows[(size_t) j], bands.rows[(size_t) j + 1]);
+            StylizedLab::convert (source.rowRange (bands.rows[(size_t) j], bands.rows[(size_t) j + 1]), bandLab);
             CellSum* cellRow = sums + (size_t) j * (size_t) labels.cols;
             std::fill (cellRow, cellRow + labels.cols, CellSum { 0.0, 0.0, 0.0, 0.0 });
-            forCellsOfLabelRow (j, source, labels, bands, strip.get(),
-                                [&] (int lc, int, const uint8_t* row, const uint8_t* lab, int first, int end)
+            forCellsOfLabelRow (j, labels, bands, [&] (int lc, const Cell& cell)
             {
-                CellSum s = cellRow[lc];
-                for (int c = first; c < end; ++c)
-                {
-                    const uint8_t alpha = row[c * 4 + 3];
-                    if (alpha == 0)
-                        continue;
-                    const uint8_t* lab8 = lab + c * 3;
-                    const double w = weights[alpha];
-                    s.weight += w;
-                    s.l += w * (lab8[0] * StylizedLab::lScaleExact);
-                    s.a += w * (lab8[1] - 128.0);
-                    s.b += w * (lab8[2] - 128.0);
-                }
-                cellRow[lc] = s;
+                bool weighted = false;
+                cellRow[lc] = opaqueCell (cell, weighted);
+                if (weighted)
+                    cellRow[lc] = weightedCell (cell);
             });
         }
     });
+    // Each job adds the cells of its own range of regions, scanning them all in row-major order.
     const int* allLabels = labels.ptr<int> (0);
-    for (size_t i = 0; i < cells; ++i)
+    const size_t cells = labels.total();
+    const int threads = std::max (1, cv::getNumThreads());
+    parallelForRows (regionCount, (regionCount + threads - 1) / threads, [&] (int firstRegion, int endRegion)
     {
-        const int label = allLabels[i];
-        if (label < 0 || sums[i].weight == 0.0)
-            continue;
-        RegionStatistic& s = result.regions[(size_t) label];
-        s.weight += sums[i].weight;
-        s.meanL += sums[i].l;
-        s.meanA += sums[i].a;
-        s.meanB += sums[i].b;
-    }
+        for (size_t i = 0; i < cells; ++i)
+        {
+            const int label = allLabels[i];
+            if (label < firstRegion || label >= endRegion || sums[i].weight == 0.0)
+                continue;
+            RegionStatistic& s = result.regions[(size_t) label];
+            s.weight += sums[i].weight;
+            s.meanL += sums[i].l;
+            s.meanA += sums[i].a;
+            s.meanB += sums[i].b;
+        }
+    });
     cellSums.release();
     for (auto& s : result.regions)
         if (s.weight > 0.0)
@@ -221,28 +284,31 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
     std::vector<std::vector<std::pair<int, CellBest>>> rowRuns ((size_t) labels.rows);
     parallelForRows (labels.rows, rowsPerJob, [&] (int firstBand, int endBand)
     {
-        std::unique_ptr<uint8_t[]> strip (new uint8_t[stripBytes]);
         std::vector<CellBest> rowBest ((size_t) labels.cols);
         for (int j = firstBand; j < endBand; ++j)
         {
             const int* labelRow = labels.ptr<int> (j);
             std::fill (rowBest.begin(), rowBest.end(), CellBest {});
-            forCellsOfLabelRow (j, source, labels, bands, strip.get(),
-                                [&] (int lc, int r, const uint8_t* row, const uint8_t* lab, int first, int end)
+            // Row by row through the band, each row's cells from left to right, as one by one.
+            for (int r = bands.rows[(size_t) j]; r < bands.rows[(size_t) j + 1]; ++r)
             {
-                const Point mean = meanOf (result.regions[(size_t) labelRow[lc]]);
-                CellBest best = rowBest[(size_t) lc];
-                for (int c = first; c < end; ++c)
+                const uint8_t* row = source.ptr<uint8_t> (r);
+                const uint8_t* labRow = lab.ptr<uint8_t> (r);
+                forCellsOfLabelRow (j, labels, bands, [&] (int lc, const Cell& cell)
                 {
-                    if (row[c * 4 + 3] == 0)
-                        continue;
-                    const uint8_t* lab8 = lab + c * 3;
-                    const double d = distance ({ lab8[0] * StylizedLab::lScaleExact, lab8[1] - 128.0, lab8[2] - 128.0 }, mean);
-                    if (d < best.distance)
-                        best = { d, r, c };
-                }
-                rowBest[(size_t) lc] = best;
-            });
+                    const Point mean = meanOf (result.regions[(size_t) labelRow[lc]]);
+                    CellBest best = rowBest[(size_t) lc];
+                    for (int c = cell.left; c < cell.right; ++c)
+                    {
+                        if (row[c * 4 + 3] == 0)
+                            continue;
+                        const double d = distance (pointOf (t, labRow + c * 3), mean);
+                        if (d < best.distance)
+                            best = { d, r, c };
+                    }
+                    rowBest[(size_t) lc] = best;
+                });
+            }
             auto& runs = rowRuns[(size_t) j];
             for (int i = 0; i < labels.cols; ++i)
             {
@@ -267,13 +333,12 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
         if (w.row < 0)
             continue;
         const uint8_t* pixel = source.ptr<uint8_t> (w.row) + w.column * 4;
-        uint8_t lab8[3];
-        StylizedLab::convertRow (pixel, 1, 4, lab8);
+        const Point p = pointOf (t, lab.ptr<uint8_t> (w.row) + w.column * 3);
         RegionStatistic& s = result.regions[(size_t) k];
         s.representativeColor = { pixel[0], pixel[1], pixel[2] };
-        s.representativeL = lab8[0] * StylizedLab::lScaleExact;
-        s.representativeA = lab8[1] - 128.0;
-        s.representativeB = lab8[2] - 128.0;
+        s.representativeL = p.l;
+        s.representativeA = p.a;
+        s.representativeB = p.b;
     }
     return result;
 }

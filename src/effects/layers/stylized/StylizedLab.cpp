@@ -1,11 +1,16 @@
 #include "effects/layers/stylized/StylizedLab.h"
 
 #include "imaging/buffers/HugePageMatAllocator.h"
+#include "imaging/pixels/ParallelRows.h"
 
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace StylizedLab
 {
@@ -18,10 +23,20 @@ namespace StylizedLab
         cv::cvtColor (in, out, cv::COLOR_RGB2Lab);
     }
 
+    void convert (const cv::Mat& rgb, cv::Mat& lab)
+    {
+        cv::cvtColor (rgb, lab, cv::COLOR_RGB2Lab);
+    }
+
     cv::Mat convertImage (const cv::Mat& rgb)
     {
+        // Strips of 16 rows on the worker pool: finer than OpenCV's own split of a working-size image.
         cv::Mat lab = HugePageMatAllocator::zeroed (rgb.size(), CV_8UC3);
-        cv::cvtColor (rgb, lab, cv::COLOR_RGB2Lab);
+        parallelForRows (rgb.rows, 16, [&] (int first, int end)
+        {
+            cv::Mat rows = lab.rowRange (first, end);
+            convert (rgb.rowRange (first, end), rows);
+        });
         return lab;
     }
 
@@ -46,9 +61,10 @@ namespace StylizedLab
     Palette::Palette (const std::vector<Lab>& colours) : count (colours.size())
     {
         const size_t padded = (count + block - 1) / block * block;
-        l.assign (padded, 0.0f);
-        a.assign (padded, 0.0f);
-        b.assign (padded, 0.0f);
+        constexpr float far = std::numeric_limits<float>::infinity();
+        l.assign (padded, far);
+        a.assign (padded, far);
+        b.assign (padded, far);
         for (size_t i = 0; i < count; ++i)
         {
             l[i] = colours[i].l;
@@ -57,6 +73,32 @@ namespace StylizedLab
         }
     }
 
+#if defined(__SSE2__)
+    int Palette::nearest (const Lab& p) const noexcept
+    {
+        // The same arithmetic as distance(), four colours at a time. A padding colour is infinitely
+        // far and a not-a-number distance is skipped by the minimum, as by the scan's comparison.
+        const __m128 pl = _mm_set1_ps (p.l), pa = _mm_set1_ps (p.a), pb = _mm_set1_ps (p.b);
+        const auto distances = [&] (size_t i)
+        {
+            const __m128 dl = _mm_sub_ps (pl, _mm_loadu_ps (l.data() + i));
+            const __m128 da = _mm_sub_ps (pa, _mm_loadu_ps (a.data() + i));
+            const __m128 db = _mm_sub_ps (pb, _mm_loadu_ps (b.data() + i));
+            return _mm_add_ps (_mm_add_ps (_mm_mul_ps (dl, dl), _mm_mul_ps (da, da)), _mm_mul_ps (db, db));
+        };
+        const size_t padded = l.size();
+        __m128 least = _mm_set1_ps (std::numeric_limits<float>::max());
+        for (size_t i = 0; i < padded; i += 4)
+            least = _mm_min_ps (distances (i), least);
+        least = _mm_min_ps (least, _mm_shuffle_ps (least, least, _MM_SHUFFLE (1, 0, 3, 2)));
+        least = _mm_min_ps (least, _mm_shuffle_ps (least, least, _MM_SHUFFLE (2, 3, 0, 1)));
+        if (! (_mm_cvtss_f32 (least) < std::numeric_limits<float>::max()))
+            return -1;
+        for (size_t i = 0;; i += 4)
+            if (const int equal = _mm_movemask_ps (_mm_cmpeq_ps (distances (i), least)); equal != 0)
+                return (int) i + __builtin_ctz ((unsigned) equal);
+    }
+#else
     int Palette::nearest (const Lab& p) const noexcept
     {
         int best = -1;
@@ -80,4 +122,5 @@ namespace StylizedLab
         }
         return best;
     }
+#endif
 }

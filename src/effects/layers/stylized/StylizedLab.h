@@ -27,6 +27,10 @@ namespace StylizedLab
     // L, a, b bytes (width * 3).
     void convertRow (const uint8_t* pixels, int width, int channels, uint8_t* lab);
 
+    // An 8-bit 3- or 4-channel R, G, B(, A) image to 8-bit Lab into lab (CV_8UC3 of the same size,
+    // made when it is not).
+    void convert (const cv::Mat& rgb, cv::Mat& lab);
+
     // A whole 8-bit 3- or 4-channel R, G, B(, A) image to 8-bit Lab (CV_8UC3).
     cv::Mat convertImage (const cv::Mat& rgb);
 
@@ -49,8 +53,8 @@ namespace StylizedLab
     int nearest (const Lab& p, const std::vector<Lab>& colours) noexcept;
 
     // A colour list laid out channel by channel for the nearest-colour search of many pixels: the
-    // distances of a block of colours are computed together, then scanned in order (same answers as
-    // nearest()).
+    // distances of a block of colours are computed together; the least of them all is found first, then
+    // the first colour at that distance (same answers as nearest()).
     class Palette
     {
     public:
@@ -60,6 +64,6 @@ namespace StylizedLab
     private:
         static constexpr size_t block = 16;
         size_t count = 0;
-        std::vector<float> l, a, b; // padded to whole blocks
+        std::vector<float> l, a, b; // padded to whole blocks with infinitely distant colours
     };
 }

@@ -48,31 +48,43 @@ namespace
         const int firstRow = std::max (row.nearest - 1, 0), lastRow = std::min (row.nearest + 1, work.rows - 1);
         const int firstColumn = std::max (column.nearest - 1, 0), lastColumn = std::min (column.nearest + 1, work.cols - 1);
         float dxx[3];
-        for (int x = firstColumn; x <= lastColumn; ++x)
+        for (int k = 0; k < 3; ++k)
         {
-            const float dx = (float) x - column.position;
-            dxx[x - firstColumn] = dx * dx;
+            const float dx = (float) (firstColumn + k) - column.position;
+            dxx[k] = dx * dx;
         }
         int best = -1;
         float bestCost = std::numeric_limits<float>::max();
-        for (int y = firstRow; y <= lastRow; ++y)
+        // Candidates in row-major order. Without branches: a pixel that is not a candidate costs infinity
+        // and never wins.
+        const auto consider = [&] (int y, int columns)
         {
             const uint8_t* workRow = work.ptr<uint8_t> (y);
             const float dy = (float) y - row.position;
             const float dyy = dy * dy;
-            for (int x = firstColumn; x <= lastColumn; ++x)
+            for (int k = 0; k < columns; ++k)
             {
-                // Without branches: a pixel that is not a candidate costs infinity and never wins.
+                const int x = firstColumn + k;
                 const int label = candidate (x, y);
                 const uint8_t* w = workRow + x * 3;
                 const int dr = (int) rgb[0] - w[0], dg = (int) rgb[1] - w[1], db = (int) rgb[2] - w[2];
                 const float cost = label < 0 ? std::numeric_limits<float>::infinity()
-                                             : (dxx[x - firstColumn] + dyy) * 700.0f + (float) (dr * dr + dg * dg + db * db);
+                                             : (dxx[k] + dyy) * 700.0f + (float) (dr * dr + dg * dg + db * db);
                 const bool better = cost < bestCost;
                 bestCost = better ? cost : bestCost;
                 best = better ? label : best;
             }
+        };
+        const int columns = lastColumn - firstColumn + 1;
+        if (columns == 3 && lastRow - firstRow == 2)
+        {
+            // A whole window: loops of fixed length, which the compiler unrolls.
+            for (int k = 0; k < 3; ++k)
+                consider (firstRow + k, 3);
+            return best;
         }
+        for (int y = firstRow; y <= lastRow; ++y)
+            consider (y, columns);
         return best;
     }
 

@@ -5,6 +5,10 @@
 
 #include <opencv2/imgproc.hpp>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -37,41 +41,84 @@ namespace
         forNeighbours (i, i % width, i / width, width, height, std::forward<Visit> (visit));
     }
 
-    // Alpha-weighted block average of the source into w x h; valid where any alpha was seen.
+    // Adds each pixel's R * A, G * A, B * A and A of one source row to its column's sums.
+    void addPremultipliedRow (const uint8_t* pixels, int cols, uint32_t* columns) noexcept
+    {
+        int c = 0;
+#if defined(__SSE2__)
+        // Two pixels of 16-bit lanes at a time: the colour lanes times their alpha (at most 65025), the
+        // alpha lane times 1.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i colourLanes = _mm_set_epi16 (0, -1, -1, -1, 0, -1, -1, -1);
+        const __m128i alphaLanes = _mm_set_epi16 (1, 0, 0, 0, 1, 0, 0, 0);
+        const auto addTwo = [&] (__m128i twoPixels, uint32_t* sums)
+        {
+            const __m128i alpha = _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (twoPixels, 0xff), 0xff);
+            const __m128i products = _mm_mullo_epi16 (twoPixels, _mm_or_si128 (_mm_and_si128 (alpha, colourLanes), alphaLanes));
+            auto* s = reinterpret_cast<__m128i*> (sums);
+            _mm_storeu_si128 (s, _mm_add_epi32 (_mm_loadu_si128 (s), _mm_unpacklo_epi16 (products, zero)));
+            _mm_storeu_si128 (s + 1, _mm_add_epi32 (_mm_loadu_si128 (s + 1), _mm_unpackhi_epi16 (products, zero)));
+        };
+        for (; c + 4 <= cols; c += 4)
+        {
+            const __m128i four = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (pixels + c * 4));
+            addTwo (_mm_unpacklo_epi8 (four, zero), columns + c * 4);
+            addTwo (_mm_unpackhi_epi8 (four, zero), columns + c * 4 + 8);
+        }
+#endif
+        for (; c < cols; ++c)
+        {
+            const uint8_t* p = pixels + c * 4;
+            uint32_t* sum = columns + c * 4;
+            const uint32_t a = p[3];
+            sum[0] += p[0] * a;
+            sum[1] += p[1] * a;
+            sum[2] += p[2] * a;
+            sum[3] += a;
+        }
+    }
+
+    // Alpha-weighted block average of the source into w x h; valid where any alpha was seen. The sums
+    // are integers, so any order gives them: each block row's source rows are added column by column
+    // (at most 65536 rows at a time, within 32 bits), then each block's columns.
     void averageBlocks (const cv::Mat& source, cv::Mat& work, cv::Mat& valid)
     {
         const int rows = source.rows, cols = source.cols, w = work.cols, h = work.rows;
         std::vector<int> columnStart ((size_t) w + 1);
         for (int x = 0; x <= w; ++x)
             columnStart[(size_t) x] = (int) ((int64_t) x * cols / w);
-        forRows (wholeSpan (w, h), [&] (int y)
+        constexpr int rowsPerSum = 65536;
+        parallelForRows (h, 4, [&] (int firstRow, int endRow)
         {
-            const int top = (int) ((int64_t) y * rows / h), bottom = (int) ((int64_t) (y + 1) * rows / h);
-            uint8_t* out = work.ptr<uint8_t> (y);
-            uint8_t* validRow = valid.ptr<uint8_t> (y);
-            for (int x = 0; x < w; ++x)
+            std::vector<uint32_t> columns ((size_t) cols * 4);
+            std::vector<int64_t> blocks ((size_t) w * 4);
+            for (int y = firstRow; y < endRow; ++y)
             {
-                int64_t sum[3] = { 0, 0, 0 }, alphaSum = 0;
-                for (int r = top; r < bottom; ++r)
+                const int top = (int) ((int64_t) y * rows / h), bottom = (int) ((int64_t) (y + 1) * rows / h);
+                std::fill (blocks.begin(), blocks.end(), 0);
+                for (int first = top; first < bottom; first += rowsPerSum)
                 {
-                    const uint8_t* p = source.ptr<uint8_t> (r) + columnStart[(size_t) x] * 4;
-                    for (int c = columnStart[(size_t) x]; c < columnStart[(size_t) x + 1]; ++c, p += 4)
-                    {
-                        const int a = p[3];
-                        sum[0] += p[0] * a;
-                        sum[1] += p[1] * a;
-                        sum[2] += p[2] * a;
-                        alphaSum += a;
-                    }
+                    std::fill (columns.begin(), columns.end(), 0u);
+                    for (int r = first; r < std::min (bottom, first + rowsPerSum); ++r)
+                        addPremultipliedRow (source.ptr<uint8_t> (r), cols, columns.data());
+                    for (int x = 0; x < w; ++x)
+                        for (int c = columnStart[(size_t) x]; c < columnStart[(size_t) x + 1]; ++c)
+                            for (int k = 0; k < 4; ++k)
+                                blocks[(size_t) x * 4 + (size_t) k] += columns[(size_t) c * 4 + (size_t) k];
                 }
-                if (alphaSum > 0)
+                uint8_t* out = work.ptr<uint8_t> (y);
+                uint8_t* validRow = valid.ptr<uint8_t> (y);
+                for (int x = 0; x < w; ++x)
                 {
+                    const int64_t* sum = blocks.data() + (size_t) x * 4;
+                    if (sum[3] == 0)
+                        continue;
                     for (int k = 0; k < 3; ++k)
-                        out[x * 3 + k] = (uint8_t) std::min (255.0, std::nearbyint ((double) sum[k] / (double) alphaSum));
+                        out[x * 3 + k] = (uint8_t) std::min (255.0, std::nearbyint ((double) sum[k] / (double) sum[3]));
                     validRow[x] = 255;
                 }
             }
-        }, 16);
+        });
     }
 
     // Transparent pixels take the colour of a nearest valid pixel, in 4-connected steps.
@@ -102,30 +149,47 @@ namespace
     }
 
     // The quantised label of every valid pixel: its nearest centre of its own side (background centres
-    // numbered after the subject's), -1 elsewhere.
+    // numbered after the subject's), -1 elsewhere. Pixels of one colour and side take the same centre,
+    // so each strip of rows keeps its answers in a direct-mapped table keyed by the L, a, b bytes and
+    // the side.
     cv::Mat quantise (const cv::Mat& lab, const cv::Mat& subjectSet, const cv::Mat& backgroundSet,
                       const std::vector<Lab>& subject, const std::vector<Lab>& background)
     {
         cv::Mat quantised = HugePageMatAllocator::zeroed (lab.size(), CV_32SC1);
         const int subjectCount = (int) subject.size();
         const StylizedLab::Palette subjectPalette (subject), backgroundPalette (background);
-        forRows (wholeSpan (lab.cols, lab.rows), [&] (int y)
+        constexpr int stripRows = 16, memoBits = 13;
+        constexpr uint32_t none = 0xffffffffu;
+        parallelForRows (lab.rows, stripRows, [&] (int first, int end)
         {
-            const uint8_t* in = lab.ptr<uint8_t> (y);
-            const uint8_t* inSubject = subjectSet.ptr<uint8_t> (y);
-            const uint8_t* inBackground = backgroundSet.empty() ? nullptr : backgroundSet.ptr<uint8_t> (y);
-            int* out = quantised.ptr<int> (y);
-            std::fill (out, out + lab.cols, -1);
-            for (int x = 0; x < lab.cols; ++x)
+            std::vector<uint32_t> keys ((size_t) 1 << memoBits, none);
+            std::vector<int> answers ((size_t) 1 << memoBits);
+            for (int y = first; y < end; ++y)
             {
-                const bool isSubject = inSubject[x] != 0;
-                if (! isSubject && (inBackground == nullptr || inBackground[x] == 0))
-                    continue;
-                const auto& centres = isSubject ? subjectPalette : backgroundPalette;
-                const int nearest = std::max (0, centres.nearest (StylizedLab::fromBytes (in + x * 3)));
-                out[x] = isSubject ? nearest : nearest + subjectCount;
+                const uint8_t* in = lab.ptr<uint8_t> (y);
+                const uint8_t* inSubject = subjectSet.ptr<uint8_t> (y);
+                const uint8_t* inBackground = backgroundSet.empty() ? nullptr : backgroundSet.ptr<uint8_t> (y);
+                int* out = quantised.ptr<int> (y);
+                std::fill (out, out + lab.cols, -1);
+                for (int x = 0; x < lab.cols; ++x)
+                {
+                    const bool isSubject = inSubject[x] != 0;
+                    if (! isSubject && (inBackground == nullptr || inBackground[x] == 0))
+                        continue;
+                    const uint8_t* p = in + x * 3;
+                    const uint32_t key = (uint32_t) p[0] << 17 | (uint32_t) p[1] << 9 | (uint32_t) p[2] << 1 | (isSubject ? 1u : 0u);
+                    const size_t slot = (key * 2654435761u) >> (32 - memoBits);
+                    if (keys[slot] != key)
+                    {
+                        const auto& centres = isSubject ? subjectPalette : backgroundPalette;
+                        const int nearest = std::max (0, centres.nearest (StylizedLab::fromBytes (p)));
+                        keys[slot] = key;
+                        answers[slot] = isSubject ? nearest : nearest + subjectCount;
+                    }
+                    out[x] = answers[slot];
+                }
             }
-        }, 16);
+        });
         return quantised;
     }
 
@@ -172,7 +236,8 @@ namespace
     };
 
     // 4-connected regions of one quantised label, numbered in scan order of their first pixels; each
-    // records its pixel count, its side at its first pixel and its mean L*a*b*.
+    // records its pixel count, its side at its first pixel and its mean L*a*b*; labels takes the region
+    // of every pixel, -1 where the quantised label is -1.
     // Strips of rows are labelled in parallel and joined across their borders. The sums are exact in
     // any order: the L* terms are floats of at least 2^-2, so multiples of 2^-25, a* and b* are
     // integers, and a region of at most 2^20 pixels sums to less than 2^27.
@@ -220,11 +285,10 @@ namespace
         {
             int count = 0;
             for (int i = top * w; i < bottom * w; ++i)
-                if (q[i] >= 0)
-                {
-                    label[i] = forest.rootOf (i);
-                    count += label[i] == i;
-                }
+            {
+                label[i] = q[i] >= 0 ? forest.rootOf (i) : -1;
+                count += label[i] == i;
+            }
             rootCounts[(size_t) s + 1] = count;
         });
         for (int s = 0; s < strips; ++s)
@@ -244,7 +308,8 @@ namespace
         std::vector<std::vector<RegionRun>> runs ((size_t) strips);
         forStrips ([&] (int s, int top, int bottom)
         {
-            auto& stripRuns = runs[(size_t) s];
+            // Filled locally and stored once: neighbouring strips' lists share cache lines.
+            std::vector<RegionRun> stripRuns;
             for (int y = top; y < bottom; ++y)
             {
                 RegionRun run;
@@ -269,6 +334,7 @@ namespace
                 if (run.label >= 0)
                     stripRuns.push_back (run);
             }
+            runs[(size_t) s] = std::move (stripRuns);
         });
         std::vector<double> sums (regions.size() * 3, 0.0);
         for (const auto& stripRuns : runs)
@@ -326,9 +392,11 @@ namespace
         parallelForRows (strips, 1, [&] (int first, int end)
         {
             for (int s = first; s < end; ++s)
+            {
+                // Filled locally and stored once: neighbouring strips' lists share cache lines.
+                std::vector<Offer> list;
                 for (int y = s * stripRows; y < std::min (h, (s + 1) * stripRows); ++y)
                 {
-                    auto& list = offers[(size_t) s];
                     const int* row = labels.ptr<int> (y);
                     const int* below = y + 1 < h ? labels.ptr<int> (y + 1) : nullptr;
                     for (int x = 0; x < w; ++x)
@@ -348,6 +416,8 @@ namespace
                         }
                     }
                 }
+                offers[(size_t) s] = std::move (list);
+            }
         });
         for (const auto& list : offers)
             for (const auto& o : list)
@@ -452,13 +522,15 @@ StylizedRenderer::RegionSimplification StylizedRenderer::simplifyRegions (const 
     cv::Mat valid = HugePageMatAllocator::zeroed (working, CV_8UC1);
     averageBlocks (source, result.workImage, valid);
     result.labels = HugePageMatAllocator::zeroed (working, CV_32SC1);
-    result.labels.setTo (-1);
     cv::Mat workMask;
     if (! subjectMask.empty())
         cv::resize (subjectMask, workMask, working, 0.0, 0.0, cv::INTER_LINEAR);
     const int validCount = cv::countNonZero (valid);
     if (validCount == 0)
+    {
+        result.labels.setTo (-1);
         return result;
+    }
     if ((size_t) validCount < valid.total())
         fillInvalid (result.workImage, valid);
 
@@ -474,7 +546,6 @@ StylizedRenderer::RegionSimplification StylizedRenderer::simplifyRegions (const 
         filtered = again;
     }
     const cv::Mat lab = StylizedLab::convertImage (filtered);
-
     cv::Mat subjectSet, backgroundSet;
     if (workMask.empty())
         subjectSet = valid;
@@ -519,7 +590,8 @@ std::vector<StylizedLab::Lab> StylizedRenderer::buildColorCenters (const cv::Mat
     {
         for (int s = first; s < end; ++s)
         {
-            Scan& scan = scans[(size_t) s];
+            // Filled locally and stored once: neighbouring strips' scans share cache lines.
+            Scan scan;
             for (int y = s * stripRows; y < std::min (lab.rows, (s + 1) * stripRows); ++y)
             {
                 const uint8_t* in = lab.ptr<uint8_t> (y);
@@ -539,6 +611,7 @@ std::vector<StylizedLab::Lab> StylizedRenderer::buildColorCenters (const cv::Mat
                         scan.samples.push_back (c);
                 }
             }
+            scans[(size_t) s] = std::move (scan);
         }
     });
     std::vector<Lab> samples;
@@ -593,14 +666,22 @@ std::vector<StylizedLab::Lab> StylizedRenderer::buildColorCenters (const cv::Mat
         centres.push_back (samples[chosen]);
     }
 
+    // Each round finds the samples' nearest centres in parallel, then sums them in sample order.
+    std::vector<int> nearest (samples.size());
     for (int iteration = 0; iteration < 8; ++iteration)
     {
         std::vector<double> sums (centres.size() * 3, 0.0);
         std::vector<int> members (centres.size(), 0);
         const StylizedLab::Palette palette (centres);
-        for (const auto& c : samples)
+        parallelForRows ((int) samples.size(), 512, [&] (int first, int end)
         {
-            const int k = palette.nearest (c);
+            for (int i = first; i < end; ++i)
+                nearest[(size_t) i] = palette.nearest (samples[(size_t) i]);
+        });
+        for (size_t i = 0; i < samples.size(); ++i)
+        {
+            const Lab& c = samples[i];
+            const int k = nearest[i];
             sums[(size_t) k * 3] += c.l;
             sums[(size_t) k * 3 + 1] += c.a;
             sums[(size_t) k * 3 + 2] += c.b;
@@ -624,7 +705,7 @@ std::vector<StylizedLab::Lab> StylizedRenderer::buildColorCenters (const cv::Mat
 
 cv::Mat StylizedRenderer::extendSideLabels (const cv::Mat& labels, const std::vector<SimplifiedRegion>& regions, int side)
 {
-    if (labels.empty())
+    if (labels.empty() || std::none_of (regions.begin(), regions.end(), [&] (const SimplifiedRegion& r) { return r.side == side; }))
         return {};
     cv::Mat grown = HugePageMatAllocator::zeroed (labels.size(), CV_32SC1);
     const int w = labels.cols, h = labels.rows, n = w * h;
@@ -660,6 +741,9 @@ cv::Mat StylizedRenderer::extendSideLabels (const cv::Mat& labels, const std::ve
     parallelForRows (strips, 1, [&] (int first, int end)
     {
         for (int s = first; s < end; ++s)
+        {
+            // Filled locally and stored once: neighbouring strips' lists share cache lines.
+            std::vector<int> strip;
             for (int y = s * stripRows; y < std::min (h, (s + 1) * stripRows); ++y)
                 for (int x = 0, i = y * w; x < w; ++x, ++i)
                 {
@@ -668,8 +752,10 @@ cv::Mat StylizedRenderer::extendSideLabels (const cv::Mat& labels, const std::ve
                     bool grows = false;
                     forNeighbours (i, x, y, w, h, [&] (int j) { grows = grows || out[j] == -1; });
                     if (grows)
-                        seeds[(size_t) s].push_back (i);
+                        strip.push_back (i);
                 }
+            seeds[(size_t) s] = std::move (strip);
+        }
     });
     std::vector<int> queue;
     queue.reserve ((size_t) n);

@@ -208,16 +208,24 @@ TEST (RegionSimplification, TransparentPixelsTakeTheNearestColourAndNoLabel)
 
 TEST (RegionSimplification, WorkingImageIsTheAlphaWeightedBlockAverage)
 {
-    // 2048 x 2 halves to 1024 x 1: each working pixel averages 2 x 2 source pixels by alpha.
-    cv::Mat source = solid (2048, 2, { 0, 0, 0, 255 });
-    source.at<cv::Vec4b> (0, 0) = { 200, 100, 0, 255 };
-    source.at<cv::Vec4b> (0, 1) = { 0, 0, 0, 0 };
-    source.at<cv::Vec4b> (1, 0) = { 100, 0, 50, 85 };
-    source.at<cv::Vec4b> (1, 1) = { 0, 0, 0, 0 };
-    const auto r = SR::simplifyRegions (source, {}, 0.0f, 0.7f);
-    ASSERT_EQ (r.workImage.size(), cv::Size (1024, 1));
-    // (200 * 255 + 100 * 85) / 340 = 175, (100 * 255) / 340 = 75, (50 * 85) / 340 = 12.5 -> 12 (ties to even).
-    EXPECT_EQ (r.workImage.at<cv::Vec3b> (0, 0), cv::Vec3b (175, 75, 12));
+    // Each working pixel averages a block of source pixels by alpha: 2 x 2 at the start of 2048 x 2, and
+    // 3 x 2 at the end of 2051 x 2 (source columns 2048 to 2050, after the last whole group of four).
+    // The block's first column holds two colours, its other pixels are transparent.
+    struct Case
+    {
+        int sourceWidth, firstColumn, endColumn, workingColumn;
+    };
+    for (const Case c : { Case { 2048, 0, 2, 0 }, Case { 2051, 2048, 2051, 1023 } })
+    {
+        cv::Mat source = solid (c.sourceWidth, 2, { 0, 0, 0, 255 });
+        source (cv::Rect (c.firstColumn, 0, c.endColumn - c.firstColumn, 2)).setTo (cv::Scalar (0, 0, 0, 0));
+        source.at<cv::Vec4b> (0, c.firstColumn) = { 200, 100, 0, 255 };
+        source.at<cv::Vec4b> (1, c.firstColumn) = { 100, 0, 50, 85 };
+        const auto r = SR::simplifyRegions (source, {}, 0.0f, 0.7f);
+        ASSERT_EQ (r.workImage.size(), cv::Size (1024, 1)) << c.sourceWidth;
+        // (200 * 255 + 100 * 85) / 340 = 175, (100 * 255) / 340 = 75, (50 * 85) / 340 = 12.5 -> 12 (ties to even).
+        EXPECT_EQ (r.workImage.at<cv::Vec3b> (0, c.workingColumn), cv::Vec3b (175, 75, 12)) << c.sourceWidth;
+    }
 }
 
 TEST (RegionSimplification, ColourCentresOfMaskedPixels)
