@@ -14,7 +14,7 @@
 // layers). Per row: seconds, automatic dabs, the ratio to Impressionism's seconds in the same run (and
 // per dab, for styles that lay many more dabs), and the peak resident memory of the row (reset through
 // /proc/self/clear_refs before it starts). A style
-// issue adds its rows; VELIMORA_STYLE_ROWS picks some.
+// issue adds its rows; VELIMORA_STYLE_ROWS picks some, VELIMORA_STYLE_REPEATS paints each several times.
 namespace
 {
     constexpr int fullWidth = 4000, fullHeight = 3000;
@@ -68,6 +68,12 @@ namespace
         return juce::StringArray::fromTokens (wanted, ",", {}).contains (row.name);
     }
 
+    // VELIMORA_STYLE_REPEATS=3 paints every row three times and keeps the fastest (1 by default).
+    int repeats()
+    {
+        return juce::jlimit (1, 20, juce::SystemStats::getEnvironmentVariable ("VELIMORA_STYLE_REPEATS", "1").getIntValue());
+    }
+
     void paintStylesAtTwelveMegapixels (benchmark::State& state)
     {
         maxTextureSize = getMaxTextureSize();
@@ -79,32 +85,45 @@ namespace
             {
                 if (! rowWanted (row))
                     continue;
-                auto photo = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (benchFixturePhoto ("building.jpg").getFullPathName()));
-                if (photo.get() == nullptr || photo->isEmpty())
-                {
-                    state.SkipWithError ("fixture photo missing");
-                    return;
-                }
-                photo->resize (fullWidth, fullHeight, 1);
-                resetPeakMemory();
-                const double startMb = (double) procStatusKb ("VmRSS:") / 1024.0;
-                seedSystemRandom (28);
-                auto style = row.style;
-                style.keys.insert (style.keys.begin(), commonKeys.begin(), commonKeys.end());
-                PaintScene scene (photo, style);
-                photo = {};
-                if (scene.getError().isNotEmpty())
-                {
-                    state.SkipWithError (scene.getError().toRawUTF8());
-                    return;
-                }
+                // The fastest of the repeats stands for the row (its peak memory the highest of them).
                 PaintScene::Timings t;
-                const auto* result = scene.paint (true, t);
-                benchmark::DoNotOptimize (result);
-                if (result == nullptr || result->getWidth() != fullWidth)
+                double peak = 0.0, startMb = 0.0;
+                int width = 0;
+                for (int repeat = 0; repeat < repeats(); ++repeat)
                 {
-                    state.SkipWithError ("nothing was painted");
-                    return;
+                    auto photo = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (benchFixturePhoto ("building.jpg").getFullPathName()));
+                    if (photo.get() == nullptr || photo->isEmpty())
+                    {
+                        state.SkipWithError ("fixture photo missing");
+                        return;
+                    }
+                    photo->resize (fullWidth, fullHeight, 1);
+                    resetPeakMemory();
+                    const double start = (double) procStatusKb ("VmRSS:") / 1024.0;
+                    seedSystemRandom (28);
+                    auto style = row.style;
+                    style.keys.insert (style.keys.begin(), commonKeys.begin(), commonKeys.end());
+                    PaintScene scene (photo, style);
+                    photo = {};
+                    if (scene.getError().isNotEmpty())
+                    {
+                        state.SkipWithError (scene.getError().toRawUTF8());
+                        return;
+                    }
+                    PaintScene::Timings timings;
+                    const auto* result = scene.paint (true, timings);
+                    benchmark::DoNotOptimize (result);
+                    if (result == nullptr || result->getWidth() != fullWidth)
+                    {
+                        state.SkipWithError ("nothing was painted");
+                        return;
+                    }
+                    width = result->getWidth();
+                    if (repeat == 0 || timings.total < t.total)
+                        t = timings;
+                    if (repeat == 0)
+                        startMb = start;
+                    peak = std::max (peak, (double) procStatusKb ("VmHWM:") / 1024.0);
                 }
                 const double perDab = t.total / (double) std::max<size_t> (t.painting.dabs, 1);
                 if (reference == 0.0)
@@ -116,14 +135,13 @@ namespace
                 }
                 const double ratio = t.total / reference;
                 const double perDabRatio = perDab / referencePerDab;
-                const double peak = (double) procStatusKb ("VmHWM:") / 1024.0;
                 const juce::String key = juce::String (row.name).replace (" ", "_");
                 state.counters[(key + "_s").toStdString()] = t.total;
                 state.counters[(key + "_ratio").toStdString()] = ratio;
                 state.counters[(key + "_per_dab_ratio").toStdString()] = perDabRatio;
                 state.counters[(key + "_peak_MB").toStdString()] = peak;
                 std::printf ("%-16s %d x %d: %6.2f s, %8zu dabs, ratio %.2f, per dab %.2f, peak %.0f MB from %.0f MB (painting %.2f s, composite %.2f s)\n",
-                             row.name, result->getWidth(), result->getHeight(), t.total, t.painting.dabs, ratio, perDabRatio,
+                             row.name, width, fullHeight, t.total, t.painting.dabs, ratio, perDabRatio,
                              peak, startMb, t.painting.total, t.composite);
                 // A layer over a painting: its own render against Impressionism's render, in all and per dab
                 // (the row's total holds the painting below too, whose dabs it does not count).
