@@ -123,8 +123,13 @@ SharedFloatGrid OilContoursEffect::getMaskOrientationField (const SxImageAlphaBy
     const float* a = tensors.plane (TensorField::xx);
     const float* b = tensors.plane (TensorField::xy);
     const float* c = tensors.plane (TensorField::yy);
-    for (size_t i = 0; i < field->values.size(); ++i)
-        field->values[i] = 0.5f * std::atan2 (2.0f * b[i], a[i] - c[i]);
+    float* angles = field->values.data();
+    const int width = tensors.width();
+    parallelForRows (tensors.height(), rowsForPixels (width, 1 << 14), [&] (int first, int end)
+    {
+        for (size_t i = (size_t) first * (size_t) width; i < (size_t) end * (size_t) width; ++i)
+            angles[i] = 0.5f * std::atan2 (2.0f * b[i], a[i] - c[i]);
+    });
     return field;
 }
 
