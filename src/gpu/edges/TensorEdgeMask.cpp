@@ -47,9 +47,7 @@ void tensorEdgeMask (SxImageAlphaByte& mask, bool fullSize, float detail, float 
     anisotropicSmoothGpu (image.get(), field.get(), truncToInt (detail * 5.0f + 1.0f), 7.5f, scale);
     alphaFromRgbaMean (mask, *image);
 
-    SxImageAlphaByte copy (width, height);
-    copy.copyPixelsFrom (mask);
-    adaptiveThresholdMask (copy, mask, thresholdRadius * scale, 0.2f);
+    adaptiveThresholdMask (mask, mask, thresholdRadius * scale, 0.2f);
     invertAlphaMask (mask);
 
     image->setFromGray (mask);
