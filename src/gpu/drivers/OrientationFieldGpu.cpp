@@ -91,7 +91,18 @@ void anisotropicSmoothGpu (SxImageRgbaBytes* image, SxImageRgbaBytes* tensorImag
 {
     if (image == nullptr || image->isEmpty() || tensorImage == nullptr || tensorImage->isEmpty())
         return;
-    const int width = image->getWidth(), height = image->getHeight();
+    // The tiles read the image around them as it was.
+    const auto source = SxRef<SxImageRgbaBytes>::adopt (SxImageRgbaBytes::clone (*image));
+    anisotropicSmoothGpu (*source, *image, tensorImage, passCount, length, docScale);
+}
+
+void anisotropicSmoothGpu (const SxImageRgbaBytes& source, SxImageRgbaBytes& smoothed, SxImageRgbaBytes* tensorImage,
+                           int passCount, float length, float docScale)
+{
+    if (source.isEmpty() || tensorImage == nullptr || tensorImage->isEmpty() || source.getWidth() != smoothed.getWidth()
+        || source.getHeight() != smoothed.getHeight())
+        return;
+    const int width = source.getWidth(), height = source.getHeight();
     const int tensorWidth = tensorImage->getWidth(), tensorHeight = tensorImage->getHeight();
     const FrameSize size (width, height), tensorSize (tensorWidth, tensorHeight);
     const int tile = TileGrid::chainTileSize (getMaxTextureSize());
@@ -100,7 +111,6 @@ void anisotropicSmoothGpu (SxImageRgbaBytes* image, SxImageRgbaBytes* tensorImag
     const int tensorTile = std::max (1, truncToInt (tile * s));
     const int m = truncToInt (2.0f * length * docScale);
     const int tensorMargin = truncToInt (2.0f * length * s * docScale);
-    const auto source = SxRef<SxImageRgbaBytes>::adopt (SxImageRgbaBytes::clone (*image));
 
     for (const auto& t : TileGrid::tilesInVisitOrder (size, tile))
     {
@@ -111,7 +121,7 @@ void anisotropicSmoothGpu (SxImageRgbaBytes* image, SxImageRgbaBytes* tensorImag
         const auto tensorBox = TileGrid::extendedBox (tensorOwn, tensorMargin, tensorWidth, tensorHeight);
 
         SxImageRgbaBytes part (TileGrid::boxWidth (box), TileGrid::boxHeight (box));
-        copyRectUnclipped (part, *source, box, SxVertex (0.0f, 0.0f));
+        copyRectUnclipped (part, source, box, SxVertex (0.0f, 0.0f));
         auto tensorPart = SxRef<SxImageRgbaBytes>::adopt (
             new SxImageRgbaBytes (TileGrid::boxWidth (tensorBox), TileGrid::boxHeight (tensorBox)));
         copyRectUnclipped (*tensorPart, *tensorImage, tensorBox, SxVertex (0.0f, 0.0f));
@@ -127,7 +137,7 @@ void anisotropicSmoothGpu (SxImageRgbaBytes* image, SxImageRgbaBytes* tensorImag
         input.addTarget (smooth);
         input.processData();
 
-        TileGrid::readTileInto (*smooth, *image, own, box);
+        TileGrid::readTileInto (*smooth, smoothed, own, box);
         input.cleanup();
         smooth->cleanup();
         delete smooth;

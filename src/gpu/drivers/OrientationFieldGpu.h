@@ -15,3 +15,7 @@ void orientationWorkingSize (int width, int height, int& workingWidth, int& work
 // passCount passes of trunc (length) steps of docScale pixels each way.
 void anisotropicSmoothGpu (SxImageRgbaBytes* image, SxImageRgbaBytes* tensorImage, int passCount, float length,
                            float docScale);
+
+// The same with the smoothed image written to smoothed (the size of image, which is left as it is).
+void anisotropicSmoothGpu (const SxImageRgbaBytes& image, SxImageRgbaBytes& smoothed, SxImageRgbaBytes* tensorImage,
+                           int passCount, float length, float docScale);

@@ -360,6 +360,28 @@ TEST_F (GpuTest, ReliefLightingInABoxMatchesTheWholeImageLitThere)
     TileGrid::setTileLimit (0);
 }
 
+// Smoothing into a second image gives the in-place smoothing's bytes and leaves its input as it was,
+// on one tile and on several (whose margins read the unsmoothed picture).
+TEST_F (GpuTest, AnisotropicSmoothingIntoASecondImageMatchesTheInPlaceOne)
+{
+    const auto picture = testPicture (150, 110);
+    auto field = copyOf (*picture);
+    computeOrientationFieldGpu (field.get(), true, 0.0f, 3.0f);
+    for (const int tileLimit : { 0, 64 })
+    {
+        SCOPED_TRACE (tileLimit);
+        const ScopedTileLimit limit (tileLimit);
+        auto inPlace = copyOf (*picture);
+        anisotropicSmoothGpu (inPlace.get(), field.get(), 2, 6.0f, 1.0f);
+        const auto input = copyOf (*picture);
+        SxImageRgbaBytes smoothed (picture->getWidth(), picture->getHeight());
+        anisotropicSmoothGpu (*input, smoothed, field.get(), 2, 6.0f, 1.0f);
+        EXPECT_GT (largestDifference (*inPlace, *picture), 10);
+        EXPECT_EQ (largestDifference (smoothed, *inPlace), 0);
+        EXPECT_EQ (largestDifference (*input, *picture), 0);
+    }
+}
+
 TEST_F (GpuTest, DriversOnAPhotoForReview)
 {
     auto photo = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (TestPaths::fixturePhoto ("fruits.jpg").getFullPathName()));
