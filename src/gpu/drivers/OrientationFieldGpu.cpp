@@ -12,6 +12,7 @@
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/pixels/PixelFillAndCopy.h"
 #include "imaging/pixels/TruncateToInt.h"
+#include "imaging/sampling/Resampling.h"
 
 #include <algorithm>
 
@@ -27,6 +28,19 @@ void orientationWorkingSize (int width, int height, int& workingWidth, int& work
     workingHeight = h + 1;
 }
 
+SxRef<SxImageRgbaBytes> orientationFieldAtWorkingSize (const SxImageRgbaBytes& image, float preBlur, float tensorBlur)
+{
+    if (image.isEmpty())
+        return {};
+    int w = 0, h = 0;
+    orientationWorkingSize (image.getWidth(), image.getHeight(), w, h);
+    auto field = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (w, h));
+    resampleBox (*field, image, SxBox (0.0f, 0.0f, (float) (image.getWidth() - 1), (float) (image.getHeight() - 1)),
+                 SxBox (0.0f, 0.0f, (float) (w - 1), (float) (h - 1)), resampleBilinear);
+    computeOrientationFieldGpu (field.get(), true, preBlur, tensorBlur);
+    return field;
+}
+
 void computeOrientationFieldGpu (SxImageRgbaBytes* image, bool fullSize, float preBlur, float tensorBlur)
 {
     if (image == nullptr || image->isEmpty())
@@ -35,7 +49,7 @@ void computeOrientationFieldGpu (SxImageRgbaBytes* image, bool fullSize, float p
     {
         int w = 0, h = 0;
         orientationWorkingSize (image->getWidth(), image->getHeight(), w, h);
-        image->resize (w, h, 1);
+        image->resize (w, h, resampleBilinear);
     }
     const float docScale = (float) std::max (image->getWidth(), image->getHeight()) / 1024.0f;
 
