@@ -11,6 +11,7 @@
 #include "imaging/sampling/Resampling.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -61,14 +62,19 @@ SxImageRgbaBytes* OilContoursEffect::getSourceImage (const RenderContext& contex
     const int width = output->getWidth(), height = output->getHeight();
     if (opaqueSource.get() == nullptr || opaqueSource->getWidth() != width || opaqueSource->getHeight() != height)
         opaqueSource = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (width, height));
-    resampleBox (*opaqueSource, *photo, wholeBox (photo->getWidth(), photo->getHeight()), wholeBox (width, height),
-                 resampleBilinear);
+    // At the photo's size the resample is a copy: it is made row by row with the alpha.
+    const bool photoSize = photo->getWidth() == width && photo->getHeight() == height;
+    if (! photoSize)
+        resampleBox (*opaqueSource, *photo, wholeBox (photo->getWidth(), photo->getHeight()), wholeBox (width, height),
+                     resampleBilinear);
     auto& opaque = *opaqueSource;
     parallelForRows (height, rowsForPixels (width), [&] (int first, int end)
     {
         for (int y = first; y < end; ++y)
         {
             uint8_t* p = opaque.getRow (y);
+            if (photoSize)
+                std::memcpy (p, photo->getRow (y), (size_t) width * 4);
             for (int x = 0; x < width; ++x, p += 4)
                 p[0] = 255;
         }
