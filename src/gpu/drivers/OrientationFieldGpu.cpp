@@ -12,6 +12,7 @@
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/pixels/PixelFillAndCopy.h"
 #include "imaging/pixels/TruncateToInt.h"
+#include "imaging/sampling/Resampling.h"
 
 #include <algorithm>
 
@@ -27,6 +28,19 @@ void orientationWorkingSize (int width, int height, int& workingWidth, int& work
     workingHeight = h + 1;
 }
 
+SxRef<SxImageRgbaBytes> orientationFieldAtWorkingSize (const SxImageRgbaBytes& image, float preBlur, float tensorBlur)
+{
+    if (image.isEmpty())
+        return {};
+    int w = 0, h = 0;
+    orientationWorkingSize (image.getWidth(), image.getHeight(), w, h);
+    auto field = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (w, h));
+    resampleBox (*field, image, SxBox (0.0f, 0.0f, (float) (image.getWidth() - 1), (float) (image.getHeight() - 1)),
+                 SxBox (0.0f, 0.0f, (float) (w - 1), (float) (h - 1)), resampleBilinear);
+    computeOrientationFieldGpu (field.get(), true, preBlur, tensorBlur);
+    return field;
+}
+
 void computeOrientationFieldGpu (SxImageRgbaBytes* image, bool fullSize, float preBlur, float tensorBlur)
 {
     if (image == nullptr || image->isEmpty())
@@ -35,7 +49,7 @@ void computeOrientationFieldGpu (SxImageRgbaBytes* image, bool fullSize, float p
     {
         int w = 0, h = 0;
         orientationWorkingSize (image->getWidth(), image->getHeight(), w, h);
-        image->resize (w, h, 1);
+        image->resize (w, h, resampleBilinear);
     }
     const float docScale = (float) std::max (image->getWidth(), image->getHeight()) / 1024.0f;
 
@@ -91,7 +105,18 @@ void anisotropicSmoothGpu (SxImageRgbaBytes* image, SxImageRgbaBytes* tensorImag
 {
     if (image == nullptr || image->isEmpty() || tensorImage == nullptr || tensorImage->isEmpty())
         return;
-    const int width = image->getWidth(), height = image->getHeight();
+    // The tiles read the image around them as it was.
+    const auto source = SxRef<SxImageRgbaBytes>::adopt (SxImageRgbaBytes::clone (*image));
+    anisotropicSmoothGpu (*source, *image, tensorImage, passCount, length, docScale);
+}
+
+void anisotropicSmoothGpu (const SxImageRgbaBytes& source, SxImageRgbaBytes& smoothed, SxImageRgbaBytes* tensorImage,
+                           int passCount, float length, float docScale)
+{
+    if (source.isEmpty() || tensorImage == nullptr || tensorImage->isEmpty() || source.getWidth() != smoothed.getWidth()
+        || source.getHeight() != smoothed.getHeight())
+        return;
+    const int width = source.getWidth(), height = source.getHeight();
     const int tensorWidth = tensorImage->getWidth(), tensorHeight = tensorImage->getHeight();
     const FrameSize size (width, height), tensorSize (tensorWidth, tensorHeight);
     const int tile = TileGrid::chainTileSize (getMaxTextureSize());
@@ -100,7 +125,6 @@ void anisotropicSmoothGpu (SxImageRgbaBytes* image, SxImageRgbaBytes* tensorImag
     const int tensorTile = std::max (1, truncToInt (tile * s));
     const int m = truncToInt (2.0f * length * docScale);
     const int tensorMargin = truncToInt (2.0f * length * s * docScale);
-    const auto source = SxRef<SxImageRgbaBytes>::adopt (SxImageRgbaBytes::clone (*image));
 
     for (const auto& t : TileGrid::tilesInVisitOrder (size, tile))
     {
@@ -111,7 +135,7 @@ void anisotropicSmoothGpu (SxImageRgbaBytes* image, SxImageRgbaBytes* tensorImag
         const auto tensorBox = TileGrid::extendedBox (tensorOwn, tensorMargin, tensorWidth, tensorHeight);
 
         SxImageRgbaBytes part (TileGrid::boxWidth (box), TileGrid::boxHeight (box));
-        copyRectUnclipped (part, *source, box, SxVertex (0.0f, 0.0f));
+        copyRectUnclipped (part, source, box, SxVertex (0.0f, 0.0f));
         auto tensorPart = SxRef<SxImageRgbaBytes>::adopt (
             new SxImageRgbaBytes (TileGrid::boxWidth (tensorBox), TileGrid::boxHeight (tensorBox)));
         copyRectUnclipped (*tensorPart, *tensorImage, tensorBox, SxVertex (0.0f, 0.0f));
@@ -127,7 +151,7 @@ void anisotropicSmoothGpu (SxImageRgbaBytes* image, SxImageRgbaBytes* tensorImag
         input.addTarget (smooth);
         input.processData();
 
-        TileGrid::readTileInto (*smooth, *image, own, box);
+        TileGrid::readTileInto (*smooth, smoothed, own, box);
         input.cleanup();
         smooth->cleanup();
         delete smooth;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/buffers/SxSmartPtr.h"
+
 class SxImageRgbaBytes;
 
 // Turns the image into its orientation image (GPUImageGetTensorsAngle's encoding: direction =
@@ -11,7 +13,15 @@ void computeOrientationFieldGpu (SxImageRgbaBytes* image, bool fullSize, float p
 // The working size computeOrientationFieldGpu resizes to: longer side 1000, the other in proportion.
 void orientationWorkingSize (int width, int height, int& workingWidth, int& workingHeight);
 
+// computeOrientationFieldGpu of a copy of image without fullSize, as a new image: only the copy at the
+// working size is made, sampled (bilinear) as the resize would sample it. None for an empty image.
+SxRef<SxImageRgbaBytes> orientationFieldAtWorkingSize (const SxImageRgbaBytes& image, float preBlur, float tensorBlur);
+
 // Smooths the image along tensorImage (an orientation image, possibly smaller than the image) with
 // passCount passes of trunc (length) steps of docScale pixels each way.
 void anisotropicSmoothGpu (SxImageRgbaBytes* image, SxImageRgbaBytes* tensorImage, int passCount, float length,
                            float docScale);
+
+// The same with the smoothed image written to smoothed (the size of image, which is left as it is).
+void anisotropicSmoothGpu (const SxImageRgbaBytes& image, SxImageRgbaBytes& smoothed, SxImageRgbaBytes* tensorImage,
+                           int passCount, float length, float docScale);

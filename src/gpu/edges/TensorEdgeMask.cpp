@@ -43,16 +43,16 @@ void tensorEdgeMask (SxImageAlphaByte& mask, bool fullSize, float detail, float 
     }
     computeOrientationFieldGpu (field.get(), true, 0.0f, fieldSmoothing);
 
+    // The grey picture of the mask and its smoothing, both kept for the second smoothing.
     auto image = greyImage (mask);
-    anisotropicSmoothGpu (image.get(), field.get(), truncToInt (detail * 5.0f + 1.0f), 7.5f, scale);
-    alphaFromRgbaMean (mask, *image);
+    SxImageRgbaBytes smoothed (width, height);
+    anisotropicSmoothGpu (*image, smoothed, field.get(), truncToInt (detail * 5.0f + 1.0f), 7.5f, scale);
+    alphaFromRgbaMean (mask, smoothed);
 
-    SxImageAlphaByte copy (width, height);
-    copy.copyPixelsFrom (mask);
-    adaptiveThresholdMask (copy, mask, thresholdRadius * scale, 0.2f);
+    adaptiveThresholdMask (mask, mask, thresholdRadius * scale, 0.2f);
     invertAlphaMask (mask);
 
     image->setFromGray (mask);
-    anisotropicSmoothGpu (image.get(), field.get(), 1, 3.5f, scale * 0.5f);
-    alphaFromRgbaMean (mask, *image);
+    anisotropicSmoothGpu (*image, smoothed, field.get(), 1, 3.5f, scale * 0.5f);
+    alphaFromRgbaMean (mask, smoothed);
 }

@@ -3,6 +3,7 @@
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/colour/SaturationLevels.h"
 #include "imaging/filters/AlphaMaskBlurs.h"
+#include "imaging/pixels/ParallelRows.h"
 #include "imaging/pixels/TruncateToInt.h"
 
 #include <algorithm>
@@ -33,11 +34,18 @@ void adaptiveThresholdMask (const SxImageAlphaByte& src, SxImageAlphaByte& dst, 
     SxImageAlphaByte blurred (src.getWidth(), src.getHeight());
     blurAlpha (src, blurred, radius);
     const double offset = -(1.0 - std::clamp ((double) sensitivity, 0.0, 1.0)) * 12.75;
-    const uint8_t* s = src.getData();
-    const uint8_t* b = blurred.getData();
-    uint8_t* out = dst.getData();
-    for (size_t i = 0; i < src.getPixelCount(); ++i)
-        out[i] = (double) s[i] >= (double) b[i] + offset ? 255 : 0;
+    const int width = src.getWidth();
+    parallelForRows (src.getHeight(), rowsForPixels (width), [&] (int first, int end)
+    {
+        for (int y = first; y < end; ++y)
+        {
+            const uint8_t* s = src.getRow (y);
+            const uint8_t* b = blurred.getRow (y);
+            uint8_t* out = dst.getRow (y);
+            for (int x = 0; x < width; ++x)
+                out[x] = (double) s[x] >= (double) b[x] + offset ? 255 : 0;
+        }
+    });
 }
 
 void bandThresholdMask (SxImageAlphaByte& mask, float low, float high, int fill)

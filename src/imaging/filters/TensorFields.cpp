@@ -2,6 +2,7 @@
 
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/buffers/SxImageRgbaBytes.h"
+#include "imaging/pixels/ParallelRows.h"
 
 #include <CImg.h>
 
@@ -167,14 +168,48 @@ namespace
 
 namespace
 {
+    // CImg's blur of every plane, each plane on its own worker: the blur never mixes planes.
+    void blurPlanes (CImg<float>& planes, float sigma)
+    {
+        cv::parallel_for_ (cv::Range (0, planes.spectrum()), [&] (const cv::Range& range)
+        {
+            for (int c = range.start; c < range.end; ++c)
+                planes.get_shared_channel ((unsigned int) c).blur (sigma, neumannBorders, dericheBlur);
+        });
+    }
+
     // The structure tensors of planes on the working grid: presmoothed and stretched to 0..255, the
     // tensors smoothed.
     TensorField structureTensorsOfPlanes (CImg<float> values, float smoothing, float presmoothing)
     {
-        values.blur (presmoothing, neumannBorders, dericheBlur);
+        blurPlanes (values, presmoothing);
         values.normalize (0.0f, 255.0f);
         CImg<float> tensors = values.get_structure_tensors (forwardBackwardScheme);
-        tensors.blur (smoothing + 1.0f, neumannBorders, dericheBlur);
+        blurPlanes (tensors, smoothing + 1.0f);
+        return fromCImg (tensors);
+    }
+
+    // structureTensorsOfPlanes of three copies of one plane, worked out on that one. CImg adds each
+    // plane's terms to sums starting at 0, so three equal planes give (0 + t) + t + t, summed so here.
+    TensorField structureTensorsOfGreyPlane (CImg<float> plane, float smoothing, float presmoothing)
+    {
+        plane.blur (presmoothing, neumannBorders, dericheBlur);
+        plane.normalize (0.0f, 255.0f);
+        CImg<float> tensors = plane.get_structure_tensors (forwardBackwardScheme);
+        float* v = tensors.data();
+        const int width = tensors.width();
+        parallelForRows (tensors.height() * tensors.spectrum(), rowsForPixels (width), [&] (int first, int end)
+        {
+            for (size_t i = (size_t) first * (size_t) width; i < (size_t) end * (size_t) width; ++i)
+            {
+                float sum = 0.0f;
+                sum += v[i];
+                sum += v[i];
+                sum += v[i];
+                v[i] = sum;
+            }
+        });
+        blurPlanes (tensors, smoothing + 1.0f);
         return fromCImg (tensors);
     }
 }
@@ -201,11 +236,7 @@ TensorField computeStructureTensors (const SxImageAlphaByte& mask, float smoothi
     if (mask.isEmpty())
         return {};
     const TensorGridSize grid = tensorWorkingGrid (mask.getWidth(), mask.getHeight());
-    const CImg<float> plane = maskPlane (mask, grid.width, grid.height);
-    CImg<float> planes ((unsigned int) grid.width, (unsigned int) grid.height, 1, 3);
-    for (unsigned int c = 0; c < 3; ++c)
-        std::memcpy (planes.data (0, 0, 0, c), plane.data(), plane.size() * sizeof (float));
-    return structureTensorsOfPlanes (std::move (planes), smoothing, presmoothing);
+    return structureTensorsOfGreyPlane (maskPlane (mask, grid.width, grid.height), smoothing, presmoothing);
 }
 
 TensorField diffusionTensorsFromImage (const SxImageRgbaBytes& image, bool resizeBack, bool fullSize,

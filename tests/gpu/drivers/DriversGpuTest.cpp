@@ -360,6 +360,47 @@ TEST_F (GpuTest, ReliefLightingInABoxMatchesTheWholeImageLitThere)
     TileGrid::setTileLimit (0);
 }
 
+// The field worked out on a copy at the working size only equals the field of a whole copy, for a
+// picture above the working size and one below it.
+TEST_F (GpuTest, OrientationFieldAtWorkingSizeMatchesTheResizedCopy)
+{
+    for (const auto& [w, h] : { std::pair { 1700, 900 }, std::pair { 300, 420 } })
+    {
+        SCOPED_TRACE (testing::Message() << w << " x " << h);
+        const auto picture = testPicture (w, h);
+        auto expected = copyOf (*picture);
+        computeOrientationFieldGpu (expected.get(), false, 0.0f, 6.0f);
+        const auto field = orientationFieldAtWorkingSize (*picture, 0.0f, 6.0f);
+        ASSERT_TRUE (field.get() != nullptr);
+        ASSERT_EQ (field->getWidth(), expected->getWidth());
+        ASSERT_EQ (field->getHeight(), expected->getHeight());
+        EXPECT_EQ (largestDifference (*field, *expected), 0);
+    }
+    EXPECT_TRUE (orientationFieldAtWorkingSize (SxImageRgbaBytes (0, 0), 0.0f, 6.0f).get() == nullptr);
+}
+
+// Smoothing into a second image gives the in-place smoothing's bytes and leaves its input as it was,
+// on one tile and on several (whose margins read the unsmoothed picture).
+TEST_F (GpuTest, AnisotropicSmoothingIntoASecondImageMatchesTheInPlaceOne)
+{
+    const auto picture = testPicture (150, 110);
+    auto field = copyOf (*picture);
+    computeOrientationFieldGpu (field.get(), true, 0.0f, 3.0f);
+    for (const int tileLimit : { 0, 64 })
+    {
+        SCOPED_TRACE (tileLimit);
+        const ScopedTileLimit limit (tileLimit);
+        auto inPlace = copyOf (*picture);
+        anisotropicSmoothGpu (inPlace.get(), field.get(), 2, 6.0f, 1.0f);
+        const auto input = copyOf (*picture);
+        SxImageRgbaBytes smoothed (picture->getWidth(), picture->getHeight());
+        anisotropicSmoothGpu (*input, smoothed, field.get(), 2, 6.0f, 1.0f);
+        EXPECT_GT (largestDifference (*inPlace, *picture), 10);
+        EXPECT_EQ (largestDifference (smoothed, *inPlace), 0);
+        EXPECT_EQ (largestDifference (*input, *picture), 0);
+    }
+}
+
 TEST_F (GpuTest, DriversOnAPhotoForReview)
 {
     auto photo = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (TestPaths::fixturePhoto ("fruits.jpg").getFullPathName()));

@@ -230,6 +230,55 @@ TEST (TensorFields, MaskStructureTensorsEqualThoseOfItsGreyPicture)
     EXPECT_TRUE (computeStructureTensors (SxImageAlphaByte (0, 0), 1.75f, 1.0f).isEmpty());
 }
 
+TEST (TensorFields, StructureTensorsEqualCImgsOfTheSampledPlanes)
+{
+    // Planes blurred apart and a grey mask worked out on one plane: still CImg's own structure tensors of
+    // the three sampled planes, value for value, for a mask (flat, blocks with signed slopes) and a colour picture.
+    struct Case
+    {
+        const char* name;
+        int width, height;
+        bool colour;
+        int fill;  // -1: blocks of 170 and 255 on 0
+    };
+    const Case cases[] = { { "mask blocks, above the grid", 2400, 1300, false, -1 }, { "mask blocks, below the grid", 300, 500, false, -1 },
+                           { "flat mask", 400, 300, false, 170 }, { "colour", 1700, 900, true, -1 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SxImageAlphaByte mask (c.width, c.height);
+        SxImageRgbaBytes image (c.width, c.height);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+            {
+                const bool inBox = x > c.width / 5 && x < c.width * 3 / 4 && y > c.height / 3 && y < c.height * 2 / 3;
+                const bool stroke = (x / 7 + y / 11) % 4 == 0 || (x + 2 * y) % 37 < 3;
+                const auto v = (uint8_t) (c.fill >= 0 ? c.fill : inBox ? (stroke ? 255 : 170) : 0);
+                mask.at (x, y) = v;
+                image.setPixel (packColor (255, v, (uint8_t) ((x * 3 + y) & 255), (uint8_t) (255 - v / 2)), x, y);
+            }
+        const auto grid = tensorWorkingGrid (c.width, c.height);
+        cimg_library::CImg<float> expected ((unsigned int) grid.width, (unsigned int) grid.height, 1, 3);
+        for (int y = 0; y < grid.height; ++y)
+            for (int x = 0; x < grid.width; ++x)
+            {
+                const int sx = (int) ((int64_t) x * c.width / grid.width), sy = (int) ((int64_t) y * c.height / grid.height);
+                for (int k = 0; k < 3; ++k)
+                    expected (x, y, 0, k) = c.colour ? (float) image.getRow (sy)[4 * sx + 1 + k] : (float) mask.at (sx, sy);
+            }
+        expected.blur (1.0f, true, false);
+        expected.normalize (0.0f, 255.0f);
+        expected = expected.get_structure_tensors (true);
+        expected.blur (2.75f, true, false);
+
+        const auto field = c.colour ? computeStructureTensors (image, 1.75f, 1.0f) : computeStructureTensors (mask, 1.75f, 1.0f);
+        ASSERT_EQ (field.width(), grid.width);
+        ASSERT_EQ (field.height(), grid.height);
+        for (auto k : { TensorField::xx, TensorField::xy, TensorField::yy })
+            EXPECT_EQ (std::memcmp (field.plane (k), expected.data (0, 0, 0, (unsigned int) k), sizeof (float) * (size_t) grid.width * (size_t) grid.height), 0);
+    }
+}
+
 TEST (TensorFields, MaskFieldEqualsCImgDiffusionTensorsOfThreeEqualPlanes)
 {
     // The mask's field smooths one plane for all three: it must equal CImg's diffusion tensors of the

@@ -11,6 +11,7 @@
 #include "imaging/sampling/Resampling.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -61,14 +62,19 @@ SxImageRgbaBytes* OilContoursEffect::getSourceImage (const RenderContext& contex
     const int width = output->getWidth(), height = output->getHeight();
     if (opaqueSource.get() == nullptr || opaqueSource->getWidth() != width || opaqueSource->getHeight() != height)
         opaqueSource = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (width, height));
-    resampleBox (*opaqueSource, *photo, wholeBox (photo->getWidth(), photo->getHeight()), wholeBox (width, height),
-                 resampleBilinear);
+    // At the photo's size the resample is a copy: it is made row by row with the alpha.
+    const bool photoSize = photo->getWidth() == width && photo->getHeight() == height;
+    if (! photoSize)
+        resampleBox (*opaqueSource, *photo, wholeBox (photo->getWidth(), photo->getHeight()), wholeBox (width, height),
+                     resampleBilinear);
     auto& opaque = *opaqueSource;
     parallelForRows (height, rowsForPixels (width), [&] (int first, int end)
     {
         for (int y = first; y < end; ++y)
         {
             uint8_t* p = opaque.getRow (y);
+            if (photoSize)
+                std::memcpy (p, photo->getRow (y), (size_t) width * 4);
             for (int x = 0; x < width; ++x, p += 4)
                 p[0] = 255;
         }
@@ -123,8 +129,13 @@ SharedFloatGrid OilContoursEffect::getMaskOrientationField (const SxImageAlphaBy
     const float* a = tensors.plane (TensorField::xx);
     const float* b = tensors.plane (TensorField::xy);
     const float* c = tensors.plane (TensorField::yy);
-    for (size_t i = 0; i < field->values.size(); ++i)
-        field->values[i] = 0.5f * std::atan2 (2.0f * b[i], a[i] - c[i]);
+    float* angles = field->values.data();
+    const int width = tensors.width();
+    parallelForRows (tensors.height(), rowsForPixels (width, 1 << 14), [&] (int first, int end)
+    {
+        for (size_t i = (size_t) first * (size_t) width; i < (size_t) end * (size_t) width; ++i)
+            angles[i] = 0.5f * std::atan2 (2.0f * b[i], a[i] - c[i]);
+    });
     return field;
 }
 

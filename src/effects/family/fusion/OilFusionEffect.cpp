@@ -133,8 +133,7 @@ std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush>
     }
     if ((cross > 0.01f || reliefFusion > 0.01f) && source != nullptr && ! source->isEmpty())
     {
-        auto field = SxRef<SxImageRgbaBytes>::adopt (SxImageRgbaBytes::clone (*source));
-        computeOrientationFieldGpu (field.get(), false, 0.0f, orientationTensorBlur);
+        auto field = orientationFieldAtWorkingSize (*source, 0.0f, orientationTensorBlur);
         wet->setStripeImage (buildFusionStripeImage (field.get()).detach());
         wet->setTensorField (field.detach(), 0.0f);
         wet->bleedInvSigma = bleedInverseSigma;
