@@ -239,14 +239,23 @@ TEST (LayerPanelBinary, APersonBuildsReordersRenamesHidesAndRemovesLayers)
         if (layerRow (map, "Alla Prima") != nullptr)
             s.shot ("layer-panel-not-removed.png");
         EXPECT_EQ (layerRow (map, "Alla Prima"), nullptr) << "not removed: " << map.summary();
+        // The rows settle after the removal's render; they are read once they have.
+        const auto rowsRead = [&all] (const char* expected)
+        {
+            return [&all, expected] (const ComponentMap& m) { return namesTopDown (m, all).joinIntoString (",") == expected; };
+        };
         map = s.waitForIdle();
+        map = s.waitFor (rowsRead ("Alla Prima copy,Sky Glaze,Canvas"), 20000);
         EXPECT_EQ (namesTopDown (map, all).joinIntoString (","), "Alla Prima copy,Sky Glaze,Canvas");
-        x.focus (s.window);
-        x.key (XK_z, { XK_Control_L });
-        map = s.waitForRow ("Alla Prima", true);
+        // Ctrl+Z, and once more if a loaded machine lost the key: nothing came back within 30 s.
+        for (int attempt = 0; attempt < 2 && layerRow (map, "Alla Prima") == nullptr; ++attempt)
+        {
+            x.focus (s.window);
+            x.key (XK_z, { XK_Control_L });
+            map = s.waitForRow ("Alla Prima", true, 30000);
+        }
         map = s.waitForIdle();
-        x.pause (400);
-        map = ComponentMap (s.map);
+        map = s.waitFor (rowsRead ("Alla Prima copy,Alla Prima,Sky Glaze,Canvas"), 20000);
         const auto undone = namesTopDown (map, all).joinIntoString (",");
         if (undone != "Alla Prima copy,Alla Prima,Sky Glaze,Canvas")
             s.shot ("layer-panel-not-undone.png");

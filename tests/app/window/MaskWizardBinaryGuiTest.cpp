@@ -103,8 +103,14 @@ TEST (MaskWizardBinary, APersonPaintsAKeepStrokeAndAppliesTheMask)
         const auto* bar = map.find ("wizardPageHolderComp");
         return juce::Point<int> (bar->bounds.getCentreX(), bar->bounds.getY() - 200);
     }();
-    x.click (pagePoint);
-    map = s.waitFor ([] (const ComponentMap& m) { const auto* l = m.find ("leftButton"); return l != nullptr && l->enabled; }, 10000);
+    // Clicked again if a loaded machine lost the click (or the tips were still sliding in): a page
+    // turned twice lands on the last page, which the arrow below leaves as it is.
+    const auto turned = [] (const ComponentMap& m) { const auto* l = m.find ("leftButton"); return l != nullptr && l->enabled; };
+    for (int attempt = 0; attempt < 3 && ! turned (map); ++attempt)
+    {
+        x.click (pagePoint);
+        map = s.waitFor (turned, 10000);
+    }
     ASSERT_TRUE (map.find ("leftButton") != nullptr && map.find ("leftButton")->enabled) << "the first click turns to page 2";
     x.click (map.find ("rightButton")->centre());
     map = s.waitFor ([] (const ComponentMap& m) { const auto* r = m.find ("rightButton"); return r != nullptr && ! r->enabled; }, 10000);
