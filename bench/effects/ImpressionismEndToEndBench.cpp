@@ -1,3 +1,4 @@
+#include "BenchPhotos.h"
 #include "BenchSupport.h"
 
 #include "PaintScene.h"
@@ -26,13 +27,12 @@ namespace
         {
             ProcessMemory::resetPeak();
             const double started = juce::Time::getMillisecondCounterHiRes();
-            auto photo = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (benchFixturePhoto ("building.jpg").getFullPathName()));
-            if (photo.get() == nullptr || photo->isEmpty())
+            auto photo = benchPhotoAtSize ("building.jpg", fullWidth, fullHeight);
+            if (photo.get() == nullptr)
             {
                 state.SkipWithError ("fixture photo missing");
                 return;
             }
-            photo->resize (fullWidth, fullHeight, 1);
             const double loaded = juce::Time::getMillisecondCounterHiRes();
 
             auto working = PaintScene::workingSizeOf (*photo);

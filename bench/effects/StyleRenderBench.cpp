@@ -1,3 +1,4 @@
+#include "BenchPhotos.h"
 #include "BenchSupport.h"
 
 #include "PaintScene.h"
@@ -91,13 +92,12 @@ namespace
                 int width = 0;
                 for (int repeat = 0; repeat < repeats(); ++repeat)
                 {
-                    auto photo = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (benchFixturePhoto ("building.jpg").getFullPathName()));
-                    if (photo.get() == nullptr || photo->isEmpty())
+                    auto photo = benchPhotoAtSize ("building.jpg", fullWidth, fullHeight);
+                    if (photo.get() == nullptr)
                     {
                         state.SkipWithError ("fixture photo missing");
                         return;
                     }
-                    photo->resize (fullWidth, fullHeight, 1);
                     resetPeakMemory();
                     const double start = (double) procStatusKb ("VmRSS:") / 1024.0;
                     seedSystemRandom (28);

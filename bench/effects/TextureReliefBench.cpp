@@ -1,3 +1,4 @@
+#include "BenchPhotos.h"
 #include "BenchSupport.h"
 
 #include "PaintScene.h"
@@ -32,13 +33,12 @@ namespace
         maxTextureSize = getMaxTextureSize();
         for (auto _ : state)
         {
-            auto photo = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (benchFixturePhoto ("building.jpg").getFullPathName()));
-            if (photo.get() == nullptr || photo->isEmpty())
+            auto photo = benchPhotoAtSize ("building.jpg", fullWidth, fullHeight);
+            if (photo.get() == nullptr)
             {
                 state.SkipWithError ("fixture photo missing");
                 return;
             }
-            photo->resize (fullWidth, fullHeight, 1);
             resetPeakMemory();
             seedSystemRandom (28);
             PaintScene scene (photo, PaintScene::Style { "Impressionism", "", {} });
