@@ -171,9 +171,9 @@ namespace
     // CImg's blur of every plane, each plane on its own worker: the blur never mixes planes.
     void blurPlanes (CImg<float>& planes, float sigma)
     {
-        cv::parallel_for_ (cv::Range (0, planes.spectrum()), [&] (const cv::Range& range)
+        parallelForRows (planes.spectrum(), 1, [&] (int first, int end)
         {
-            for (int c = range.start; c < range.end; ++c)
+            for (int c = first; c < end; ++c)
                 planes.get_shared_channel ((unsigned int) c).blur (sigma, neumannBorders, dericheBlur);
         });
     }
