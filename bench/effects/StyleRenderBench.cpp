@@ -143,6 +143,8 @@ namespace
                 std::printf ("%-16s %d x %d: %6.2f s, %8zu dabs, ratio %.2f, per dab %.2f, peak %.0f MB from %.0f MB (painting %.2f s, composite %.2f s)\n",
                              row.name, width, fullHeight, t.total, t.painting.dabs, ratio, perDabRatio,
                              peak, startMb, t.painting.total, t.composite);
+                std::printf ("%-16s steps: colour source %.2f s, detail mask %.2f s, dabs made %.2f s, drawn %.2f s\n", "",
+                             t.painting.colourSource, t.painting.detailMask, t.painting.generation, t.painting.drawing);
                 // A layer over a painting: its own render against Impressionism's render, in all and per dab
                 // (the row's total holds the painting below too, whose dabs it does not count).
                 if (row.style.under.isNotEmpty())
