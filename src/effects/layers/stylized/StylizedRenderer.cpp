@@ -8,6 +8,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
     using Sample = StylizedRenderer::SamplePosition;
@@ -151,14 +155,107 @@ namespace
         // The resolved row that pixels of a sample row read.
         const int* resolvedRow (const Sample& row) const { return resolved.ptr<int> (row.nearest); }
 
-        int find (const int* resolvedRow, const cv::Mat& work, const uint8_t* rgba, const Sample& column, const Sample& row) const
+        // The choice of a pixel whose resolved cell is searchWindow.
+        int search (const cv::Mat& work, const uint8_t* rgba, const Sample& column, const Sample& row) const
         {
-            const int label = resolvedRow[column.nearest];
-            if (label != searchWindow)
-                return label;
             return searchWindowFor (work, rgba, column, row, [this] (int x, int y) { return candidates.ptr<int> (y)[x]; });
         }
     };
+
+#if defined(__SSE2__)
+    // One term of each candidate of a whole 3 x 3 window, in candidate order (row-major) and padded to
+    // three blocks of four.
+    struct WindowLanes
+    {
+        alignas (16) float lanes[12] = {};
+    };
+
+    // The squared column offsets of the pixels whose nearest sample has a whole window (dxx by
+    // candidate column), zeros elsewhere.
+    std::vector<WindowLanes> columnOffsets (const std::vector<Sample>& columns, int workColumns)
+    {
+        std::vector<WindowLanes> table (columns.size());
+        for (size_t i = 0; i < columns.size(); ++i)
+        {
+            const Sample& column = columns[i];
+            if (column.nearest < 1 || column.nearest + 1 >= workColumns)
+                continue;
+            for (int k = 0; k < 9; ++k)
+            {
+                const float dx = (float) (column.nearest - 1 + k % 3) - column.position;
+                table[i].lanes[k] = dx * dx;
+            }
+        }
+        return table;
+    }
+
+    WindowLanes rowOffsets (const Sample& row)
+    {
+        WindowLanes offsets;
+        for (int k = 0; k < 9; ++k)
+        {
+            const float dy = (float) (row.nearest - 1 + k / 3) - row.position;
+            offsets.lanes[k] = dy * dy;
+        }
+        return offsets;
+    }
+
+    // The candidates of the whole window around one working cell, set once for the pixels that share
+    // it: the choice of searchWindowFor, twelve lanes at a time.
+    struct CellWindow
+    {
+        int cell = -1; // working column of the cell, -1 before the first
+        alignas (16) float r[12] = {}, g[12] = {}, b[12] = {};
+        alignas (16) uint32_t valid[12] = {}; // lanes 9 to 11 are never candidates
+        int labels[12] = {};
+
+        void set (const cv::Mat& candidates, const cv::Mat& work, int x, int y) noexcept
+        {
+            cell = x;
+            for (int k = 0; k < 3; ++k)
+            {
+                const int* labelRow = candidates.ptr<int> (y - 1 + k) + x - 1;
+                const uint8_t* workRow = work.ptr<uint8_t> (y - 1 + k) + (x - 1) * 3;
+                for (int i = 0; i < 3; ++i)
+                {
+                    const int lane = k * 3 + i;
+                    labels[lane] = labelRow[i];
+                    valid[lane] = labelRow[i] >= 0 ? 0xffffffffu : 0u;
+                    r[lane] = (float) workRow[i * 3];
+                    g[lane] = (float) workRow[i * 3 + 1];
+                    b[lane] = (float) workRow[i * 3 + 2];
+                }
+            }
+        }
+
+        // The costs are those of searchWindowFor, exactly: the squared colour distance is an integer
+        // below 2^24. A candidate that is not one costs infinity; the least cost's first lane wins.
+        int choose (const WindowLanes& columnTerms, const WindowLanes& rowTerms, const uint8_t* rgb) const noexcept
+        {
+            const __m128 scale = _mm_set1_ps (700.0f), infinity = _mm_set1_ps (std::numeric_limits<float>::infinity());
+            const __m128 pr = _mm_set1_ps ((float) rgb[0]), pg = _mm_set1_ps ((float) rgb[1]), pb = _mm_set1_ps ((float) rgb[2]);
+            const auto costs = [&] (int k)
+            {
+                const __m128 spatial = _mm_mul_ps (_mm_add_ps (_mm_load_ps (columnTerms.lanes + k), _mm_load_ps (rowTerms.lanes + k)), scale);
+                const __m128 dr = _mm_sub_ps (pr, _mm_load_ps (r + k));
+                const __m128 dg = _mm_sub_ps (pg, _mm_load_ps (g + k));
+                const __m128 db = _mm_sub_ps (pb, _mm_load_ps (b + k));
+                const __m128 colour = _mm_add_ps (_mm_add_ps (_mm_mul_ps (dr, dr), _mm_mul_ps (dg, dg)), _mm_mul_ps (db, db));
+                const __m128 isValid = _mm_castsi128_ps (_mm_load_si128 (reinterpret_cast<const __m128i*> (valid + k)));
+                return _mm_or_ps (_mm_and_ps (isValid, _mm_add_ps (spatial, colour)), _mm_andnot_ps (isValid, infinity));
+            };
+            const __m128 c0 = costs (0), c1 = costs (4), c2 = costs (8);
+            __m128 least = _mm_min_ps (_mm_min_ps (c0, c1), c2);
+            least = _mm_min_ps (least, _mm_shuffle_ps (least, least, _MM_SHUFFLE (1, 0, 3, 2)));
+            least = _mm_min_ps (least, _mm_shuffle_ps (least, least, _MM_SHUFFLE (2, 3, 0, 1)));
+            if (! (_mm_cvtss_f32 (least) < std::numeric_limits<float>::max()))
+                return -1;
+            const int equal = _mm_movemask_ps (_mm_cmpeq_ps (c0, least)) | _mm_movemask_ps (_mm_cmpeq_ps (c1, least)) << 4
+                              | _mm_movemask_ps (_mm_cmpeq_ps (c2, least)) << 8;
+            return labels[__builtin_ctz ((unsigned) equal)];
+        }
+    };
+#endif
 
     // (colour - source) * f + source, rounded, for R, G, B; alpha stays. At f = 1 that is the colour
     // itself (the arithmetic is exact on bytes).
@@ -195,26 +292,58 @@ namespace
         const std::unique_ptr<SideLookup> background = hasMask ? std::make_unique<SideLookup> (simplification, 0, sizesDiffer) : nullptr;
         const float strength = colours.strength;
         const bool scales = settings.maskScalesStrength;
+#if defined(__SSE2__)
+        const auto columnTerms = columnOffsets (workColumns, work.cols);
+#endif
         forRows (wholeSpan (cols, rows), [&] (int y)
         {
+            // Locals: the output row may alias anything the lambda captures.
             const uint8_t* in = source.ptr<uint8_t> (y);
             uint8_t* out = image.ptr<uint8_t> (y);
             std::memcpy (out, in, (size_t) cols * 4);
             const Sample& row = workRows[(size_t) y];
             const int* subjectRow = subject.resolvedRow (row);
             const int* backgroundRow = background != nullptr ? background->resolvedRow (row) : nullptr;
+            const Sample* columns = workColumns.data();
+            const char* paintableRegions = paintable.data();
+            const StylizedRenderer::Rgb* regionColours = colours.colors.data();
+            const bool masked = hasMask, scaled = scales;
+            const float f = strength;
+#if defined(__SSE2__)
+            // Pixels of a cell with a whole window share its candidates (one set per side).
+            const bool wholeRows = row.nearest >= 1 && row.nearest + 1 < work.rows;
+            const int lastWholeColumn = work.cols - 2;
+            const WindowLanes rowTerms = wholeRows ? rowOffsets (row) : WindowLanes();
+            const WindowLanes* columnLanes = columnTerms.data();
+            CellWindow windows[2];
+#endif
             for (int x = 0; x < cols; ++x)
             {
                 const uint8_t* pixel = in + x * 4;
                 if (pixel[3] == 0)
                     continue;
-                const float m = hasMask ? maskValue (mask, maskColumns[(size_t) x], maskRows[(size_t) y]) : 1.0f;
-                const bool isBackground = hasMask && sideOf (m) == 0;
-                const SideLookup& lookup = isBackground ? *background : subject;
-                const int region = lookup.find (isBackground ? backgroundRow : subjectRow, work, pixel, workColumns[(size_t) x], row);
-                if (region < 0 || ! paintable[(size_t) region])
+                const float m = masked ? maskValue (mask, maskColumns[(size_t) x], maskRows[(size_t) y]) : 1.0f;
+                const bool isBackground = masked && sideOf (m) == 0;
+                const Sample& column = columns[x];
+                int region = (isBackground ? backgroundRow : subjectRow)[column.nearest];
+                if (region == searchWindow)
+                {
+                    const SideLookup& lookup = isBackground ? *background : subject;
+#if defined(__SSE2__)
+                    if (wholeRows && column.nearest >= 1 && column.nearest <= lastWholeColumn)
+                    {
+                        CellWindow& window = windows[isBackground ? 0 : 1];
+                        if (window.cell != column.nearest)
+                            window.set (lookup.candidates, work, column.nearest, row.nearest);
+                        region = window.choose (columnLanes[x], rowTerms, pixel);
+                    }
+                    else
+#endif
+                        region = lookup.search (work, pixel, column, row);
+                }
+                if (region < 0 || ! paintableRegions[region])
                     continue;
-                blend (pixel, colours.colors[(size_t) region], scales ? strength * m : strength, out + x * 4);
+                blend (pixel, regionColours[region], scaled ? f * m : f, out + x * 4);
             }
         }, 4);
     }
