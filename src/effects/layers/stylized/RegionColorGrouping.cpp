@@ -9,6 +9,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
     constexpr double largest = std::numeric_limits<double>::max();
@@ -183,6 +187,8 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
     // order as one by one. Each source row is converted to L*a*b* once and kept for pass 2.
     static_assert (sizeof (CellSum) == 4 * sizeof (double), "cells are read as four doubles");
     cv::Mat cellSums = HugePageMatAllocator::zeroed (labels.size(), CV_64FC4);
+    // 1 where every pixel of the cell is visible: pass 2 then reads no alpha there.
+    cv::Mat cellVisible = HugePageMatAllocator::zeroed (labels.size(), CV_8UC1);
     cv::Mat lab = HugePageMatAllocator::zeroed (source.size(), CV_8UC3);
     CellSum* sums = reinterpret_cast<CellSum*> (cellSums.ptr<double> (0));
     const auto& weights = alphaWeights();
@@ -234,18 +240,21 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
         }
         return CellSum { (double) count, l, (double) (a - 128 * count), (double) (b - 128 * count) };
     };
-    parallelForRows (labels.rows, rowsPerJob, [&] (int firstBand, int endBand)
+    // Larger jobs here: each conversion call sets up its own coefficients.
+    parallelForRows (labels.rows, rowsForPixels (source.cols * 4, 1 << 17), [&] (int firstBand, int endBand)
     {
+        cv::Mat jobLab = lab.rowRange (bands.rows[(size_t) firstBand], bands.rows[(size_t) endBand]);
+        StylizedLab::convert (source.rowRange (bands.rows[(size_t) firstBand], bands.rows[(size_t) endBand]), jobLab);
         for (int j = firstBand; j < endBand; ++j)
         {
-            cv::Mat bandLab = lab.rowRange (bands.rows[(size_t) j], bands.rows[(size_t) j + 1]);
-            StylizedLab::convert (source.rowRange (bands.rows[(size_t) j], bands.rows[(size_t) j + 1]), bandLab);
             CellSum* cellRow = sums + (size_t) j * (size_t) labels.cols;
+            uint8_t* visibleRow = cellVisible.ptr<uint8_t> (j);
             std::fill (cellRow, cellRow + labels.cols, CellSum { 0.0, 0.0, 0.0, 0.0 });
             forCellsOfLabelRow (j, labels, bands, [&] (int lc, const Cell& cell)
             {
                 bool weighted = false;
                 cellRow[lc] = opaqueCell (cell, weighted);
+                visibleRow[lc] = cellRow[lc].weight == (double) ((cell.bottom - cell.top) * (cell.right - cell.left));
                 if (weighted)
                     cellRow[lc] = weightedCell (cell);
             });
@@ -257,17 +266,33 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
     const int threads = std::max (1, cv::getNumThreads());
     parallelForRows (regionCount, (regionCount + threads - 1) / threads, [&] (int firstRegion, int endRegion)
     {
-        for (size_t i = 0; i < cells; ++i)
+        const auto add = [&] (size_t i)
         {
             const int label = allLabels[i];
             if (label < firstRegion || label >= endRegion || sums[i].weight == 0.0)
-                continue;
+                return;
             RegionStatistic& s = result.regions[(size_t) label];
             s.weight += sums[i].weight;
             s.meanL += sums[i].l;
             s.meanA += sums[i].a;
             s.meanB += sums[i].b;
-        }
+        };
+        size_t i = 0;
+#if defined(__SSE2__)
+        // Most labels belong to other jobs: blocks of eight without one of this job's are skipped.
+        const __m128i below = _mm_set1_epi32 (firstRegion - 1), above = _mm_set1_epi32 (endRegion);
+        const auto inRange = [&] (const int* p)
+        {
+            const __m128i v = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p));
+            return _mm_and_si128 (_mm_cmpgt_epi32 (v, below), _mm_cmplt_epi32 (v, above));
+        };
+        for (; i + 8 <= cells; i += 8)
+            if (_mm_movemask_epi8 (_mm_or_si128 (inRange (allLabels + i), inRange (allLabels + i + 4))) != 0)
+                for (size_t k = i; k < i + 8; ++k)
+                    add (k);
+#endif
+        for (; i < cells; ++i)
+            add (i);
     });
     cellSums.release();
     for (auto& s : result.regions)
@@ -288,6 +313,7 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
         for (int j = firstBand; j < endBand; ++j)
         {
             const int* labelRow = labels.ptr<int> (j);
+            const uint8_t* visibleRow = cellVisible.ptr<uint8_t> (j);
             std::fill (rowBest.begin(), rowBest.end(), CellBest {});
             // Row by row through the band, each row's cells from left to right, as one by one.
             for (int r = bands.rows[(size_t) j]; r < bands.rows[(size_t) j + 1]; ++r)
@@ -298,14 +324,19 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
                 {
                     const Point mean = meanOf (result.regions[(size_t) labelRow[lc]]);
                     CellBest best = rowBest[(size_t) lc];
-                    for (int c = cell.left; c < cell.right; ++c)
+                    const auto consider = [&] (int c)
                     {
-                        if (row[c * 4 + 3] == 0)
-                            continue;
                         const double d = distance (pointOf (t, labRow + c * 3), mean);
                         if (d < best.distance)
                             best = { d, r, c };
-                    }
+                    };
+                    if (visibleRow[lc] != 0)
+                        for (int c = cell.left; c < cell.right; ++c)
+                            consider (c);
+                    else
+                        for (int c = cell.left; c < cell.right; ++c)
+                            if (row[c * 4 + 3] != 0)
+                                consider (c);
                     rowBest[(size_t) lc] = best;
                 });
             }
