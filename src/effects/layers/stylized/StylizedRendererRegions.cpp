@@ -10,6 +10,8 @@
 #endif
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -231,8 +233,8 @@ namespace
     // What one run of equally labelled pixels of a row adds to its region.
     struct RegionRun
     {
-        int label = -1, count = 0;
-        double l = 0.0, a = 0.0, b = 0.0;
+        int label = -1;
+        int64_t count = 0, l = 0, a = 0, b = 0;
     };
 
     // 4-connected regions of one quantised label, numbered in scan order of their first pixels; each
@@ -305,14 +307,30 @@ namespace
                     forest.parent[(size_t) i] = k++;
                 }
         });
-        std::vector<std::vector<RegionRun>> runs ((size_t) strips);
-        forStrips ([&] (int s, int top, int bottom)
+        // L* terms in units of 2^-25 (exact, see above) and a*, b* as integers: each strip adds its runs
+        // straight into the regions' totals, which any order gives exactly.
+        std::array<int64_t, 256> lUnits {};
+        for (int v = 0; v < 256; ++v)
         {
-            // Filled locally and stored once: neighbouring strips' lists share cache lines.
-            std::vector<RegionRun> stripRuns;
+            const uint8_t bytes[3] = { (uint8_t) v, 128, 128 };
+            lUnits[(size_t) v] = (int64_t) std::ldexp ((double) StylizedLab::fromBytes (bytes).l, 25);
+        }
+        std::vector<std::atomic<int64_t>> totals (regions.size() * 4);
+        for (auto& total : totals)
+            total.store (0, std::memory_order_relaxed);
+        forStrips ([&] (int, int top, int bottom)
+        {
             for (int y = top; y < bottom; ++y)
             {
                 RegionRun run;
+                const auto flush = [&]
+                {
+                    std::atomic<int64_t>* total = totals.data() + (size_t) run.label * 4;
+                    total[0].fetch_add (run.count, std::memory_order_relaxed);
+                    total[1].fetch_add (run.l, std::memory_order_relaxed);
+                    total[2].fetch_add (run.a, std::memory_order_relaxed);
+                    total[3].fetch_add (run.b, std::memory_order_relaxed);
+                };
                 for (int i = y * w; i < (y + 1) * w; ++i)
                 {
                     if (q[i] < 0)
@@ -322,35 +340,27 @@ namespace
                     if (k != run.label)
                     {
                         if (run.label >= 0)
-                            stripRuns.push_back (run);
-                        run = { k, 0, 0.0, 0.0, 0.0 };
+                            flush();
+                        run = { k, 0, 0, 0, 0 };
                     }
-                    const Lab c = StylizedLab::fromBytes (lab8 + i * 3);
+                    const uint8_t* p = lab8 + i * 3;
                     ++run.count;
-                    run.l += c.l;
-                    run.a += c.a;
-                    run.b += c.b;
+                    run.l += lUnits[p[0]];
+                    run.a += p[1] - 128;
+                    run.b += p[2] - 128;
                 }
                 if (run.label >= 0)
-                    stripRuns.push_back (run);
+                    flush();
             }
-            runs[(size_t) s] = std::move (stripRuns);
         });
-        std::vector<double> sums (regions.size() * 3, 0.0);
-        for (const auto& stripRuns : runs)
-            for (const auto& run : stripRuns)
-            {
-                regions[(size_t) run.label].pixelCount += run.count;
-                sums[(size_t) run.label * 3] += run.l;
-                sums[(size_t) run.label * 3 + 1] += run.a;
-                sums[(size_t) run.label * 3 + 2] += run.b;
-            }
         for (size_t k = 0; k < regions.size(); ++k)
         {
             auto& region = regions[k];
-            region.meanL = (float) (sums[k * 3] / region.pixelCount);
-            region.meanA = (float) (sums[k * 3 + 1] / region.pixelCount);
-            region.meanB = (float) (sums[k * 3 + 2] / region.pixelCount);
+            region.pixelCount = (int32_t) totals[k * 4].load (std::memory_order_relaxed);
+            const double count = region.pixelCount;
+            region.meanL = (float) (std::ldexp ((double) totals[k * 4 + 1].load (std::memory_order_relaxed), -25) / count);
+            region.meanA = (float) ((double) totals[k * 4 + 2].load (std::memory_order_relaxed) / count);
+            region.meanB = (float) ((double) totals[k * 4 + 3].load (std::memory_order_relaxed) / count);
         }
         return regions;
     }
