@@ -217,45 +217,73 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
     // A cell whose visible pixels are all opaque (the usual case) has weights of 1, whose products are
     // exact and whose sums, like those of the a* and b* integers, are the integer counts and sums; only
     // L* needs its sum in double. A cell with any other alpha is summed again with its weights.
-    const auto opaqueCell = [&] (const Cell& cell, bool& weighted)
+    // The cells of a label row are summed together, source row by source row: each still meets its
+    // pixels row by row, left to right, and one cell's L* sum does not wait on another's.
+    struct OpaqueSums
     {
-        double l = 0.0;
-        int64_t count = 0, a = 0, b = 0;
-        for (int r = cell.top; r < cell.bottom; ++r)
+        std::vector<double> l;
+        std::vector<int64_t> count, a, b;
+        std::vector<uint8_t> weighted;
+    };
+    const auto sumOpaque = [&] (int j, OpaqueSums& sum)
+    {
+        const int* labelRow = labels.ptr<int> (j);
+        const size_t n = (size_t) labels.cols;
+        sum.l.assign (n, 0.0);
+        sum.count.assign (n, 0);
+        sum.a.assign (n, 0);
+        sum.b.assign (n, 0);
+        sum.weighted.assign (n, 0);
+        for (int r = bands.rows[(size_t) j]; r < bands.rows[(size_t) j + 1]; ++r)
         {
             const uint8_t* row = source.ptr<uint8_t> (r);
             const uint8_t* labRow = lab.ptr<uint8_t> (r);
-            for (int c = cell.left; c < cell.right; ++c)
+            for (size_t lc = 0; lc < n; ++lc)
             {
-                const uint8_t alpha = row[c * 4 + 3];
-                if (alpha == 0)
+                if (labelRow[lc] < 0)
                     continue;
-                const uint8_t* lab8 = labRow + c * 3;
-                l += t.l[lab8[0]];
-                a += lab8[1];
-                b += lab8[2];
-                ++count;
-                weighted = weighted || alpha != 255;
+                double l = sum.l[lc];
+                int64_t count = sum.count[lc], a = sum.a[lc], b = sum.b[lc];
+                bool weighted = sum.weighted[lc] != 0;
+                for (int c = bands.columns[lc]; c < bands.columns[lc + 1]; ++c)
+                {
+                    const uint8_t alpha = row[c * 4 + 3];
+                    if (alpha == 0)
+                        continue;
+                    const uint8_t* lab8 = labRow + c * 3;
+                    l += t.l[lab8[0]];
+                    a += lab8[1];
+                    b += lab8[2];
+                    ++count;
+                    weighted = weighted || alpha != 255;
+                }
+                sum.l[lc] = l;
+                sum.count[lc] = count;
+                sum.a[lc] = a;
+                sum.b[lc] = b;
+                sum.weighted[lc] = weighted;
             }
         }
-        return CellSum { (double) count, l, (double) (a - 128 * count), (double) (b - 128 * count) };
     };
     // Larger jobs here: each conversion call sets up its own coefficients.
     parallelForRows (labels.rows, rowsForPixels (source.cols * 4, 1 << 17), [&] (int firstBand, int endBand)
     {
         cv::Mat jobLab = lab.rowRange (bands.rows[(size_t) firstBand], bands.rows[(size_t) endBand]);
         StylizedLab::convert (source.rowRange (bands.rows[(size_t) firstBand], bands.rows[(size_t) endBand]), jobLab);
+        OpaqueSums opaque;
         for (int j = firstBand; j < endBand; ++j)
         {
             CellSum* cellRow = sums + (size_t) j * (size_t) labels.cols;
             uint8_t* visibleRow = cellVisible.ptr<uint8_t> (j);
             std::fill (cellRow, cellRow + labels.cols, CellSum { 0.0, 0.0, 0.0, 0.0 });
+            sumOpaque (j, opaque);
             forCellsOfLabelRow (j, labels, bands, [&] (int lc, const Cell& cell)
             {
-                bool weighted = false;
-                cellRow[lc] = opaqueCell (cell, weighted);
-                visibleRow[lc] = cellRow[lc].weight == (double) ((cell.bottom - cell.top) * (cell.right - cell.left));
-                if (weighted)
+                const int64_t count = opaque.count[(size_t) lc];
+                cellRow[lc] = { (double) count, opaque.l[(size_t) lc], (double) (opaque.a[(size_t) lc] - 128 * count),
+                                (double) (opaque.b[(size_t) lc] - 128 * count) };
+                visibleRow[lc] = count == (int64_t) (cell.bottom - cell.top) * (cell.right - cell.left);
+                if (opaque.weighted[(size_t) lc])
                     cellRow[lc] = weightedCell (cell);
             });
         }
