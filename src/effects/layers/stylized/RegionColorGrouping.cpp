@@ -351,12 +351,15 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
                 forCellsOfLabelRow (j, labels, bands, [&] (int lc, const Cell& cell)
                 {
                     const Point mean = meanOf (result.regions[(size_t) labelRow[lc]]);
-                    CellBest best = rowBest[(size_t) lc];
+                    // Without branches on the distances, which are as good as random.
+                    double bestDistance = rowBest[(size_t) lc].distance;
+                    int bestColumn = -1;
                     const auto consider = [&] (int c)
                     {
                         const double d = distance (pointOf (t, labRow + c * 3), mean);
-                        if (d < best.distance)
-                            best = { d, r, c };
+                        const bool better = d < bestDistance;
+                        bestDistance = better ? d : bestDistance;
+                        bestColumn = better ? c : bestColumn;
                     };
                     if (visibleRow[lc] != 0)
                         for (int c = cell.left; c < cell.right; ++c)
@@ -365,7 +368,8 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
                         for (int c = cell.left; c < cell.right; ++c)
                             if (row[c * 4 + 3] != 0)
                                 consider (c);
-                    rowBest[(size_t) lc] = best;
+                    if (bestColumn >= 0)
+                        rowBest[(size_t) lc] = { bestDistance, r, bestColumn };
                 });
             }
             auto& runs = rowRuns[(size_t) j];
