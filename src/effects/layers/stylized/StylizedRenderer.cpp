@@ -295,6 +295,12 @@ namespace
 #if defined(__SSE2__)
         const auto columnTerms = columnOffsets (workColumns, work.cols);
 #endif
+        // The source columns whose nearest working column is c: [columnStart[c], columnStart[c + 1]).
+        std::vector<int> columnStart ((size_t) work.cols + 1, cols);
+        for (int x = cols - 1; x >= 0; --x)
+            columnStart[(size_t) workColumns[(size_t) x].nearest] = x;
+        for (int c = work.cols - 1; c >= 0; --c)
+            columnStart[(size_t) c] = std::min (columnStart[(size_t) c], columnStart[(size_t) c + 1]);
         forRows (wholeSpan (cols, rows), [&] (int y)
         {
             // Locals: the output row may alias anything the lambda captures.
@@ -309,41 +315,66 @@ namespace
             const StylizedRenderer::Rgb* regionColours = colours.colors.data();
             const bool masked = hasMask, scaled = scales;
             const float f = strength;
+            const int workCols = work.cols;
 #if defined(__SSE2__)
             // Pixels of a cell with a whole window share its candidates (one set per side).
             const bool wholeRows = row.nearest >= 1 && row.nearest + 1 < work.rows;
-            const int lastWholeColumn = work.cols - 2;
             const WindowLanes rowTerms = wholeRows ? rowOffsets (row) : WindowLanes();
             const WindowLanes* columnLanes = columnTerms.data();
             CellWindow windows[2];
 #endif
+            // The region of a visible pixel whose cell needs the window search.
+            const auto searched = [&] (int x, const uint8_t* pixel, bool isBackground)
+            {
+                const SideLookup& lookup = isBackground ? *background : subject;
+                const Sample& column = columns[x];
+#if defined(__SSE2__)
+                if (wholeRows && column.nearest >= 1 && column.nearest + 1 < workCols)
+                {
+                    CellWindow& window = windows[isBackground ? 0 : 1];
+                    if (window.cell != column.nearest)
+                        window.set (lookup.candidates, work, column.nearest, row.nearest);
+                    return window.choose (columnLanes[x], rowTerms, pixel);
+                }
+#endif
+                return lookup.search (work, pixel, column, row);
+            };
+            const auto paint = [&] (int x, const uint8_t* pixel, int region, float m)
+            {
+                if (region >= 0 && paintableRegions[region])
+                    blend (pixel, regionColours[region], scaled ? f * m : f, out + x * 4);
+            };
+            if (! masked)
+            {
+                // One lookup per working column: its source pixels share the resolved label.
+                for (int c = 0; c < workCols; ++c)
+                {
+                    const int first = columnStart[(size_t) c], end = columnStart[(size_t) c + 1];
+                    const int label = subjectRow[c];
+                    if (label != searchWindow)
+                    {
+                        if (label < 0 || ! paintableRegions[label])
+                            continue;
+                        for (int x = first; x < end; ++x)
+                            if (in[x * 4 + 3] != 0)
+                                blend (in + x * 4, regionColours[label], f, out + x * 4);
+                        continue;
+                    }
+                    for (int x = first; x < end; ++x)
+                        if (const uint8_t* pixel = in + x * 4; pixel[3] != 0)
+                            paint (x, pixel, searched (x, pixel, false), 1.0f);
+                }
+                return;
+            }
             for (int x = 0; x < cols; ++x)
             {
                 const uint8_t* pixel = in + x * 4;
                 if (pixel[3] == 0)
                     continue;
-                const float m = masked ? maskValue (mask, maskColumns[(size_t) x], maskRows[(size_t) y]) : 1.0f;
-                const bool isBackground = masked && sideOf (m) == 0;
-                const Sample& column = columns[x];
-                int region = (isBackground ? backgroundRow : subjectRow)[column.nearest];
-                if (region == searchWindow)
-                {
-                    const SideLookup& lookup = isBackground ? *background : subject;
-#if defined(__SSE2__)
-                    if (wholeRows && column.nearest >= 1 && column.nearest <= lastWholeColumn)
-                    {
-                        CellWindow& window = windows[isBackground ? 0 : 1];
-                        if (window.cell != column.nearest)
-                            window.set (lookup.candidates, work, column.nearest, row.nearest);
-                        region = window.choose (columnLanes[x], rowTerms, pixel);
-                    }
-                    else
-#endif
-                        region = lookup.search (work, pixel, column, row);
-                }
-                if (region < 0 || ! paintableRegions[region])
-                    continue;
-                blend (pixel, regionColours[region], scaled ? f * m : f, out + x * 4);
+                const float m = maskValue (mask, maskColumns[(size_t) x], maskRows[(size_t) y]);
+                const bool isBackground = sideOf (m) == 0;
+                const int region = (isBackground ? backgroundRow : subjectRow)[columns[x].nearest];
+                paint (x, pixel, region == searchWindow ? searched (x, pixel, isBackground) : region, m);
             }
         }, 4);
     }
