@@ -127,12 +127,34 @@ namespace
                     window[k] = candidates.ptr<int> (firstRow + k);
                 const int* centres = candidates.ptr<int> (y);
                 const int* sideRow = sideMap.empty() ? nullptr : sideMap.ptr<int> (y);
+                // Within a whole window: the labels agree when their largest equals the least valid
+                // one (-1 is the largest as unsigned), without branches.
+                const bool wholeRows = rowCount == 3;
+                const auto whole = [&] (int x)
+                {
+                    int most = -1;
+                    uint32_t least = 0xffffffffu;
+                    for (int k = 0; k < 3; ++k)
+                        for (int dx = -1; dx <= 1; ++dx)
+                        {
+                            const int label = window[k][x + dx];
+                            most = std::max (most, label);
+                            least = std::min (least, (uint32_t) label);
+                        }
+                    const int none = sideRow == nullptr ? -1 : sideRow[x];
+                    return most < 0 ? none : (least != (uint32_t) most ? searchWindow : most);
+                };
                 for (int x = 0; x < w; ++x)
                 {
                     const int centre = centres[x];
                     if (! sizesDiffer && centre >= 0)
                     {
                         out[x] = centre;
+                        continue;
+                    }
+                    if (wholeRows && x >= 1 && x + 1 < w)
+                    {
+                        out[x] = whole (x);
                         continue;
                     }
                     int found = -1;
