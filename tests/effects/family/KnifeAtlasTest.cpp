@@ -292,7 +292,7 @@ TEST (KnifeAtlas, FlatImpastoSheetIsFlatOneAtFullSize)
     ASSERT_NE (sheet.image.get(), nullptr);
     EXPECT_EQ (sheet.image->getWidth(), 300);
     EXPECT_EQ (sheet.index, indexOf (2, "Flat-1#"));
-    EXPECT_FLOAT_EQ (sheet.amount, 1.15f);
+    EXPECT_FLOAT_EQ (sheet.amount, 1.3f);
     EXPECT_FLOAT_EQ (sheet.size, 0.54f);
     EXPECT_FLOAT_EQ (sheet.bristle, 0.45f);
     EXPECT_EQ (layer.loadNormalAtlas()->getWidth(), 300);
