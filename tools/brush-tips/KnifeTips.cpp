@@ -7,15 +7,17 @@ MarkPlanes paintKnifeMark (int size, TipRandom& random)
 {
     const uint32_t seed = (uint32_t) random.nextBits();
     const int w = (size + 3) / 4 * 4;
-    const int h = ((int) ((float) size * random.range (0.42f, 0.55f)) + 3) / 4 * 4;
+    // A broad blade: the plane is more than half as wide as it is long.
+    const int h = ((int) ((float) size * random.range (0.52f, 0.64f)) + 3) / 4 * 4;
     MarkPlanes m (w, h);
     const float margin = 3.0f;
     // The blade lands along a slanted edge and is dragged right; top and bottom edges run nearly straight.
     const float slantIn = random.range (-0.12f, 0.12f) * (float) h;
     const float slantOut = random.range (-0.15f, 0.15f) * (float) h;
     const float taper = random.range (0.0f, 0.08f);        // the plane narrows a little towards the end
-    const float ridgeWidth = random.range (0.08f, 0.12f) * (float) w;
+    const float ridgeWidth = random.range (0.035f, 0.05f) * (float) w;
     const float skipAmount = random.range (0.1f, 0.3f);
+    const float fold = random.range (0.45f, 0.7f);         // how much of the second paint the ridge turns up
     const float length = (float) w - 2.0f * margin;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -33,30 +35,26 @@ MarkPlanes paintKnifeMark (int size, TipRandom& random)
             float cover = TipNoise::smoothstep (-0.6f, 0.8f, edge);
             if (cover <= 0.0f)
                 continue;
-            // Skips: thin streaks along the stroke where the blade rode over the weave, more towards the end.
+            // Skips: a few thin streaks along the stroke where the blade rode over the weave, towards the end.
             const float streak = TipNoise::fractal (fx * 0.012f, fy * 0.06f, seed + 3u, 3);
-            const float from = 0.77f - 0.1f * skipAmount * u;
-            const float lifted = TipNoise::smoothstep (from, from + 0.03f, streak) * TipNoise::smoothstep (0.3f, 0.75f, u);
+            const float from = 0.8f - 0.1f * skipAmount * u;
+            const float lifted = TipNoise::smoothstep (from, from + 0.03f, streak) * TipNoise::smoothstep (0.45f, 0.85f, u);
             cover *= 1.0f - lifted;
             const size_t i = m.at (x, y);
             m.coverage[i] = cover;
             if (cover <= 0.0f)
                 continue;
-            const float inside = std::max (0.0f, edge);
+            // The pressed plane is level up to its cut edges: a lip along them would light every mark's
+            // outline and leave no plane even on a small dab.
             const float plane = 0.05f * (float) h;
-            // A thin lifted lip along the sides where the blade's edge cut the paint.
-            const float lipAt = 0.05f * (float) h;
-            const float lip = 0.02f * (float) h * std::exp (-std::pow ((inside - 0.5f * lipAt) / (0.4f * lipAt), 2.0f))
-                            * (dy > half - 6.0f ? 1.0f : 0.4f);
-            const float ridgeAt = endX - 0.6f * ridgeWidth - fx;
-            const float ridge = 0.6f * (float) h * std::exp (-std::pow (ridgeAt / ridgeWidth, 2.0f))
-                              * (0.75f + 0.5f * TipNoise::fractal (fy * 0.07f, 5.0f, seed + 4u, 2));
-            const float drag = 0.0015f * (float) h * (TipNoise::fractal (fx * 0.006f, fy * 0.05f, seed + 5u, 2) - 0.5f);
-            // Knife paint stands high: the relief is raised tenfold so its lip and ridge still light on a small dab.
-            m.relief[i] = 10.0f * (plane + lip + ridge + drag);
-            // Two paints dragged into long streaks, folded over near the ridge.
-            const float mix = TipNoise::fractal (fx * 0.005f + 0.3f * u, fy * 0.035f, seed + 6u, 3);
-            m.mix[i] = TipNoise::smoothstep (0.35f, 0.65f, mix + 0.25f * std::exp (-std::pow (ridgeAt / ridgeWidth, 2.0f)) - 0.1f);
+            // The ridge rises towards the trailing edge and stands there: one face, turned back along the plane.
+            const float piled = TipNoise::smoothstep (endX - 2.2f * ridgeWidth, endX - 0.2f * ridgeWidth, fx);
+            const float ridge = 0.6f * (float) h * piled * (0.75f + 0.5f * TipNoise::fractal (fy * 0.07f, 5.0f, seed + 4u, 2));
+            // Knife paint stands high: the relief is raised tenfold so its ridge still lights on a small dab.
+            m.relief[i] = 10.0f * (plane + ridge);
+            // One paint over the plane; the ridge turns up the second paint the blade pushed ahead of it.
+            const float turned = TipNoise::smoothstep (0.3f, 0.7f, piled * (0.6f + 0.8f * TipNoise::value (fy * 0.05f, 7.0f, seed + 6u)));
+            m.mix[i] = 1.0f - fold * turned;
         }
     return m;
 }
@@ -65,7 +63,7 @@ MarkPlanes paintFlatStroke (int size, TipRandom& random)
 {
     const uint32_t seed = (uint32_t) random.nextBits();
     const int w = (size + 3) / 4 * 4;
-    const int h = ((int) ((float) size * random.range (0.34f, 0.45f)) + 3) / 4 * 4;
+    const int h = ((int) ((float) size * random.range (0.46f, 0.56f)) + 3) / 4 * 4;
     MarkPlanes m (w, h);
     const float margin = 3.0f;
     const float length = (float) w - 2.0f * margin;

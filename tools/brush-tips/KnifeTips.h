@@ -14,8 +14,9 @@ struct MarkPlanes
     size_t at (int x, int y) const { return (size_t) y * (size_t) width + (size_t) x; }
 };
 
-// A palette-knife mark: a flat-pressed plane of paint with crisp, slightly lifted edges, a ridge piled
-// up at the trailing edge where the blade stopped, and skips where the blade lifted off the canvas.
+// A palette-knife mark: a flat-pressed plane of one paint with crisp cut edges, a ridge piled up at the
+// trailing edge where the blade stopped (turning up some of the second paint), and skips where the blade
+// lifted off the canvas. The plane is level and even, so the light catches the ridge, not the middle.
 MarkPlanes paintKnifeMark (int size, TipRandom& random);
 
 // A flat-brush stroke: broad and rectangular with straight sides, bristle ridges running along it, the

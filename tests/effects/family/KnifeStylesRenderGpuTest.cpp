@@ -192,8 +192,9 @@ TEST_F (KnifeStylesRender, FlatImpastoDoublesTheFirstExtent)
     }
 }
 
-// A knife painting of fruits.jpg beside the photo at its size: where the marks meet, the brightness
-// changes in sharper steps than the photo's, and its strongest steps are as strong as the photo's.
+// A knife painting of fruits.jpg beside the photo at its size: its planes are even (far more flat 5 x 5
+// neighbourhoods than the photo has), its mark edges hard (the strongest brightness steps stronger than
+// the photo's, and taken in sharper steps).
 TEST_F (KnifeStylesRender, KnifePlanesAreFlatWithHardEdges)
 {
     auto photo = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (TestPaths::fixturePhoto ("fruits.jpg").getFullPathName()));
@@ -212,11 +213,9 @@ TEST_F (KnifeStylesRender, KnifePlanesAreFlatWithHardEdges)
     const double paintStep = stepSharpness (*painting), photoStep = stepSharpness (working);
     std::printf ("flat share %.3f (photo %.3f), 99th gradient %.1f (photo %.1f), step sharpness %.3f (photo %.3f)\n",
                  paintFlat, photoFlat, paintEdge, photoEdge, paintStep, photoStep);
-    // Hard mark edges. (The flat share stays below the photo's: canvas and bristle texture cover every
-    // plane; printed for review.)
+    EXPECT_GT (paintFlat, 1.25 * photoFlat);
+    EXPECT_GT (paintEdge, photoEdge);
     EXPECT_GT (paintStep, 1.2 * photoStep);
-    EXPECT_GT (paintEdge, 0.9 * photoEdge);
-    EXPECT_GT (paintFlat + photoFlat, 0.0);
     EXPECT_TRUE (writeReviewPng (*painting, "palette-knife-look-fruits.png", ReviewAlpha::dropped));
 }
 
