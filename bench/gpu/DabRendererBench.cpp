@@ -60,7 +60,8 @@ namespace
         return dabs;
     }
 
-    enum class Kind { base, textured, twoColor, multiColorLit, depthOnly, relief, wetOil };
+    // reliefNormalsApart: the relief renderer with its normals in a pass of their own (the reference).
+    enum class Kind { base, textured, twoColor, multiColorLit, depthOnly, relief, reliefNormalsApart, wetOil };
 
     // A tensor field of the painting's size whose direction turns slowly across it.
     SxImageRgbaBytes* benchField (int width, int height)
@@ -129,13 +130,18 @@ namespace
             case Kind::depthOnly:
                 return std::make_unique<SpriteRendererDepthOnlyGrayNormalBrush> (sheets, 0xffffffffu, -0.375f, 0.5f, 0.5f);
             case Kind::relief:
+            case Kind::reliefNormalsApart:
             case Kind::wetOil:
             {
                 auto* normals = new SpriteSheet();
                 normals->setImage (new SxImageRgbaBytes (*sheets[0]->getImage()), false);
-                if (kind == Kind::relief)
-                    return std::make_unique<SpriteRendererMultiColorDualPassSurfaceNormalBrush> (
+                if (kind != Kind::wetOil)
+                {
+                    auto relief = std::make_unique<SpriteRendererMultiColorDualPassSurfaceNormalBrush> (
                         sheets, &canvas, &photo, nullptr, normals, 0.5f, 0.3f, 0.125f, 0.4f, 0.8f, 0xffffffffu);
+                    relief->setNormalsInTheirOwnPass (kind == Kind::reliefNormalsApart);
+                    return relief;
+                }
                 return std::make_unique<SpriteRendererWetOilBrush> (sheets, &canvas, &photo, nullptr, normals, 0.5f, 0.3f,
                                                                     0.125f, 0.4f, 0.8f, 0xffffffffu);
             }
@@ -205,6 +211,7 @@ namespace
     void BM_Dabs_DepthOnly_Batched (benchmark::State& state) { drawDabs (state, 4096, dabCount, Kind::depthOnly); }
     void BM_Dabs_Relief_OneCallPerDab (benchmark::State& state) { drawDabs (state, 1, dabCount, Kind::relief); }
     void BM_Dabs_Relief_Batched (benchmark::State& state) { drawDabs (state, 4096, dabCount, Kind::relief); }
+    void BM_Dabs_Relief_NormalsApart_Batched (benchmark::State& state) { drawDabs (state, 4096, dabCount, Kind::reliefNormalsApart); }
     void BM_Dabs_WetOil_OneCallPerDab (benchmark::State& state) { drawDabs (state, 1, dabCount, Kind::wetOil); }
     void BM_Dabs_WetOil_Batched (benchmark::State& state) { drawDabs (state, 4096, dabCount, Kind::wetOil); }
 
@@ -269,6 +276,7 @@ BENCHMARK (BM_Dabs_DepthOnly_OneCallPerDab)->Unit (benchmark::kMillisecond)->Ite
 BENCHMARK (BM_Dabs_DepthOnly_Batched)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
 BENCHMARK (BM_Dabs_Relief_OneCallPerDab)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
 BENCHMARK (BM_Dabs_Relief_Batched)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
+BENCHMARK (BM_Dabs_Relief_NormalsApart_Batched)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
 BENCHMARK (BM_Dabs_WetOil_OneCallPerDab)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
 BENCHMARK (BM_Dabs_WetOil_Batched)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
 BENCHMARK (BM_PeakMemory_Relief_6000x4000)->Unit (benchmark::kMillisecond)->Iterations (1)->UseRealTime();

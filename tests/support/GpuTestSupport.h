@@ -35,6 +35,14 @@ namespace GpuTestSupport
         return image;
     }
 
+    // Points the tile size at a small texture limit for the object's lifetime.
+    struct ScopedTextureLimit
+    {
+        explicit ScopedTextureLimit (int limit) : saved (maxTextureSize) { maxTextureSize = limit; }
+        ~ScopedTextureLimit() { maxTextureSize = saved; }
+        int saved;
+    };
+
     // The bytes of a texture's level 0 as stored.
     inline std::vector<uint8_t> readTexture (uint32_t texture, int width, int height)
     {

@@ -54,21 +54,22 @@ namespace BrushShaderBlocks
         "highp vec4 greyBranch(in highp vec4 tip) { highp float a = tip.a;"
         " return vec4 (tip.r * a, tip.r * a, tip.r * a, a * v_opacity); }\n";
 
-    // W(k): the canvas weave under the fragment, strength from the dab. The weave texture repeats and
-    // has reduced levels, so threads finer than a pixel average out instead of aliasing into a grid.
+    // W(k): the canvas weave under the fragment, offset and strength from the dab (weaveAt: as given).
+    // The weave texture repeats and has reduced levels, so threads finer than a pixel average out
+    // instead of aliasing into a grid.
     // weaveOnPaint: a loaded brush covers the weave, which then only thins the paint a little; where the
     // brush runs thin (edges, dry bristles) the canvas shows through as far as W lets it.
     const char* const weave =
         "uniform sampler2D u_canvasTexture;\n"
         "uniform highp vec2 u_canvasTextureResolution;\n"
         "uniform highp float u_canvasTextureScale;\n"
-        "highp float weave(in highp float k) {\n"
-        "    highp vec2 p = (gl_FragCoord.xy + v_pos) / u_canvasTextureScale;\n"
+        "highp float weaveAt(in highp float k, in highp vec2 offset, in highp float s) {\n"
+        "    highp vec2 p = (gl_FragCoord.xy + offset) / u_canvasTextureScale;\n"
         "    highp float v = 1.0 - texture2D (u_canvasTexture, p / u_canvasTextureResolution).r;\n"
-        "    highp float s = v_canvas_strength;\n"
         "    highp float tb = min (s / 0.35, 1.0);\n"
         "    return (1.0 - tb) + tb * min (contrast (v, s * k) * (2.0 - 0.5 * s), 1.0);\n"
         "}\n"
+        "highp float weave(in highp float k) { return weaveAt (k, v_pos, v_canvas_strength); }\n"
         "highp float weaveOnPaint(in highp float k, in highp float load) {\n"
         "    highp float bite = mix (1.0, 0.15, smoothstep (0.2, 0.9, load));\n"
         "    return 1.0 - (1.0 - clamp (weave (k), 0.0, 1.0)) * bite;\n"

@@ -22,6 +22,7 @@ namespace BrushShaderBlocks
     // "u_brushTexture", "u_resolution", "u_do_use_grey_scale" and greyBranch (tip).
     extern const char* const dabCommon;
     // weave (k): the canvas weave factor under the fragment (the texture repeats, with reduced levels);
+    // weaveAt (k, offset, strength): the same with a weave offset and strength other than the dab's own;
     // weaveOnPaint (k, load): that factor on paint of a coverage, which it only thins a little where the
     // brush is loaded.
     extern const char* const weave;

@@ -219,13 +219,15 @@ void SpriteRenderer::makeProgram()
         program.reset();
     if (program == nullptr)
     {
-        const auto fragmentText = perDabUniforms ? BrushShaders::withPerDabUniforms (getFragmentShader()) : getFragmentShader();
-        program = std::make_unique<GLProgram> (getVertexShader(), fragmentText);
+        const auto fragmentText = getFragmentShader();
+        program = std::make_unique<GLProgram> (getVertexShader(), perDabUniforms ? BrushShaders::withPerDabUniforms (fragmentText)
+                                                                                 : fragmentText);
         for (int i = 0; i < boundByBase; ++i)
             program->addAttribute (attributeLayout[i].name);
         bindExtraAttributes (*program);
         program->link();
         colourLocations = locateDabValues (program->getProgramName());
+        madeColourProgram (fragmentText);
     }
     program->use();
 }
@@ -384,6 +386,7 @@ void SpriteRenderer::draw (SxImageRgbaBytes& target, const std::vector<Sprite*>&
     }
     dirty = computeDirtyBox (dabs, width, height);
     docScale = (float) std::max (width, height) / 1024.0f;
+    defaultTipDraw = withDefaultTip;
 
     if (begin)
     {

@@ -118,6 +118,10 @@ protected:
     virtual void afterColourDabs (SxImageRgbaBytes& target, const std::vector<Sprite*>& dabs, SxVertex offset,
                                   bool withDefaultTip);
 
+    // Runs when a colour program has been made, with the fragment text it was made from (the reference
+    // path's rewrite not applied).
+    virtual void madeColourProgram (const juce::String&) {}
+
     // Draws the dabs queued so far in the draw in progress, for hooks that read the framebuffer.
     void drawPendingDabs();
 
@@ -142,6 +146,8 @@ protected:
     uint32_t vertexBuffer = 0, indexBuffer = 0;
     uint32_t framebuffer = 0, framebufferTexture = 0;
     float docScale = 1.0f;
+    // Whether the draw in progress lays the default tip (drawDabBatch) instead of the sheets' tips.
+    bool defaultTipDraw = false;
     bool flagA = false, flagB = false;
     SpriteSheet defaultSheet;
     bool defaultSheetTextureMade = false;

@@ -14,3 +14,11 @@ bool hasGlExtension (const char* name)
             return true;
     return false;
 }
+
+bool hasBlendPerDrawBuffer (int buffers)
+{
+    GLint drawBuffers = 0, major = 0;
+    glGetIntegerv (GL_MAX_DRAW_BUFFERS, &drawBuffers);
+    glGetIntegerv (GL_MAJOR_VERSION, &major);
+    return drawBuffers >= buffers && (major >= 4 || hasGlExtension ("GL_ARB_draw_buffers_blend"));
+}

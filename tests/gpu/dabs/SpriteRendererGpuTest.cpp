@@ -12,14 +12,6 @@ using namespace GpuTestSupport;
 
 namespace
 {
-    // Points the tile size at a small texture limit for the test's lifetime.
-    struct ScopedTextureLimit
-    {
-        explicit ScopedTextureLimit (int limit) : saved (maxTextureSize) { maxTextureSize = limit; }
-        ~ScopedTextureLimit() { maxTextureSize = saved; }
-        int saved;
-    };
-
     SxImageRgbaBytes render (SpriteRenderer& renderer, const DabSet& set, int w, int h, bool colorDabs = true,
                              bool erase = false, const SxImageRgbaBytes* initial = nullptr)
     {

@@ -6,14 +6,6 @@ using namespace BrushShaderBlocks;
 
 namespace
 {
-    // Two colours mixed by g, weave and spill: what both colour texts share after they pick g.
-    const char* const mixedColourBody =
-        "    highp float a = tip.a;\n"
-        "    highp vec4 c1 = vec4 (v_color.rgb, v_color.a * v_opacity * a);\n"
-        "    highp vec4 c2 = vec4 (v_color2.rgb, v_color2.a * v_opacity * a);\n"
-        "    highp vec4 c = mix (c2, c1, g);\n"
-        "    c.a = c.a * weaveOnPaint (0.0625, c.a) * spillFactor (c.rgb);\n";
-
     const char* const colourUniforms =
         "uniform highp vec2 u_brush_tex_resolution;\n";
 
@@ -22,12 +14,53 @@ namespace
         "    if (tip.a <= 0.0) discard;\n"
         "    tip = hardTip (tip);\n";
 
-    // The normal pass's canvas factor: no weave unless the dab has a canvas strength.
+    // dabColour (tip): the grey branch, or two colours mixed by g (the expression given), weave and spill.
+    juce::String colourFunction (const char* grey)
+    {
+        return join ({
+            "highp vec4 dabColour(in highp vec4 tip) {\n"
+            "    if (u_do_use_grey_scale <= 0) return greyBranch (tip);\n"
+            "    highp float g = ", grey, ";\n"
+            "    highp float a = tip.a;\n"
+            "    highp vec4 c1 = vec4 (v_color.rgb, v_color.a * v_opacity * a);\n"
+            "    highp vec4 c2 = vec4 (v_color2.rgb, v_color2.a * v_opacity * a);\n"
+            "    highp vec4 c = mix (c2, c1, g);\n"
+            "    c.a = c.a * weaveOnPaint (0.0625, c.a) * spillFactor (c.rgb);\n"
+            "    return c;\n"
+            "}\n" });
+    }
+    const juce::String luminanceColour = colourFunction ("dot (tip.rgb, vec3 (0.299, 0.587, 0.114))");
+    const juce::String redColour = colourFunction ("tip.r");
+
+    // The normal pass's canvas factor: no weave unless the weave strength given is above 0.
     const char* const canvasFactor =
         "uniform highp float u_canvasNormalStrength;\n"
-        "highp float canvasCoverage() {\n"
-        "    highp float A = v_canvas_strength > 0.0 ? weave (0.0625) : 1.0;\n"
+        "highp float canvasCoverage(in highp vec2 offset, in highp float s) {\n"
+        "    highp float A = s > 0.0 ? weaveAt (0.0625, offset, s) : 1.0;\n"
         "    return pow (max (A, 0.0), u_canvasNormalStrength);\n"
+        "}\n";
+
+    // dabNormal (tip, weave offset, weave strength): what a dab lays into the normal buffer.
+    const char* const atlasNormal =
+        "uniform sampler2D u_normalTexture;\n"
+        "highp vec4 dabNormal(in highp vec4 tip, in highp vec2 offset, in highp float s) {\n"
+        "    highp float wet = reliefWet();\n"
+        "    highp vec4 N = hardTip (texture2D (u_normalTexture, tex_coord));\n"
+        "    highp vec3 n = N.rgb * 2.0 - 1.0;\n"
+        "    n.xy = n.xy * (1.0 - 0.6 * wet);\n"
+        "    return vec4 (n * 0.5 + 0.5, N.a * tip.a * v_opacity * canvasCoverage (offset, s) * (1.0 - 0.8 * wet));\n"
+        "}\n";
+    const char* const tipColourNormal =
+        "highp vec4 dabNormal(in highp vec4 tip, in highp vec2 offset, in highp float s) {\n"
+        "    highp float wet = reliefWet();\n"
+        "    return vec4 (tip.rgb, tip.a * v_opacity * 0.5 * canvasCoverage (offset, s) * (1.0 - 0.8 * wet));\n"
+        "}\n";
+
+    const char* const colourMain = "    gl_FragColor = dabColour (tip);\n}\n";
+    const char* const normalMain = "    gl_FragColor = dabNormal (tip, v_pos, v_canvas_strength);\n}\n";
+    const char* const bothMain =
+        "    gl_FragData[0] = dabColour (tip);\n"
+        "    gl_FragData[1] = dabNormal (tip, v_color3.xy, v_color3.z);\n"
         "}\n";
 
     const char* const lightStep =
@@ -58,40 +91,24 @@ const char* const ReliefShaders::tipEdge =
     "}\n";
 
 const juce::String ReliefShaders::colourDab = join ({ toneFunctions, channelOrder, dabVaryings, dabCommon, weave, spill,
-    colourUniforms, tipEdge,
-    "uniform sampler2D u_normalTexture;\n"
-    "void main() {\n", tipStart,
-    "    if (u_do_use_grey_scale <= 0) { gl_FragColor = greyBranch (tip); return; }\n"
-    "    highp float g = dot (tip.rgb, vec3 (0.299, 0.587, 0.114));\n", mixedColourBody,
-    "    gl_FragColor = c;\n"
-    "}\n" });
+    colourUniforms, tipEdge, luminanceColour.toRawUTF8(), "void main() {\n", tipStart, colourMain });
 
 const juce::String ReliefShaders::colourDabTipGrey = join ({ toneFunctions, channelOrder, dabVaryings, dabCommon, weave,
-    spill, colourUniforms, tipEdge,
-    "void main() {\n", tipStart,
-    "    if (u_do_use_grey_scale <= 0) { gl_FragColor = greyBranch (tip); return; }\n"
-    "    highp float g = tip.r;\n", mixedColourBody,
-    "    gl_FragColor = c;\n"
-    "}\n" });
+    spill, colourUniforms, tipEdge, redColour.toRawUTF8(), "void main() {\n", tipStart, colourMain });
 
 const juce::String ReliefShaders::normalDab = join ({ toneFunctions, channelOrder, dabVaryings, dabCommon, weave,
-    canvasFactor, reliefWetness, tipEdge,
-    "uniform sampler2D u_normalTexture;\n"
-    "void main() {\n", tipStart,
-    "    highp float wet = reliefWet();\n"
-    "    highp vec4 N = hardTip (texture2D (u_normalTexture, tex_coord));\n"
-    "    highp vec3 n = N.rgb * 2.0 - 1.0;\n"
-    "    n.xy = n.xy * (1.0 - 0.6 * wet);\n"
-    "    gl_FragColor = vec4 (n * 0.5 + 0.5, N.a * tip.a * v_opacity * canvasCoverage() * (1.0 - 0.8 * wet));\n"
-    "}\n" });
+    canvasFactor, reliefWetness, tipEdge, atlasNormal, "void main() {\n", tipStart, normalMain });
 
 const juce::String ReliefShaders::tipColourNormalDab = join ({ toneFunctions, channelOrder, dabVaryings, dabCommon, weave,
-    canvasFactor, reliefWetness, tipEdge,
-    "uniform highp float u_depth;\n"
-    "void main() {\n", tipStart,
-    "    highp float wet = reliefWet();\n"
-    "    gl_FragColor = vec4 (tip.rgb, tip.a * v_opacity * 0.5 * canvasCoverage() * (1.0 - 0.8 * wet));\n"
-    "}\n" });
+    canvasFactor, reliefWetness, tipEdge, tipColourNormal, "void main() {\n", tipStart, normalMain });
+
+const juce::String ReliefShaders::colourAndNormalDab = join ({ toneFunctions, channelOrder, dabVaryings, dabCommon, weave,
+    spill, colourUniforms, canvasFactor, reliefWetness, tipEdge, luminanceColour.toRawUTF8(), atlasNormal,
+    "void main() {\n", tipStart, bothMain });
+
+const juce::String ReliefShaders::colourAndNormalDabTipGrey = join ({ toneFunctions, channelOrder, dabVaryings, dabCommon,
+    weave, spill, colourUniforms, canvasFactor, reliefWetness, tipEdge, redColour.toRawUTF8(), tipColourNormal,
+    "void main() {\n", tipStart, bothMain });
 
 const juce::String ReliefShaders::heightDab = join ({ dabVaryings, reliefWetness, tipEdge,
     "uniform sampler2D u_brushTexture;\n"

@@ -17,6 +17,12 @@ namespace ReliefShaders
     extern const juce::String normalDab;
     extern const juce::String tipColourNormalDab;
 
+    // Both in one draw: the colour pass's colour in the first draw buffer and the normal pass's value in
+    // the second, the tip fetched once. The normals' weave offset comes in v_color3.xy and its strength
+    // in v_color3.z, which the colour does not read: the colour pass may move its own weave offset.
+    extern const juce::String colourAndNormalDab;
+    extern const juce::String colourAndNormalDabTipGrey;
+
     // Height pass: a height from the dab's relief option, lowered towards the tip's rim by the crown.
     extern const juce::String heightDab;
 

@@ -5,6 +5,7 @@
 #include "gpu/dabs/PassQuad.h"
 #include "gpu/dabs/renderers/ReliefShaders.h"
 #include "gpu/gl/DriverBatchSweep.h"
+#include "gpu/gl/GLExtensions.h"
 #include "gpu/gl/GLFunctions.h"
 #include "gpu/gl/GLObjects.h"
 #include "gpu/gl/GLProgram.h"
@@ -101,7 +102,35 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::renderTiled (SxImageRgb
 
 juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::getFragmentShader() const
 {
+    // Asked when the colour program is made, with the context current.
+    if (blendPerBuffer < 0)
+        blendPerBuffer = hasBlendPerDrawBuffer (2) ? 1 : 0;
+    if (! normalsInOwnPass && blendPerBuffer == 1)
+        return noNormals ? ReliefShaders::colourAndNormalDabTipGrey : ReliefShaders::colourAndNormalDab;
     return noNormals ? ReliefShaders::colourDabTipGrey : ReliefShaders::colourDab;
+}
+
+void SpriteRendererMultiColorDualPassSurfaceNormalBrush::madeColourProgram (const juce::String& fragmentText)
+{
+    // A derived renderer's own colour texts lay no normals.
+    colourProgramLaysNormals = fragmentText == ReliefShaders::colourAndNormalDab
+                               || fragmentText == ReliefShaders::colourAndNormalDabTipGrey;
+}
+
+void SpriteRendererMultiColorDualPassSurfaceNormalBrush::beforeDab (Sprite& dab, DabVertex* corners)
+{
+    // The normal pass reads the weave at the dab's own position, and only with a canvas.
+    if (normalsWithColour)
+    {
+        const bool withCanvas = canvasMask != nullptr && canvasTexture != 0;
+        for (int i = 0; i < 4; ++i)
+        {
+            corners[i].color3[0] = corners[i].dabPosition[0];
+            corners[i].color3[1] = corners[i].dabPosition[1];
+            corners[i].color3[2] = withCanvas ? corners[i].canvasStrength : 0.0f;
+        }
+    }
+    SpriteRendererMultiColorSurfaceNormalBrush::beforeDab (dab, corners);
 }
 
 juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::normalFragmentSource() const
@@ -148,7 +177,41 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::setExtraUniforms (SxIma
         glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
         glActiveTexture (GL_TEXTURE4);
     }
+    attachNormalsToColourPass (target);
     BrushFramebuffers::checkGlError();
+}
+
+void SpriteRendererMultiColorDualPassSurfaceNormalBrush::attachNormalsToColourPass (const SxImageRgbaBytes& target)
+{
+    // The normal pass draws the same quads at the target's size: into a buffer of that size the colour
+    // pass lays the same bytes.
+    normalsWithColour = colourProgramLaysNormals && ! defaultTipDraw && normalReady && normalBuffer.exists()
+                        && normalBuffer.width == target.getWidth() && normalBuffer.height == target.getHeight()
+                        && (noNormals || normalTexture != 0);
+    if (! normalsWithColour)
+        return;
+    glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, normalBuffer.texture, 0);
+    const GLenum both[2] = { GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1 };
+    glDrawBuffers (2, both);
+    if (glCheckFramebufferStatus (GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    {
+        detachNormalsFromColourPass();
+        normalsWithColour = false;
+        return;
+    }
+    // The normals blend as their own pass blends them, whatever the colour does.
+    glBlendFunci (1, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUniform1f (uniformLocation ("u_canvasNormalStrength"), canvasNormalStrength);
+    glUniform1f (uniformLocation ("u_depthFusion"), depthFusion);
+    glUniform1f (uniformLocation ("u_singleDabReliefFusion"), getSingleDabReliefFusion());
+}
+
+void SpriteRendererMultiColorDualPassSurfaceNormalBrush::detachNormalsFromColourPass()
+{
+    const GLenum colour = GL_COLOR_ATTACHMENT0;
+    glDrawBuffers (1, &colour);
+    glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, 0, 0);
 }
 
 void SpriteRendererMultiColorDualPassSurfaceNormalBrush::afterColourDabs (SxImageRgbaBytes& target,
@@ -157,6 +220,8 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::afterColourDabs (SxImag
 {
     if (withDefaultTip)
         return;
+    if (normalsWithColour)
+        detachNormalsFromColourPass();
     if (normalReady)
         drawNormalPass (target, dabs, offset);
     if (heightReady)
@@ -166,7 +231,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::afterColourDabs (SxImag
 void SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawNormalPass (SxImageRgbaBytes& target,
                                                                          const std::vector<Sprite*>& dabs, SxVertex offset)
 {
-    if (normalReady)
+    if (normalReady && ! normalsWithColour)
         drawReliefPass (normalBuffer, normalPassProgram, normalFragmentSource(), true, target, dabs, offset);
 }
 

@@ -5,9 +5,13 @@
 
 // Thick paint: coloured dabs that, in the same draws, lay their normals (or, without a normal atlas,
 // their tips' colours) into a normal buffer and, when cast shadow or occlusion is wanted, their heights
-// into a height buffer. Once every dab is down the owner uploads the painted colour (uploadColor) and
-// runs finishPasses: cast shadow and occlusion over the heights, then the painting lit through the
-// normals, with specular, shadow and occlusion, written into the target.
+// into a height buffer. Where the driver blends two draw buffers each its own way, the colour program
+// writes the normals too, into the normal buffer as the colour framebuffer's second draw buffer;
+// otherwise, in draws the two cannot share (the default tip, a normal buffer of another size) and for
+// a derived renderer's own colour texts, a pass of their own lays them. Once every dab is down the
+// owner uploads the painted colour (uploadColor) and runs finishPasses: cast shadow and occlusion over
+// the heights, then the painting lit through the normals, with specular, shadow and occlusion, written
+// into the target.
 //
 // The relief buffers live from a draw that begins to the next one (or releaseGlObjects, or a last
 // finish), so a finishing draw can be followed by uploadColor and finishPasses; the relief passes of
@@ -28,11 +32,14 @@ public:
     juce::String getFragmentShader() const override;
     void setExtraUniforms (SxImageRgbaBytes& target, bool begin, UniformTable& table) override;
     void afterDab (const Sprite&) override {}
+    // Gives the dab the normals' weave offset and strength (v_color3) before the colour's offset moves.
+    void beforeDab (Sprite& dab, DabVertex* corners) override;
     // Finishing keeps the relief buffers for finishPasses; the atlas, canvas, photo and normal textures go.
     void endDraw (bool finish) override;
     void releaseGlObjects() override;
 
-    // The normal and height passes of a draw: the same dabs into the relief buffers.
+    // The normal and height passes of a draw: the same dabs into the relief buffers (the normal pass
+    // draws nothing when the colour pass laid the normals).
     virtual void drawNormalPass (SxImageRgbaBytes& target, const std::vector<Sprite*>& dabs, SxVertex offset);
     virtual void drawHeightPass (SxImageRgbaBytes& target, const std::vector<Sprite*>& dabs, SxVertex offset);
 
@@ -57,6 +64,13 @@ public:
     virtual float getCastShadowStrength() const { return castShadowStrength; }
     virtual uint32_t getReliefGuideTexture() const { return 0; }
     virtual float getSingleDabReliefFusion() const { return 0.0f; }
+
+    // The reference path: the normals always laid by a pass of their own after the colour pass, as
+    // where the driver cannot blend two draw buffers differently. Same bytes, slower; for tests and the
+    // benchmark. Set before the first draw.
+    void setNormalsInTheirOwnPass (bool ownPass) { normalsInOwnPass = ownPass; }
+    // Whether the last draw laid its normals in its colour pass.
+    bool laidNormalsWithColour() const noexcept { return normalsWithColour; }
 
     bool hasHeightBuffer() const noexcept { return heightReady; }
     bool hasNormalBuffer() const noexcept { return normalReady; }
@@ -85,6 +99,7 @@ public:
     float tipEdgeHardness = 0.0f;
 
 protected:
+    void madeColourProgram (const juce::String& fragmentText) override;
     void afterColourDabs (SxImageRgbaBytes& target, const std::vector<Sprite*>& dabs, SxVertex offset,
                           bool withDefaultTip) override;
     // Every relief buffer, the colour texture and the remembered target.
@@ -111,4 +126,17 @@ protected:
     float shadingAzimuth = 0.0f, shadingElevation = 0.0f, shadingDepth = 0.0f;
     PackedColor shadingLightColor = 0;
     SxImageRgbaBytes* lastTarget = nullptr;
+
+private:
+    // Makes the normal buffer the colour framebuffer's second draw buffer when the draw lets the colour
+    // program lay the normals.
+    void attachNormalsToColourPass (const SxImageRgbaBytes& target);
+    void detachNormalsFromColourPass();
+
+    bool normalsInOwnPass = false;
+    // The colour program writes the normals too, and the draw in progress lets it.
+    bool colourProgramLaysNormals = false;
+    bool normalsWithColour = false;
+    // Whether the driver blends each draw buffer its own way: 1 or 0 once asked.
+    mutable int blendPerBuffer = -1;
 };

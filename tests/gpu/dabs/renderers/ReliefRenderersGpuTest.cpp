@@ -2,11 +2,13 @@
 
 #include "support/ReviewPng.h"
 #include "support/GpuTestSupport.h"
+#include "support/TestMasks.h"
 #include "support/TestPaths.h"
 
 #include "gpu/dabs/renderers/SpriteRendererWetOilBrush.h"
 #include "gpu/gl/GLExtensions.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
+#include "imaging/random/ImageRandom.h"
 
 #include <cmath>
 #include <functional>
@@ -505,6 +507,79 @@ TEST_F (ReliefRenderersGpuTest, ReliefAndWetOilBatchToTheSameBytesAsOneCallPerDa
         EXPECT_TRUE (sameBytes (a, b)) << "largest difference " << largestByteDifference (a, b);
     }
     EXPECT_FALSE (log.contains ("failed")) << log.lines.joinIntoString ("\n");
+}
+
+// Where the driver blends two draw buffers each its own way, the colour pass lays the normals: the
+// bytes of their own pass, with and without a normal atlas and a canvas (whose offset the colour moves
+// per dab), for grey and erasing dabs, wet relief and hard tip edges, over a draw continued after a
+// batch of default tips (which lays no relief), and in tiles of which only some match the normal buffer.
+TEST_F (ReliefRenderersGpuTest, NormalsLaidInTheColourPassEqualTheirOwnPass)
+{
+    RoundTipSheets round;
+    const auto mask = TestMasks::randomMask (16, 16, 3);
+    std::unique_ptr<SxImageRgbaBytes> photo (makeNoiseImage (80, 64, 2));
+    const auto set = DabSet::random (300, 80, 64, 41, round.tips.get());
+    const std::vector<Sprite*> first (set.dabs.begin(), set.dabs.begin() + 120), second (set.dabs.begin() + 120, set.dabs.end());
+    const bool offered = hasBlendPerDrawBuffer (2);
+    LogCapture log;
+    struct Case { const char* name; bool normals, canvas, colorDabs, eraseLater, tipsBetween, tiled; float fusion, edge; };
+    for (const auto& c : { Case { "atlas", true, false, true, false, false, false, 0.0f, 0.0f },
+                           Case { "tip colours", false, false, true, false, false, false, 0.0f, 0.0f },
+                           Case { "atlas on canvas, wet, hard", true, true, true, false, false, false, 0.6f, 0.7f },
+                           Case { "tip colours on canvas, wet", false, true, true, false, false, false, 0.6f, 0.0f },
+                           Case { "grey", true, true, false, false, false, false, 0.0f, 0.0f },
+                           Case { "erase later", true, true, true, true, false, false, 0.0f, 0.0f },
+                           Case { "default tips between", true, true, true, false, true, false, 0.0f, 0.0f },
+                           Case { "tiles", true, true, true, false, false, true, 0.0f, 0.0f } })
+    {
+        SCOPED_TRACE (c.name);
+        auto paint = [&] (bool apart, std::vector<uint8_t>& normals, std::vector<bool>& laid)
+        {
+            Renderer renderer (round.sheets, c.canvas ? mask.get() : nullptr, photo.get(), nullptr,
+                               c.normals ? domeNormals() : nullptr, 0.75f, 0.3f, 0.2f, 0.5f, 0.7f, 0xffffffffu);
+            renderer.setNormalsInTheirOwnPass (apart);
+            renderer.setRandomCanvasOffset (true);
+            renderer.castShadowStrength = 0.5f;
+            renderer.specularStrength = 0.3f;
+            renderer.canvasNormalStrength = 0.7f;
+            renderer.depthFusion = c.fusion;
+            renderer.tipEdgeHardness = c.edge;
+            seedImageRandom (9);
+            SxImageRgbaBytes target (80, 64);
+            if (c.tiled)
+            {
+                const ScopedTextureLimit limit (96 + 48);
+                renderer.renderTiled (target, set.dabs, true, nullptr, true, true, false);
+                normals = readTexture (renderer.getNormalTexture(), 48, 48);
+                return target;
+            }
+            SxBox dirty;
+            renderer.drawDabs (target, first, c.colorDabs, nullptr, dirty, true, false, false, {});
+            laid.push_back (renderer.laidNormalsWithColour());
+            if (c.tipsBetween)
+            {
+                auto tips = DabSet::random (20, 80, 64, 5);
+                renderer.drawDabBatch (target, tips.dabs, 80, 64, c.colorDabs, nullptr, dirty, false, false, false);
+                laid.push_back (renderer.laidNormalsWithColour());
+            }
+            renderer.drawDabs (target, second, c.colorDabs, nullptr, dirty, false, true, c.eraseLater, {});
+            laid.push_back (renderer.laidNormalsWithColour());
+            normals = readTexture (renderer.getNormalTexture(), 80, 64);
+            renderer.uploadColor (target, SxBox());
+            renderer.finishPasses (target);
+            return target;
+        };
+        std::vector<uint8_t> together, apart;
+        std::vector<bool> laidTogether, laidApart;
+        const auto a = paint (false, together, laidTogether), b = paint (true, apart, laidApart);
+        EXPECT_TRUE (sameBytes (a, b)) << "largest difference " << largestByteDifference (a, b);
+        EXPECT_TRUE (together == apart);
+        EXPECT_EQ (laidApart, std::vector<bool> (laidApart.size(), false));
+        const auto expected = c.tipsBetween ? std::vector<bool> { offered, false, offered }
+                                            : std::vector<bool> (laidTogether.size(), offered);
+        EXPECT_EQ (laidTogether, expected);
+    }
+    EXPECT_FALSE (log.contains ("failed") || log.contains ("incomplete")) << log.lines.joinIntoString ("\n");
 }
 
 // A painting shaded once lets its buffers go as soon as they are read: the same bytes as a finish
