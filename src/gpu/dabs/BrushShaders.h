@@ -22,8 +22,8 @@ namespace BrushShaderBlocks
     // "u_brushTexture", "u_resolution", "u_do_use_grey_scale" and greyBranch (tip).
     extern const char* const dabCommon;
     // weave (k): the canvas weave factor under the fragment (the texture repeats, with reduced levels);
-    // weaveOnPaint (k, load): that factor on paint of a coverage, which it only thins a little where the
-    // brush is loaded.
+    // weaveAt (pos, k) the same with the weave moved by pos instead of v_pos; weaveOnPaint (k, load):
+    // that factor on paint of a coverage, which it only thins a little where the brush is loaded.
     extern const char* const weave;
     // spillFactor (colour) against "u_origImage".
     extern const char* const spill;
