@@ -7,11 +7,12 @@ using namespace BrushShaderBlocks;
 
 namespace
 {
-    // Where the pickup reads the wet paint and how a dab's colour is written.
+    // Where the pickup reads the wet paint (once per fragment) and how a dab's colour is written, with
+    // that wet paint.
     const char* const copiedWetCanvas =
         "uniform sampler2D u_wetCanvas;\n"
         "highp vec4 wetUnder() { return texture2D (u_wetCanvas, gl_FragCoord.xy / u_resolution); }\n"
-        "void writeDab(in highp vec4 c) { gl_FragData[0] = c; }\n";
+        "void writeDab(in highp vec4 c, in highp vec4 under) { gl_FragData[0] = c; }\n";
 
     // Draw buffer 0 is the painting, 1 the colour a pixel had when the current span of dabs began, 2 the
     // tag of the span (two bytes in red and green) that last drew there. A pixel this span has not drawn
@@ -22,22 +23,22 @@ namespace
         "    bool held = all (lessThan (abs (gl_LastFragData[2].rg - v_wetTag), vec2 (0.5 / 255.0)));\n"
         "    return held ? gl_LastFragData[1] : gl_LastFragData[0];\n"
         "}\n"
-        "void writeDab(in highp vec4 c) {\n"
-        "    gl_FragData[1] = wetUnder();\n"
+        "void writeDab(in highp vec4 c, in highp vec4 under) {\n"
+        "    gl_FragData[1] = under;\n"
         "    gl_FragData[2] = vec4 (v_wetTag, 0.0, 0.0);\n"
         "    gl_FragData[0] = c;\n"
         "}\n";
 
     // Dry paint: nothing under a dab is picked up, so the dab is written as it is.
     const char* const noWetCanvas =
-        "void writeDab(in highp vec4 c) { gl_FragData[0] = c; }\n";
+        "highp vec4 wetUnder() { return vec4 (0.0); }\n"
+        "void writeDab(in highp vec4 c, in highp vec4 under) { gl_FragData[0] = c; }\n";
     const char* const noPickup =
-        "highp vec3 pickUp(in highp vec3 colour) { return colour; }\n";
+        "highp vec3 pickUp(in highp vec3 colour, in highp vec4 w) { return colour; }\n";
 
     const char* const wetPickup =
         "uniform highp float u_wetness;\n"
-        "highp vec3 pickUp(in highp vec3 colour) {\n"
-        "    highp vec4 w = wetUnder();\n"
+        "highp vec3 pickUp(in highp vec3 colour, in highp vec4 w) {\n"
         "    highp float cov = smoothstep (0.04, 0.60, w.a);\n"
         "    highp vec3 wc = w.rgb / max (w.a, 0.02);\n"
         "    highp float pick = min (max (u_wetness, v_options.z) * cov, 0.85);\n"
@@ -50,8 +51,8 @@ namespace
         "    highp vec4 c2 = vec4 (v_color2.rgb, v_color2.a * v_opacity * a);\n"
         "    highp vec4 c = mix (c2, c1, g);\n"
         "    c.a = c.a * weaveOnPaint (0.0625, c.a) * spillFactor (c.rgb);\n"
-        "    c.rgb = pickUp (c.rgb);\n"
-        "    writeDab (c);\n"
+        "    c.rgb = pickUp (c.rgb, under);\n"
+        "    writeDab (c, under);\n"
         "}\n";
 
     const char* const tipStart =
@@ -61,7 +62,8 @@ namespace
         "    if (sampled.a <= 0.0) discard;\n"
         "    highp vec4 tip = hardTip (sampled);\n"
         "    writeRelief (sampled, tip);\n"
-        "    if (u_do_use_grey_scale <= 0) { writeDab (greyBranch (tip)); return; }\n";
+        "    highp vec4 under = wetUnder();\n"
+        "    if (u_do_use_grey_scale <= 0) { writeDab (greyBranch (tip), under); return; }\n";
 
     // The brush pattern of a dab from its tip as sampled and its own position (the normal atlas bound).
     const char* const brushPattern =
