@@ -41,8 +41,8 @@ namespace
         "}\n";
 
     // dabNormal (tip, weave offset, weave strength): what a dab lays into the normal buffer.
+    // The normal atlas is "u_normalTexture", which the text declares.
     const char* const atlasNormal =
-        "uniform sampler2D u_normalTexture;\n"
         "highp vec4 dabNormal(in highp vec4 tip, in highp vec2 offset, in highp float s) {\n"
         "    highp float wet = reliefWet();\n"
         "    highp vec4 N = hardTip (texture2D (u_normalTexture, tex_coord));\n"
@@ -55,6 +55,8 @@ namespace
         "    highp float wet = reliefWet();\n"
         "    return vec4 (tip.rgb, tip.a * v_opacity * 0.5 * canvasCoverage (offset, s) * (1.0 - 0.8 * wet));\n"
         "}\n";
+
+    const char* const normalTexture = "uniform sampler2D u_normalTexture;\n";
 
     const char* const colourMain = "    gl_FragColor = dabColour (tip);\n}\n";
     const char* const normalMain = "    gl_FragColor = dabNormal (tip, v_pos, v_canvas_strength);\n}\n";
@@ -96,14 +98,17 @@ const juce::String ReliefShaders::colourDab = join ({ toneFunctions, channelOrde
 const juce::String ReliefShaders::colourDabTipGrey = join ({ toneFunctions, channelOrder, dabVaryings, dabCommon, weave,
     spill, colourUniforms, tipEdge, redColour.toRawUTF8(), "void main() {\n", tipStart, colourMain });
 
+const juce::String ReliefShaders::atlasDabNormal = join ({ canvasFactor, atlasNormal });
+const juce::String ReliefShaders::tipColourDabNormal = join ({ canvasFactor, tipColourNormal });
+
 const juce::String ReliefShaders::normalDab = join ({ toneFunctions, channelOrder, dabVaryings, dabCommon, weave,
-    canvasFactor, reliefWetness, tipEdge, atlasNormal, "void main() {\n", tipStart, normalMain });
+    canvasFactor, reliefWetness, tipEdge, normalTexture, atlasNormal, "void main() {\n", tipStart, normalMain });
 
 const juce::String ReliefShaders::tipColourNormalDab = join ({ toneFunctions, channelOrder, dabVaryings, dabCommon, weave,
     canvasFactor, reliefWetness, tipEdge, tipColourNormal, "void main() {\n", tipStart, normalMain });
 
 const juce::String ReliefShaders::colourAndNormalDab = join ({ toneFunctions, channelOrder, dabVaryings, dabCommon, weave,
-    spill, colourUniforms, canvasFactor, reliefWetness, tipEdge, luminanceColour.toRawUTF8(), atlasNormal,
+    spill, colourUniforms, canvasFactor, reliefWetness, tipEdge, luminanceColour.toRawUTF8(), normalTexture, atlasNormal,
     "void main() {\n", tipStart, bothMain });
 
 const juce::String ReliefShaders::colourAndNormalDabTipGrey = join ({ toneFunctions, channelOrder, dabVaryings, dabCommon,

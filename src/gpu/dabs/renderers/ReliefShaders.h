@@ -23,6 +23,12 @@ namespace ReliefShaders
     extern const juce::String colourAndNormalDab;
     extern const juce::String colourAndNormalDabTipGrey;
 
+    // dabNormal (tip, weave offset, weave strength) and the canvasCoverage it takes: what a dab lays into
+    // the normal buffer, from the normal atlas ("u_normalTexture", declared by the text) or from the
+    // tip's colour. With weave, reliefWetness and tipEdge before it; for texts that lay normals too.
+    extern const juce::String atlasDabNormal;
+    extern const juce::String tipColourDabNormal;
+
     // Height pass: a height from the dab's relief option, lowered towards the tip's rim by the crown.
     extern const juce::String heightDab;
 

@@ -53,31 +53,40 @@ bool SpriteRendererWetOilBrush::choosePickup() const
 
 juce::String SpriteRendererWetOilBrush::getVertexShader() const
 {
-    return fetchesWetPaint() ? WetOilShaders::fetchedWetDabVertex
-                             : SpriteRendererMultiColorDualPassSurfaceNormalBrush::getVertexShader();
+    return fetchesWetPaint() || reliefInColourDraw ? WetOilShaders::wetDabVertex
+                                                   : SpriteRendererMultiColorDualPassSurfaceNormalBrush::getVertexShader();
 }
 
 juce::String SpriteRendererWetOilBrush::getFragmentShader() const
 {
     programDry = dryDraw;
-    if (dryDraw)
-        return noNormals ? WetOilShaders::dryColourDabTipGrey : WetOilShaders::dryColourDab;
-    if (choosePickup())
-        return noNormals ? WetOilShaders::fetchedWetColourDabTipGrey : WetOilShaders::fetchedWetColourDab;
-    return noNormals ? WetOilShaders::wetColourDabTipGrey : WetOilShaders::wetColourDab;
+    using Pickup = WetOilShaders::Pickup;
+    const Pickup pickup = dryDraw ? Pickup::none : choosePickup() ? Pickup::framebuffer : Pickup::copiedCanvas;
+    return WetOilShaders::colourDab (pickup, noNormals, reliefInColourDraw);
 }
 
 void SpriteRendererWetOilBrush::bindExtraAttributes (GLProgram& colourProgram)
 {
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::bindExtraAttributes (colourProgram);
-    // The span tag travels in the first fade coordinates, which these dabs have no other use for.
+    // The span tag and the dab's own position travel in the fade coordinates, which these dabs have no
+    // other use for.
     if (fetchesWetPaint())
         colourProgram.addAttribute (DabAttributes::fade1);
+    if (reliefInColourDraw)
+        colourProgram.addAttribute (DabAttributes::fade2);
 }
 
 void SpriteRendererWetOilBrush::beforeDab (Sprite& dab, DabVertex* corners)
 {
+    // The relief's weave and pattern follow the dab's own position, which a canvas offset replaces.
+    const float ownX = corners[0].dabPosition[0], ownY = corners[0].dabPosition[1];
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::beforeDab (dab, corners);
+    if (reliefInColourDraw)
+        for (int i = 0; i < 4; ++i)
+        {
+            corners[i].fade2[0] = ownX;
+            corners[i].fade2[1] = ownY;
+        }
     if (! fetchPickup || dryDraw)
         return;
     const float high = (float) (wetTag >> 8) / 255.0f, low = (float) (wetTag & 0xff) / 255.0f;
@@ -126,6 +135,7 @@ void SpriteRendererWetOilBrush::drawDabs (SxImageRgbaBytes& target, const std::v
 {
     erase = eraseDabs;
     drawOffset = offset;
+    defaultTipDraw = false;
     startDabList (dabs);
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawDabs (target, dabs, colorDabs, initialImage, dirty, begin,
                                                                   finish, eraseDabs, offset);
@@ -138,6 +148,7 @@ void SpriteRendererWetOilBrush::drawDabBatch (SxImageRgbaBytes& target, const st
 {
     erase = eraseDabs;
     drawOffset = SxVertex (0.0f, 0.0f);
+    defaultTipDraw = true;
     startDabList (dabs);
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawDabBatch (target, dabs, width, height, colorDabs, initialImage,
                                                                       dirty, begin, finish, eraseDabs);
@@ -166,22 +177,28 @@ void SpriteRendererWetOilBrush::setExtraUniforms (SxImageRgbaBytes& target, bool
         wetCanvasWidth = w;
         wetCanvasHeight = h;
         wetCanvasReady = false;
-        return;
     }
-    GLint viewport[4] = { 0, 0, 0, 0 };
-    glGetIntegerv (GL_VIEWPORT, viewport);
-    if (fetchPickup)
+    else if (fetchPickup)
     {
         // The draw starts a span: the painting as it stands is the wet canvas.
+        GLint viewport[4] = { 0, 0, 0, 0 };
+        glGetIntegerv (GL_VIEWPORT, viewport);
         wetCanvasWidth = w;
         wetCanvasHeight = h;
         wetCanvasReady = true;
         startFetchedPickup ((int) viewport[2], (int) viewport[3]);
         glUniform1f (uniformLocation ("u_wetness"), wetness);
-        BrushFramebuffers::checkGlError();
-        return;
     }
+    else
+        copyWetCanvas (w, h);
+    attachReliefOutputs();
+    BrushFramebuffers::checkGlError();
+}
 
+void SpriteRendererWetOilBrush::copyWetCanvas (int w, int h)
+{
+    GLint viewport[4] = { 0, 0, 0, 0 };
+    glGetIntegerv (GL_VIEWPORT, viewport);
     // The wet canvas holds the painting as it stands when the draw starts (premultiplied, like the
     // framebuffer it is copied from).
     glActiveTexture (GL_TEXTURE7);
@@ -204,7 +221,60 @@ void SpriteRendererWetOilBrush::setExtraUniforms (SxImageRgbaBytes& target, bool
         glUniform1f (uniformLocation ("u_wetness"), wetness);
     }
     glActiveTexture (GL_TEXTURE4);
-    BrushFramebuffers::checkGlError();
+}
+
+void SpriteRendererWetOilBrush::attachReliefOutputs()
+{
+    // A draw with its own tips lays its normal relief (and the brush pattern) as more outputs of the
+    // colour draw, blended as their own passes would blend them; otherwise those passes follow it.
+    normalOutput = reliefInColourDraw && ! defaultTipDraw && normalReady && normalBuffer.exists();
+    patternOutput = normalOutput && patternBuffer.exists();
+    if (normalOutput)
+    {
+        glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT3, GL_TEXTURE_2D, normalBuffer.texture, 0);
+        glEnablei (GL_BLEND, 3);
+        glBlendFunci (3, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glUniform1f (uniformLocation ("u_reliefCanvas"), canvasMask != nullptr && canvasTexture != 0 ? 1.0f : 0.0f);
+        glUniform1f (uniformLocation ("u_canvasNormalStrength"), canvasNormalStrength);
+        glUniform1f (uniformLocation ("u_depthFusion"), depthFusion);
+        glUniform1f (uniformLocation ("u_singleDabReliefFusion"), getSingleDabReliefFusion());
+    }
+    if (patternOutput)
+    {
+        glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT4, GL_TEXTURE_2D, patternBuffer.texture, 0);
+        glEnablei (GL_BLEND, 4);
+        glBlendFuncSeparatei (4, erase ? GL_ZERO : GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, erase ? GL_ZERO : GL_ONE,
+                              GL_ONE_MINUS_SRC_ALPHA);
+        glUniform1f (uniformLocation ("u_docScale"), std::max (docScale, 0.001f));
+        if (drawList != nullptr && ! drawList->empty())
+            patternLaid = true;
+    }
+    selectDrawBuffers();
+    if (normalOutput && glCheckFramebufferStatus (GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    {
+        DevLog::write ("gpu", "the wet-oil framebuffer with its relief outputs is incomplete; the relief passes follow");
+        detachReliefOutputs();
+    }
+}
+
+void SpriteRendererWetOilBrush::detachReliefOutputs()
+{
+    glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT3, GL_TEXTURE_2D, 0, 0);
+    glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT4, GL_TEXTURE_2D, 0, 0);
+    glDisablei (GL_BLEND, 3);
+    glDisablei (GL_BLEND, 4);
+    normalOutput = patternOutput = false;
+    selectDrawBuffers();
+}
+
+void SpriteRendererWetOilBrush::selectDrawBuffers()
+{
+    // Draw buffer i is colour attachment i, or none while the draw has no such output.
+    const GLenum none = GL_NONE;
+    const GLenum buffers[] = { GL_COLOR_ATTACHMENT0, holdingWetPaint ? GL_COLOR_ATTACHMENT1 : none,
+                               holdingWetPaint ? GL_COLOR_ATTACHMENT2 : none, normalOutput ? GL_COLOR_ATTACHMENT3 : none,
+                               patternOutput ? GL_COLOR_ATTACHMENT4 : none };
+    glDrawBuffers (patternOutput ? 5 : normalOutput ? 4 : holdingWetPaint ? 3 : 1, buffers);
 }
 
 void SpriteRendererWetOilBrush::startFetchedPickup (int width, int height)
@@ -226,8 +296,8 @@ void SpriteRendererWetOilBrush::startFetchedPickup (int width, int height)
     }
     glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, heldTexture, 0);
     glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT2, GL_TEXTURE_2D, tagTexture, 0);
-    const GLenum buffers[] = { GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2 };
-    glDrawBuffers (3, buffers);
+    holdingWetPaint = true;
+    selectDrawBuffers();
     if (glCheckFramebufferStatus (GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         DevLog::write ("gpu", "the wet-oil framebuffer with its held colours is incomplete");
     // Only the painting blends; the held colours and the tags are replaced.
@@ -254,8 +324,8 @@ void SpriteRendererWetOilBrush::startWetSpan()
 
 void SpriteRendererWetOilBrush::endFetchedPickup()
 {
-    const GLenum painting = GL_COLOR_ATTACHMENT0;
-    glDrawBuffers (1, &painting);
+    holdingWetPaint = false;
+    selectDrawBuffers();
     glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, 0, 0);
     glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT2, GL_TEXTURE_2D, 0, 0);
     // Every draw starts a span of its own, so the held colours and tags serve this colour pass only:
@@ -385,16 +455,22 @@ void SpriteRendererWetOilBrush::afterDab (const Sprite& dab)
 void SpriteRendererWetOilBrush::afterColourDabs (SxImageRgbaBytes& target, const std::vector<Sprite*>& dabs,
                                                  SxVertex offset, bool withDefaultTip)
 {
+    reliefLaidWithColour = normalOutput;
+    if (normalOutput)
+        detachReliefOutputs();
     if (fetchPickup && wetCanvasReady)
         endFetchedPickup();
     if (withDefaultTip)
         drawPatternPass (target, dabs, SxVertex (0.0f, 0.0f), true);
     else
         SpriteRendererMultiColorDualPassSurfaceNormalBrush::afterColourDabs (target, dabs, offset, false);
+    reliefLaidWithColour = false;
 }
 
 void SpriteRendererWetOilBrush::drawNormalPass (SxImageRgbaBytes& target, const std::vector<Sprite*>& dabs, SxVertex offset)
 {
+    if (reliefLaidWithColour)
+        return;
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawNormalPass (target, dabs, offset);
     drawPatternPass (target, dabs, offset, false);
 }
@@ -411,6 +487,7 @@ void SpriteRendererWetOilBrush::drawPatternPass (SxImageRgbaBytes& target, const
         patternBuffer.release();
         return;
     }
+    patternLaid = true;
     const GLboolean blending = glIsEnabled (GL_BLEND);
     GLint savedFramebuffer = 0, savedProgram = 0, savedUnit = 0, viewport[4] = { 0, 0, 0, 0 };
     GLint blend[4] = { 0, 0, 0, 0 };
@@ -560,7 +637,7 @@ void SpriteRendererWetOilBrush::bindFieldInputs (GLProgram& pass)
     glBindTexture (GL_TEXTURE_2D, stripeTexture != 0 ? stripeTexture : tensorTexture);
     glUniform1i (at ("u_stripeTexture"), 3);
     glUniform1f (at ("u_hasStripe"), stripeTexture != 0 ? 1.0f : 0.0f);
-    const bool pattern = patternEnabled && patternBuffer.exists() && patternProgram != nullptr;
+    const bool pattern = patternEnabled && patternBuffer.exists() && patternLaid;
     glActiveTexture (GL_TEXTURE4);
     glBindTexture (GL_TEXTURE_2D, pattern ? patternBuffer.texture : tensorTexture);
     glUniform1i (at ("u_brushPattern"), 4);

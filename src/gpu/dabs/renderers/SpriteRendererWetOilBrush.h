@@ -7,10 +7,11 @@
 // see each other). Where the driver has framebuffer fetch the dabs read it from the framebuffer they
 // draw on, which holds beside the painting each pixel's colour from the span's start and the tag of the
 // span that last drew there; elsewhere the wet canvas is a texture copied from the painting after every
-// span. Both give the same bytes. Beside the relief buffers the dabs lay a brush-pattern buffer. Before
-// the shadow and shading passes, field passes move paint along a structure-tensor orientation field:
-// bleed along the flow, streaks pulled across it, and the normal and height buffers melted and dragged
-// the same way.
+// span. Both give the same bytes. Beside the relief buffers the dabs lay a brush-pattern buffer; a draw
+// with its own tips lays its normals and the pattern as more outputs of its colour draw (the heights,
+// drawn smaller at large relief scales, keep a pass of their own). Before the shadow and shading
+// passes, field passes move paint along a structure-tensor orientation field: bleed along the flow,
+// streaks pulled across it, and the normal and height buffers melted and dragged the same way.
 class SpriteRendererWetOilBrush : public SpriteRendererMultiColorDualPassSurfaceNormalBrush
 {
 public:
@@ -60,6 +61,11 @@ public:
     void setPickupThroughCopies (bool copies) { pickupThroughCopies = copies; }
     // Whether the dabs read the wet paint from their own framebuffer; known once a draw has run.
     bool picksUpThroughFetch() const noexcept { return fetchPickup; }
+    // The reference path: the normal relief and the brush pattern laid by passes of their own after
+    // the colour draw, as the relief renderer lays its normals. By default a draw with its own tips lays
+    // them as more outputs of the colour draw. Same bytes, slower; for tests and the benchmark. Set
+    // before the first draw.
+    void setReliefInColourDraw (bool together) { reliefInColourDraw = together; }
     // A draw at wetness 0 whose dabs carry no wetness of their own picks nothing up: its dabs are drawn
     // as they are, without a wet canvas. The reference path reads the wet canvas all the same. Same
     // bytes, slower; for tests.
@@ -98,6 +104,11 @@ protected:
                           bool withDefaultTip) override;
     void drawPatternPass (SxImageRgbaBytes& target, const std::vector<Sprite*>& dabs, SxVertex offset, bool withDefaultTip);
     void releaseFieldBuffers();
+    void copyWetCanvas (int width, int height);
+    // The normal buffer as draw buffer 3 and the pattern as 4 of the colour draw, when this draw lays them.
+    void attachReliefOutputs();
+    void detachReliefOutputs();
+    void selectDrawBuffers();
     bool fieldPassesWanted() const;
     // Binds the field images on units 1 to 3 and the pattern on unit 4, and sets their uniforms.
     void bindFieldInputs (GLProgram& pass);
@@ -116,6 +127,13 @@ protected:
     ReliefPassBuffer patternBuffer, bleedBuffer, streakBuffer, normalDragBuffer, heightDragBuffer;
     bool bleedReady = false, streakReady = false, normalDragReady = false, heightDragReady = false;
     std::unique_ptr<GLProgram> patternProgram, bleedProgram, streakProgram, dragProgram, dragPairProgram;
+    // Some draw has laid the brush pattern (the field passes read it from then on).
+    bool patternLaid = false;
+    bool reliefInColourDraw = true, defaultTipDraw = false;
+    // The colour draw's outputs besides the painting: the held colours and tags, the normals, the pattern.
+    bool holdingWetPaint = false, normalOutput = false, patternOutput = false;
+    // The colour draw laid the relief; its passes are skipped.
+    bool reliefLaidWithColour = false;
     uint32_t wetCanvas = 0;
     bool wetCanvasReady = false;
     // Framebuffer fetch: the colours held from each span's start and the spans' tags (draw buffers 1

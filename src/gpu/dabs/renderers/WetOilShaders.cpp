@@ -7,11 +7,12 @@ using namespace BrushShaderBlocks;
 
 namespace
 {
-    // Where the pickup reads the wet paint and how a dab's colour is written.
+    // Where the pickup reads the wet paint (once per fragment) and how a dab's colour is written, with
+    // that wet paint.
     const char* const copiedWetCanvas =
         "uniform sampler2D u_wetCanvas;\n"
         "highp vec4 wetUnder() { return texture2D (u_wetCanvas, gl_FragCoord.xy / u_resolution); }\n"
-        "void writeDab(in highp vec4 c) { gl_FragColor = c; }\n";
+        "void writeDab(in highp vec4 c, in highp vec4 under) { gl_FragData[0] = c; }\n";
 
     // Draw buffer 0 is the painting, 1 the colour a pixel had when the current span of dabs began, 2 the
     // tag of the span (two bytes in red and green) that last drew there. A pixel this span has not drawn
@@ -22,22 +23,22 @@ namespace
         "    bool held = all (lessThan (abs (gl_LastFragData[2].rg - v_wetTag), vec2 (0.5 / 255.0)));\n"
         "    return held ? gl_LastFragData[1] : gl_LastFragData[0];\n"
         "}\n"
-        "void writeDab(in highp vec4 c) {\n"
-        "    gl_FragData[1] = wetUnder();\n"
+        "void writeDab(in highp vec4 c, in highp vec4 under) {\n"
+        "    gl_FragData[1] = under;\n"
         "    gl_FragData[2] = vec4 (v_wetTag, 0.0, 0.0);\n"
         "    gl_FragData[0] = c;\n"
         "}\n";
 
     // Dry paint: nothing under a dab is picked up, so the dab is written as it is.
     const char* const noWetCanvas =
-        "void writeDab(in highp vec4 c) { gl_FragColor = c; }\n";
+        "highp vec4 wetUnder() { return vec4 (0.0); }\n"
+        "void writeDab(in highp vec4 c, in highp vec4 under) { gl_FragData[0] = c; }\n";
     const char* const noPickup =
-        "highp vec3 pickUp(in highp vec3 colour) { return colour; }\n";
+        "highp vec3 pickUp(in highp vec3 colour, in highp vec4 w) { return colour; }\n";
 
     const char* const wetPickup =
         "uniform highp float u_wetness;\n"
-        "highp vec3 pickUp(in highp vec3 colour) {\n"
-        "    highp vec4 w = wetUnder();\n"
+        "highp vec3 pickUp(in highp vec3 colour, in highp vec4 w) {\n"
         "    highp float cov = smoothstep (0.04, 0.60, w.a);\n"
         "    highp vec3 wc = w.rgb / max (w.a, 0.02);\n"
         "    highp float pick = min (max (u_wetness, v_options.z) * cov, 0.85);\n"
@@ -50,17 +51,51 @@ namespace
         "    highp vec4 c2 = vec4 (v_color2.rgb, v_color2.a * v_opacity * a);\n"
         "    highp vec4 c = mix (c2, c1, g);\n"
         "    c.a = c.a * weaveOnPaint (0.0625, c.a) * spillFactor (c.rgb);\n"
-        "    c.rgb = pickUp (c.rgb);\n"
-        "    writeDab (c);\n"
+        "    c.rgb = pickUp (c.rgb, under);\n"
+        "    writeDab (c, under);\n"
         "}\n";
 
     const char* const tipStart =
         "uniform highp vec2 u_brush_tex_resolution;\n"
         "void main() {\n"
-        "    highp vec4 tip = texture2D (u_brushTexture, tex_coord);\n"
-        "    if (tip.a <= 0.0) discard;\n"
-        "    tip = hardTip (tip);\n"
-        "    if (u_do_use_grey_scale <= 0) { writeDab (greyBranch (tip)); return; }\n";
+        "    highp vec4 sampled = texture2D (u_brushTexture, tex_coord);\n"
+        "    if (sampled.a <= 0.0) discard;\n"
+        "    highp vec4 tip = hardTip (sampled);\n"
+        "    writeRelief (sampled, tip);\n"
+        "    highp vec4 under = wetUnder();\n"
+        "    if (u_do_use_grey_scale <= 0) { writeDab (greyBranch (tip), under); return; }\n";
+
+    // The brush pattern of a dab from its tip as sampled and its own position (the normal atlas bound).
+    const char* const brushPattern =
+        "uniform highp float u_docScale;\n"
+        "highp vec4 brushPattern(in highp vec4 tip, in highp vec2 dabPosition) {\n"
+        "    highp vec3 n = texture2D (u_normalTexture, tex_coord).rgb * 2.0 - 1.0;\n"
+        "    highp float loading = clamp (tip.r * 0.85 + length (n.xy) * 0.15, 0.0, 1.0);\n"
+        "    highp float groove = clamp (0.5 + (n.x + n.y) * 0.25, 0.0, 1.0);\n"
+        "    highp vec2 seed = floor (dabPosition / max (u_docScale, 0.001) * 0.25);\n"
+        "    highp float character = fract (sin (dot (seed, vec2 (12.9898, 78.233))) * 43758.5453);\n"
+        "    return vec4 (loading, groove, character, tip.a * v_opacity);\n"
+        "}\n";
+
+    // The relief laid in the colour draw: draw buffer 3 takes what the relief renderer's normal pass
+    // lays, 4 the brush pattern. Their weave and pattern follow the dab's own position, not the canvas
+    // offset in v_pos; without u_reliefCanvas the normals see no weave, as the normal pass without a
+    // canvas.
+    const char* const reliefStart =
+        "varying highp vec2 v_dabPosition;\n"
+        "uniform highp float u_reliefCanvas;\n";
+    const char* const normalRelief =
+        "void writeRelief(in highp vec4 sampled, in highp vec4 tip) {\n"
+        "    gl_FragData[3] = dabNormal (tip, v_dabPosition, u_reliefCanvas > 0.5 ? v_canvas_strength : 0.0);\n"
+        "    gl_FragData[4] = brushPattern (sampled, v_dabPosition);\n"
+        "}\n";
+    // Without a normal atlas the tip's colour stands for the normals; there is no pattern.
+    const char* const tipColourRelief =
+        "void writeRelief(in highp vec4 sampled, in highp vec4 tip) {\n"
+        "    gl_FragData[3] = dabNormal (tip, v_dabPosition, u_reliefCanvas > 0.5 ? v_canvas_strength : 0.0);\n"
+        "}\n";
+    const char* const noRelief =
+        "void writeRelief(in highp vec4 sampled, in highp vec4 tip) {}\n";
 
     // Direction of the field at x; fallback where the field has none.
     const char* const flowFunctions =
@@ -164,47 +199,42 @@ namespace
         "        d = e * turnSign (d, e);\n"
         "    }\n";
 
-    // The extension's directive, when one is needed, comes before everything else.
-    juce::String wetColourText (const char* wetCanvas, const char* extension, bool greyTip, const char* pickup = wetPickup)
-    {
-        if (greyTip)
-            return join ({ extension, toneFunctions, channelOrder, dabVaryings, dabCommon, weave, spill, dither, wetCanvas,
-                           pickup, ReliefShaders::tipEdge, tipStart, "    highp float g = tip.r;\n", mixedColourBody });
-        return join ({ extension, toneFunctions, channelOrder, dabVaryings, dabCommon, weave, spill, dither, wetCanvas,
-                       pickup, ReliefShaders::tipEdge, "uniform sampler2D u_normalTexture;\n", tipStart,
-                       "    highp float g = dot (tip.rgb, vec3 (0.299, 0.587, 0.114));\n", mixedColourBody });
-    }
-
     const char* const framebufferFetch = "#extension GL_EXT_shader_framebuffer_fetch : require\n";
 }
 
-const juce::String WetOilShaders::wetColourDab = wetColourText (copiedWetCanvas, "", false);
-const juce::String WetOilShaders::wetColourDabTipGrey = wetColourText (copiedWetCanvas, "", true);
-const juce::String WetOilShaders::dryColourDab = wetColourText (noWetCanvas, "", false, noPickup);
-const juce::String WetOilShaders::dryColourDabTipGrey = wetColourText (noWetCanvas, "", true, noPickup);
-const juce::String WetOilShaders::fetchedWetColourDab = wetColourText (fetchedWetCanvas, framebufferFetch, false);
-const juce::String WetOilShaders::fetchedWetColourDabTipGrey = wetColourText (fetchedWetCanvas, framebufferFetch, true);
+juce::String WetOilShaders::colourDab (Pickup pickup, bool greyTip, bool withRelief)
+{
+    // The extension's directive, when one is needed, comes before everything else.
+    const bool fetched = pickup == Pickup::framebuffer;
+    const char* const wetCanvas = fetched ? fetchedWetCanvas : pickup == Pickup::copiedCanvas ? copiedWetCanvas : noWetCanvas;
+    const char* const relief = ! withRelief ? noRelief : greyTip ? tipColourRelief : normalRelief;
+    return join ({ fetched ? framebufferFetch : "", toneFunctions, channelOrder, dabVaryings, dabCommon, weave, spill, dither,
+                   wetCanvas, pickup == Pickup::none ? noPickup : wetPickup, ReliefShaders::tipEdge,
+                   greyTip ? "" : "uniform sampler2D u_normalTexture;\n",
+                   withRelief ? ReliefShaders::reliefWetness : "", withRelief ? reliefStart : "",
+                   ! withRelief ? "" : greyTip ? ReliefShaders::tipColourDabNormal.toRawUTF8() : ReliefShaders::atlasDabNormal.toRawUTF8(),
+                   withRelief && ! greyTip ? brushPattern : "", relief, tipStart,
+                   greyTip ? "    highp float g = tip.r;\n" : "    highp float g = dot (tip.rgb, vec3 (0.299, 0.587, 0.114));\n",
+                   mixedColourBody });
+}
 
-const juce::String WetOilShaders::fetchedWetDabVertex = join ({ dabAttributes, dabVaryings,
+const juce::String WetOilShaders::wetDabVertex = join ({ dabAttributes, dabVaryings,
     "attribute vec2 a_fade1_coords;\n"
+    "attribute vec2 a_fade2_coords;\n"
     "varying highp vec2 v_wetTag;\n"
+    "varying highp vec2 v_dabPosition;\n"
     "void main() {\n", dabPassOn,
     "    v_wetTag = a_fade1_coords;\n"
+    "    v_dabPosition = a_fade2_coords;\n"
     "}\n" });
 
 const juce::String WetOilShaders::brushPatternDab = join ({ dabVaryings,
     "uniform sampler2D u_brushTexture;\n"
-    "uniform sampler2D u_normalTexture;\n"
-    "uniform highp float u_docScale;\n"
+    "uniform sampler2D u_normalTexture;\n", brushPattern,
     "void main() {\n"
     "    highp vec4 tip = texture2D (u_brushTexture, tex_coord);\n"
     "    if (tip.a <= 0.0) discard;\n"
-    "    highp vec3 n = texture2D (u_normalTexture, tex_coord).rgb * 2.0 - 1.0;\n"
-    "    highp float loading = clamp (tip.r * 0.85 + length (n.xy) * 0.15, 0.0, 1.0);\n"
-    "    highp float groove = clamp (0.5 + (n.x + n.y) * 0.25, 0.0, 1.0);\n"
-    "    highp vec2 seed = floor (v_pos / max (u_docScale, 0.001) * 0.25);\n"
-    "    highp float character = fract (sin (dot (seed, vec2 (12.9898, 78.233))) * 43758.5453);\n"
-    "    gl_FragColor = vec4 (loading, groove, character, tip.a * v_opacity);\n"
+    "    gl_FragColor = brushPattern (tip, v_pos);\n"
     "}\n" });
 
 const juce::String WetOilShaders::bleedPass = join ({ channelOrder, flowFunctions,

@@ -8,19 +8,18 @@
 // (t.r - t.b, t.g - t.a); they go with BrushShaders::passVertex.
 namespace WetOilShaders
 {
-    // The relief renderer's colour texts with the pickup from "u_wetCanvas".
-    extern const juce::String wetColourDab;
-    extern const juce::String wetColourDabTipGrey;
-    // The same for dry paint: no wet canvas, nothing picked up.
-    extern const juce::String dryColourDab;
-    extern const juce::String dryColourDabTipGrey;
-    // The wet texts reading the wet paint from the framebuffer they draw on (framebuffer fetch): draw
-    // buffer 0 the painting, 1 the colour held from the start of the dab's span of dabs, 2 the tag of
-    // the span that last drew on the pixel. With their vertex text, which takes the dab's span tag (two
-    // bytes / 255) from "a_fade1_coords".
-    extern const juce::String fetchedWetColourDab;
-    extern const juce::String fetchedWetColourDabTipGrey;
-    extern const juce::String fetchedWetDabVertex;
+    // Where a colour dab picks the wet paint up: from a wet canvas texture ("u_wetCanvas"), from the
+    // framebuffer it draws on (framebuffer fetch: draw buffer 0 the painting, 1 the colour held from the
+    // start of the dab's span of dabs, 2 the tag of the span that last drew on the pixel), or nowhere
+    // (dry paint, the dab written as it is).
+    enum class Pickup { copiedCanvas, framebuffer, none };
+    // The relief renderer's colour text with that pickup; greyTip for a renderer without a normal atlas.
+    // withRelief: the dab also lays in draw buffer 3 what the relief renderer's normal pass lays, and
+    // (with a normal atlas) in draw buffer 4 what brushPatternDab lays.
+    juce::String colourDab (Pickup pickup, bool greyTip, bool withRelief);
+    // The dab vertex text that passes on the span tag (two bytes / 255) from "a_fade1_coords" and the
+    // dab's own position from "a_fade2_coords".
+    extern const juce::String wetDabVertex;
 
     // Brush pattern: loading, groove and a per-dab character, with coverage.
     extern const juce::String brushPatternDab;

@@ -582,6 +582,66 @@ TEST_F (ReliefRenderersGpuTest, NormalsLaidInTheColourPassEqualTheirOwnPass)
     EXPECT_FALSE (log.contains ("failed") || log.contains ("incomplete")) << log.lines.joinIntoString ("\n");
 }
 
+// The normals and the brush pattern laid as more outputs of the colour draw: the bytes of their own
+// passes after it, for every pickup, with and without a normal atlas, with a canvas under random
+// offsets and an erasing second draw.
+TEST_F (ReliefRenderersGpuTest, WetOilLaysItsReliefInTheColourDrawWithTheBytesOfItsOwnPasses)
+{
+    RoundTipSheets round;
+    auto mask = std::make_unique<SxImageAlphaByte> (16, 16);
+    for (size_t i = 0; i < mask->getPixelCount(); ++i)
+        mask->getData()[i] = (uint8_t) ((i * 71) & 0xff);
+    std::unique_ptr<SxImageRgbaBytes> photo (makeNoiseImage (80, 64, 3));
+    auto set = DabSet::random (300, 80, 64, 41, round.tips.get(), 1, 6.0f, 30.0f);
+    const std::vector<Sprite*> first (set.dabs.begin(), set.dabs.begin() + 180), second (set.dabs.begin() + 180, set.dabs.end());
+    LogCapture log;
+    struct Case { const char* name; bool normals, copies, dry, eraseSecond; };
+    for (const auto& c : { Case { "fetched", true, false, false, false }, Case { "copied", true, true, false, false },
+                           Case { "dry", true, false, true, false }, Case { "no normal atlas", false, false, false, false },
+                           Case { "erasing", true, false, false, true } })
+    {
+        SCOPED_TRACE (c.name);
+        if (c.dry)
+            for (auto* dab : set.dabs)
+                dab->setOptions (dab->options[0], dab->options[1], 0.0f);
+        auto paint = [&] (bool together)
+        {
+            SpriteRendererWetOilBrush renderer (round.sheets, mask.get(), photo.get(), nullptr,
+                                                c.normals ? domeNormals() : nullptr, 0.75f, 0.2f, 0.1f, 0.4f, 0.7f, 0xffffffffu);
+            renderer.setReliefInColourDraw (together);
+            renderer.setPickupThroughCopies (c.copies);
+            renderer.setRandomCanvasOffset (true);
+            renderer.wetness = c.dry ? 0.0f : 0.5f;
+            renderer.copyInterval = 4;
+            renderer.depthFusion = 0.6f;
+            renderer.canvasNormalStrength = 0.7f;
+            renderer.tipEdgeHardness = 0.3f;
+            renderer.castShadowStrength = 0.5f;
+            renderer.specularStrength = 0.4f;
+            renderer.patternEnabled = true;
+            renderer.setTensorField (makeNoiseImage (80, 64, 7), 0.0f);
+            renderer.setCrossBleedAndStreak (0.8f, 0.5f);
+            renderer.setFieldDragAmount (0.5f);
+            renderer.reliefDrag = 0.6f;
+            renderer.furrow = 0.5f;
+            SxImageRgbaBytes target (80, 64);
+            SxBox dirty;
+            seedImageRandom (5);
+            renderer.drawDabs (target, first, true, nullptr, dirty, true, false, false, {});
+            renderer.drawDabs (target, second, true, nullptr, dirty, false, true, c.eraseSecond, {});
+            EXPECT_EQ (renderer.drewDry(), c.dry);
+            EXPECT_EQ (renderer.hasPatternBuffer(), c.normals);
+            renderer.uploadColor (target, SxBox());
+            renderer.finishPasses (target);
+            EXPECT_TRUE (renderer.ranStreakPass());
+            return target;
+        };
+        const auto together = paint (true), apart = paint (false);
+        EXPECT_TRUE (sameBytes (together, apart)) << "largest difference " << largestByteDifference (together, apart);
+    }
+    EXPECT_FALSE (log.contains ("failed") || log.contains ("incomplete")) << log.lines.joinIntoString ("\n");
+}
+
 // A painting shaded once lets its buffers go as soon as they are read: the same bytes as a finish
 // that keeps them, and nothing left to shade again.
 TEST_F (ReliefRenderersGpuTest, ALastFinishShadesTheSameAndLetsItsBuffersGo)
