@@ -231,9 +231,9 @@ TEST (KnifeAtlas, PaletteKnifeSheetIsCombinedAndHandsItsNormalsOverOnce)
     ASSERT_NE (sheet.image.get(), nullptr);
     EXPECT_EQ (sheet.image->getWidth(), 454);
     EXPECT_EQ (sheet.image->getHeight(), 200);
-    EXPECT_FLOAT_EQ (sheet.amount, 1.1f);
-    EXPECT_FLOAT_EQ (sheet.size, 0.6f);
-    EXPECT_FLOAT_EQ (sheet.bristle, 0.0f);
+    EXPECT_FLOAT_EQ (sheet.amount, 1.0f);
+    EXPECT_FLOAT_EQ (sheet.size, 0.45f);
+    EXPECT_FLOAT_EQ (sheet.bristle, 0.45f);
     EXPECT_EQ (indexSet (sheet.index).getValue ("5_name", {}), "Flat-1_2");
     EXPECT_FLOAT_EQ (layer.getBrushSheetImageScale (0.25f), 1.0f);
 
@@ -292,7 +292,7 @@ TEST (KnifeAtlas, FlatImpastoSheetIsFlatOneAtFullSize)
     ASSERT_NE (sheet.image.get(), nullptr);
     EXPECT_EQ (sheet.image->getWidth(), 300);
     EXPECT_EQ (sheet.index, indexOf (2, "Flat-1#"));
-    EXPECT_FLOAT_EQ (sheet.amount, 1.3f);
+    EXPECT_FLOAT_EQ (sheet.amount, 1.0f);
     EXPECT_FLOAT_EQ (sheet.size, 0.54f);
     EXPECT_FLOAT_EQ (sheet.bristle, 0.45f);
     EXPECT_EQ (layer.loadNormalAtlas()->getWidth(), 300);

@@ -200,8 +200,10 @@ TEST_F (KnifeStylesRender, KnifePlanesAreFlatWithHardEdges)
     auto photo = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (TestPaths::fixturePhoto ("fruits.jpg").getFullPathName()));
     ASSERT_TRUE (photo.get() != nullptr && ! photo->isEmpty());
     seedSystemRandom (57);
-    PaintScene scene (photo, { "PaletteKnifeEffect", "", { { "seed", "31" }, { "mBrushSize", "0.35" }, { "brushThickness", "0.7" },
-                                                           { "paintGloss", "0.3" }, { "castShadowStrength", "0.45" } } });
+    // A broad knife laid over the paint without wet fusion.
+    PaintScene scene (photo, { "PaletteKnifeEffect", "", { { "seed", "31" }, { "mBrushSize", "0.6" }, { "brushThickness", "0.7" },
+                                                           { "paintGloss", "0.3" }, { "castShadowStrength", "0.45" },
+                                                           { "tuneChainFusion", "0" } } });
     ASSERT_TRUE (scene.getError().isEmpty()) << scene.getError();
     PaintScene::Timings timings;
     const auto* painting = scene.paint (false, timings);

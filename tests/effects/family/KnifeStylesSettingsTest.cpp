@@ -94,31 +94,6 @@ TEST_F (KnifeStyles, FollowContoursLimitedOnLoadAndSave)
     }
 }
 
-// Along a chain the knife lays its marks further apart and takes up less wet paint than a brush, still
-// following Wet Fusion; Flat Impasto's brush chains as Macchia does.
-TEST_F (KnifeStyles, KnifeChainsLayPaintOverTheWetPaint)
-{
-    float lastTaper = -1.0f;
-    for (const float fusion : { 0.2f, 0.65f, 1.0f })
-    {
-        SCOPED_TRACE (fusion);
-        PaletteKnifeEffect knife;
-        FlatImpastoEffect flat;
-        Macchia macchia;
-        for (Macchia* layer : { static_cast<Macchia*> (&knife), static_cast<Macchia*> (&flat), &macchia })
-            layer->getMacchiaSettings().tuneChainFusion = fusion;
-        const auto brush = macchia.getChainParameters(), blade = knife.getChainParameters(), flatBrush = flat.getChainParameters();
-        EXPECT_GT (blade.spacing, brush.spacing);
-        EXPECT_LT (blade.taper, 0.5f * brush.taper);
-        EXPECT_GT (blade.taper, lastTaper);
-        lastTaper = blade.taper;
-        EXPECT_EQ (blade.lengthScale, brush.lengthScale);
-        EXPECT_EQ (blade.reserved7, brush.reserved7);
-        EXPECT_EQ (flatBrush.spacing, brush.spacing);
-        EXPECT_EQ (flatBrush.taper, brush.taper);
-    }
-}
-
 TEST_F (KnifeStyles, ShadowTuningFixedAfterLoad)
 {
     for (const auto& kind : kinds)

@@ -7,7 +7,7 @@ juce::String FlatImpastoEffect::getTypeName() const { return displayName; }
 
 std::vector<BrushAtlasEntry> FlatImpastoEffect::listBrushAtlases() const
 {
-    return { { brushGroup, "Flat-1", "Flat-1_Atlas", 1.3f, 0.54f, 0.45f } };
+    return { { brushGroup, "Flat-1", "Flat-1_Atlas", 1.0f, 0.54f, 0.45f } };
 }
 
 void FlatImpastoEffect::resetSettings()

@@ -22,10 +22,8 @@ public:
 
     /** The palette knife's reset, then gloss 0.35 and shadow 0.3. */
     void resetSettings() override;
-    /** "Flat-1": amount 1.3 (its broad strokes space the grid widely), size 0.54, bristle 0.45. */
+    /** "Flat-1": amount 1.0, size 0.54, bristle 0.45. */
     std::vector<BrushAtlasEntry> listBrushAtlases() const override;
-    /** Macchia's chains: a loaded brush works the wet paint in. */
-    ChainParameters getChainParameters() const override { return Macchia::getChainParameters(); }
     /** The first extent doubled: 2, 1, 1, 0. */
     DabSizeFactors getDabSizeFactors() const override { return { 2.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f }; }
     bool usesKnifeAtlas() const override { return false; }

@@ -14,10 +14,6 @@ namespace
     // The sheet's outputs are whole numbers: the softening and dampening truncate until they carry fractions.
     constexpr float heightSoftenAmount = 0.2f;
     constexpr float normalDampeningAmount = 0.4f;
-    // Knife marks along a chain: the step between them as a share of their width, and the share of the
-    // wet fusion a brush's chain would take up.
-    constexpr float chainSpacing = 0.8f;
-    constexpr float chainPickup = 0.3f;
 }
 
 PaletteKnifeEffect::PaletteKnifeEffect()
@@ -35,19 +31,11 @@ juce::String PaletteKnifeEffect::getTypeName() const { return displayName; }
 
 std::vector<BrushAtlasEntry> PaletteKnifeEffect::listBrushAtlases() const
 {
-    return { { brushGroup, "PaletteKnife-1", "PaletteKnife-1_Atlas", 1.1f, 0.6f, 0.0f } };
+    return { { brushGroup, "PaletteKnife-1", "PaletteKnife-1_Atlas", 1.0f, 0.45f, 0.45f } };
 }
 
 juce::String PaletteKnifeEffect::knifeAtlasName (int index) const { return index == 0 ? "PaletteKnife-1" : "Flat-1"; }
 float PaletteKnifeEffect::knifeStrokeWidthScale (int index) const { return index == 1 ? 2.0f : 1.0f; }
-
-ChainParameters PaletteKnifeEffect::getChainParameters() const
-{
-    auto p = Macchia::getChainParameters();
-    p.spacing = chainSpacing;
-    p.taper *= chainPickup;
-    return p;
-}
 
 float PaletteKnifeEffect::getFollowContoursAmount() const noexcept
 {

@@ -46,7 +46,7 @@ public:
     SxRef<SxImageRgbaBytes> loadBrushSheet (float& densityFactor, float& sizeFactor, float& bristleFactor,
                                             juce::String& indexText, const RenderContext& context, int& heightSoften,
                                             int& normalDampening) override;
-    /** "PaletteKnife-1": amount 1.1, size 0.6, bristle 0 (knife paint covers the weave). */
+    /** "PaletteKnife-1": amount 1.0, size 0.45, bristle 0.45. */
     std::vector<BrushAtlasEntry> listBrushAtlases() const override;
     int getBrushAtlasCount() const override { return (int) listBrushAtlases().size(); }
     /** The combined normal atlas of the last sheet, handed over once; otherwise Macchia's item. */
@@ -61,9 +61,6 @@ public:
     float getDepthStrengthFactor() const override { return 1.0f; }
     /** The limited Follow Contours. */
     float getChainStrength() const override { return getFollowContoursAmount(); }
-    /** Macchia's chains with the marks laid side by side (spacing 0.8) and three tenths of the wet
-        fusion: a knife lays its paint over the wet paint more than it works it in. */
-    ChainParameters getChainParameters() const override;
 
     bool usesWetPaint() const override { return false; }
     bool usesGlossAndShadow() const override { return true; }
