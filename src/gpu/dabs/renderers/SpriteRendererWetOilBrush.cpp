@@ -135,7 +135,6 @@ void SpriteRendererWetOilBrush::drawDabs (SxImageRgbaBytes& target, const std::v
 {
     erase = eraseDabs;
     drawOffset = offset;
-    defaultTipDraw = false;
     startDabList (dabs);
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawDabs (target, dabs, colorDabs, initialImage, dirty, begin,
                                                                   finish, eraseDabs, offset);
@@ -148,7 +147,6 @@ void SpriteRendererWetOilBrush::drawDabBatch (SxImageRgbaBytes& target, const st
 {
     erase = eraseDabs;
     drawOffset = SxVertex (0.0f, 0.0f);
-    defaultTipDraw = true;
     startDabList (dabs);
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawDabBatch (target, dabs, width, height, colorDabs, initialImage,
                                                                       dirty, begin, finish, eraseDabs);

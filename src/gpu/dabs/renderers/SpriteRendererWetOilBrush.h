@@ -129,7 +129,7 @@ protected:
     std::unique_ptr<GLProgram> patternProgram, bleedProgram, streakProgram, dragProgram, dragPairProgram;
     // Some draw has laid the brush pattern (the field passes read it from then on).
     bool patternLaid = false;
-    bool reliefInColourDraw = true, defaultTipDraw = false;
+    bool reliefInColourDraw = true;
     // The colour draw's outputs besides the painting: the held colours and tags, the normals, the pattern.
     bool holdingWetPaint = false, normalOutput = false, patternOutput = false;
     // The colour draw laid the relief; its passes are skipped.
