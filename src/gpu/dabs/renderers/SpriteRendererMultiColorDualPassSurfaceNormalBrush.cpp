@@ -102,12 +102,16 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::renderTiled (SxImageRgb
 
 juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::getFragmentShader() const
 {
-    // Asked when the colour program is made, with the context current.
-    if (blendPerBuffer < 0)
-        blendPerBuffer = hasBlendPerDrawBuffer (2) ? 1 : 0;
-    if (! normalsInOwnPass && blendPerBuffer == 1)
+    if (! normalsInOwnPass && blendsEachDrawBuffer())
         return noNormals ? ReliefShaders::colourAndNormalDabTipGrey : ReliefShaders::colourAndNormalDab;
     return noNormals ? ReliefShaders::colourDabTipGrey : ReliefShaders::colourDab;
+}
+
+bool SpriteRendererMultiColorDualPassSurfaceNormalBrush::blendsEachDrawBuffer() const
+{
+    if (blendPerBuffer < 0)
+        blendPerBuffer = hasBlendPerDrawBuffer (5) ? 1 : 0;
+    return blendPerBuffer == 1;
 }
 
 void SpriteRendererMultiColorDualPassSurfaceNormalBrush::madeColourProgram (const juce::String& fragmentText)

@@ -99,6 +99,9 @@ public:
     float tipEdgeHardness = 0.0f;
 
 protected:
+    // Whether the driver blends each of the colour draw's outputs its own way (up to the five the wet-oil
+    // draw writes), so a colour draw can lay the relief too. Asked once, with the context current.
+    bool blendsEachDrawBuffer() const;
     void madeColourProgram (const juce::String& fragmentText) override;
     void afterColourDabs (SxImageRgbaBytes& target, const std::vector<Sprite*>& dabs, SxVertex offset,
                           bool withDefaultTip) override;
@@ -137,6 +140,6 @@ private:
     // The colour program writes the normals too, and the draw in progress lets it.
     bool colourProgramLaysNormals = false;
     bool normalsWithColour = false;
-    // Whether the driver blends each draw buffer its own way: 1 or 0 once asked.
+    // 1 or 0 once the driver was asked.
     mutable int blendPerBuffer = -1;
 };

@@ -53,7 +53,7 @@ bool SpriteRendererWetOilBrush::choosePickup() const
 
 juce::String SpriteRendererWetOilBrush::getVertexShader() const
 {
-    return fetchesWetPaint() || reliefInColourDraw ? WetOilShaders::wetDabVertex
+    return fetchesWetPaint() || laysReliefWithColour() ? WetOilShaders::wetDabVertex
                                                    : SpriteRendererMultiColorDualPassSurfaceNormalBrush::getVertexShader();
 }
 
@@ -62,7 +62,7 @@ juce::String SpriteRendererWetOilBrush::getFragmentShader() const
     programDry = dryDraw;
     using Pickup = WetOilShaders::Pickup;
     const Pickup pickup = dryDraw ? Pickup::none : choosePickup() ? Pickup::framebuffer : Pickup::copiedCanvas;
-    return WetOilShaders::colourDab (pickup, noNormals, reliefInColourDraw);
+    return WetOilShaders::colourDab (pickup, noNormals, laysReliefWithColour());
 }
 
 void SpriteRendererWetOilBrush::bindExtraAttributes (GLProgram& colourProgram)
@@ -72,7 +72,7 @@ void SpriteRendererWetOilBrush::bindExtraAttributes (GLProgram& colourProgram)
     // other use for.
     if (fetchesWetPaint())
         colourProgram.addAttribute (DabAttributes::fade1);
-    if (reliefInColourDraw)
+    if (laysReliefWithColour())
         colourProgram.addAttribute (DabAttributes::fade2);
 }
 
@@ -81,7 +81,7 @@ void SpriteRendererWetOilBrush::beforeDab (Sprite& dab, DabVertex* corners)
     // The relief's weave and pattern follow the dab's own position, which a canvas offset replaces.
     const float ownX = corners[0].dabPosition[0], ownY = corners[0].dabPosition[1];
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::beforeDab (dab, corners);
-    if (reliefInColourDraw)
+    if (laysReliefWithColour())
         for (int i = 0; i < 4; ++i)
         {
             corners[i].fade2[0] = ownX;
@@ -225,7 +225,7 @@ void SpriteRendererWetOilBrush::attachReliefOutputs()
 {
     // A draw with its own tips lays its normal relief (and the brush pattern) as more outputs of the
     // colour draw, blended as their own passes would blend them; otherwise those passes follow it.
-    normalOutput = reliefInColourDraw && ! defaultTipDraw && normalReady && normalBuffer.exists();
+    normalOutput = laysReliefWithColour() && ! defaultTipDraw && normalReady && normalBuffer.exists();
     patternOutput = normalOutput && patternBuffer.exists();
     if (normalOutput)
     {

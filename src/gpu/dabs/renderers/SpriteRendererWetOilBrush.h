@@ -109,6 +109,8 @@ protected:
     void attachReliefOutputs();
     void detachReliefOutputs();
     void selectDrawBuffers();
+    // The relief goes into the colour draw: asked for, and the driver blends each output its own way.
+    bool laysReliefWithColour() const { return reliefInColourDraw && blendsEachDrawBuffer(); }
     bool fieldPassesWanted() const;
     // Binds the field images on units 1 to 3 and the pattern on unit 4, and sets their uniforms.
     void bindFieldInputs (GLProgram& pass);
