@@ -58,3 +58,26 @@ std::unique_ptr<GLProgram> ReliefPassBuffer::makePassProgram (const juce::String
         return nullptr;
     return program;
 }
+
+GLProgram* SwitchedPassPrograms::get (const juce::String& fragmentText, std::initializer_list<Switch> switches)
+{
+    const juce::String defines = definesFor (switches);
+    auto& program = programs[defines];
+    if (program == nullptr)
+        program = ReliefPassBuffer::makePassProgram (defines + fragmentText);
+    return program.get();
+}
+
+void SwitchedPassPrograms::clear()
+{
+    programs.clear();
+}
+
+juce::String SwitchedPassPrograms::definesFor (std::initializer_list<Switch> switches)
+{
+    juce::String defines;
+    for (const auto& entry : switches)
+        if (entry.on)
+            defines << "#define " << entry.name << " 1\n";
+    return defines;
+}

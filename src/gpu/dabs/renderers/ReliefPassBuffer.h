@@ -3,6 +3,8 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <initializer_list>
+#include <map>
 #include <memory>
 
 class GLProgram;
@@ -26,4 +28,28 @@ struct ReliefPassBuffer
     // A program for a full-target pass: the pass vertex text ("position", "inputTextureCoordinate") and
     // the fragment text. Null when it does not link.
     static std::unique_ptr<GLProgram> makePassProgram (const juce::String& fragmentText);
+};
+
+// The programs of one full-target pass text, each with its own switches: names the text tests with
+// #ifdef, defined for the features the pass uses this time. The driver may run every branch of a
+// program for every pixel, so work a feature that is off would skip costs nothing only when left out.
+class SwitchedPassPrograms
+{
+public:
+    struct Switch
+    {
+        const char* name;
+        bool on;
+    };
+
+    // The program of the text with the switches that are on, made on first use and kept; null when it
+    // does not link. One text per object.
+    GLProgram* get (const juce::String& fragmentText, std::initializer_list<Switch> switches);
+    void clear();
+
+    // The lines that go before the text: a #define for each switch that is on.
+    static juce::String definesFor (std::initializer_list<Switch> switches);
+
+private:
+    std::map<juce::String, std::unique_ptr<GLProgram>> programs;
 };

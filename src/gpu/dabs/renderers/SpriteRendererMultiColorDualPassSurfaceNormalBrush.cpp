@@ -87,8 +87,8 @@ SpriteRendererMultiColorDualPassSurfaceNormalBrush::~SpriteRendererMultiColorDua
     releasePassBuffers();
     normalPassProgram.reset();
     heightProgram.reset();
-    shadowProgram.reset();
-    shadingProgram.reset();
+    shadowPrograms.clear();
+    shadingPrograms.clear();
     releaseSharedGLContext();
 }
 
@@ -393,8 +393,9 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadowPass()
 {
     if (heightBuffer.width <= 0 || heightBuffer.height <= 0)
         return;
-    if (shadowProgram == nullptr)
-        shadowProgram = ReliefPassBuffer::makePassProgram (ReliefShaders::shadowPass);
+    const uint32_t guide = getReliefGuideTexture();
+    GLProgram* shadowProgram = shadowPrograms.get (ReliefShaders::shadowPass, {
+        { "RELIEF_GUIDE", guide != 0 }, { "HEIGHT_SOFTEN", softenSurfaceNormals > 0.01f } });
     if (shadowProgram == nullptr)
         return;
     // Reaches and steps are in the painting's pixels, whatever size the heights were drawn at.
@@ -429,9 +430,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadowPass()
     const float s = std::max (reliefPixelScale, 0.25f);
     const float k = 4.0f + 10.0f * juce::jlimit (0.0f, 1.0f, reliefStrength);
     const float d = 1.0f - 0.35f * juce::jlimit (0.0f, 1.0f, dampenSurfaceNormals);
-    const uint32_t guide = getReliefGuideTexture();
     glUniform1f (at ("u_reliefDepthGain"), getReliefDepthGain());
-    glUniform1f (at ("u_reliefGuideEnabled"), guide != 0 ? 1.0f : 0.0f);
     glUniform1i (at ("u_reliefGuide"), guide != 0 ? 1 : 0);
     if (guide != 0)
     {
@@ -458,8 +457,13 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadingPass (SxImage
 {
     if (target.isEmpty() || target.getWidth() != colourWidth || target.getHeight() != colourHeight)
         return;
-    if (shadingProgram == nullptr)
-        shadingProgram = ReliefPassBuffer::makePassProgram (ReliefShaders::shadingPass);
+    const uint32_t guide = getReliefGuideTexture();
+    const float castShadow = shadowReady ? getCastShadowStrength() : 0.0f;
+    const float occlusion = shadowReady ? aoStrength : 0.0f;
+    GLProgram* shadingProgram = shadingPrograms.get (ReliefShaders::shadingPass, {
+        { "SOFTEN_NORMALS", softenSurfaceNormals > 0.0f }, { "DAMPEN_NORMALS", dampenSurfaceNormals > 0.0f },
+        { "RELIEF_GUIDE", guide != 0 }, { "SHADOW_AO", castShadow > 0.001f || occlusion > 0.001f },
+        { "SPECULAR", specularStrength > 0.001f } });
     if (shadingProgram == nullptr)
         return;
     float light[3];
@@ -486,8 +490,6 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadingPass (SxImage
     glUniform1f (at ("u_softenSurfaceNormals"), softenSurfaceNormals);
     glUniform1f (at ("u_dampenSurfaceNormals"), dampenSurfaceNormals);
     glUniform1f (at ("u_reliefDepthGain"), getReliefDepthGain());
-    const uint32_t guide = getReliefGuideTexture();
-    glUniform1f (at ("u_reliefGuideEnabled"), guide != 0 ? 1.0f : 0.0f);
     glUniform1i (at ("u_reliefGuide"), guide != 0 ? 3 : 0);
     if (guide != 0)
     {
@@ -506,9 +508,9 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadingPass (SxImage
     glUniform1i (at ("u_shadowAOTexture"), 2);
     glActiveTexture (GL_TEXTURE2);
     glBindTexture (GL_TEXTURE_2D, shadowReady ? shadowBuffer.texture : 0);
-    glUniform1f (at ("u_castShadowStrength"), shadowReady ? getCastShadowStrength() : 0.0f);
+    glUniform1f (at ("u_castShadowStrength"), castShadow);
     glUniform1f (at ("u_baseCastShadowStrength"), shadowReady ? castShadowStrength : 0.0f);
-    glUniform1f (at ("u_aoStrength"), shadowReady ? aoStrength : 0.0f);
+    glUniform1f (at ("u_aoStrength"), occlusion);
 
     glDisable (GL_BLEND);
     shadingOutput.clear (0.0f, 0.0f, 0.0f, 0.0f);

@@ -125,7 +125,8 @@ protected:
     bool normalReady = false, colourReady = false, heightReady = false, shadowReady = false, shadingRan = false;
     uint32_t colourTexture = 0;
     int colourWidth = 0, colourHeight = 0;
-    std::unique_ptr<GLProgram> normalPassProgram, heightProgram, shadowProgram, shadingProgram;
+    std::unique_ptr<GLProgram> normalPassProgram, heightProgram;
+    SwitchedPassPrograms shadowPrograms, shadingPrograms;
     float shadingAzimuth = 0.0f, shadingElevation = 0.0f, shadingDepth = 0.0f;
     PackedColor shadingLightColor = 0;
     SxImageRgbaBytes* lastTarget = nullptr;

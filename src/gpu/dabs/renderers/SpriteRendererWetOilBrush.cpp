@@ -33,10 +33,10 @@ SpriteRendererWetOilBrush::~SpriteRendererWetOilBrush()
     deleteTextureObject (wetCanvas);
     releaseHeldTextures();
     patternProgram.reset();
-    bleedProgram.reset();
-    streakProgram.reset();
-    dragProgram.reset();
-    dragPairProgram.reset();
+    bleedPrograms.clear();
+    streakPrograms.clear();
+    dragPrograms.clear();
+    dragPairPrograms.clear();
     releaseSharedGLContext();
 }
 
@@ -568,12 +568,9 @@ void SpriteRendererWetOilBrush::finishPasses (SxImageRgbaBytes& target)
     releaseSharedGLContext();
 }
 
-bool SpriteRendererWetOilBrush::runFieldPass (std::unique_ptr<GLProgram>& pass, const juce::String& fragmentText,
-                                              ReliefPassBuffer& output, const std::function<void (GLProgram&)>& setUniforms,
-                                              ReliefPassBuffer* second)
+bool SpriteRendererWetOilBrush::runFieldPass (GLProgram* pass, ReliefPassBuffer& output,
+                                              const std::function<void (GLProgram&)>& setUniforms, ReliefPassBuffer* second)
 {
-    if (pass == nullptr)
-        pass = ReliefPassBuffer::makePassProgram (fragmentText);
     if (pass == nullptr)
         return false;
     glActiveTexture (GL_TEXTURE0);
@@ -630,16 +627,12 @@ void SpriteRendererWetOilBrush::bindFieldInputs (GLProgram& pass)
     glActiveTexture (GL_TEXTURE2);
     glBindTexture (GL_TEXTURE_2D, gatingTexture != 0 ? gatingTexture : tensorTexture);
     glUniform1i (at ("u_gatingTexture"), 2);
-    glUniform1f (at ("u_hasGating"), gatingTexture != 0 ? 1.0f : 0.0f);
     glActiveTexture (GL_TEXTURE3);
     glBindTexture (GL_TEXTURE_2D, stripeTexture != 0 ? stripeTexture : tensorTexture);
     glUniform1i (at ("u_stripeTexture"), 3);
-    glUniform1f (at ("u_hasStripe"), stripeTexture != 0 ? 1.0f : 0.0f);
-    const bool pattern = patternEnabled && patternBuffer.exists() && patternLaid;
     glActiveTexture (GL_TEXTURE4);
-    glBindTexture (GL_TEXTURE_2D, pattern ? patternBuffer.texture : tensorTexture);
+    glBindTexture (GL_TEXTURE_2D, readsBrushPattern() ? patternBuffer.texture : tensorTexture);
     glUniform1i (at ("u_brushPattern"), 4);
-    glUniform1f (at ("u_hasBrushPattern"), pattern ? 1.0f : 0.0f);
     glUniform1f (at ("u_patternWidth"), juce::jlimit (0.0f, 1.0f, patternWidth));
     glUniform1f (at ("u_patternParticipationBoost"), patternParticipationBoost);
     glUniform1f (at ("u_patternReachBoost"), patternReachBoost);
@@ -648,9 +641,19 @@ void SpriteRendererWetOilBrush::bindFieldInputs (GLProgram& pass)
     glUniform1f (at ("u_streak"), juce::jlimit (0.0f, 1.0f, streak));
 }
 
+bool SpriteRendererWetOilBrush::readsBrushPattern() const
+{
+    return patternEnabled && patternBuffer.exists() && patternLaid;
+}
+
+bool SpriteRendererWetOilBrush::pullsAlongFlow (float pull) const
+{
+    return (stripeTexture != 0 || readsBrushPattern()) && juce::jlimit (0.0f, 1.0f, pull) >= 0.004f;
+}
+
 void SpriteRendererWetOilBrush::runBleedPass()
 {
-    bleedReady = runFieldPass (bleedProgram, WetOilShaders::bleedPass, bleedBuffer, [this] (GLProgram& pass)
+    bleedReady = runFieldPass (bleedPrograms.get (WetOilShaders::bleedPass, {}), bleedBuffer, [this] (GLProgram& pass)
     {
         const GLuint name = pass.getProgramName();
         glActiveTexture (GL_TEXTURE0);
@@ -665,7 +668,9 @@ void SpriteRendererWetOilBrush::runStreakPass()
 {
     if (tensorTexture == 0)
         return;
-    streakReady = runFieldPass (streakProgram, WetOilShaders::streakPass, streakBuffer, [this] (GLProgram& pass)
+    GLProgram* program = streakPrograms.get (WetOilShaders::streakPass, {
+        { "GATING", gatingTexture != 0 }, { "BRUSH_PATTERN", readsBrushPattern() }, { "PULL", pullsAlongFlow (crossBleed) } });
+    streakReady = runFieldPass (program, streakBuffer, [this] (GLProgram& pass)
     {
         const GLuint name = pass.getProgramName();
         glActiveTexture (GL_TEXTURE0);
@@ -685,9 +690,10 @@ void SpriteRendererWetOilBrush::runFieldDragPass()
         normalDragBuffer.release();
         heightDragBuffer.release();
     }
-    auto dragUniforms = [this] (uint32_t input, bool normalMap)
+    const float dragPull = juce::jlimit (0.0f, 1.0f, crossBleed) * reliefDrag;
+    auto dragUniforms = [this, dragPull] (uint32_t input)
     {
-        return [this, input, normalMap] (GLProgram& pass)
+        return [this, input, dragPull] (GLProgram& pass)
         {
             const GLuint name = pass.getProgramName();
             auto at = [name] (const char* uniform) { return glGetUniformLocation (name, uniform); };
@@ -696,19 +702,24 @@ void SpriteRendererWetOilBrush::runFieldDragPass()
             glUniform1i (at ("u_fieldTexture"), 0);
             bindFieldInputs (pass);
             glUniform1f (at ("u_amount"), juce::jlimit (0.0f, 1.0f, fieldDragAmount));
-            glUniform1f (at ("u_reliefDrag"), juce::jlimit (0.0f, 1.0f, juce::jlimit (0.0f, 1.0f, crossBleed) * reliefDrag));
+            glUniform1f (at ("u_reliefDrag"), juce::jlimit (0.0f, 1.0f, dragPull));
             glUniform1f (at ("u_furrow"), juce::jlimit (0.0f, 1.0f, furrow));
-            glUniform1f (at ("u_isNormalMap"), normalMap ? 1.0f : 0.0f);
         };
+    };
+    auto dragProgram = [this, dragPull] (SwitchedPassPrograms& programs, const juce::String& text, bool normalMap)
+    {
+        return programs.get (text, { { "GATING", gatingTexture != 0 }, { "BRUSH_PATTERN", readsBrushPattern() },
+                                     { "MELT", juce::jlimit (0.0f, 1.0f, fieldDragAmount) >= 0.004f },
+                                     { "PULL", pullsAlongFlow (dragPull) }, { "NORMAL_MAP", normalMap } });
     };
     const bool normals = normalReady && normalBuffer.exists();
     const bool heights = heightReady && heightBuffer.exists() && shadowWanted();
     if (normals && heights)
     {
         // Both fields read the same flow, gate and weights: one pass writes both.
-        const auto normalUniforms = dragUniforms (normalBuffer.texture, true);
-        const bool both = runFieldPass (dragPairProgram, WetOilShaders::fieldDragPairPass, normalDragBuffer,
-                                        [this, &normalUniforms] (GLProgram& pass)
+        const auto normalUniforms = dragUniforms (normalBuffer.texture);
+        const bool both = runFieldPass (dragProgram (dragPairPrograms, WetOilShaders::fieldDragPairPass, true),
+                                        normalDragBuffer, [this, &normalUniforms] (GLProgram& pass)
         {
             normalUniforms (pass);
             glActiveTexture (GL_TEXTURE5);
@@ -723,11 +734,11 @@ void SpriteRendererWetOilBrush::runFieldDragPass()
             return;
     }
     if (normals)
-        normalDragReady = runFieldPass (dragProgram, WetOilShaders::fieldDragPass, normalDragBuffer,
-                                        dragUniforms (normalBuffer.texture, true));
+        normalDragReady = runFieldPass (dragProgram (dragPrograms, WetOilShaders::fieldDragPass, true), normalDragBuffer,
+                                        dragUniforms (normalBuffer.texture));
     if (heights)
-        heightDragReady = runFieldPass (dragProgram, WetOilShaders::fieldDragPass, heightDragBuffer,
-                                        dragUniforms (heightBuffer.texture, false));
+        heightDragReady = runFieldPass (dragProgram (dragPrograms, WetOilShaders::fieldDragPass, false), heightDragBuffer,
+                                        dragUniforms (heightBuffer.texture));
 }
 
 uint32_t SpriteRendererWetOilBrush::getColorTexture() const

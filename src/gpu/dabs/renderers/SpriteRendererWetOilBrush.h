@@ -114,9 +114,14 @@ protected:
     bool fieldPassesWanted() const;
     // Binds the field images on units 1 to 3 and the pattern on unit 4, and sets their uniforms.
     void bindFieldInputs (GLProgram& pass);
+    // Some draw laid the brush pattern, which the field passes then read.
+    bool readsBrushPattern() const;
+    // A stripe or a brush pattern to pull along, with a pull of at least the least the passes draw.
+    bool pullsAlongFlow (float pull) const;
     // With a second output, the pass writes it as the second draw buffer of the first one's framebuffer.
-    bool runFieldPass (std::unique_ptr<GLProgram>& pass, const juce::String& fragmentText, ReliefPassBuffer& output,
-                       const std::function<void (GLProgram&)>& setUniforms, ReliefPassBuffer* second = nullptr);
+    // False when the program is null or a buffer cannot be made.
+    bool runFieldPass (GLProgram* pass, ReliefPassBuffer& output, const std::function<void (GLProgram&)>& setUniforms,
+                       ReliefPassBuffer* second = nullptr);
     void runBleedPass();
     void runStreakPass();
     void runFieldDragPass();
@@ -128,7 +133,8 @@ protected:
     uint32_t tensorTexture = 0, gatingTexture = 0, stripeTexture = 0;
     ReliefPassBuffer patternBuffer, bleedBuffer, streakBuffer, normalDragBuffer, heightDragBuffer;
     bool bleedReady = false, streakReady = false, normalDragReady = false, heightDragReady = false;
-    std::unique_ptr<GLProgram> patternProgram, bleedProgram, streakProgram, dragProgram, dragPairProgram;
+    std::unique_ptr<GLProgram> patternProgram;
+    SwitchedPassPrograms bleedPrograms, streakPrograms, dragPrograms, dragPairPrograms;
     // Some draw has laid the brush pattern (the field passes read it from then on).
     bool patternLaid = false;
     bool reliefInColourDraw = true;

@@ -69,12 +69,16 @@ namespace
                 deleteTextureObject (*t);
         }
 
-        // Runs the program over outputs (one or two draw buffers) with the first field on unit 0 and the
-        // second on unit 5; returns each output's bytes.
+        // Runs the pass over outputs (one or two draw buffers) with the first field on unit 0 and the
+        // second on unit 5; returns each output's bytes. The switches are the renderer's for these
+        // inputs (gating and stripes, no brush pattern), or all on.
         std::vector<std::vector<uint8_t>> run (const juce::String& fragment, uint32_t first, uint32_t second,
-                                               bool normalMap, float melt, float drag) const
+                                               bool normalMap, float melt, float drag, bool allSwitches = false) const
         {
-            auto program = ReliefPassBuffer::makePassProgram (fragment);
+            const juce::String switches = SwitchedPassPrograms::definesFor ({
+                { "GATING", true }, { "MELT", allSwitches || melt >= 0.004f }, { "PULL", allSwitches || drag >= 0.004f },
+                { "NORMAL_MAP", normalMap } });
+            auto program = ReliefPassBuffer::makePassProgram (switches + fragment);
             if (program == nullptr)
                 return {};
             ReliefPassBuffer a, b;
@@ -104,15 +108,11 @@ namespace
             glUniform1f (at ("texelWidth"), 1.0f / (float) width);
             glUniform1f (at ("texelHeight"), 1.0f / (float) height);
             glUniform1f (at ("u_docScale"), 1.5f);
-            glUniform1f (at ("u_hasGating"), 1.0f);
-            glUniform1f (at ("u_hasStripe"), 1.0f);
-            glUniform1f (at ("u_hasBrushPattern"), 0.0f);
             glUniform1f (at ("u_crossBleed"), 0.6f);
             glUniform1f (at ("u_streak"), 0.5f);
             glUniform1f (at ("u_amount"), melt);
             glUniform1f (at ("u_reliefDrag"), drag);
             glUniform1f (at ("u_furrow"), 0.6f);
-            glUniform1f (at ("u_isNormalMap"), normalMap ? 1.0f : 0.0f);
             glDisable (GL_BLEND);
             a.clear (0.0f, 0.0f, 0.0f, 0.0f);
             glViewport (0, 0, width, height);
@@ -164,6 +164,10 @@ TEST_F (WetOilFieldPassesGpuTest, OnePassOverNormalsAndHeightsWritesWhatTwoPasse
         // The pass did move the fields where the gate opens, and left the closed parts alone.
         const auto still = inputs.run (WetOilShaders::fieldDragPass, inputs.normals, 0, true, 0.0f, 0.0f);
         ASSERT_EQ (still.size(), 1u);
+        // A program left without the melt and the pull writes what one with them writes at 0.
+        const auto stillWithAll = inputs.run (WetOilShaders::fieldDragPass, inputs.normals, 0, true, 0.0f, 0.0f, true);
+        ASSERT_EQ (stillWithAll.size(), 1u);
+        EXPECT_TRUE (still[0] == stillWithAll[0]) << changedPixels (still[0], stillWithAll[0]) << " pixels differ";
         const int moved = changedPixels (normals[0], still[0]);
         EXPECT_GT (moved, FieldInputs::width * FieldInputs::height / 3);
         EXPECT_LT (moved, FieldInputs::width * FieldInputs::height);
