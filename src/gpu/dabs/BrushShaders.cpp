@@ -75,15 +75,20 @@ namespace BrushShaderBlocks
         "    return 1.0 - (1.0 - clamp (weave (k), 0.0, 1.0)) * bite;\n"
         "}\n";
 
-    // S: paint whose brightness differs from the photo underneath is held back.
+    // S: paint whose brightness differs from the photo underneath is held back. A program made with
+    // NO_SPILL serves a spill of exactly 0, where S is exactly 1.
     const char* const spill =
         "uniform sampler2D u_origImage;\n"
         "uniform highp vec2 u_origImageTextureResolution;\n"
         "uniform highp float u_spill;\n"
         "highp float brightnessK(in highp vec3 x) { return sqrt (0.241 * x.r * x.r + 0.691 * x.g * x.g + 0.068 * x.b * x.b); }\n"
         "highp float spillFactor(in highp vec3 colour) {\n"
+        "#ifdef NO_SPILL\n"
+        "    return 1.0;\n"
+        "#else\n"
         "    highp vec3 r = swizzleIn (texture2D (u_origImage, gl_FragCoord.xy / u_resolution)).rgb;\n"
         "    return 1.0 - min (abs (brightnessK (colour) - brightnessK (r)) * 1.65 * u_spill, 1.0);\n"
+        "#endif\n"
         "}\n";
 
     const char* const lightUniforms =

@@ -85,6 +85,7 @@ SpriteRenderer::~SpriteRenderer()
     acquireSharedGLContext();
     releaseGlObjects();
     program.reset();
+    keptColourPrograms.clear();
     releaseSharedGLContext();
 }
 
@@ -215,18 +216,30 @@ SpriteRenderer::DabLocations SpriteRenderer::locateDabValues (uint32_t programNa
 
 void SpriteRenderer::makeProgram()
 {
+    // Draws of one painting may take turns between programs: each is kept for its texts.
     if (program != nullptr && ! colourProgramFits())
-        program.reset();
+        keptColourPrograms[colourProgramTexts] = { std::move (program), colourLocations };
     if (program == nullptr)
     {
         const auto fragmentText = getFragmentShader();
-        program = std::make_unique<GLProgram> (getVertexShader(), perDabUniforms ? BrushShaders::withPerDabUniforms (fragmentText)
-                                                                                 : fragmentText);
-        for (int i = 0; i < boundByBase; ++i)
-            program->addAttribute (attributeLayout[i].name);
-        bindExtraAttributes (*program);
-        program->link();
-        colourLocations = locateDabValues (program->getProgramName());
+        const auto vertexText = getVertexShader();
+        colourProgramTexts = vertexText + "\n" + fragmentText;
+        if (auto kept = keptColourPrograms.find (colourProgramTexts); kept != keptColourPrograms.end())
+        {
+            program = std::move (kept->second.program);
+            colourLocations = kept->second.locations;
+            keptColourPrograms.erase (kept);
+        }
+        else
+        {
+            program = std::make_unique<GLProgram> (vertexText, perDabUniforms ? BrushShaders::withPerDabUniforms (fragmentText)
+                                                                               : fragmentText);
+            for (int i = 0; i < boundByBase; ++i)
+                program->addAttribute (attributeLayout[i].name);
+            bindExtraAttributes (*program);
+            program->link();
+            colourLocations = locateDabValues (program->getProgramName());
+        }
         madeColourProgram (fragmentText);
     }
     program->use();

@@ -61,8 +61,8 @@ public:
 
     // Runs after the dab attributes are bound and before linking.
     virtual void bindExtraAttributes (GLProgram&) {}
-    // False when the colour program was made for other settings than the coming draw's; it is then
-    // made again from the shader texts.
+    // False when the colour program was made for other settings than the coming draw's; the draw then
+    // takes the program of its own texts (kept from an earlier draw, or made).
     virtual bool colourProgramFits() const { return true; }
     virtual void setExtraUniforms (SxImageRgbaBytes& target, bool begin, UniformTable& table);
     // Runs for every dab once its four corners hold its own values, before they are queued; a renderer
@@ -168,6 +168,14 @@ private:
     int dabsPerDrawCall = 4096;
     bool perDabUniforms = false;
     DabLocations colourLocations;
+    // The texts the colour program was made from, and the programs of earlier draws by their texts.
+    struct KeptProgram
+    {
+        std::unique_ptr<GLProgram> program;
+        DabLocations locations;
+    };
+    juce::String colourProgramTexts;
+    std::map<juce::String, KeptProgram> keptColourPrograms;
     std::vector<DabVertex>* pendingQueue = nullptr;
     const DabLocations* pendingLocations = nullptr;
 

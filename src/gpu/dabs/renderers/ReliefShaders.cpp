@@ -75,21 +75,31 @@ namespace
         "}\n";
 }
 
+// NO_RELIEF_WET: a depth fusion of exactly 0, where the relief is never wet.
 const char* const ReliefShaders::reliefWetness =
     "uniform highp float u_depthFusion;\n"
     "uniform highp float u_singleDabReliefFusion;\n"
     "highp float reliefWet() {\n"
+    "#ifdef NO_RELIEF_WET\n"
+    "    return 0.0;\n"
+    "#else\n"
     "    highp float cont = step (0.0005, v_options.z);\n"
     "    highp float single = step (0.0001, v_options.z) * (1.0 - cont);\n"
     "    return min ((cont + single * u_singleDabReliefFusion) * u_depthFusion, 0.9);\n"
+    "#endif\n"
     "}\n";
 
+// NO_TIP_EDGE: an edge hardness of 0 or less, where the tip stays as sampled.
 const char* const ReliefShaders::tipEdge =
     "uniform highp float u_tipEdge;\n"
     "highp vec4 hardTip(in highp vec4 t) {\n"
+    "#ifdef NO_TIP_EDGE\n"
+    "    return t;\n"
+    "#else\n"
     "    if (u_tipEdge <= 0.0 || t.a <= 0.0) return t;\n"
     "    highp float w = mix (0.5, 0.06, clamp (u_tipEdge, 0.0, 1.0));\n"
     "    return vec4 (clamp (t.rgb / t.a, 0.0, 1.0), smoothstep (0.5 - w, 0.5 + w, t.a));\n"
+    "#endif\n"
     "}\n";
 
 const juce::String ReliefShaders::colourDab = join ({ toneFunctions, channelOrder, dabVaryings, dabCommon, weave, spill,

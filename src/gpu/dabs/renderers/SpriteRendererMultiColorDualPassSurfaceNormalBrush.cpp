@@ -103,8 +103,21 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::renderTiled (SxImageRgb
 juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::getFragmentShader() const
 {
     if (! normalsInOwnPass && blendsEachDrawBuffer())
-        return noNormals ? ReliefShaders::colourAndNormalDabTipGrey : ReliefShaders::colourAndNormalDab;
-    return noNormals ? ReliefShaders::colourDabTipGrey : ReliefShaders::colourDab;
+        return colourSwitches() + (noNormals ? ReliefShaders::colourAndNormalDabTipGrey : ReliefShaders::colourAndNormalDab);
+    return colourSwitches() + (noNormals ? ReliefShaders::colourDabTipGrey : ReliefShaders::colourDab);
+}
+
+juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::colourSwitches() const
+{
+    if (! idleFeaturesLeftOut)
+        return {};
+    return SwitchedPassPrograms::definesFor ({ { "NO_SPILL", spill == 0.0f }, { "NO_TIP_EDGE", tipEdgeHardness <= 0.0f },
+                                               { "NO_RELIEF_WET", depthFusion == 0.0f } });
+}
+
+bool SpriteRendererMultiColorDualPassSurfaceNormalBrush::colourProgramFits() const
+{
+    return colourProgramSwitches == colourSwitches();
 }
 
 bool SpriteRendererMultiColorDualPassSurfaceNormalBrush::blendsEachDrawBuffer() const
@@ -117,8 +130,9 @@ bool SpriteRendererMultiColorDualPassSurfaceNormalBrush::blendsEachDrawBuffer() 
 void SpriteRendererMultiColorDualPassSurfaceNormalBrush::madeColourProgram (const juce::String& fragmentText)
 {
     // A derived renderer's own colour texts lay no normals.
-    colourProgramLaysNormals = fragmentText == ReliefShaders::colourAndNormalDab
-                               || fragmentText == ReliefShaders::colourAndNormalDabTipGrey;
+    colourProgramSwitches = colourSwitches();
+    colourProgramLaysNormals = fragmentText == colourProgramSwitches + ReliefShaders::colourAndNormalDab
+                               || fragmentText == colourProgramSwitches + ReliefShaders::colourAndNormalDabTipGrey;
 }
 
 void SpriteRendererMultiColorDualPassSurfaceNormalBrush::beforeDab (Sprite& dab, DabVertex* corners)

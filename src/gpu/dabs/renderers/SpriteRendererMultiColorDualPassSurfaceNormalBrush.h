@@ -30,6 +30,8 @@ public:
     void renderTiled (SxImageRgbaBytes& target, const std::vector<Sprite*>& dabs, bool colorDabs,
                       const SxImageRgbaBytes* initialImage, bool begin, bool finish, bool erase) override;
     juce::String getFragmentShader() const override;
+    // The colour program serves the spill, tip edge and depth fusion it was made for.
+    bool colourProgramFits() const override;
     void setExtraUniforms (SxImageRgbaBytes& target, bool begin, UniformTable& table) override;
     void afterDab (const Sprite&) override {}
     // Gives the dab the normals' weave offset and strength (v_color3) before the colour's offset moves.
@@ -69,6 +71,9 @@ public:
     // where the driver cannot blend two draw buffers differently. Same bytes, slower; for tests and the
     // benchmark. Set before the first draw.
     void setNormalsInTheirOwnPass (bool ownPass) { normalsInOwnPass = ownPass; }
+    // The reference path of the colour programs: every feature kept in, also where its value (a spill,
+    // tip edge or depth fusion of 0) leaves the colour as it is. Same bytes, slower; for tests.
+    void setIdleFeaturesLeftOut (bool leftOut) { idleFeaturesLeftOut = leftOut; }
     // Whether the last draw laid its normals in its colour pass.
     bool laidNormalsWithColour() const noexcept { return normalsWithColour; }
 
@@ -103,6 +108,9 @@ protected:
     // draw writes), so a colour draw can lay the relief too. Asked once, with the context current.
     bool blendsEachDrawBuffer() const;
     void madeColourProgram (const juce::String& fragmentText) override;
+    // The colour texts' switches for this renderer's spill, tip edge and depth fusion: features whose
+    // value leaves the colour as it is are left out of the program.
+    juce::String colourSwitches() const;
     void afterColourDabs (SxImageRgbaBytes& target, const std::vector<Sprite*>& dabs, SxVertex offset,
                           bool withDefaultTip) override;
     // Every relief buffer, the colour texture and the remembered target.
@@ -138,8 +146,10 @@ private:
     void detachNormalsFromColourPass();
 
     bool normalsInOwnPass = false;
+    bool idleFeaturesLeftOut = true;
     // The colour program writes the normals too, and the draw in progress lets it.
     bool colourProgramLaysNormals = false;
+    juce::String colourProgramSwitches;
     bool normalsWithColour = false;
     // 1 or 0 once the driver was asked.
     mutable int blendPerBuffer = -1;

@@ -62,7 +62,12 @@ juce::String SpriteRendererWetOilBrush::getFragmentShader() const
     programDry = dryDraw;
     using Pickup = WetOilShaders::Pickup;
     const Pickup pickup = dryDraw ? Pickup::none : choosePickup() ? Pickup::framebuffer : Pickup::copiedCanvas;
-    return WetOilShaders::colourDab (pickup, noNormals, laysReliefWithColour());
+    return WetOilShaders::colourDab (pickup, noNormals, laysReliefWithColour(), colourSwitches());
+}
+
+bool SpriteRendererWetOilBrush::colourProgramFits() const
+{
+    return programDry == dryDraw && SpriteRendererMultiColorDualPassSurfaceNormalBrush::colourProgramFits();
 }
 
 void SpriteRendererWetOilBrush::bindExtraAttributes (GLProgram& colourProgram)

@@ -30,7 +30,7 @@ public:
     juce::String getVertexShader() const override;
     juce::String getFragmentShader() const override;
     void bindExtraAttributes (GLProgram& program) override;
-    bool colourProgramFits() const override { return programDry == dryDraw; }
+    bool colourProgramFits() const override;
     // Gives the dab its span's tag when the pickup reads the framebuffer.
     void beforeDab (Sprite& dab, DabVertex* corners) override;
     void setExtraUniforms (SxImageRgbaBytes& target, bool begin, UniformTable& table) override;

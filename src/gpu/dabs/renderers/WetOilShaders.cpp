@@ -210,13 +210,13 @@ namespace
     const char* const framebufferFetch = "#extension GL_EXT_shader_framebuffer_fetch : require\n";
 }
 
-juce::String WetOilShaders::colourDab (Pickup pickup, bool greyTip, bool withRelief)
+juce::String WetOilShaders::colourDab (Pickup pickup, bool greyTip, bool withRelief, const juce::String& defines)
 {
     // The extension's directive, when one is needed, comes before everything else.
     const bool fetched = pickup == Pickup::framebuffer;
     const char* const wetCanvas = fetched ? fetchedWetCanvas : pickup == Pickup::copiedCanvas ? copiedWetCanvas : noWetCanvas;
     const char* const relief = ! withRelief ? noRelief : greyTip ? tipColourRelief : normalRelief;
-    return join ({ fetched ? framebufferFetch : "", toneFunctions, channelOrder, dabVaryings, dabCommon, weave, spill, dither,
+    return join ({ fetched ? framebufferFetch : "", defines.toRawUTF8(), toneFunctions, channelOrder, dabVaryings, dabCommon, weave, spill, dither,
                    wetCanvas, pickup == Pickup::none ? noPickup : wetPickup, ReliefShaders::tipEdge,
                    greyTip ? "" : "uniform sampler2D u_normalTexture;\n",
                    withRelief ? ReliefShaders::reliefWetness : "", withRelief ? reliefStart : "",

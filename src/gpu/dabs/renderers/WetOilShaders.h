@@ -15,8 +15,9 @@ namespace WetOilShaders
     enum class Pickup { copiedCanvas, framebuffer, none };
     // The relief renderer's colour text with that pickup; greyTip for a renderer without a normal atlas.
     // withRelief: the dab also lays in draw buffer 3 what the relief renderer's normal pass lays, and
-    // (with a normal atlas) in draw buffer 4 what brushPatternDab lays.
-    juce::String colourDab (Pickup pickup, bool greyTip, bool withRelief);
+    // (with a normal atlas) in draw buffer 4 what brushPatternDab lays. defines: switch lines that go
+    // before the text (after any extension directive).
+    juce::String colourDab (Pickup pickup, bool greyTip, bool withRelief, const juce::String& defines = {});
     // The dab vertex text that passes on the span tag (two bytes / 255) from "a_fade1_coords" and the
     // dab's own position from "a_fade2_coords".
     extern const juce::String wetDabVertex;

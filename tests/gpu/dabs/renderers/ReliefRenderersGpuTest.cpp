@@ -642,6 +642,60 @@ TEST_F (ReliefRenderersGpuTest, WetOilLaysItsReliefInTheColourDrawWithTheBytesOf
     EXPECT_FALSE (log.contains ("failed") || log.contains ("incomplete")) << log.lines.joinIntoString ("\n");
 }
 
+// Colour programs leave out the spill, tip edge and relief wetness where their values change nothing:
+// the bytes of programs that keep them in, also when draws take turns between two programs.
+TEST_F (ReliefRenderersGpuTest, ColourProgramsWithoutIdleFeaturesDrawTheSameBytes)
+{
+    RoundTipSheets round;
+    const auto mask = TestMasks::randomMask (16, 16, 3);
+    std::unique_ptr<SxImageRgbaBytes> photo (makeNoiseImage (80, 64, 2));
+    const auto set = DabSet::random (300, 80, 64, 41, round.tips.get());
+    const std::vector<Sprite*> draws[3] = { { set.dabs.begin(), set.dabs.begin() + 100 },
+                                            { set.dabs.begin() + 100, set.dabs.begin() + 200 },
+                                            { set.dabs.begin() + 200, set.dabs.end() } };
+    LogCapture log;
+    for (const bool wet : { false, true })
+    {
+        SCOPED_TRACE (wet ? "wet oil" : "relief");
+        auto paint = [&] (bool leftOut)
+        {
+            std::unique_ptr<Renderer> renderer;
+            if (wet)
+            {
+                auto oil = std::make_unique<SpriteRendererWetOilBrush> (round.sheets, mask.get(), photo.get(), nullptr,
+                                                                        domeNormals(), 0.75f, 0.0f, 0.2f, 0.5f, 0.7f, 0xffffffffu);
+                oil->wetness = 0.4f;
+                renderer = std::move (oil);
+            }
+            else
+                renderer = std::make_unique<Renderer> (round.sheets, mask.get(), photo.get(), nullptr, domeNormals(), 0.75f,
+                                                       0.0f, 0.2f, 0.5f, 0.7f, 0xffffffffu);
+            renderer->setIdleFeaturesLeftOut (leftOut);
+            renderer->setRandomCanvasOffset (true);
+            renderer->castShadowStrength = 0.5f;
+            renderer->specularStrength = 0.3f;
+            renderer->canvasNormalStrength = 0.7f;
+            renderer->depthFusion = 0.0f;
+            renderer->tipEdgeHardness = 0.0f;
+            seedImageRandom (9);
+            SxImageRgbaBytes target (80, 64);
+            SxBox dirty;
+            const float spills[3] = { 0.0f, 0.4f, 0.0f };
+            for (int i = 0; i < 3; ++i)
+            {
+                renderer->spill = spills[i];
+                renderer->drawDabs (target, draws[i], true, nullptr, dirty, i == 0, i == 2, false, {});
+            }
+            renderer->uploadColor (target, SxBox());
+            renderer->finishPasses (target);
+            return target;
+        };
+        const auto leftOut = paint (true), kept = paint (false);
+        EXPECT_TRUE (sameBytes (leftOut, kept)) << "largest difference " << largestByteDifference (leftOut, kept);
+    }
+    EXPECT_FALSE (log.contains ("failed") || log.contains ("incomplete")) << log.lines.joinIntoString ("\n");
+}
+
 // A painting shaded once lets its buffers go as soon as they are read: the same bytes as a finish
 // that keeps them, and nothing left to shade again.
 TEST_F (ReliefRenderersGpuTest, ALastFinishShadesTheSameAndLetsItsBuffersGo)
