@@ -179,12 +179,17 @@ const juce::String ReliefShaders::shadowPass = join ({ dither,
     "    highp float dT = clamp (occDist / reach, 0.0, 1.0);\n"
     "    highp float knee = (0.15 + 0.9 * u_shadowSoftness) * (1.0 + 2.0 * dT);\n"
     "    highp float shadow = occ / (occ + knee) * (1.0 - 0.6 * dT);\n"
+    // Without OCCLUSION the shading weighs the occlusion by 0: none is made.
+    "#ifdef OCCLUSION\n"
     "    highp float r = u_aoRadius;\n"
     "    highp vec2 ax = vec2 (r * texel.x, 0.0), ay = vec2 (0.0, r * texel.y);\n"
     "    highp float mean = (h0 + height (uv + 0.5 * ax) + height (uv - 0.5 * ax) + height (uv + ax) + height (uv - ax)\n"
     "                        + height (uv + 0.5 * ay) + height (uv - 0.5 * ay) + height (uv + ay) + height (uv - ay)) * 0.11111;\n"
     "    highp float tt = max ((mean - h0) * u_reliefScale, 0.0);\n"
     "    highp float ao = tt * tt / (tt * tt + 1.0);\n"
+    "#else\n"
+    "    highp float ao = 0.0;\n"
+    "#endif\n"
     "    highp float d = dither (gl_FragCoord.xy);\n"
     "    gl_FragColor = vec4 (clamp (shadow + d, 0.0, 1.0), clamp (ao + d, 0.0, 1.0), 0.0, 1.0);\n"
     "}\n" });

@@ -409,7 +409,8 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadowPass()
         return;
     const uint32_t guide = getReliefGuideTexture();
     GLProgram* shadowProgram = shadowPrograms.get (ReliefShaders::shadowPass, {
-        { "RELIEF_GUIDE", guide != 0 }, { "HEIGHT_SOFTEN", softenSurfaceNormals > 0.01f } });
+        { "RELIEF_GUIDE", guide != 0 }, { "HEIGHT_SOFTEN", softenSurfaceNormals > 0.01f },
+        { "OCCLUSION", aoStrength != 0.0f } });
     if (shadowProgram == nullptr)
         return;
     // Reaches and steps are in the painting's pixels, whatever size the heights were drawn at.
