@@ -250,18 +250,20 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawNormalPass (SxImage
                                                                          const std::vector<Sprite*>& dabs, SxVertex offset)
 {
     if (normalReady && ! normalsWithColour)
-        drawReliefPass (normalBuffer, normalPassProgram, normalFragmentSource(), true, target, dabs, offset);
+        drawReliefPass (normalBuffer, normalPassProgram, normalPassSwitches, normalFragmentSource(), true, target, dabs,
+                        offset);
 }
 
 void SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawHeightPass (SxImageRgbaBytes& target,
                                                                          const std::vector<Sprite*>& dabs, SxVertex offset)
 {
     if (heightReady)
-        drawReliefPass (heightBuffer, heightProgram, ReliefShaders::heightDab, false, target, dabs, offset);
+        drawReliefPass (heightBuffer, heightProgram, heightSwitches, ReliefShaders::heightDab, false, target, dabs, offset);
 }
 
 void SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawReliefPass (ReliefPassBuffer& buffer,
                                                                          std::unique_ptr<GLProgram>& pass,
+                                                                         juce::String& madeWith,
                                                                          const juce::String& fragmentText, bool normalPass,
                                                                          SxImageRgbaBytes& target,
                                                                          const std::vector<Sprite*>& dabs, SxVertex offset)
@@ -270,8 +272,12 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawReliefPass (ReliefP
         return;
     GLint saved = 0;
     glGetIntegerv (GL_FRAMEBUFFER_BINDING, &saved);
-    if (pass == nullptr)
-        pass = makeDabPassProgram (fragmentText);
+    const juce::String switches = colourSwitches();
+    if (pass == nullptr || madeWith != switches)
+    {
+        pass = makeDabPassProgram (switches + fragmentText);
+        madeWith = switches;
+    }
     if (pass == nullptr)
     {
         glBindFramebuffer (GL_FRAMEBUFFER, (GLuint) saved);

@@ -116,8 +116,10 @@ protected:
     // Every relief buffer, the colour texture and the remembered target.
     void releasePassBuffers();
     // Runs one relief dab pass with the program into the buffer.
-    void drawReliefPass (ReliefPassBuffer& buffer, std::unique_ptr<GLProgram>& pass, const juce::String& fragmentText,
-                         bool normalPass, SxImageRgbaBytes& target, const std::vector<Sprite*>& dabs, SxVertex offset);
+    // The pass program is made with the colour texts' switches (madeWith: those it was made with).
+    void drawReliefPass (ReliefPassBuffer& buffer, std::unique_ptr<GLProgram>& pass, juce::String& madeWith,
+                         const juce::String& fragmentText, bool normalPass, SxImageRgbaBytes& target,
+                         const std::vector<Sprite*>& dabs, SxVertex offset);
     void runShadowPass();
     void runShadingPass (SxImageRgbaBytes& target);
     // On a last finish: the colour and normal buffers a derived pass has replaced in the shading's inputs.
@@ -134,6 +136,7 @@ protected:
     uint32_t colourTexture = 0;
     int colourWidth = 0, colourHeight = 0;
     std::unique_ptr<GLProgram> normalPassProgram, heightProgram;
+    juce::String normalPassSwitches, heightSwitches;
     SwitchedPassPrograms shadowPrograms, shadingPrograms;
     float shadingAzimuth = 0.0f, shadingElevation = 0.0f, shadingDepth = 0.0f;
     PackedColor shadingLightColor = 0;
