@@ -107,12 +107,19 @@ juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::getFragmentShad
     return colourSwitches() + (noNormals ? ReliefShaders::colourDabTipGrey : ReliefShaders::colourDab);
 }
 
+juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::reliefSwitches() const
+{
+    if (! idleFeaturesLeftOut)
+        return {};
+    return SwitchedPassPrograms::definesFor ({ { "NO_TIP_EDGE", tipEdgeHardness <= 0.0f },
+                                               { "NO_RELIEF_WET", depthFusion == 0.0f } });
+}
+
 juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::colourSwitches() const
 {
     if (! idleFeaturesLeftOut)
         return {};
-    return SwitchedPassPrograms::definesFor ({ { "NO_SPILL", spill == 0.0f }, { "NO_TIP_EDGE", tipEdgeHardness <= 0.0f },
-                                               { "NO_RELIEF_WET", depthFusion == 0.0f } });
+    return reliefSwitches() + SwitchedPassPrograms::definesFor ({ { "NO_SPILL", spill == 0.0f } });
 }
 
 bool SpriteRendererMultiColorDualPassSurfaceNormalBrush::colourProgramFits() const
@@ -272,7 +279,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawReliefPass (ReliefP
         return;
     GLint saved = 0;
     glGetIntegerv (GL_FRAMEBUFFER_BINDING, &saved);
-    const juce::String switches = colourSwitches();
+    const juce::String switches = reliefSwitches();
     if (pass == nullptr || madeWith != switches)
     {
         pass = makeDabPassProgram (switches + fragmentText);

@@ -108,15 +108,18 @@ protected:
     // draw writes), so a colour draw can lay the relief too. Asked once, with the context current.
     bool blendsEachDrawBuffer() const;
     void madeColourProgram (const juce::String& fragmentText) override;
-    // The colour texts' switches for this renderer's spill, tip edge and depth fusion: features whose
-    // value leaves the colour as it is are left out of the program.
+    // The switches for this renderer's tip edge and depth fusion, which every dab text tests, and with
+    // its spill those of the colour texts: features whose value leaves the dab as it is are left out of
+    // the program.
+    juce::String reliefSwitches() const;
     juce::String colourSwitches() const;
     void afterColourDabs (SxImageRgbaBytes& target, const std::vector<Sprite*>& dabs, SxVertex offset,
                           bool withDefaultTip) override;
     // Every relief buffer, the colour texture and the remembered target.
     void releasePassBuffers();
     // Runs one relief dab pass with the program into the buffer.
-    // The pass program is made with the colour texts' switches (madeWith: those it was made with).
+    // The pass program is made with the relief switches (madeWith: those it was made with); a spill
+    // change, which only the colour texts test, leaves it as it is.
     void drawReliefPass (ReliefPassBuffer& buffer, std::unique_ptr<GLProgram>& pass, juce::String& madeWith,
                          const juce::String& fragmentText, bool normalPass, SxImageRgbaBytes& target,
                          const std::vector<Sprite*>& dabs, SxVertex offset);
