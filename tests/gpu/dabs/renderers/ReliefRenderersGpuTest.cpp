@@ -69,6 +69,20 @@ namespace
 
     using Renderer = SpriteRendererMultiColorDualPassSurfaceNormalBrush;
 
+    // A relief renderer with the dome normals, or a wet-oil one at wetness 0.4; the light of every
+    // test that lights its dabs (azimuth 0.2, elevation 0.5, depth 0.7, white).
+    std::unique_ptr<Renderer> makeDomeRenderer (bool wet, const SpriteSheetList& sheets, const SxImageAlphaByte* mask,
+                                                const SxImageRgbaBytes* photo, float spill)
+    {
+        if (! wet)
+            return std::make_unique<Renderer> (sheets, mask, photo, nullptr, domeNormals(), 0.75f, spill, 0.2f, 0.5f, 0.7f,
+                                               0xffffffffu);
+        auto oil = std::make_unique<SpriteRendererWetOilBrush> (sheets, mask, photo, nullptr, domeNormals(), 0.75f, spill,
+                                                                0.2f, 0.5f, 0.7f, 0xffffffffu);
+        oil->wetness = 0.4f;
+        return oil;
+    }
+
     // The dabs in one draw that begins and finishes, then the colour uploaded and the finishing passes.
     SxImageRgbaBytes paintAndShade (Renderer& renderer, const DabSet& set, int w, int h, std::unique_ptr<SxImageRgbaBytes>* colourPass = nullptr)
     {
@@ -659,17 +673,7 @@ TEST_F (ReliefRenderersGpuTest, ColourProgramsWithoutIdleFeaturesDrawTheSameByte
         SCOPED_TRACE (wet ? "wet oil" : "relief");
         auto paint = [&] (bool leftOut)
         {
-            std::unique_ptr<Renderer> renderer;
-            if (wet)
-            {
-                auto oil = std::make_unique<SpriteRendererWetOilBrush> (round.sheets, mask.get(), photo.get(), nullptr,
-                                                                        domeNormals(), 0.75f, 0.0f, 0.2f, 0.5f, 0.7f, 0xffffffffu);
-                oil->wetness = 0.4f;
-                renderer = std::move (oil);
-            }
-            else
-                renderer = std::make_unique<Renderer> (round.sheets, mask.get(), photo.get(), nullptr, domeNormals(), 0.75f,
-                                                       0.0f, 0.2f, 0.5f, 0.7f, 0xffffffffu);
+            auto renderer = makeDomeRenderer (wet, round.sheets, mask.get(), photo.get(), 0.0f);
             renderer->setIdleFeaturesLeftOut (leftOut);
             renderer->setRandomCanvasOffset (true);
             renderer->castShadowStrength = 0.5f;
@@ -706,27 +710,17 @@ TEST_F (ReliefRenderersGpuTest, ALastFinishShadesTheSameAndLetsItsBuffersGo)
     struct Case { bool wet, fields, shadow; };
     auto make = [&] (const Case& c) -> std::unique_ptr<Renderer>
     {
-        std::unique_ptr<Renderer> renderer;
-        if (c.wet)
+        auto renderer = makeDomeRenderer (c.wet, round.sheets, nullptr, photo.get(), 0.3f);
+        if (auto* oil = dynamic_cast<SpriteRendererWetOilBrush*> (renderer.get()); oil != nullptr && c.fields)
         {
-            auto oil = std::make_unique<SpriteRendererWetOilBrush> (round.sheets, nullptr, photo.get(), nullptr, domeNormals(),
-                                                                    0.75f, 0.3f, 0.2f, 0.5f, 0.7f, 0xffffffffu);
-            oil->wetness = 0.4f;
-            if (c.fields)
-            {
-                // Bleed and streaks replace the colour, the drag the normals and heights.
-                oil->setTensorField (makeNoiseImage (80, 64, 5), 0.6f);
-                oil->setCrossBleedAndStreak (0.7f, 0.5f);
-                oil->setStripeImage (makeNoiseImage (80, 64, 6));
-                oil->setFieldDragAmount (0.4f);
-                oil->reliefDrag = 0.5f;
-                oil->patternEnabled = true;
-            }
-            renderer = std::move (oil);
+            // Bleed and streaks replace the colour, the drag the normals and heights.
+            oil->setTensorField (makeNoiseImage (80, 64, 5), 0.6f);
+            oil->setCrossBleedAndStreak (0.7f, 0.5f);
+            oil->setStripeImage (makeNoiseImage (80, 64, 6));
+            oil->setFieldDragAmount (0.4f);
+            oil->reliefDrag = 0.5f;
+            oil->patternEnabled = true;
         }
-        else
-            renderer = std::make_unique<Renderer> (round.sheets, nullptr, photo.get(), nullptr, domeNormals(), 0.75f, 0.3f,
-                                                   0.2f, 0.5f, 0.7f, 0xffffffffu);
         renderer->castShadowStrength = c.shadow ? 0.6f : 0.0f;
         renderer->aoStrength = c.shadow ? 0.4f : 0.0f;
         renderer->specularStrength = 0.3f;
