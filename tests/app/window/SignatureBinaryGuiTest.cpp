@@ -73,18 +73,34 @@ TEST (SignatureBinary, APersonSignsByHandInTheEditor)
     ASSERT_NE (pad, nullptr) << "no editor: " << map.summary();
     ASSERT_NE (map.findText ("Signature Editor"), nullptr);
 
-    // A signature across the pad: two strokes.
+    // A signature across the pad: two strokes, both received before Apply is looked for.
     const auto p = pad->bounds;
+    const int pressesBeforeSigning = s.presses();
     x.drag ({ p.getX() + 60, p.getY() + 170 }, { p.getX() + 330, p.getY() + 60 }, 24);
     x.drag ({ p.getX() + 330, p.getY() + 60 }, { p.getX() + 640, p.getY() + 190 }, 24);
+    s.waitForPresses (pressesBeforeSigning + 2);
     x.pause (500);
     s.shot ("signature/window-2-editor.png");
 
-    const auto* apply = map.find ("SxDrawCanvasDialogComponentApplyButton");
-    ASSERT_NE (apply, nullptr) << map.summary();
-    x.click (apply->centre());
-    map = s.waitFor ([] (const ComponentMap& m) { return m.find ("sxDrawCanvasDialogComponent") == nullptr; }, 20000);
-    EXPECT_EQ (map.find ("sxDrawCanvasDialogComponent"), nullptr) << "Apply left the editor open";
+    // Apply; again only if a busy machine lost the click (a click received but slow to close the
+    // editor must not land on what lies behind it).
+    const auto editorOpen = [] (const ComponentMap& m) { return m.find ("sxDrawCanvasDialogComponent") != nullptr; };
+    bool applyReceived = false;
+    for (int attempt = 0; attempt < 3 && editorOpen (map); ++attempt)
+    {
+        map = s.waitFor ([] (const ComponentMap& m) { auto* b = m.find ("SxDrawCanvasDialogComponentApplyButton"); return b != nullptr && b->visible; }, 20000);
+        const auto* apply = map.find ("SxDrawCanvasDialogComponentApplyButton");
+        ASSERT_NE (apply, nullptr) << map.summary();
+        const int pressesBefore = s.presses();
+        x.click (apply->centre());
+        applyReceived = s.waitForPresses (pressesBefore + 1).mouseDowns > pressesBefore;
+        map = s.waitFor ([&editorOpen] (const ComponentMap& m) { return ! editorOpen (m); }, 30000);
+        if (applyReceived)
+            break;
+    }
+    if (editorOpen (map))
+        s.shot ("signature/window-editor-left-open.png");
+    EXPECT_FALSE (editorOpen (map)) << "Apply left the editor open (the click " << (applyReceived ? "was" : "was not") << " received)";
     x.pause (500);
     map = s.waitForIdle();
     x.pause (800);
