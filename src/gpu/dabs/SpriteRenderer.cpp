@@ -323,6 +323,7 @@ void SpriteRenderer::queueDabs (const std::vector<Sprite*>& dabs, SxVertex offse
     pendingQueue = &queue;
     pendingLocations = &locations;
     int sheet = -2;
+    const SxImageRgbaBytes* atlas = nullptr;
     for (auto* dab : dabs)
     {
         const int wanted = withDefaultTip ? -1 : dab->sheetIndex;
@@ -337,11 +338,18 @@ void SpriteRenderer::queueDabs (const std::vector<Sprite*>& dabs, SxVertex offse
             else
                 sheets.bindSheet (wanted);
             sheet = wanted;
+            atlas = nullptr;
+            if (! withDefaultTip && trimsToTipCover && wanted >= 0 && (size_t) wanted < sheets.size())
+                if (auto* image = sheets[(size_t) wanted]->getImage(); image != nullptr && ! image->isEmpty())
+                    atlas = image;
         }
         queue.resize (queue.size() + 4);
         DabVertex* corners = queue.data() + queue.size() - 4;
         dab->writeVertices (offset.x, offset.y, corners);
         perDab (*dab, corners);
+        // The default tip is not the dab's own: its cover says nothing of it.
+        if (atlas != nullptr)
+            dab->trimVertices (corners, atlas->getWidth(), atlas->getHeight());
         if (queue.size() / 4 >= perCall)
             drawQueued (queue, locations);
     }

@@ -92,6 +92,10 @@ public:
     // draw without batching. Same bytes, slower; for tests and the benchmark. Set before the first draw.
     void setOneDrawCallPerDab (bool oneCallEach) { perDabUniforms = oneCallEach; }
 
+    // Whether dab quads are cut down to the part their tip covers (on by default): the fragments left
+    // out find no alpha. Off for the whole quads, as tests compare.
+    void setTrimToTipCover (bool trim) { trimsToTipCover = trim; }
+
     // The dirty box of the dabs on a target of that size: per dab the bounds of the quad turned about
     // its centre, joined, then clamped to the image; the unset box when nothing lies on the image.
     static SxBox computeDirtyBox (const std::vector<Sprite*>& dabs, int width, int height);
@@ -167,6 +171,7 @@ private:
 
     int dabsPerDrawCall = 4096;
     bool perDabUniforms = false;
+    bool trimsToTipCover = true;
     DabLocations colourLocations;
     // The texts the colour program was made from, and the programs of earlier draws by their texts.
     struct KeptProgram

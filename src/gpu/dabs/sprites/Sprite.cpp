@@ -3,7 +3,10 @@
 #include "gpu/dabs/BrushMatrices.h"
 #include "gpu/dabs/sprites/SpriteSheet.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace
 {
@@ -52,6 +55,8 @@ void Sprite::setTip (const SpriteSheet& sheet, int index)
 {
     tipIndex = index;
     sheet.getTipTexCoords (index, tipCoords);
+    const float* cover = sheet.getTipCover (index);
+    std::copy (cover, cover + 4, tipCover);
 }
 
 void Sprite::writeToStream (juce::OutputStream& stream) const
@@ -139,5 +144,47 @@ void Sprite::writeVertices (float offsetX, float offsetY, DabVertex* corners) co
         corners[i].position[1] = y;
         corners[i].texCoord[0] = tipCoords[2 * i];
         corners[i].texCoord[1] = tipCoords[2 * i + 1];
+    }
+}
+
+void Sprite::trimVertices (DabVertex* corners, int atlasWidth, int atlasHeight) const
+{
+    const float width = std::abs (size.x), height = std::abs (size.y);
+    const float texelsX = std::abs (tipCoords[2] - tipCoords[0]) * (float) atlasWidth;
+    const float texelsY = std::abs (tipCoords[7] - tipCoords[1]) * (float) atlasHeight;
+    if (width <= 0.0f || height <= 0.0f || texelsX < 1.0f || texelsY < 1.0f)
+        return;
+    // Texels per target pixel, as a sampler may reckon it for a turned quad. Above one the sampler
+    // blends two reduced levels; a level of texels s wide spreads the tip at most 1.5 s further.
+    const float texelsPerPixel = 1.4143f * std::max (texelsX / width, texelsY / height);
+    float pad = 0.5f;
+    if (texelsPerPixel > 1.0f)
+        pad = 2.0f * std::exp2 (std::floor (std::log2 (texelsPerPixel)) + 1.0f);
+    const float padX = pad / texelsX, padY = pad / texelsY;
+    const float left = std::max (0.0f, tipCover[0] - padX), top = std::max (0.0f, tipCover[1] - padY);
+    const float right = std::min (1.0f, tipCover[2] + padX), bottom = std::min (1.0f, tipCover[3] + padY);
+    if ((left <= 0.0f && top <= 0.0f && right >= 1.0f && bottom >= 1.0f) || left >= right || top >= bottom)
+        return;
+
+    // The new corners in the quad's own fractions: top-left, top-right, bottom-right, bottom-left. The
+    // quad is a parallelogram, so the blend of its corners is what the rasterizer interpolates there.
+    static_assert (std::is_trivially_copyable_v<DabVertex> && sizeof (DabVertex) % sizeof (float) == 0,
+                   "a corner is read as floats");
+    constexpr size_t count = sizeof (DabVertex) / sizeof (float);
+    const float at[4][2] = { { left, top }, { right, top }, { right, bottom }, { left, bottom } };
+    float before[4][count];
+    for (int i = 0; i < 4; ++i)
+        std::memcpy (before[i], &corners[i], sizeof (DabVertex));
+    for (int i = 0; i < 4; ++i)
+    {
+        const float u = at[i][0], v = at[i][1];
+        const float w0 = (1.0f - u) * (1.0f - v), w1 = u * (1.0f - v), w2 = u * v, w3 = (1.0f - u) * v;
+        float after[count];
+        for (size_t k = 0; k < count; ++k)
+        {
+            const float a = before[0][k], b = before[1][k], c = before[2][k], d = before[3][k];
+            after[k] = (a == b && b == c && c == d) ? a : w0 * a + w1 * b + w2 * c + w3 * d;
+        }
+        std::memcpy (&corners[i], after, sizeof (DabVertex));
     }
 }

@@ -54,6 +54,12 @@ public:
     // rotation counts only above 0.00001 radians. Fills every value of the four vertices; dabPosition
     // is the position without the offset.
     void writeVertices (float offsetX, float offsetY, DabVertex* corners) const;
+    // Moves the four corners (as writeVertices wrote them, values changed since included) in to the
+    // part of the quad its tip covers, widened by what the atlas's reduced levels spread at the dab's
+    // size (the atlas as large as given, in texels): every value that differs between the corners takes
+    // what the quad had at the new corner, the others stay as they are. A fragment left out finds no
+    // alpha in the tip.
+    void trimVertices (DabVertex* corners, int atlasWidth, int atlasHeight) const;
 
     SxVertex pivot { 0.0f, 0.0f };
     SxVertex position { 0.0f, 0.0f };
@@ -68,6 +74,8 @@ public:
     SxVertex placement { 0.0f, 0.0f, 1.0f };
     float options[3] = { 0.0f, 0.0f, 0.0f };
     float tipCoords[8] = { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f };
+    // The tip's cover (SpriteTip::cover), set with the tip coordinates.
+    float tipCover[4] = { 0.0f, 0.0f, 1.0f, 1.0f };
     int sheetIndex = 0;
     int tipIndex = 0;
 };

@@ -6,6 +6,7 @@
 #include "imaging/storage/SxPropertySet.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 SpriteSheet::~SpriteSheet()
@@ -54,6 +55,7 @@ void SpriteSheet::addTip (SpriteTip tip, int i)
     {
         float pixels = 0.0f, coverage = 0.0f;
         int alphaSum = 0, redSum = 0, greenSum = 0, blueSum = 0;
+        int coveredLeft = std::numeric_limits<int>::max(), coveredTop = coveredLeft, coveredRight = -1, coveredBottom = -1;
         const int x0 = (int) b.minX, y0 = (int) b.minY;
         for (int y = y0; (float) y < b.minY + (float) th; ++y)
             for (int x = x0; (float) x < b.minX + (float) tw; ++x)
@@ -65,12 +67,18 @@ void SpriteSheet::addTip (SpriteTip tip, int i)
                 if (p[PixelOffset::alpha] == 0)
                     continue;
                 const float g = (float) p[PixelOffset::alpha] / 255.0f;
+                coveredLeft = std::min (coveredLeft, x);
+                coveredRight = std::max (coveredRight, x);
+                coveredTop = std::min (coveredTop, y);
+                coveredBottom = std::max (coveredBottom, y);
                 alphaSum += p[PixelOffset::alpha];
                 redSum = (int) ((float) redSum + g * p[PixelOffset::red]);
                 greenSum = (int) ((float) greenSum + g * p[PixelOffset::green]);
                 blueSum = (int) ((float) blueSum + g * p[PixelOffset::blue]);
                 coverage += g;
             }
+        if (coveredRight >= 0)
+            setCover (tip, coveredLeft, coveredTop, coveredRight, coveredBottom);
         if (coverage > 0.0f)
             tip.averageColor = packColor ((uint8_t) (int) ((float) alphaSum / pixels),
                                           (uint8_t) (int) ((float) redSum / coverage),
@@ -82,6 +90,22 @@ void SpriteSheet::addTip (SpriteTip tip, int i)
     tip.averageLab[1] = lab.a;
     tip.averageLab[2] = lab.b;
     tips.push_back (std::move (tip));
+}
+
+void SpriteSheet::setCover (SpriteTip& tip, int left, int top, int right, int bottom)
+{
+    // Texel i is read by samples in (i - 0.5, i + 1.5) of the texture's pixel coordinates; one texel
+    // more on every side holds what a bilinear resize of the atlas spreads.
+    constexpr float margin = 1.5f;
+    const auto& b = tip.box;
+    const float spanX = b.maxX - b.minX, spanY = b.maxY - b.minY;
+    if (spanX <= 0.0f || spanY <= 0.0f)
+        return;
+    const auto fraction = [] (float at, float from, float span) { return std::clamp ((at - from) / span, 0.0f, 1.0f); };
+    tip.cover[0] = fraction ((float) left - 0.5f - margin, b.minX, spanX);
+    tip.cover[1] = fraction ((float) top - 0.5f - margin, b.minY, spanY);
+    tip.cover[2] = fraction ((float) right + 1.5f + margin, b.minX, spanX);
+    tip.cover[3] = fraction ((float) bottom + 1.5f + margin, b.minY, spanY);
 }
 
 void SpriteSheet::loadIndex (SxImageRgbaBytes* newImage, const juce::String& indexText, float s)
@@ -139,6 +163,14 @@ float SpriteSheet::getSmallestTipSize (const SxVertex& requested) const
         smallest = std::min (smallest, std::min (fitted.x, fitted.y));
     }
     return smallest;
+}
+
+const float* SpriteSheet::getTipCover (int i) const
+{
+    static const float whole[4] = { 0.0f, 0.0f, 1.0f, 1.0f };
+    if (i < 0 || i >= getNumTips() || image == nullptr)
+        return whole;
+    return tips[(size_t) i].cover;
 }
 
 void SpriteSheet::getTipTexCoords (int i, float* out) const

@@ -39,6 +39,8 @@ public:
     // The four corners' (u, v): top-left, top-right, bottom-right, bottom-left. An index outside the
     // tips leaves out unchanged.
     void getTipTexCoords (int tipIndex, float* out) const;
+    // The tip's cover (SpriteTip::cover); the whole rectangle for an index outside the tips.
+    const float* getTipCover (int tipIndex) const;
     // A new image holding the tip, in the sheet's current byte order; the caller owns it.
     SxImageRgbaBytes* extractTipImage (int tipIndex) const;
 
@@ -56,6 +58,8 @@ public:
 
 private:
     void letGoOfImage();
+    // The cover from the first and last covered pixels of the atlas, inclusive.
+    static void setCover (SpriteTip& tip, int left, int top, int right, int bottom);
 
     std::vector<SpriteTip> tips;
     SxImageRgbaBytes* image = nullptr;

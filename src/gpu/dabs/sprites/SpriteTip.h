@@ -15,6 +15,10 @@ struct SpriteTip
     int firstIndex = 0;
     PackedColor averageColor = 0;
     float averageLab[3] = { 0.0f, 0.0f, 0.0f };
+    // The part of the rectangle a sample can find any alpha in, as fractions of the rectangle from its
+    // first corner (left, top, right, bottom): the covered pixels, widened for bilinear filtering and
+    // for a resize of the atlas. The whole rectangle when nothing is known.
+    float cover[4] = { 0.0f, 0.0f, 1.0f, 1.0f };
 
     // Whole-pixel width and height: trunc (max - min + 1).
     int pixelWidth() const noexcept { return (int) (box.maxX - box.minX + 1.0f); }

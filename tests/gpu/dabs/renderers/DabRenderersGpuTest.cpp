@@ -456,3 +456,65 @@ TEST_F (DabRenderersGpuTest, EmptyTargetsAndEmptyListsDrawNothing)
     renderer.drawDabs (target, {}, true, nullptr, dirty, true, true, false, {});
     EXPECT_EQ (target.getPixel (3, 3), 0u);   // a render that begins without an initial image starts transparent
 }
+
+// Quads cut down to their tip's cover paint what the whole quads paint, in every renderer, for dabs
+// drawn at the tip's size and far smaller (where reduced levels spread the tip).
+TEST_F (DabRenderersGpuTest, QuadsTrimmedToTheirTipPaintAsTheWholeQuads)
+{
+    // A soft disc of radius 40 in the middle of a 200-pixel tip: most of the rectangle is transparent.
+    auto* picture = new SxImageRgbaBytes (200, 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+        {
+            const float r = std::hypot ((float) x - 99.5f, (float) y - 99.5f);
+            const auto alpha = (uint8_t) std::lround (255.0f * std::clamp ((40.0f - r) / 8.0f, 0.0f, 1.0f));
+            picture->setPixel (packColor (alpha, 250, 240, 230), x, y);
+        }
+    auto disc = std::make_unique<SpriteSheet>();
+    disc->setImage (picture, false);
+    SpriteTip tip;
+    tip.box = SxBox (0.0f, 0.0f, 199.0f, 199.0f);
+    disc->addTip (tip, 0);
+    argbToRgba (*disc->getImage());
+    ASSERT_GT (disc->getTip (0).cover[0], 0.25f);
+    OwnedSheetList sheets (std::move (disc));
+
+    const auto mask = TestMasks::randomMask (16, 16, 8);
+    std::unique_ptr<SxImageRgbaBytes> photo (makeNoiseImage (96, 80, 2));
+    SpriteSheetList none;
+    SpriteRenderer probe (none);
+    LogCapture log;
+    auto make = [&] (int kind) -> std::unique_ptr<SpriteRenderer>
+    {
+        switch (kind)
+        {
+            case 0: return std::make_unique<SpriteRenderer> (sheets.sheets);
+            case 1: return std::make_unique<SpriteRendererTextured> (sheets.sheets, mask.get(), 0.75f);
+            case 2:
+                return std::make_unique<SpriteRenderer2ColorBrush> (sheets.sheets, mask.get(), photo.get(),
+                                                                    makeRoundTipSheet (probe.getDefaultSheet()).release(),
+                                                                    0xffffffffu, 0.75f, 0.4f, 0.2f, 0.5f, 0.6f);
+            case 3:
+                return std::make_unique<SpriteRendererMultiColorSurfaceNormalBrush> (
+                    sheets.sheets, mask.get(), photo.get(), makeRoundTipSheet (probe.getDefaultSheet()).release(),
+                    0xffffffffu, 0.75f, 0.4f, 0.2f, 0.5f, 0.6f);
+            default:
+                return std::make_unique<SpriteRendererDepthOnlyGrayNormalBrush> (sheets.sheets, 0xffffffffu, 0.2f, 0.5f, 0.6f);
+        }
+    };
+    const struct { float smallest, largest; } sizes[] = { { 3.0f, 12.0f }, { 20.0f, 90.0f } };
+    for (const auto& size : sizes)
+    {
+        const auto set = DabSet::random (300, 96, 80, 9, sheets.tips.get(), 1, size.smallest, size.largest);
+        for (int kind = 0; kind < 5; ++kind)
+        {
+            SCOPED_TRACE (juce::String (kind) + " at " + juce::String (size.largest));
+            auto trimmed = make (kind), whole = make (kind);
+            whole->setTrimToTipCover (false);
+            const auto a = draw (*trimmed, set, 96, 80);
+            const auto b = draw (*whole, set, 96, 80);
+            EXPECT_LE (largestByteDifference (a, b), 2);
+        }
+    }
+    EXPECT_FALSE (log.contains ("failed")) << log.lines.joinIntoString ("\n");
+}

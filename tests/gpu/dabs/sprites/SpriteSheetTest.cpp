@@ -132,3 +132,29 @@ TEST (SpriteSheetList, EqualizeScalesBoxesToTheLargestSheet)
     EXPECT_EQ (small.getTip (0).box, SxBox (0.0f, 0.0f, 498.0f, 498.0f));
     EXPECT_EQ (large.getTip (0).box, SxBox (0.0f, 0.0f, 499.0f, 499.0f));
 }
+
+TEST (SpriteSheet, CoverIsTheCoveredPixelsWidenedForFilteringAndWholeWhenUnknown)
+{
+    // Tip 1 (41 x 21): alpha only in columns 10..19 and rows 5..9. Tip 2 covered to its edges, tip 3 empty.
+    auto* image = new SxImageRgbaBytes (41, 63);
+    for (int y = 0; y < 63; ++y)
+        for (int x = 0; x < 41; ++x)
+        {
+            const bool first = y < 21 && x >= 10 && x <= 19 && y >= 5 && y <= 9;
+            const bool second = y >= 21 && y < 42;
+            image->setPixel (first || second ? packColor (9, 1, 2, 3) : 0u, x, y);
+        }
+    SpriteSheet sheet;
+    sheet.loadIndex (image, indexText ("3", { { 0, 0, 41, 21 }, { 0, 21, 41, 21 }, { 0, 42, 41, 21 } }), 1.0f);
+    // Samples within 0.5 + 1.5 texels of a covered pixel can read it: 10 - 2 over the span of 40.
+    const float* cover = sheet.getTipCover (0);
+    EXPECT_FLOAT_EQ (cover[0], 8.0f / 40.0f);
+    EXPECT_FLOAT_EQ (cover[1], 3.0f / 20.0f);
+    EXPECT_FLOAT_EQ (cover[2], 22.0f / 40.0f);
+    EXPECT_FLOAT_EQ (cover[3], 12.0f / 20.0f);
+    for (int tip : { 1, 2, 7, -1 })
+    {
+        const float* whole = sheet.getTipCover (tip);
+        EXPECT_EQ (std::vector<float> (whole, whole + 4), (std::vector<float> { 0.0f, 0.0f, 1.0f, 1.0f })) << tip;
+    }
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -120,4 +121,60 @@ TEST (Sprite, CornersTurnAboutThePivotAndTinyRotationsCountAsNone)
     dab.writeVertices (0.0f, 0.0f, corners);
     EXPECT_NEAR (corners[0].position[0], 115.0f, 1e-4);
     EXPECT_NEAR (corners[0].position[1], 45.0f, 1e-4);
+}
+
+TEST (Sprite, TrimmedCornersKeepTheQuadsMappingAndItsConstants)
+{
+    Sprite3Color dab = makeDab();
+    const float coords[8] = { 0.1f, 0.2f, 0.3f, 0.2f, 0.3f, 0.6f, 0.1f, 0.6f };
+    std::copy (coords, coords + 8, dab.tipCoords);
+    DabVertex whole[4], corners[4];
+    dab.writeVertices (4.0f, -3.0f, whole);
+    for (auto& corner : whole)
+        corner.fade1[0] = corner.position[0] * 0.01f;   // a value that varies over the quad, as fade coordinates do
+    std::copy (whole, whole + 4, corners);
+
+    // The whole cover changes nothing.
+    dab.trimVertices (corners, 40, 10);
+    EXPECT_EQ (std::memcmp (corners, whole, sizeof (whole)), 0);
+
+    dab.tipCover[0] = 0.25f;
+    dab.tipCover[1] = 0.1f;
+    dab.tipCover[2] = 0.75f;
+    dab.tipCover[3] = 0.95f;
+    // The tip is 8 x 4 texels of a 40 x 10 atlas, drawn 30 x 12: magnified, so only half a texel is
+    // added, 0.0625 of its width and 0.125 of its height.
+    dab.trimVertices (corners, 40, 10);
+    // The quad's map from position to tip coordinates, from three of its whole corners.
+    const auto mapped = [&whole] (float x, float y, int k)
+    {
+        const float ex[2] = { whole[1].position[0] - whole[0].position[0], whole[1].position[1] - whole[0].position[1] };
+        const float ey[2] = { whole[3].position[0] - whole[0].position[0], whole[3].position[1] - whole[0].position[1] };
+        const float dx = x - whole[0].position[0], dy = y - whole[0].position[1];
+        const float det = ex[0] * ey[1] - ex[1] * ey[0];
+        const float u = (dx * ey[1] - dy * ey[0]) / det, v = (ex[0] * dy - ex[1] * dx) / det;
+        return whole[0].texCoord[k] + u * (whole[1].texCoord[k] - whole[0].texCoord[k]) + v * (whole[3].texCoord[k] - whole[0].texCoord[k]);
+    };
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE (i);
+        EXPECT_NEAR (corners[i].texCoord[0], mapped (corners[i].position[0], corners[i].position[1], 0), 1e-5);
+        EXPECT_NEAR (corners[i].texCoord[1], mapped (corners[i].position[0], corners[i].position[1], 1), 1e-5);
+        EXPECT_NEAR (corners[i].fade1[0], corners[i].position[0] * 0.01f, 1e-5);
+        EXPECT_EQ (std::memcmp (corners[i].color, whole[i].color, sizeof (whole[i].color)), 0);
+        EXPECT_EQ (corners[i].opacity, whole[i].opacity);
+        EXPECT_EQ (corners[i].dabPosition[0], whole[i].dabPosition[0]);
+    }
+    // Width 0.1875 .. 0.8125 of 30 pixels, height 0 .. 1 (clamped) of 12.
+    const auto length = [] (const DabVertex& a, const DabVertex& b)
+    { return std::hypot (a.position[0] - b.position[0], a.position[1] - b.position[1]); };
+    EXPECT_NEAR (length (corners[0], corners[1]), 18.75f, 1e-3);
+    EXPECT_NEAR (length (corners[0], corners[3]), 12.0f, 1e-3);
+
+    // Drawn far smaller, the reduced levels spread the tip over its whole rectangle: nothing is cut.
+    dab.setSize (3.0f, 1.2f);
+    dab.writeVertices (4.0f, -3.0f, whole);
+    std::copy (whole, whole + 4, corners);
+    dab.trimVertices (corners, 40, 10);
+    EXPECT_EQ (std::memcmp (corners, whole, sizeof (whole)), 0);
 }
