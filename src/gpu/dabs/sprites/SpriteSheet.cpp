@@ -6,8 +6,8 @@
 #include "imaging/storage/SxPropertySet.h"
 
 #include <algorithm>
-#include <limits>
 #include <cmath>
+#include <limits>
 
 SpriteSheet::~SpriteSheet()
 {
@@ -94,8 +94,8 @@ void SpriteSheet::addTip (SpriteTip tip, int i)
 
 void SpriteSheet::setCover (SpriteTip& tip, int left, int top, int right, int bottom)
 {
-    // Texel i is read by samples in (i - 0.5, i + 1.5) of the texture's pixel coordinates; one texel
-    // more on every side holds what a bilinear resize of the atlas spreads.
+    // Texel i is read by samples in (i - 0.5, i + 1.5) of the texture's pixel coordinates; a texel and
+    // a half more on every side holds what a bilinear resize of the atlas spreads (under one texel).
     constexpr float margin = 1.5f;
     const auto& b = tip.box;
     const float spanX = b.maxX - b.minX, spanY = b.maxY - b.minY;
