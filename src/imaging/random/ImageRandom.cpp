@@ -54,10 +54,10 @@ float nextImageRandom() noexcept
     return getImageRandom().nextFloat();
 }
 
-void skipImageRandom (int64_t draws) noexcept
+int64_t imageRandomSeedAfter (int64_t seed, int64_t draws) noexcept
 {
     if (draws <= 0)
-        return;
+        return seed;
     // The generator's step s' = (a s + c) mod 2^48, composed with itself by squaring.
     constexpr uint64_t mask = 0xffffffffffffull;
     uint64_t stepA = 0x5deece66dull, stepC = 11, a = 1, c = 0;
@@ -71,8 +71,15 @@ void skipImageRandom (int64_t draws) noexcept
         stepC = (stepC * stepA + stepC) & mask;
         stepA = (stepA * stepA) & mask;
     }
+    return (int64_t) ((a * (uint64_t) seed + c) & mask);
+}
+
+void skipImageRandom (int64_t draws) noexcept
+{
+    if (draws <= 0)
+        return;
     auto& random = getImageRandom();
-    random.setSeed ((juce::int64) ((a * (uint64_t) random.getSeed() + c) & mask));
+    random.setSeed ((juce::int64) imageRandomSeedAfter ((int64_t) random.getSeed(), draws));
 }
 
 float systemRandomFloat() noexcept

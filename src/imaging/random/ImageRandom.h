@@ -25,6 +25,11 @@ float nextImageRandom() noexcept;
 // in a time that grows with the logarithm of draws.
 void skipImageRandom (int64_t draws) noexcept;
 
+// The generator state `draws` draws after `seed` (seed itself for draws <= 0), in a time that grows
+// with the logarithm of draws: where a generator seeded with it would continue. Lets parallel work
+// take its own run of the shared sequence.
+int64_t imageRandomSeedAfter (int64_t seed, int64_t draws) noexcept;
+
 // The shared image generator itself, for callers that need other draws (nextInt, nextBool, ...).
 // It is seeded from the system on first access when nothing has seeded it yet.
 juce::Random& getImageRandom() noexcept;

@@ -10,6 +10,7 @@
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/fields/FloatGrid.h"
 #include "imaging/geometry/SxGeometry.h"
+#include "imaging/pixels/ParallelRows.h"
 #include "imaging/random/ImageRandom.h"
 
 #include <algorithm>
@@ -138,91 +139,124 @@ void ImpressionismGrid::appendCells (std::vector<Sprite*>& dabs, const Inputs& i
     const float xShrink = in.pass == Pass::main || in.pass == Pass::extraDetail ? 0.99f : 1.0f;
     const float k0 = depth ? 1.0f : in.k0, k1 = depth ? 1.0f : in.k1;
     const FieldReader field (in);
+    const int columns = counts.nx + 2, rows = counts.ny + 2;
 
-    for (int j = 0; j < counts.ny + 2; ++j)
+    // The cell's extent and jittered centre from its first three draws.
+    const auto place = [&] (int i, int j, float r1, float r2, float r3, float& extent)
     {
-        for (int i = 0; i < counts.nx + 2; ++i)
-        {
-            const float r1 = nextImageRandom();
-            const float r2 = nextImageRandom();
-            const float r3 = nextImageRandom();
-            const float r4depth = depth ? nextImageRandom() : 0.0f;
-            const float extent = ((1.25f * r1 + 0.25f) * v + (1.0f - v)) * d;
-            const float cx = std::trunc ((float) i * cellW), cy = std::trunc ((float) j * cellH);
-            const SxVertex p (std::trunc (cx + (extent * r2 - extent / 2.0f)), std::trunc (cy + (extent * r3 - extent / 2.0f)));
-            const int bx = clampIndex (in.qx * p.x, in.bufferWidth);
-            const int by = clampIndex (in.qy * p.y, in.bufferHeight);
+        extent = ((1.25f * r1 + 0.25f) * v + (1.0f - v)) * d;
+        const float cx = std::trunc ((float) i * cellW), cy = std::trunc ((float) j * cellH);
+        return SxVertex (std::trunc (cx + (extent * r2 - extent / 2.0f)), std::trunc (cy + (extent * r3 - extent / 2.0f)));
+    };
 
-            if (in.chain != nullptr && in.chains != nullptr)
+    if (in.chain != nullptr && in.chains != nullptr)
+    {
+        // A chain takes as many draws as it has links: cells in order from the shared generator.
+        for (int j = 0; j < rows; ++j)
+            for (int i = 0; i < columns; ++i)
             {
+                const float r1 = nextImageRandom(), r2 = nextImageRandom(), r3 = nextImageRandom();
+                if (depth)
+                    nextImageRandom();
+                float extent = 0.0f;
+                const SxVertex p = place (i, j, r1, r2, r3, extent);
                 StrokeChains::CellDraws draws;
                 draws.fade1 = nextImageRandom();
                 draws.fade2 = nextImageRandom();
                 draws.tip = nextImageRandom();
                 draws.option = 0.8f * nextImageRandom() + 0.2f;
                 StrokeChains::appendChain (dabs, *in.chains, in, *in.chain, i, j, p, extent, draws);
-                continue;
             }
-
-            const int fade1 = (int) (16.0f * nextImageRandom());
-            const int fade2 = (int) (16.0f * nextImageRandom());
-            const int tip = std::min (tipCount - 1, (int) (nextImageRandom() * (float) tipCount));
-            const SxVertex fitted = sheet.fitTipSize (tip, { extent, extent });
-            const float w = fitted.x * k0 * xShrink, h = fitted.y * k1;
-
-            const float angle = field.at (p.x, p.y);
-            const float rotation = (float) ((double) (in.angleHook != nullptr ? in.angleHook->adjustStrokeAngle (angle) : angle) + halfPi);
-
-            float opacity = 0.0f;
-            switch (in.pass)
-            {
-                case Pass::main:
-                    opacity = in.opacityOfByte[maskByte (*in.fillMask, bx, by)];
-                    break;
-                case Pass::underpainting:
-                    opacity = maskByte (*in.fillMask, bx, by) >= 200 ? 1.0f : 0.0f;
-                    break;
-                case Pass::extraDetail:
-                    opacity = in.detailMask != nullptr && ! in.detailMask->isEmpty()
-                                   && roundedProduct (maskByte (*in.fillMask, bx, by), maskByte (*in.detailMask, bx, by)) >= 200
-                                ? 1.0f : 0.0f;
-                    break;
-                case Pass::depth:
-                    break;
-            }
-
-            const float r4 = nextImageRandom();
-            if (depth)
-                opacity = (0.3f * r4 + 0.3f) * (0.25f * r4depth + 0.25f);
-
-            if (! (opacity > 0.01f && w >= 1.0f && h >= 1.0f))
-                continue;
-
-            auto* dab = new Sprite3Color();
-            dab->fadeTip1 = fade1;
-            dab->fadeTip2 = fade2;
-            dab->setCanvasStrength (in.strength);
-            dab->setTip (sheet, tip);
-            dab->setSize (w, h);
-            dab->setPosition (p.x - w / 2.0f, p.y - h / 2.0f);
-            dab->setRotation (rotation);
-            dab->setOpacity (opacity);
-
-            const PackedColor middle = sampleColour (in, p.x, p.y);
-            dab->setOptions (StrokeGrid::luminanceOf (middle), depth ? 1.0f : 0.2f + 0.8f * r4, 0.0f);
-            SxVertex top (p.x, p.y - 0.25f * h), bottom (p.x, p.y + 0.25f * h);
-            rotatePointAbout (top, p, rotation);
-            rotatePointAbout (bottom, p, rotation);
-            dab->setColors (sampleColour (in, top.x, top.y), sampleColour (in, bottom.x, bottom.y), middle);
-
-            if (rescale)
-            {
-                dab->position.x *= in.qx;
-                dab->position.y *= in.qy;
-                dab->size.x *= in.qx;
-                dab->size.y *= in.qy;
-            }
-            dabs.push_back (dab);
-        }
+        return;
     }
+
+    // One cell from its draws, in their order; null when it keeps no dab.
+    const auto layCell = [&] (int i, int j, juce::Random& random) -> Sprite*
+    {
+        const float r1 = random.nextFloat(), r2 = random.nextFloat(), r3 = random.nextFloat();
+        const float r4depth = depth ? random.nextFloat() : 0.0f;
+        float extent = 0.0f;
+        const SxVertex p = place (i, j, r1, r2, r3, extent);
+        const int fade1 = (int) (16.0f * random.nextFloat());
+        const int fade2 = (int) (16.0f * random.nextFloat());
+        const int tip = std::min (tipCount - 1, (int) (random.nextFloat() * (float) tipCount));
+
+        const int bx = clampIndex (in.qx * p.x, in.bufferWidth);
+        const int by = clampIndex (in.qy * p.y, in.bufferHeight);
+        float opacity = 0.0f;
+        switch (in.pass)
+        {
+            case Pass::main:
+                opacity = in.opacityOfByte[maskByte (*in.fillMask, bx, by)];
+                break;
+            case Pass::underpainting:
+                opacity = maskByte (*in.fillMask, bx, by) >= 200 ? 1.0f : 0.0f;
+                break;
+            case Pass::extraDetail:
+                opacity = in.detailMask != nullptr && ! in.detailMask->isEmpty()
+                               && roundedProduct (maskByte (*in.fillMask, bx, by), maskByte (*in.detailMask, bx, by)) >= 200
+                            ? 1.0f : 0.0f;
+                break;
+            case Pass::depth:
+                break;
+        }
+        const float r4 = random.nextFloat();
+        if (depth)
+            opacity = (0.3f * r4 + 0.3f) * (0.25f * r4depth + 0.25f);
+        if (! (opacity > 0.01f))
+            return nullptr;
+        const SxVertex fitted = sheet.fitTipSize (tip, { extent, extent });
+        const float w = fitted.x * k0 * xShrink, h = fitted.y * k1;
+        if (! (w >= 1.0f && h >= 1.0f))
+            return nullptr;
+
+        const float angle = field.at (p.x, p.y);
+        const float rotation = (float) ((double) (in.angleHook != nullptr ? in.angleHook->adjustStrokeAngle (angle) : angle) + halfPi);
+        auto* dab = new Sprite3Color();
+        dab->fadeTip1 = fade1;
+        dab->fadeTip2 = fade2;
+        dab->setCanvasStrength (in.strength);
+        dab->setTip (sheet, tip);
+        dab->setSize (w, h);
+        dab->setPosition (p.x - w / 2.0f, p.y - h / 2.0f);
+        dab->setRotation (rotation);
+        dab->setOpacity (opacity);
+
+        const PackedColor middle = sampleColour (in, p.x, p.y);
+        dab->setOptions (StrokeGrid::luminanceOf (middle), depth ? 1.0f : 0.2f + 0.8f * r4, 0.0f);
+        SxVertex top (p.x, p.y - 0.25f * h), bottom (p.x, p.y + 0.25f * h);
+        rotatePointAbout (top, p, rotation);
+        rotatePointAbout (bottom, p, rotation);
+        dab->setColors (sampleColour (in, top.x, top.y), sampleColour (in, bottom.x, bottom.y), middle);
+
+        if (rescale)
+        {
+            dab->position.x *= in.qx;
+            dab->position.y *= in.qy;
+            dab->size.x *= in.qx;
+            dab->size.y *= in.qy;
+        }
+        return dab;
+    };
+
+    // Every cell takes the same number of draws, so each run of rows starts from its own place in the
+    // shared sequence and the runs are joined in row order: the same dabs, in the same order, and the
+    // same generator state after, as one cell after another.
+    const int64_t drawsPerCell = depth ? 8 : 7;
+    auto& shared = getImageRandom();
+    const int64_t first = (int64_t) shared.getSeed();
+    const int rowsPerJob = rowsForPixels (columns, 1 << 13);
+    std::vector<std::vector<Sprite*>> kept ((size_t) ((rows + rowsPerJob - 1) / rowsPerJob));
+    parallelForRows (rows, rowsPerJob, [&] (int firstRow, int endRow)
+    {
+        juce::Random random (imageRandomSeedAfter (first, (int64_t) firstRow * columns * drawsPerCell));
+        auto& out = kept[(size_t) (firstRow / rowsPerJob)];
+        for (int j = firstRow; j < endRow; ++j)
+            for (int i = 0; i < columns; ++i)
+                if (auto* dab = layCell (i, j, random))
+                    out.push_back (dab);
+    });
+    shared.setSeed ((juce::int64) imageRandomSeedAfter (first, (int64_t) rows * columns * drawsPerCell));
+    for (const auto& run : kept)
+        dabs.insert (dabs.end(), run.begin(), run.end());
 }

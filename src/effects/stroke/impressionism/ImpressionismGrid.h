@@ -58,7 +58,8 @@ namespace ImpressionismGrid
 
     /** Lays the (nx + 2) x (ny + 2) cells, rows outer, and appends the kept dabs. Nothing (and no draw)
         without tips, colour source, layout or a positive smallest tip. The list's capacity is raised
-        to the cell count first. */
+        to the cell count first. Outside chain mode every cell takes the same number of draws, so rows
+        are laid in parallel: dabs, order and the generator after are those of one cell after another. */
     void appendCells (std::vector<Sprite*>& dabs, const Inputs& in);
 
     /** The orientation field's value at a layout point: (min(p, L - 1) x F) truncated, clamped into

@@ -4,12 +4,15 @@
 #include "gpu/dabs/sprites/SpriteSheet.h"
 #include "imaging/buffers/SxImageAlphaByte.h"
 #include "imaging/fields/PhotoFields.h"
+#include "imaging/random/ImageRandom.h"
 
 #include "effects/stroke/impressionism/ImpressionismFixture.h"
 #include "support/SourceImageCallback.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
+
+#include <opencv2/core/utility.hpp>
 
 #include <functional>
 #include <set>
@@ -60,6 +63,19 @@ namespace
         std::unique_ptr<SpriteSheet> sheet = twoTipSheet();
         TestImpressionism layer;
     };
+
+    // FNV-1a of the dump, line by line: large grids are checked by their digest.
+    juce::String digest (const std::vector<Sprite*>& dabs)
+    {
+        uint64_t h = 14695981039346656037ull;
+        for (auto* dab : dabs)
+        {
+            const auto line = dump ({ dab });
+            for (auto* p = line.toRawUTF8(); *p != 0; ++p)
+                h = (h ^ (uint8_t) *p) * 1099511628211ull;
+        }
+        return juce::String::toHexString ((juce::int64) h);
+    }
 
     struct PassCase
     {
@@ -268,4 +284,38 @@ TEST_F (ImpressionismGridTest, SheetsWithoutTipsOrWithZeroTipsMakeNoDabs)
             EXPECT_TRUE (out.dabs.empty());
         }
     }
+}
+
+TEST_F (ImpressionismGridTest, LargeGridsLayTheSameDabsForAnyThreadCount)
+{
+    // Grids of many row runs (the rows are laid in parallel, each run from its own place in the
+    // generator's sequence). The golden digests were made laying one cell after another; the shuffle,
+    // the colour jitter and the draws after the pass read the generator where the grid left it.
+    const PassCase cases[] = {
+        { "extra detail", [] (auto& t, DabRun& r) { t.run (r, &Impressionism::generateExtraDetailStrokes, 0.4f, 6.0f); } },
+        { "depth", [] (auto& t, DabRun& r) { t.run (r, &Impressionism::generateDepthStrokes, 1.0f, 80.0f); } },
+        { "main", [] (auto& t, DabRun& r) { t.run (r, &Impressionism::generateStrokes, 0.3f, 8.0f); } },
+    };
+    layer.getSettings().strokeColorShift = 0.4f;
+    const int threadsBefore = cv::getNumThreads();
+    juce::String summary;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::String first;
+        for (const int threads : { 1, 3, 8 })
+        {
+            cv::setNumThreads (threads);
+            DabRun run;
+            c.make (*this, run);
+            juce::String text = juce::String (c.name) + ": " + juce::String ((int) run.dabs.size()) + " dabs, " + digest (run.dabs);
+            text << ", then " << juce::String (nextImageRandom(), 6) << "\n";
+            if (first.isEmpty())
+                first = text;
+            EXPECT_EQ (text, first) << threads << " threads";
+        }
+        summary << first;
+    }
+    cv::setNumThreads (threadsBefore);
+    expectGolden ("impressionism-large-grids-v500.txt", summary);
 }
