@@ -74,6 +74,15 @@ namespace
             && std::isfinite (in.baseSize) && in.baseSize > 0.0f;
     }
 
+    // What a kept cell's dab is made from.
+    struct KeptDab
+    {
+        float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f, rotation = 0.0f, opacity = 0.0f, secondOption = 0.0f;
+        int tip = 0;
+        uint8_t fade1 = 0, fade2 = 0;   // 0..15
+        PackedColor top = 0, bottom = 0, middle = 0;
+    };
+
     int cellCount (float layout, float minTip, float density)
     {
         const float f = layout / minTip * density;
@@ -170,8 +179,8 @@ void ImpressionismGrid::appendCells (std::vector<Sprite*>& dabs, const Inputs& i
         return;
     }
 
-    // One cell from its draws, in their order; null when it keeps no dab.
-    const auto layCell = [&] (int i, int j, juce::Random& random) -> Sprite*
+    // One cell from its draws, in their order: whether it keeps a dab, and that dab.
+    const auto layCell = [&] (int i, int j, juce::Random& random, KeptDab& dab) -> bool
     {
         const float r1 = random.nextFloat(), r2 = random.nextFloat(), r3 = random.nextFloat();
         const float r4depth = depth ? random.nextFloat() : 0.0f;
@@ -204,59 +213,76 @@ void ImpressionismGrid::appendCells (std::vector<Sprite*>& dabs, const Inputs& i
         if (depth)
             opacity = (0.3f * r4 + 0.3f) * (0.25f * r4depth + 0.25f);
         if (! (opacity > 0.01f))
-            return nullptr;
+            return false;
         const SxVertex fitted = sheet.fitTipSize (tip, { extent, extent });
         const float w = fitted.x * k0 * xShrink, h = fitted.y * k1;
         if (! (w >= 1.0f && h >= 1.0f))
-            return nullptr;
+            return false;
 
         const float angle = field.at (p.x, p.y);
         const float rotation = (float) ((double) (in.angleHook != nullptr ? in.angleHook->adjustStrokeAngle (angle) : angle) + halfPi);
-        auto* dab = new Sprite3Color();
-        dab->fadeTip1 = fade1;
-        dab->fadeTip2 = fade2;
-        dab->setCanvasStrength (in.strength);
-        dab->setTip (sheet, tip);
-        dab->setSize (w, h);
-        dab->setPosition (p.x - w / 2.0f, p.y - h / 2.0f);
-        dab->setRotation (rotation);
-        dab->setOpacity (opacity);
-
-        const PackedColor middle = sampleColour (in, p.x, p.y);
-        dab->setOptions (StrokeGrid::luminanceOf (middle), depth ? 1.0f : 0.2f + 0.8f * r4, 0.0f);
         SxVertex top (p.x, p.y - 0.25f * h), bottom (p.x, p.y + 0.25f * h);
         rotatePointAbout (top, p, rotation);
         rotatePointAbout (bottom, p, rotation);
-        dab->setColors (sampleColour (in, top.x, top.y), sampleColour (in, bottom.x, bottom.y), middle);
-
-        if (rescale)
-        {
-            dab->position.x *= in.qx;
-            dab->position.y *= in.qy;
-            dab->size.x *= in.qx;
-            dab->size.y *= in.qy;
-        }
-        return dab;
+        dab = { p.x, p.y, w, h, rotation, opacity, depth ? 1.0f : 0.2f + 0.8f * r4, tip, (uint8_t) fade1, (uint8_t) fade2,
+                sampleColour (in, top.x, top.y), sampleColour (in, bottom.x, bottom.y), sampleColour (in, p.x, p.y) };
+        return true;
     };
 
     // Every cell takes the same number of draws, so each run of rows starts from its own place in the
     // shared sequence and the runs are joined in row order: the same dabs, in the same order, and the
-    // same generator state after, as one cell after another.
+    // same generator state after, as one cell after another. The runs' room is reserved here and the
+    // sprites are made here, in order, so they come from this thread's heap as they always did; blocks
+    // of rows bound that room.
     const int64_t drawsPerCell = depth ? 8 : 7;
     auto& shared = getImageRandom();
     const int64_t first = (int64_t) shared.getSeed();
     const int rowsPerJob = rowsForPixels (columns, 1 << 13);
-    std::vector<std::vector<Sprite*>> kept ((size_t) ((rows + rowsPerJob - 1) / rowsPerJob));
-    parallelForRows (rows, rowsPerJob, [&] (int firstRow, int endRow)
+    const int jobsPerBlock = std::max (1, (1 << 20) / std::max (1, rowsPerJob * columns));
+    const int rowsPerBlock = jobsPerBlock * rowsPerJob;
+    std::vector<std::vector<KeptDab>> kept ((size_t) std::min (jobsPerBlock, (rows + rowsPerJob - 1) / rowsPerJob));
+    for (auto& run : kept)
+        run.reserve ((size_t) rowsPerJob * (size_t) columns);
+    for (int blockStart = 0; blockStart < rows; blockStart += rowsPerBlock)
     {
-        juce::Random random (imageRandomSeedAfter (first, (int64_t) firstRow * columns * drawsPerCell));
-        auto& out = kept[(size_t) (firstRow / rowsPerJob)];
-        for (int j = firstRow; j < endRow; ++j)
-            for (int i = 0; i < columns; ++i)
-                if (auto* dab = layCell (i, j, random))
-                    out.push_back (dab);
-    });
+        for (auto& run : kept)
+            run.clear();
+        parallelForRows (std::min (rowsPerBlock, rows - blockStart), rowsPerJob, [&] (int firstRow, int endRow)
+        {
+            const int top = blockStart + firstRow;
+            juce::Random random (imageRandomSeedAfter (first, (int64_t) top * columns * drawsPerCell));
+            KeptDab dab;
+            for (int j = top; j < blockStart + endRow; ++j)
+            {
+                auto& out = kept[(size_t) ((j - blockStart) / rowsPerJob)];
+                for (int i = 0; i < columns; ++i)
+                    if (layCell (i, j, random, dab))
+                        out.push_back (dab);
+            }
+        });
+        for (const auto& run : kept)
+            for (const auto& k : run)
+            {
+                auto* dab = new Sprite3Color();
+                dab->fadeTip1 = k.fade1;
+                dab->fadeTip2 = k.fade2;
+                dab->setCanvasStrength (in.strength);
+                dab->setTip (sheet, k.tip);
+                dab->setSize (k.w, k.h);
+                dab->setPosition (k.x - k.w / 2.0f, k.y - k.h / 2.0f);
+                dab->setRotation (k.rotation);
+                dab->setOpacity (k.opacity);
+                dab->setOptions (StrokeGrid::luminanceOf (k.middle), k.secondOption, 0.0f);
+                dab->setColors (k.top, k.bottom, k.middle);
+                if (rescale)
+                {
+                    dab->position.x *= in.qx;
+                    dab->position.y *= in.qy;
+                    dab->size.x *= in.qx;
+                    dab->size.y *= in.qy;
+                }
+                dabs.push_back (dab);
+            }
+    }
     shared.setSeed ((juce::int64) imageRandomSeedAfter (first, (int64_t) rows * columns * drawsPerCell));
-    for (const auto& run : kept)
-        dabs.insert (dabs.end(), run.begin(), run.end());
 }

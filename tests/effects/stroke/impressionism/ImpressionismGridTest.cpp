@@ -295,6 +295,13 @@ TEST_F (ImpressionismGridTest, LargeGridsLayTheSameDabsForAnyThreadCount)
         { "extra detail", [] (auto& t, DabRun& r) { t.run (r, &Impressionism::generateExtraDetailStrokes, 0.4f, 6.0f); } },
         { "depth", [] (auto& t, DabRun& r) { t.run (r, &Impressionism::generateDepthStrokes, 1.0f, 80.0f); } },
         { "main", [] (auto& t, DabRun& r) { t.run (r, &Impressionism::generateStrokes, 0.3f, 8.0f); } },
+        { "extra detail past a million cells, on a stripe", [] (auto& t, DabRun& r)
+          {
+              t.layer.getDetailMask() = constantMask (photoWidth, photoHeight, 0);
+              for (int y = 0; y < photoHeight; ++y)
+                  t.layer.getDetailMask()->getRow (y)[photoWidth / 3] = 255;
+              t.run (r, &Impressionism::generateExtraDetailStrokes, 0.4f, 26.0f);
+          } },
     };
     layer.getSettings().strokeColorShift = 0.4f;
     const int threadsBefore = cv::getNumThreads();
