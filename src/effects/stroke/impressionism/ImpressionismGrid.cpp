@@ -74,15 +74,6 @@ namespace
             && std::isfinite (in.baseSize) && in.baseSize > 0.0f;
     }
 
-    // What a kept cell's dab is made from.
-    struct KeptDab
-    {
-        float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f, rotation = 0.0f, opacity = 0.0f, secondOption = 0.0f;
-        int tip = 0;
-        uint8_t fade1 = 0, fade2 = 0;   // 0..15
-        PackedColor top = 0, bottom = 0, middle = 0;
-    };
-
     int cellCount (float layout, float minTip, float density)
     {
         const float f = layout / minTip * density;
@@ -106,6 +97,29 @@ void ImpressionismGrid::fieldCellAt (const Inputs& in, const FloatGrid& grid, fl
 uint8_t ImpressionismGrid::fillByteAt (const Inputs& in, float x, float y) noexcept
 {
     return maskByte (*in.fillMask, clampIndex (in.qx * x, in.bufferWidth), clampIndex (in.qy * y, in.bufferHeight));
+}
+
+Sprite* ImpressionismGrid::newDab (const Inputs& in, const DabSpec& spec)
+{
+    auto* dab = new Sprite3Color();
+    dab->fadeTip1 = spec.fade1;
+    dab->fadeTip2 = spec.fade2;
+    dab->setCanvasStrength (in.strength);
+    dab->setTip (*in.sheet, spec.tip);
+    dab->setSize (spec.w, spec.h);
+    dab->setPosition (spec.x - spec.w / 2.0f, spec.y - spec.h / 2.0f);
+    dab->setRotation (spec.rotation);
+    dab->setOpacity (spec.opacity);
+    dab->setOptions (spec.firstOption, spec.secondOption, spec.thirdOption);
+    dab->setColors (spec.top, spec.bottom, spec.middle);
+    if (in.qx != 1.0f || in.qy != 1.0f)
+    {
+        dab->position.x *= in.qx;
+        dab->position.y *= in.qy;
+        dab->size.x *= in.qx;
+        dab->size.y *= in.qy;
+    }
+    return dab;
 }
 
 PackedColor ImpressionismGrid::sampleColour (const Inputs& in, float x, float y) noexcept
@@ -143,7 +157,6 @@ void ImpressionismGrid::appendCells (std::vector<Sprite*>& dabs, const Inputs& i
     const float cellW = in.layoutWidth / (float) counts.nx;
     const float cellH = in.layoutHeight / (float) counts.ny;
     const float v = in.variation;
-    const bool rescale = in.qx != 1.0f || in.qy != 1.0f;
     const bool depth = in.pass == Pass::depth;
     const float xShrink = in.pass == Pass::main || in.pass == Pass::extraDetail ? 0.99f : 1.0f;
     const float k0 = depth ? 1.0f : in.k0, k1 = depth ? 1.0f : in.k1;
@@ -180,7 +193,7 @@ void ImpressionismGrid::appendCells (std::vector<Sprite*>& dabs, const Inputs& i
     }
 
     // One cell from its draws, in their order: whether it keeps a dab, and that dab.
-    const auto layCell = [&] (int i, int j, juce::Random& random, KeptDab& dab) -> bool
+    const auto layCell = [&] (int i, int j, juce::Random& random, DabSpec& dab) -> bool
     {
         const float r1 = random.nextFloat(), r2 = random.nextFloat(), r3 = random.nextFloat();
         const float r4depth = depth ? random.nextFloat() : 0.0f;
@@ -224,8 +237,9 @@ void ImpressionismGrid::appendCells (std::vector<Sprite*>& dabs, const Inputs& i
         SxVertex top (p.x, p.y - 0.25f * h), bottom (p.x, p.y + 0.25f * h);
         rotatePointAbout (top, p, rotation);
         rotatePointAbout (bottom, p, rotation);
-        dab = { p.x, p.y, w, h, rotation, opacity, depth ? 1.0f : 0.2f + 0.8f * r4, tip, (uint8_t) fade1, (uint8_t) fade2,
-                sampleColour (in, top.x, top.y), sampleColour (in, bottom.x, bottom.y), sampleColour (in, p.x, p.y) };
+        const PackedColor middle = sampleColour (in, p.x, p.y);
+        dab = { p.x, p.y, w, h, rotation, opacity, StrokeGrid::luminanceOf (middle), depth ? 1.0f : 0.2f + 0.8f * r4, 0.0f,
+                tip, (uint8_t) fade1, (uint8_t) fade2, sampleColour (in, top.x, top.y), sampleColour (in, bottom.x, bottom.y), middle };
         return true;
     };
 
@@ -240,7 +254,7 @@ void ImpressionismGrid::appendCells (std::vector<Sprite*>& dabs, const Inputs& i
     const int rowsPerJob = rowsForPixels (columns, 1 << 13);
     const int jobsPerBlock = std::max (1, (1 << 20) / std::max (1, rowsPerJob * columns));
     const int rowsPerBlock = jobsPerBlock * rowsPerJob;
-    std::vector<std::vector<KeptDab>> kept ((size_t) std::min (jobsPerBlock, (rows + rowsPerJob - 1) / rowsPerJob));
+    std::vector<std::vector<DabSpec>> kept ((size_t) std::min (jobsPerBlock, (rows + rowsPerJob - 1) / rowsPerJob));
     for (auto& run : kept)
         run.reserve ((size_t) rowsPerJob * (size_t) columns);
     for (int blockStart = 0; blockStart < rows; blockStart += rowsPerBlock)
@@ -251,7 +265,7 @@ void ImpressionismGrid::appendCells (std::vector<Sprite*>& dabs, const Inputs& i
         {
             const int top = blockStart + firstRow;
             juce::Random random (imageRandomSeedAfter (first, (int64_t) top * columns * drawsPerCell));
-            KeptDab dab;
+            DabSpec dab;
             for (int j = top; j < blockStart + endRow; ++j)
             {
                 auto& out = kept[(size_t) ((j - blockStart) / rowsPerJob)];
@@ -261,28 +275,8 @@ void ImpressionismGrid::appendCells (std::vector<Sprite*>& dabs, const Inputs& i
             }
         });
         for (const auto& run : kept)
-            for (const auto& k : run)
-            {
-                auto* dab = new Sprite3Color();
-                dab->fadeTip1 = k.fade1;
-                dab->fadeTip2 = k.fade2;
-                dab->setCanvasStrength (in.strength);
-                dab->setTip (sheet, k.tip);
-                dab->setSize (k.w, k.h);
-                dab->setPosition (k.x - k.w / 2.0f, k.y - k.h / 2.0f);
-                dab->setRotation (k.rotation);
-                dab->setOpacity (k.opacity);
-                dab->setOptions (StrokeGrid::luminanceOf (k.middle), k.secondOption, 0.0f);
-                dab->setColors (k.top, k.bottom, k.middle);
-                if (rescale)
-                {
-                    dab->position.x *= in.qx;
-                    dab->position.y *= in.qy;
-                    dab->size.x *= in.qx;
-                    dab->size.y *= in.qy;
-                }
-                dabs.push_back (dab);
-            }
+            for (const auto& spec : run)
+                dabs.push_back (newDab (in, spec));
     }
     shared.setSeed ((juce::int64) imageRandomSeedAfter (first, (int64_t) rows * columns * drawsPerCell));
 }

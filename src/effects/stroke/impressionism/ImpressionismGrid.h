@@ -76,6 +76,21 @@ namespace ImpressionismGrid
     /** The colour-source pixel under a layout point: (x U.x, y U.y) truncated, clamped, negatives to 0. */
     PackedColor sampleColour (const Inputs& in, float x, float y) noexcept;
 
+    /** What one grid dab is made of, in layout coordinates. */
+    struct DabSpec
+    {
+        float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;   // centre and size
+        float rotation = 0.0f, opacity = 0.0f;
+        float firstOption = 0.0f, secondOption = 0.0f, thirdOption = 0.0f;
+        int tip = 0;
+        uint8_t fade1 = 0, fade2 = 0;                      // fade tips, 0..15
+        PackedColor top = 0, bottom = 0, middle = 0;
+    };
+
+    /** A new dab of the spec on the input's sheet, with its canvas strength, scaled by Q into the
+        buffer. */
+    Sprite* newDab (const Inputs& in, const DabSpec& spec);
+
     /** round(fill x detail / 255) with t = fill x detail + 128, (t + (t >> 8)) >> 8. */
     inline int roundedProduct (int fill, int detail) noexcept
     {

@@ -184,7 +184,6 @@ void StrokeChains::appendChain (std::vector<Sprite*>& dabs, std::vector<Span>& c
     const float spanLength = (float) std::max (std::max (end - mid, mid - first), 1);
     const float taper = end > first ? std::clamp (c.taper, 0.0f, 0.85f) : 0.0f;
     ChainRandom options { optionState ((uint32_t) i, (uint32_t) j, chain.seedInt) };
-    const bool rescale = in.qx != 1.0f || in.qy != 1.0f;
 
     const size_t chainStart = dabs.size();
     for (int x = first; x <= end; ++x)
@@ -218,26 +217,11 @@ void StrokeChains::appendChain (std::vector<Sprite*>& dabs, std::vector<Span>& c
 
         PackedColor own[3];
         coloursAt (in, pos, rotation, z.y, own);
-        auto* dab = new Sprite3Color();
-        dab->fadeTip1 = (int) (16.0f * draws.fade1);
-        dab->fadeTip2 = (int) (16.0f * draws.fade2);
-        dab->setCanvasStrength (in.strength);
-        dab->setTip (sheet, tip);
-        dab->setSize (w, hgt);
-        dab->setPosition (pos.x - w / 2.0f, pos.y - hgt / 2.0f);
-        dab->setRotation (rotation);
-        dab->setOpacity (opacity);
-        dab->setOptions (StrokeGrid::luminanceOf (own[2]), second, third);
-        dab->setColors (mixBytes (seed[0], own[0], 0.15f * t), mixBytes (seed[1], own[1], 0.15f * t),
-                        mixBytes (seed[2], own[2], 0.15f * t));
-        if (rescale)
-        {
-            dab->position.x *= in.qx;
-            dab->position.y *= in.qy;
-            dab->size.x *= in.qx;
-            dab->size.y *= in.qy;
-        }
-        dabs.push_back (dab);
+        dabs.push_back (ImpressionismGrid::newDab (in, { pos.x, pos.y, w, hgt, rotation, opacity, StrokeGrid::luminanceOf (own[2]),
+                                                         second, third, tip,
+                                                         (uint8_t) (16.0f * draws.fade1), (uint8_t) (16.0f * draws.fade2),
+                                                         mixBytes (seed[0], own[0], 0.15f * t), mixBytes (seed[1], own[1], 0.15f * t),
+                                                         mixBytes (seed[2], own[2], 0.15f * t) }));
     }
     if (dabs.size() > chainStart)
         chains.push_back ({ chainStart, dabs.size() - chainStart });
