@@ -252,7 +252,7 @@ void ImpressionismGrid::appendCells (std::vector<Sprite*>& dabs, const Inputs& i
     auto& shared = getImageRandom();
     const int64_t first = (int64_t) shared.getSeed();
     const int rowsPerJob = rowsForPixels (columns, 1 << 13);
-    const int jobsPerBlock = std::max (1, (1 << 20) / std::max (1, rowsPerJob * columns));
+    const int jobsPerBlock = std::max (1, (1 << 18) / std::max (1, rowsPerJob * columns));
     const int rowsPerBlock = jobsPerBlock * rowsPerJob;
     std::vector<std::vector<DabSpec>> kept ((size_t) std::min (jobsPerBlock, (rows + rowsPerJob - 1) / rowsPerJob));
     for (auto& run : kept)
