@@ -99,19 +99,19 @@ uint8_t ImpressionismGrid::fillByteAt (const Inputs& in, float x, float y) noexc
     return maskByte (*in.fillMask, clampIndex (in.qx * x, in.bufferWidth), clampIndex (in.qy * y, in.bufferHeight));
 }
 
-Sprite* ImpressionismGrid::newDab (const Inputs& in, const DabSpec& spec)
+Sprite* ImpressionismGrid::newDab (const Inputs& in, const DabValues& values)
 {
     auto* dab = new Sprite3Color();
-    dab->fadeTip1 = spec.fade1;
-    dab->fadeTip2 = spec.fade2;
+    dab->fadeTip1 = values.fade1;
+    dab->fadeTip2 = values.fade2;
     dab->setCanvasStrength (in.strength);
-    dab->setTip (*in.sheet, spec.tip);
-    dab->setSize (spec.w, spec.h);
-    dab->setPosition (spec.x - spec.w / 2.0f, spec.y - spec.h / 2.0f);
-    dab->setRotation (spec.rotation);
-    dab->setOpacity (spec.opacity);
-    dab->setOptions (spec.firstOption, spec.secondOption, spec.thirdOption);
-    dab->setColors (spec.top, spec.bottom, spec.middle);
+    dab->setTip (*in.sheet, values.tip);
+    dab->setSize (values.w, values.h);
+    dab->setPosition (values.x - values.w / 2.0f, values.y - values.h / 2.0f);
+    dab->setRotation (values.rotation);
+    dab->setOpacity (values.opacity);
+    dab->setOptions (values.firstOption, values.secondOption, values.thirdOption);
+    dab->setColors (values.top, values.bottom, values.middle);
     if (in.qx != 1.0f || in.qy != 1.0f)
     {
         dab->position.x *= in.qx;
@@ -193,7 +193,7 @@ void ImpressionismGrid::appendCells (std::vector<Sprite*>& dabs, const Inputs& i
     }
 
     // One cell from its draws, in their order: whether it keeps a dab, and that dab.
-    const auto layCell = [&] (int i, int j, juce::Random& random, DabSpec& dab) -> bool
+    const auto layCell = [&] (int i, int j, juce::Random& random, DabValues& dab) -> bool
     {
         const float r1 = random.nextFloat(), r2 = random.nextFloat(), r3 = random.nextFloat();
         const float r4depth = depth ? random.nextFloat() : 0.0f;
@@ -254,7 +254,7 @@ void ImpressionismGrid::appendCells (std::vector<Sprite*>& dabs, const Inputs& i
     const int rowsPerJob = rowsForPixels (columns, 1 << 13);
     const int jobsPerBlock = std::max (1, (1 << 18) / std::max (1, rowsPerJob * columns));
     const int rowsPerBlock = jobsPerBlock * rowsPerJob;
-    std::vector<std::vector<DabSpec>> kept ((size_t) std::min (jobsPerBlock, (rows + rowsPerJob - 1) / rowsPerJob));
+    std::vector<std::vector<DabValues>> kept ((size_t) std::min (jobsPerBlock, (rows + rowsPerJob - 1) / rowsPerJob));
     for (auto& run : kept)
         run.reserve ((size_t) rowsPerJob * (size_t) columns);
     for (int blockStart = 0; blockStart < rows; blockStart += rowsPerBlock)
@@ -263,10 +263,10 @@ void ImpressionismGrid::appendCells (std::vector<Sprite*>& dabs, const Inputs& i
             run.clear();
         parallelForRows (std::min (rowsPerBlock, rows - blockStart), rowsPerJob, [&] (int firstRow, int endRow)
         {
-            const int top = blockStart + firstRow;
-            juce::Random random (imageRandomSeedAfter (first, (int64_t) top * columns * drawsPerCell));
-            DabSpec dab;
-            for (int j = top; j < blockStart + endRow; ++j)
+            const int startRow = blockStart + firstRow;
+            juce::Random random (imageRandomSeedAfter (first, (int64_t) startRow * columns * drawsPerCell));
+            DabValues dab;
+            for (int j = startRow; j < blockStart + endRow; ++j)
             {
                 auto& out = kept[(size_t) ((j - blockStart) / rowsPerJob)];
                 for (int i = 0; i < columns; ++i)
@@ -275,8 +275,8 @@ void ImpressionismGrid::appendCells (std::vector<Sprite*>& dabs, const Inputs& i
             }
         });
         for (const auto& run : kept)
-            for (const auto& spec : run)
-                dabs.push_back (newDab (in, spec));
+            for (const auto& values : run)
+                dabs.push_back (newDab (in, values));
     }
     shared.setSeed ((juce::int64) imageRandomSeedAfter (first, (int64_t) rows * columns * drawsPerCell));
 }

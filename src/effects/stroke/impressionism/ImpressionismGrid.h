@@ -77,7 +77,7 @@ namespace ImpressionismGrid
     PackedColor sampleColour (const Inputs& in, float x, float y) noexcept;
 
     /** What one grid dab is made of, in layout coordinates. */
-    struct DabSpec
+    struct DabValues
     {
         float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;   // centre and size
         float rotation = 0.0f, opacity = 0.0f;
@@ -87,9 +87,9 @@ namespace ImpressionismGrid
         PackedColor top = 0, bottom = 0, middle = 0;
     };
 
-    /** A new dab of the spec on the input's sheet, with its canvas strength, scaled by Q into the
-        buffer. */
-    Sprite* newDab (const Inputs& in, const DabSpec& spec);
+    /** A new dab with these values on the input's sheet, with its canvas strength, scaled by Q into
+        the buffer. */
+    Sprite* newDab (const Inputs& in, const DabValues& values);
 
     /** round(fill x detail / 255) with t = fill x detail + 128, (t + (t >> 8)) >> 8. */
     inline int roundedProduct (int fill, int detail) noexcept
