@@ -10,7 +10,10 @@
 #include "imaging/buffers/SxImageRgbaBytes.h"
 #include "imaging/pixels/PixelFillAndCopy.h"
 #include "imaging/random/ImageRandom.h"
+#include "imaging/sampling/Resampling.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 SpriteRendererTextured::SpriteRendererTextured (const SpriteSheetList& sheetList, const SxImageAlphaByte* mask,
@@ -39,6 +42,16 @@ juce::String SpriteRendererTextured::fragmentShaderSource() const
     return canvasMask != nullptr ? BrushShaders::texturedDab : BrushShaders::plainDab;
 }
 
+int SpriteRendererTextured::drawnWeaveExtent (int storedExtent) const noexcept
+{
+    if (! (canvasTextureScale > 0.0f && canvasTextureScale < 1.0f))
+        return storedExtent;
+    // A texel a little over a pixel: the bilinear reads soften threads finer than a pixel about as far
+    // as reduced levels of the stored weave did.
+    constexpr float pixelsPerTexel = 1.1f;
+    return std::max (1, (int) std::lround ((float) storedExtent * canvasTextureScale / pixelsPerTexel));
+}
+
 void SpriteRendererTextured::setExtraUniforms (SxImageRgbaBytes& target, bool begin, UniformTable& table)
 {
     SpriteRenderer::setExtraUniforms (target, begin, table);
@@ -51,11 +64,19 @@ void SpriteRendererTextured::setExtraUniforms (SxImageRgbaBytes& target, bool be
         SxImageRgbaBytes grey (canvasWidth, canvasHeight);
         grey.setFromGray (*canvasMask);
         argbToRgba (grey);
-        canvasTexture = BrushFramebuffers::createImageTexture (grey);
-        // The weave tiles by repeating and is drawn far smaller than it is stored: reduced levels keep
-        // threads finer than a pixel from aliasing into a regular grid.
-        glGenerateMipmap (GL_TEXTURE_2D);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        // The weave tiles by repeating and is mostly drawn far smaller than it is stored: it is averaged
+        // once down to about a texel per painting pixel, so threads finer than a pixel do not alias into
+        // a regular grid and each fragment reads one level. The texture coordinates still span the
+        // stored weave, so the tile keeps its size on the painting.
+        const int drawnWidth = drawnWeaveExtent (canvasWidth), drawnHeight = drawnWeaveExtent (canvasHeight);
+        if (drawnWidth < canvasWidth || drawnHeight < canvasHeight)
+        {
+            SxImageRgbaBytes drawn (drawnWidth, drawnHeight);
+            boxAverageWhole (drawn, grey);
+            canvasTexture = BrushFramebuffers::createImageTexture (drawn);
+        }
+        else
+            canvasTexture = BrushFramebuffers::createImageTexture (grey);
         glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     }

@@ -25,6 +25,10 @@ public:
     bool hasCanvasMask() const noexcept { return canvasMask != nullptr; }
 
 protected:
+    // The texels across the weave texture for a stored extent: about one per painting pixel where the
+    // weave is drawn smaller than it is stored, else the stored extent.
+    int drawnWeaveExtent (int storedExtent) const noexcept;
+
     std::unique_ptr<SxImageAlphaByte> canvasMask;
     int canvasWidth = 0, canvasHeight = 0;
     float canvasTextureScale = 0.0f;

@@ -135,10 +135,43 @@ TEST_F (DabRenderersGpuTest, WeaveThreadsFinerThanAPixelAverageOut)
         return std::sqrt (std::max (squares / 4096.0 - mean * mean, 0.0));
     };
     const double wide = spreadOfAlpha (0.5f);      // threads about 10 pixels apart
+    const double painting = spreadOfAlpha (0.15625f);   // a full-size painting's scale, about 3.4 apart
     const double fine = spreadOfAlpha (0.078f);    // threads about 1.7 pixels apart
     EXPECT_GT (wide, 4.0);
+    EXPECT_GT (painting, 0.65 * wide);
     // Slubs and the primer's rise and fall are wider than a pixel and stay (about half the spread).
     EXPECT_LT (fine, 0.6 * wide);
+}
+
+// The weave is read at fewer texels where it is drawn small, but its tile keeps its size: at a scale
+// that draws the 64-texel tile over 24 pixels, the paint repeats every 24 pixels and not at any other
+// nearby step.
+TEST_F (DabRenderersGpuTest, WeaveDrawnSmallRepeatsAtItsTileSize)
+{
+    SquareTipSheets square;
+    const auto mask = TestMasks::randomMask (64, 64, 5);
+    SpriteRendererTextured renderer (square.sheets, mask.get(), 0.375f);
+    DabSet set;
+    auto& dab = addCoveringDab (set, *square.tips, 0.0f, 0.0f, 96.0f, 96.0f, packColor (255, 200, 30, 90));
+    dab.setCanvasStrength (0.875f);
+    dab.setOpacity (0.2f);
+    const auto result = draw (renderer, set, 96, 96);
+    const auto meanStep = [&] (int dx, int dy)
+    {
+        double sum = 0.0;
+        for (int y = 0; y + dy < 96; ++y)
+            for (int x = 0; x + dx < 96; ++x)
+                sum += std::abs (alphaAt (result, x, y) - alphaAt (result, x + dx, y + dy));
+        return sum / ((96.0 - dx) * (96.0 - dy));
+    };
+    EXPECT_LT (meanStep (24, 0), 0.5);
+    EXPECT_LT (meanStep (0, 24), 0.5);
+    for (const int step : { 21, 22, 23, 25 })
+    {
+        SCOPED_TRACE (step);
+        EXPECT_GT (meanStep (step, 0), 2.0);
+        EXPECT_GT (meanStep (0, step), 2.0);
+    }
 }
 
 TEST_F (DabRenderersGpuTest, SpillFactorMatchesTheFormulaOnATinyTarget)
