@@ -95,9 +95,11 @@ namespace
         for (auto _ : state)
         {
             PeakMemory memory;
-            const auto simplification = StylizedRenderer::simplifyRegions (source, cv::Mat(), s.simplification, s.detailProtection);
+            StylizedLab::ConvertedImage convertedSource;
+            const auto simplification = StylizedRenderer::simplifyRegions (source, cv::Mat(), s.simplification, s.detailProtection,
+                                                                           &convertedSource);
             const auto statistics = RegionColorGrouping::computeStatistics (source, simplification.labels,
-                                                                            (int) simplification.regions.size());
+                                                                            (int) simplification.regions.size(), &convertedSource);
             benchmark::DoNotOptimize (statistics.regions.data());
             peak = std::max (peak, memory.addedBuffers());
             regions = statistics.regions.size();

@@ -148,6 +148,78 @@ namespace
                                   bands.columns[(size_t) lc + 1] });
     }
 
+    // One label row's sums, column by column then cell by cell. addRows adds a chunk of its source
+    // rows' L*a*b* bytes per column in 16-bit lanes and keeps each column's least source bytes (its
+    // alpha at 4c + 3); addCell adds a cell's columns to the cell's totals.
+    struct ColumnSums
+    {
+        explicit ColumnSums (int sourceColumns)
+            : lanes ((size_t) sourceColumns * 3), leastSource ((size_t) sourceColumns * 4)
+        {
+        }
+
+        void startRow (int cells)
+        {
+            opaque.assign ((size_t) cells, 1);
+            l.assign ((size_t) cells, 0);
+            a.assign ((size_t) cells, 0);
+            b.assign ((size_t) cells, 0);
+        }
+
+        // opaqueRows, when given, marks the rows whose alpha is all 255: their source bytes are not read.
+        void addRows (const cv::Mat& source, const cv::Mat& lab, const uint8_t* opaqueRows, int first, int last)
+        {
+            std::fill (lanes.begin(), lanes.end(), (uint16_t) 0);
+            std::fill (leastSource.begin(), leastSource.end(), (uint8_t) 255);
+            // Pointers and sizes held apart: byte stores could alias the vectors' own fields.
+            uint16_t* sum = lanes.data();
+            uint8_t* least = leastSource.data();
+            const size_t labBytes = lanes.size(), sourceBytes = leastSource.size();
+            for (int r = first; r < last; ++r)
+            {
+                const uint8_t* labRow = lab.ptr<uint8_t> (r);
+                for (size_t k = 0; k < labBytes; ++k)
+                    sum[k] = (uint16_t) (sum[k] + labRow[k]);
+                if (opaqueRows != nullptr && opaqueRows[r] != 0)
+                    continue;
+                const uint8_t* row = source.ptr<uint8_t> (r);
+                for (size_t k = 0; k < sourceBytes; ++k)
+                    least[k] = std::min (least[k], row[k]);
+            }
+        }
+
+        void addCell (int left, int right, size_t cell) noexcept
+        {
+            uint64_t sums[3] = { 0, 0, 0 };
+            uint8_t alpha = 255;
+            for (int c = left; c < right; ++c)
+            {
+                alpha = std::min (alpha, leastSource[(size_t) c * 4 + 3]);
+                for (size_t k = 0; k < 3; ++k)
+                    sums[k] += lanes[(size_t) c * 3 + k];
+            }
+            opaque[cell] &= alpha == 255 ? 1 : 0;
+            l[cell] += (int64_t) sums[0];
+            a[cell] += (int64_t) sums[1];
+            b[cell] += (int64_t) sums[2];
+        }
+
+        std::vector<uint16_t> lanes;
+        std::vector<uint8_t> leastSource;
+        // Per cell of the label row: every alpha 255, and the byte totals.
+        std::vector<uint8_t> opaque;
+        std::vector<int64_t> l, a, b;
+    };
+
+    // What a run of equally labelled cells along a label row adds to its region: the byte totals of
+    // its opaque cells, which add up exactly in any order, and the weighted sums of the others.
+    struct RegionRun
+    {
+        int label = -1;
+        int64_t count = 0, l = 0, a = 0, b = 0;
+        CellSum weighted { 0.0, 0.0, 0.0, 0.0 };
+    };
+
     // (distance, row, column) order: a total order, so the nearest pixel does not depend on the order
     // in which candidates are met.
     bool isBetter (const CellBest& p, const CellBest& q) noexcept
@@ -157,7 +229,8 @@ namespace
 }
 
 RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv::Mat& source, const cv::Mat& labels,
-                                                                       int regionCount)
+                                                                       int regionCount,
+                                                                       const StylizedLab::ConvertedImage* convertedSource)
 {
     Statistics result;
     if (source.empty() || source.dims != 2 || source.type() != CV_8UC4 || labels.empty() || labels.dims != 2
@@ -179,18 +252,20 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
     const auto columnTable = centreAlignedTable (source.cols, labels.cols);
     const auto rowTable = centreAlignedTable (source.rows, labels.rows);
     const CellBands bands { rowBands (rowTable, labels.rows), rowBands (columnTable, labels.cols) };
-    const int rowsPerJob = rowsForPixels (source.cols * 4, 1 << 15);
+    const int cellColumns = labels.cols;
 
-    // Pass 1: each label pixel sums the source pixels that read it; the cells are then added to their
-    // regions in row-major order, so the sums do not depend on how the rows were shared out. The cells
-    // sit on huge pages (few page faults); each job clears its own and sums a cell's pixels in the same
-    // order as one by one. Each source row is converted to L*a*b* once and kept for pass 2.
-    static_assert (sizeof (CellSum) == 4 * sizeof (double), "cells are read as four doubles");
-    cv::Mat cellSums = HugePageMatAllocator::zeroed (labels.size(), CV_64FC4);
-    // 1 where every pixel of the cell is visible: pass 2 then reads no alpha there.
-    cv::Mat cellVisible = HugePageMatAllocator::zeroed (labels.size(), CV_8UC1);
-    cv::Mat lab = HugePageMatAllocator::zeroed (source.size(), CV_8UC3);
-    CellSum* sums = reinterpret_cast<CellSum*> (cellSums.ptr<double> (0));
+    // Pass 1: each label pixel (a cell) sums the source pixels that read it. A cell whose pixels are
+    // all opaque (the usual case) has weights of 1: its weight is its area and its sums are integer
+    // sums of the L*a*b* bytes, L* scaled once at the end. A cell with any other alpha is summed pixel
+    // by pixel with its weights, in the order one by one would meet them. Each label row keeps its
+    // runs of equal labels in order, and the runs are added to their regions in row-major order, so
+    // the sums do not depend on how the rows were shared out. Each source row is converted to
+    // L*a*b* once and kept for pass 2.
+    const bool converted = convertedSource != nullptr && convertedSource->isFor (source);
+    const cv::Mat lab = converted ? convertedSource->lab : HugePageMatAllocator::zeroed (source.size(), CV_8UC3);
+    const uint8_t* opaqueRows = converted ? convertedSource->opaqueRows.data() : nullptr;
+    // 1 where every pixel of the cell is opaque: pass 2 then reads no alpha there.
+    cv::Mat cellOpaque = HugePageMatAllocator::zeroed (labels.size(), CV_8UC1);
     const auto& weights = alphaWeights();
     const ByteLab& t = byteLab();
     // A cell's pixels are met row by row, each row from left to right, as one by one.
@@ -214,134 +289,100 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
         }
         return s;
     };
-    // A cell whose visible pixels are all opaque (the usual case) has weights of 1, whose products are
-    // exact and whose sums, like those of the a* and b* integers, are the integer counts and sums; only
-    // L* needs its sum in double. A cell with any other alpha is summed again with its weights.
-    // The cells of a label row are summed together, source row by source row: each still meets its
-    // pixels row by row, left to right, and one cell's L* sum does not wait on another's.
-    struct OpaqueSums
-    {
-        std::vector<double> l;
-        std::vector<int64_t> count, a, b;
-        std::vector<uint8_t> weighted;
-    };
-    const auto sumOpaque = [&] (int j, OpaqueSums& sum)
+    // A label row's source rows are added column by column, at most 257 rows at a time (within 16
+    // bits), then each cell adds its own columns.
+    constexpr int rowsPerChunk = 257;
+    const auto sumLabelRow = [&] (int j, ColumnSums& columns)
     {
         const int* labelRow = labels.ptr<int> (j);
-        const size_t n = (size_t) labels.cols;
-        sum.l.assign (n, 0.0);
-        sum.count.assign (n, 0);
-        sum.a.assign (n, 0);
-        sum.b.assign (n, 0);
-        sum.weighted.assign (n, 0);
-        for (int r = bands.rows[(size_t) j]; r < bands.rows[(size_t) j + 1]; ++r)
+        const int top = bands.rows[(size_t) j], bottom = bands.rows[(size_t) j + 1];
+        columns.startRow (cellColumns);
+        for (int first = top; first < bottom; first += rowsPerChunk)
         {
-            const uint8_t* row = source.ptr<uint8_t> (r);
-            const uint8_t* labRow = lab.ptr<uint8_t> (r);
-            for (size_t lc = 0; lc < n; ++lc)
-            {
-                if (labelRow[lc] < 0)
-                    continue;
-                double l = sum.l[lc];
-                int64_t count = sum.count[lc], a = sum.a[lc], b = sum.b[lc];
-                bool weighted = sum.weighted[lc] != 0;
-                for (int c = bands.columns[lc]; c < bands.columns[lc + 1]; ++c)
-                {
-                    const uint8_t alpha = row[c * 4 + 3];
-                    if (alpha == 0)
-                        continue;
-                    const uint8_t* lab8 = labRow + c * 3;
-                    l += t.l[lab8[0]];
-                    a += lab8[1];
-                    b += lab8[2];
-                    ++count;
-                    weighted = weighted || alpha != 255;
-                }
-                sum.l[lc] = l;
-                sum.count[lc] = count;
-                sum.a[lc] = a;
-                sum.b[lc] = b;
-                sum.weighted[lc] = weighted;
-            }
+            columns.addRows (source, lab, opaqueRows, first, std::min (bottom, first + rowsPerChunk));
+            for (int lc = 0; lc < cellColumns; ++lc)
+                if (labelRow[lc] >= 0)
+                    columns.addCell (bands.columns[(size_t) lc], bands.columns[(size_t) lc + 1], (size_t) lc);
         }
+        uint8_t* opaqueRow = cellOpaque.ptr<uint8_t> (j);
+        std::vector<RegionRun> runs;
+        forCellsOfLabelRow (j, labels, bands, [&] (int lc, const Cell& cell)
+        {
+            if (runs.empty() || runs.back().label != labelRow[lc])
+                runs.push_back ({ labelRow[lc] });
+            RegionRun& run = runs.back();
+            const size_t i = (size_t) lc;
+            if (columns.opaque[i] != 0)
+            {
+                run.count += (int64_t) (cell.bottom - cell.top) * (cell.right - cell.left);
+                run.l += columns.l[i];
+                run.a += columns.a[i];
+                run.b += columns.b[i];
+                opaqueRow[lc] = 1;
+                return;
+            }
+            const CellSum s = weightedCell (cell);
+            run.weighted.weight += s.weight;
+            run.weighted.l += s.l;
+            run.weighted.a += s.a;
+            run.weighted.b += s.b;
+        });
+        return runs;
     };
+    std::vector<std::vector<RegionRun>> sumRuns ((size_t) labels.rows);
     // Larger jobs here: each conversion call sets up its own coefficients.
     parallelForRows (labels.rows, rowsForPixels (source.cols * 4, 1 << 17), [&] (int firstBand, int endBand)
     {
-        cv::Mat jobLab = lab.rowRange (bands.rows[(size_t) firstBand], bands.rows[(size_t) endBand]);
-        StylizedLab::convert (source.rowRange (bands.rows[(size_t) firstBand], bands.rows[(size_t) endBand]), jobLab);
-        OpaqueSums opaque;
+        if (! converted)
+        {
+            cv::Mat jobLab = lab.rowRange (bands.rows[(size_t) firstBand], bands.rows[(size_t) endBand]);
+            StylizedLab::convert (source.rowRange (bands.rows[(size_t) firstBand], bands.rows[(size_t) endBand]), jobLab);
+        }
+        ColumnSums columns (source.cols);
         for (int j = firstBand; j < endBand; ++j)
-        {
-            CellSum* cellRow = sums + (size_t) j * (size_t) labels.cols;
-            uint8_t* visibleRow = cellVisible.ptr<uint8_t> (j);
-            std::fill (cellRow, cellRow + labels.cols, CellSum { 0.0, 0.0, 0.0, 0.0 });
-            sumOpaque (j, opaque);
-            forCellsOfLabelRow (j, labels, bands, [&] (int lc, const Cell& cell)
-            {
-                const int64_t count = opaque.count[(size_t) lc];
-                cellRow[lc] = { (double) count, opaque.l[(size_t) lc], (double) (opaque.a[(size_t) lc] - 128 * count),
-                                (double) (opaque.b[(size_t) lc] - 128 * count) };
-                visibleRow[lc] = count == (int64_t) (cell.bottom - cell.top) * (cell.right - cell.left);
-                if (opaque.weighted[(size_t) lc])
-                    cellRow[lc] = weightedCell (cell);
-            });
-        }
+            sumRuns[(size_t) j] = sumLabelRow (j, columns);
     });
-    // Each job adds the cells of its own range of regions, scanning them all in row-major order.
-    const int* allLabels = labels.ptr<int> (0);
-    const size_t cells = labels.total();
-    const int threads = std::max (1, cv::getNumThreads());
-    parallelForRows (regionCount, (regionCount + threads - 1) / threads, [&] (int firstRegion, int endRegion)
     {
-        const auto add = [&] (size_t i)
+        std::vector<RegionRun> totals ((size_t) regionCount);
+        for (const auto& runs : sumRuns)
+            for (const RegionRun& run : runs)
+            {
+                RegionRun& total = totals[(size_t) run.label];
+                total.count += run.count;
+                total.l += run.l;
+                total.a += run.a;
+                total.b += run.b;
+                total.weighted.weight += run.weighted.weight;
+                total.weighted.l += run.weighted.l;
+                total.weighted.a += run.weighted.a;
+                total.weighted.b += run.weighted.b;
+            }
+        sumRuns = {};
+        for (int k = 0; k < regionCount; ++k)
         {
-            const int label = allLabels[i];
-            if (label < firstRegion || label >= endRegion || sums[i].weight == 0.0)
-                return;
-            RegionStatistic& s = result.regions[(size_t) label];
-            s.weight += sums[i].weight;
-            s.meanL += sums[i].l;
-            s.meanA += sums[i].a;
-            s.meanB += sums[i].b;
-        };
-        size_t i = 0;
-#if defined(__SSE2__)
-        // Most labels belong to other jobs: blocks of eight without one of this job's are skipped.
-        const __m128i below = _mm_set1_epi32 (firstRegion - 1), above = _mm_set1_epi32 (endRegion);
-        const auto inRange = [&] (const int* p)
-        {
-            const __m128i v = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p));
-            return _mm_and_si128 (_mm_cmpgt_epi32 (v, below), _mm_cmplt_epi32 (v, above));
-        };
-        for (; i + 8 <= cells; i += 8)
-            if (_mm_movemask_epi8 (_mm_or_si128 (inRange (allLabels + i), inRange (allLabels + i + 4))) != 0)
-                for (size_t k = i; k < i + 8; ++k)
-                    add (k);
-#endif
-        for (; i < cells; ++i)
-            add (i);
-    });
-    cellSums.release();
-    for (auto& s : result.regions)
-        if (s.weight > 0.0)
-        {
-            s.meanL /= s.weight;
-            s.meanA /= s.weight;
-            s.meanB /= s.weight;
+            const RegionRun& total = totals[(size_t) k];
+            RegionStatistic& s = result.regions[(size_t) k];
+            s.weight = (double) total.count + total.weighted.weight;
+            if (! (s.weight > 0.0))
+                continue;
+            s.meanL = ((double) total.l * StylizedLab::lScaleExact + total.weighted.l) / s.weight;
+            s.meanA = ((double) (total.a - 128 * total.count) + total.weighted.a) / s.weight;
+            s.meanB = ((double) (total.b - 128 * total.count) + total.weighted.b) / s.weight;
         }
+    }
 
     // Pass 2: the pixel nearest to its region's mean. Each label row keeps the best of every run of
     // equal labels; (distance, row, column) is a total order, so any order of reduction gives the same
     // winners.
+    const int rowsPerJob = rowsForPixels (source.cols * 4, 1 << 15);
     std::vector<std::vector<std::pair<int, CellBest>>> rowRuns ((size_t) labels.rows);
     parallelForRows (labels.rows, rowsPerJob, [&] (int firstBand, int endBand)
     {
-        std::vector<CellBest> rowBest ((size_t) labels.cols);
+        std::vector<CellBest> rowBest ((size_t) cellColumns);
         for (int j = firstBand; j < endBand; ++j)
         {
             const int* labelRow = labels.ptr<int> (j);
-            const uint8_t* visibleRow = cellVisible.ptr<uint8_t> (j);
+            const uint8_t* opaqueRow = cellOpaque.ptr<uint8_t> (j);
             std::fill (rowBest.begin(), rowBest.end(), CellBest {});
             // Row by row through the band, each row's cells from left to right, as one by one.
             for (int r = bands.rows[(size_t) j]; r < bands.rows[(size_t) j + 1]; ++r)
@@ -361,7 +402,7 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
                         bestDistance = better ? d : bestDistance;
                         bestColumn = better ? c : bestColumn;
                     };
-                    if (visibleRow[lc] != 0)
+                    if (opaqueRow[lc] != 0)
                         for (int c = cell.left; c < cell.right; ++c)
                             consider (c);
                     else
@@ -373,7 +414,7 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
                 });
             }
             auto& runs = rowRuns[(size_t) j];
-            for (int i = 0; i < labels.cols; ++i)
+            for (int i = 0; i < cellColumns; ++i)
             {
                 const CellBest& cell = rowBest[(size_t) i];
                 if (labelRow[i] < 0 || cell.row < 0)

@@ -56,8 +56,11 @@ public:
         column floor((2c + 1) * labelCols / (2 * sourceCols)), rows alike). Every label lies in
         -1 .. regionCount - 1; -1 is no region. Pixels with alpha 0 or label -1 count for nothing.
         Errors: "Invalid source image, labels or partition count." and "Region labels are outside the
-        declared range.". Runs row-parallel; the result does not depend on the thread count. */
-    static Statistics computeStatistics (const cv::Mat& source, const cv::Mat& labels, int regionCount);
+        declared range.". Runs row-parallel; the result does not depend on the thread count.
+        convertedSource, when it is made for this source, is its L*a*b*, used rather than converting
+        again; the result is the same. */
+    static Statistics computeStatistics (const cv::Mat& source, const cv::Mat& labels, int regionCount,
+                                         const StylizedLab::ConvertedImage* convertedSource = nullptr);
 
     /** Groups the statistics into at most colorCount colours: farthest-point seeding from the
         heaviest region's mean, a weighted k-means of at most 12 updates, then each group's member

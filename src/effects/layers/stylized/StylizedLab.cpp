@@ -6,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #if defined(__SSE2__)
@@ -38,6 +39,35 @@ namespace StylizedLab
             convert (rgb.rowRange (first, end), rows);
         });
         return lab;
+    }
+
+    void ConvertedImage::prepare (cv::Size size)
+    {
+        lab = HugePageMatAllocator::zeroed (size, CV_8UC3);
+        opaqueRows.assign ((size_t) size.height, 0);
+    }
+
+    void convertRows (const cv::Mat& rgba, int first, int end, ConvertedImage& converted)
+    {
+        if (end <= first)
+            return;
+        cv::Mat rows = converted.lab.rowRange (first, end);
+        convert (rgba.rowRange (first, end), rows);
+        for (int r = first; r < end; ++r)
+        {
+            // Read as little-endian words, alpha is each pixel's top byte: all 255 when the words' AND
+            // keeps it so.
+            static_assert (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixels are read as little-endian words");
+            const uint8_t* pixels = rgba.ptr<uint8_t> (r);
+            uint32_t all = ~0u;
+            for (int c = 0; c < rgba.cols; ++c)
+            {
+                uint32_t word;
+                std::memcpy (&word, pixels + (size_t) c * 4, 4);
+                all &= word;
+            }
+            converted.opaqueRows[(size_t) r] = (all >> 24) == 0xffu;
+        }
     }
 
     std::vector<Lab> ofColours (const std::vector<Rgb>& colours)

@@ -34,6 +34,24 @@ namespace StylizedLab
     // A whole 8-bit 3- or 4-channel R, G, B(, A) image to 8-bit Lab (CV_8UC3).
     cv::Mat convertImage (const cv::Mat& rgb);
 
+    // An R, G, B, A image in 8-bit Lab, with 1 for each row whose alpha is 255 throughout. Made by a
+    // pass that reads the image anyway and handed on, so the image is read once.
+    struct ConvertedImage
+    {
+        cv::Mat lab;                    // CV_8UC3 of the image's size
+        std::vector<uint8_t> opaqueRows;
+
+        // Sized for an image: rows are then filled by convertRows, each once.
+        void prepare (cv::Size size);
+        bool isFor (const cv::Mat& image) const noexcept
+        {
+            return ! lab.empty() && lab.size() == image.size() && opaqueRows.size() == (size_t) image.rows;
+        }
+    };
+
+    // Rows [first, end) of an 8-bit R, G, B, A image into a converted image prepared for it.
+    void convertRows (const cv::Mat& rgba, int first, int end, ConvertedImage& converted);
+
     // Rescaled single-precision L*a*b* of 8-bit L, a, b bytes.
     inline Lab fromBytes (const uint8_t* lab8) noexcept
     {

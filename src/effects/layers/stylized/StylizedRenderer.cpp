@@ -569,14 +569,18 @@ void StylizedRenderer::run (Result& result, const cv::Mat& source, const cv::Mat
     {
         auto analysis = std::make_shared<Analysis>();
         analysis->hasRegions = true;
-        analysis->simplification = simplifyRegions (source, subjectMask, settings.simplification, settings.detailProtection);
+        // The source in L*a*b*, made while the simplification reads it and dropped after the statistics.
+        StylizedLab::ConvertedImage convertedSource;
+        analysis->simplification = simplifyRegions (source, subjectMask, settings.simplification, settings.detailProtection,
+                                                    &convertedSource);
         if (! analysis->simplification.error.empty())
         {
             result.error = analysis->simplification.error;
             return;
         }
         analysis->statistics = RegionColorGrouping::computeStatistics (source, analysis->simplification.labels,
-                                                                        (int) analysis->simplification.regions.size());
+                                                                        (int) analysis->simplification.regions.size(),
+                                                                        &convertedSource);
         result.analysis = std::move (analysis);
     }
     else

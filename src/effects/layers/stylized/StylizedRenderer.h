@@ -138,9 +138,12 @@ public:
         smoothing, colour centres per side, 4-connected regions, merge of small regions into a similar
         larger neighbour of the same side, side maps. source as for run; subjectMask 8-bit 1 channel or
         empty. Error: "Region simplification requires an RGBA image and an optional byte mask.". A source
-        without a visible pixel gives no regions and no error. */
+        without a visible pixel gives no regions and no error. When convertedSource is given, the
+        source is also converted to L*a*b* into it on the way (for RegionColorGrouping::computeStatistics,
+        which then reads the source once more rather than twice). */
     static RegionSimplification simplifyRegions (const cv::Mat& source, const cv::Mat& subjectMask, float simplification,
-                                                 float detailProtection);
+                                                 float detailProtection,
+                                                 StylizedLab::ConvertedImage* convertedSource = nullptr);
 
     /** The working size of a source: scaled to fit 1024 on the longer side (never enlarged), each side
         rounded to nearest (halves away from zero) and at least 1. */
@@ -159,7 +162,8 @@ public:
 
     /** The labels of the regions of one side grown over the whole map (breadth-first, 4-connected,
         left, right, up, down): every pixel takes the region of that side reached in the fewest steps.
-        Empty when no region has that side. */
+        Empty when no region has that side; the labels themselves (shared) when every pixel is of that
+        side. */
     static cv::Mat extendSideLabels (const cv::Mat& labels, const std::vector<SimplifiedRegion>& regions, int side);
 
     /** The colour of every region (regionCount of them) for the settings' colour mode:

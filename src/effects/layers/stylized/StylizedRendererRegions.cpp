@@ -1,6 +1,7 @@
 #include "effects/layers/stylized/StylizedRenderer.h"
 
 #include "imaging/buffers/HugePageMatAllocator.h"
+#include "imaging/filters/BandedBilateral.h"
 #include "imaging/pixels/ParallelRows.h"
 
 #include <opencv2/imgproc.hpp>
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -83,7 +85,8 @@ namespace
     // Alpha-weighted block average of the source into w x h; valid where any alpha was seen. The sums
     // are integers, so any order gives them: each block row's source rows are added column by column
     // (at most 65536 rows at a time, within 32 bits), then each block's columns.
-    void averageBlocks (const cv::Mat& source, cv::Mat& work, cv::Mat& valid)
+    // When converted is given, each job also converts its source rows to L*a*b* while they are at hand.
+    void averageBlocks (const cv::Mat& source, cv::Mat& work, cv::Mat& valid, StylizedLab::ConvertedImage* converted)
     {
         const int rows = source.rows, cols = source.cols, w = work.cols, h = work.rows;
         std::vector<int> columnStart ((size_t) w + 1);
@@ -92,6 +95,9 @@ namespace
         constexpr int rowsPerSum = 65536;
         parallelForRows (h, 4, [&] (int firstRow, int endRow)
         {
+            if (converted != nullptr)
+                StylizedLab::convertRows (source, (int) ((int64_t) firstRow * rows / h), (int) ((int64_t) endRow * rows / h),
+                                          *converted);
             std::vector<uint32_t> columns ((size_t) cols * 4);
             std::vector<int64_t> blocks ((size_t) w * 4);
             for (int y = firstRow; y < endRow; ++y)
@@ -237,6 +243,12 @@ namespace
         int64_t count = 0, l = 0, a = 0, b = 0;
     };
 
+    // A region's totals of the same.
+    struct RegionTotal
+    {
+        int64_t count, l, a, b;
+    };
+
     // 4-connected regions of one quantised label, numbered in scan order of their first pixels; each
     // records its pixel count, its side at its first pixel and its mean L*a*b*; labels takes the region
     // of every pixel, -1 where the quantised label is -1.
@@ -307,30 +319,41 @@ namespace
                     forest.parent[(size_t) i] = k++;
                 }
         });
-        // L* terms in units of 2^-25 (exact, see above) and a*, b* as integers: each strip adds its runs
-        // straight into the regions' totals, which any order gives exactly.
+        // L* terms in units of 2^-25 (exact, see above) and a*, b* as integers, so any order of adding
+        // gives the totals exactly. Each strip adds the runs of the regions that begin in it (numbered
+        // from rootCounts[s]) straight into their totals and keeps the other runs for after.
         std::array<int64_t, 256> lUnits {};
         for (int v = 0; v < 256; ++v)
         {
             const uint8_t bytes[3] = { (uint8_t) v, 128, 128 };
             lUnits[(size_t) v] = (int64_t) std::ldexp ((double) StylizedLab::fromBytes (bytes).l, 25);
         }
-        std::vector<std::atomic<int64_t>> totals (regions.size() * 4);
-        for (auto& total : totals)
-            total.store (0, std::memory_order_relaxed);
-        forStrips ([&] (int, int top, int bottom)
+        // Left uninitialised here: each strip clears the totals of its own regions.
+        std::unique_ptr<RegionTotal[]> totals (new RegionTotal[regions.size()]);
+        std::vector<std::vector<RegionRun>> carried ((size_t) strips);
+        const auto addRun = [&] (const RegionRun& run)
         {
+            RegionTotal& total = totals[(size_t) run.label];
+            total.count += run.count;
+            total.l += run.l;
+            total.a += run.a;
+            total.b += run.b;
+        };
+        forStrips ([&] (int s, int top, int bottom)
+        {
+            const int own = rootCounts[(size_t) s], ownEnd = rootCounts[(size_t) s + 1];
+            std::fill (totals.get() + own, totals.get() + ownEnd, RegionTotal { 0, 0, 0, 0 });
+            std::vector<RegionRun> later;
+            const auto flush = [&] (const RegionRun& run)
+            {
+                if (run.label >= own && run.label < ownEnd)
+                    addRun (run);
+                else
+                    later.push_back (run);
+            };
             for (int y = top; y < bottom; ++y)
             {
                 RegionRun run;
-                const auto flush = [&]
-                {
-                    std::atomic<int64_t>* total = totals.data() + (size_t) run.label * 4;
-                    total[0].fetch_add (run.count, std::memory_order_relaxed);
-                    total[1].fetch_add (run.l, std::memory_order_relaxed);
-                    total[2].fetch_add (run.a, std::memory_order_relaxed);
-                    total[3].fetch_add (run.b, std::memory_order_relaxed);
-                };
                 for (int i = y * w; i < (y + 1) * w; ++i)
                 {
                     if (q[i] < 0)
@@ -340,7 +363,7 @@ namespace
                     if (k != run.label)
                     {
                         if (run.label >= 0)
-                            flush();
+                            flush (run);
                         run = { k, 0, 0, 0, 0 };
                     }
                     const uint8_t* p = lab8 + i * 3;
@@ -350,18 +373,26 @@ namespace
                     run.b += p[2] - 128;
                 }
                 if (run.label >= 0)
-                    flush();
+                    flush (run);
+            }
+            carried[(size_t) s] = std::move (later);
+        });
+        for (const auto& runs : carried)
+            for (const RegionRun& run : runs)
+                addRun (run);
+        forStrips ([&] (int s, int, int)
+        {
+            for (int k = rootCounts[(size_t) s]; k < rootCounts[(size_t) s + 1]; ++k)
+            {
+                const RegionTotal& total = totals[(size_t) k];
+                auto& region = regions[(size_t) k];
+                region.pixelCount = (int32_t) total.count;
+                const double count = region.pixelCount;
+                region.meanL = (float) (std::ldexp ((double) total.l, -25) / count);
+                region.meanA = (float) ((double) total.a / count);
+                region.meanB = (float) ((double) total.b / count);
             }
         });
-        for (size_t k = 0; k < regions.size(); ++k)
-        {
-            auto& region = regions[k];
-            region.pixelCount = (int32_t) totals[k * 4].load (std::memory_order_relaxed);
-            const double count = region.pixelCount;
-            region.meanL = (float) (std::ldexp ((double) totals[k * 4 + 1].load (std::memory_order_relaxed), -25) / count);
-            region.meanA = (float) ((double) totals[k * 4 + 2].load (std::memory_order_relaxed) / count);
-            region.meanB = (float) ((double) totals[k * 4 + 3].load (std::memory_order_relaxed) / count);
-        }
         return regions;
     }
 
@@ -386,12 +417,28 @@ namespace
             int a, b;
             float d;
         };
-        const auto offer = [&] (int a, int b, std::vector<Offer>& offers)
+        // A pair met again offers what it offered before, and an offer after an equal one never wins:
+        // each strip remembers its recent pairs and offers each once.
+        constexpr int recentBits = 12;
+        struct RecentPairs
+        {
+            std::vector<uint64_t> pairs = std::vector<uint64_t> ((size_t) 1 << recentBits, ~uint64_t (0));
+
+            bool metBefore (int a, int b) noexcept
+            {
+                const uint64_t pair = (uint64_t) (uint32_t) a << 32 | (uint32_t) b;
+                uint64_t& slot = pairs[(size_t) ((pair * 0x9e3779b97f4a7c15ull) >> (64 - recentBits))];
+                const bool met = slot == pair;
+                slot = pair;
+                return met;
+            }
+        };
+        const auto offer = [&] (int a, int b, std::vector<Offer>& offers, RecentPairs& recent)
         {
             const auto& ra = regions[(size_t) a];
             const auto& rb = regions[(size_t) b];
             if (ra.pixelCount >= parameters.minArea || ra.side != rb.side
-                || ! (rb.pixelCount > ra.pixelCount || (rb.pixelCount == ra.pixelCount && b < a)))
+                || ! (rb.pixelCount > ra.pixelCount || (rb.pixelCount == ra.pixelCount && b < a)) || recent.metBefore (a, b))
                 return;
             offers.push_back ({ a, b, meanDistance (ra, rb) });
         };
@@ -405,6 +452,7 @@ namespace
             {
                 // Filled locally and stored once: neighbouring strips' lists share cache lines.
                 std::vector<Offer> list;
+                RecentPairs recent;
                 for (int y = s * stripRows; y < std::min (h, (s + 1) * stripRows); ++y)
                 {
                     const int* row = labels.ptr<int> (y);
@@ -416,13 +464,13 @@ namespace
                             continue;
                         if (x + 1 < w && row[x + 1] >= 0 && row[x + 1] != l)
                         {
-                            offer (l, row[x + 1], list);
-                            offer (row[x + 1], l, list);
+                            offer (l, row[x + 1], list, recent);
+                            offer (row[x + 1], l, list, recent);
                         }
                         if (below != nullptr && below[x] >= 0 && below[x] != l)
                         {
-                            offer (l, below[x], list);
-                            offer (below[x], l, list);
+                            offer (l, below[x], list, recent);
+                            offer (below[x], l, list, recent);
                         }
                     }
                 }
@@ -519,7 +567,8 @@ StylizedRenderer::SimplificationParameters StylizedRenderer::simplificationParam
 }
 
 StylizedRenderer::RegionSimplification StylizedRenderer::simplifyRegions (const cv::Mat& source, const cv::Mat& subjectMask,
-                                                                          float simplification, float detailProtection)
+                                                                          float simplification, float detailProtection,
+                                                                          StylizedLab::ConvertedImage* convertedSource)
 {
     RegionSimplification result;
     if (source.empty() || source.dims != 2 || source.type() != CV_8UC4 || ! isByteMask (subjectMask))
@@ -530,7 +579,9 @@ StylizedRenderer::RegionSimplification StylizedRenderer::simplifyRegions (const 
     const cv::Size working = workingSize (source.cols, source.rows);
     result.workImage = HugePageMatAllocator::zeroed (working, CV_8UC3);
     cv::Mat valid = HugePageMatAllocator::zeroed (working, CV_8UC1);
-    averageBlocks (source, result.workImage, valid);
+    if (convertedSource != nullptr)
+        convertedSource->prepare (source.size());
+    averageBlocks (source, result.workImage, valid, convertedSource);
     result.labels = HugePageMatAllocator::zeroed (working, CV_32SC1);
     cv::Mat workMask;
     if (! subjectMask.empty())
@@ -546,13 +597,11 @@ StylizedRenderer::RegionSimplification StylizedRenderer::simplifyRegions (const 
 
     const auto parameters = simplificationParameters (simplification, detailProtection, working);
     cv::Mat filtered = HugePageMatAllocator::zeroed (working, CV_8UC3);
-    cv::bilateralFilter (result.workImage, filtered, parameters.diameter, parameters.sigmaColor, parameters.sigmaSpace,
-                         cv::BORDER_REPLICATE);
+    bilateralFilterInBands (result.workImage, filtered, parameters.diameter, parameters.sigmaColor, parameters.sigmaSpace);
     if (parameters.passes > 1)
     {
         cv::Mat again = HugePageMatAllocator::zeroed (working, CV_8UC3);
-        cv::bilateralFilter (filtered, again, parameters.diameter, parameters.sigmaColor, parameters.sigmaSpace,
-                             cv::BORDER_REPLICATE);
+        bilateralFilterInBands (filtered, again, parameters.diameter, parameters.sigmaColor, parameters.sigmaSpace);
         filtered = again;
     }
     const cv::Mat lab = StylizedLab::convertImage (filtered);
@@ -717,34 +766,34 @@ cv::Mat StylizedRenderer::extendSideLabels (const cv::Mat& labels, const std::ve
 {
     if (labels.empty() || std::none_of (regions.begin(), regions.end(), [&] (const SimplifiedRegion& r) { return r.side == side; }))
         return {};
-    cv::Mat grown = HugePageMatAllocator::zeroed (labels.size(), CV_32SC1);
     const int w = labels.cols, h = labels.rows, n = w * h;
     const int* in = labels.ptr<int> (0);
-    int* out = grown.ptr<int> (0);
     const int regionCount = (int) regions.size();
+    const auto ofSide = [&] (int i) { return in[i] >= 0 && in[i] < regionCount && regions[(size_t) in[i]].side == side; };
     constexpr int stripRows = 32;
     const int strips = (h + stripRows - 1) / stripRows;
-    std::vector<char> stripHasSide ((size_t) strips, 0), stripHasGap ((size_t) strips, 0);
+    std::vector<char> stripHasGap ((size_t) strips, 0);
     parallelForRows (strips, 1, [&] (int first, int end)
     {
         for (int s = first; s < end; ++s)
         {
-            bool hasSide = false, hasGap = false;
-            for (int i = s * stripRows * w; i < std::min (h, (s + 1) * stripRows) * w; ++i)
-            {
-                const bool ofSide = in[i] >= 0 && in[i] < regionCount && regions[(size_t) in[i]].side == side;
-                out[i] = ofSide ? in[i] : -1;
-                hasSide = hasSide || ofSide;
-                hasGap = hasGap || ! ofSide;
-            }
-            stripHasSide[(size_t) s] = hasSide;
+            bool hasGap = false;
+            for (int i = s * stripRows * w; i < std::min (h, (s + 1) * stripRows) * w && ! hasGap; ++i)
+                hasGap = ! ofSide (i);
             stripHasGap[(size_t) s] = hasGap;
         }
     });
-    if (std::find (stripHasSide.begin(), stripHasSide.end(), 1) == stripHasSide.end())
-        return {};
+    // Every pixel of the side: the map is the labels themselves, shared read-only.
     if (std::find (stripHasGap.begin(), stripHasGap.end(), 1) == stripHasGap.end())
-        return grown;
+        return labels;
+    cv::Mat grown = HugePageMatAllocator::zeroed (labels.size(), CV_32SC1);
+    int* out = grown.ptr<int> (0);
+    parallelForRows (strips, 1, [&] (int first, int end)
+    {
+        for (int s = first; s < end; ++s)
+            for (int i = s * stripRows * w; i < std::min (h, (s + 1) * stripRows) * w; ++i)
+                out[i] = ofSide (i) ? in[i] : -1;
+    });
     // Only pixels beside an unlabelled one can grow; the others would be visited for nothing, so
     // leaving them out keeps the order of the growth. Strips find theirs in parallel, in scan order.
     std::vector<std::vector<int>> seeds ((size_t) strips);

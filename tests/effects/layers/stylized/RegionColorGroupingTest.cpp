@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace
 {
@@ -99,6 +100,115 @@ TEST (RegionColorGroupingStatistics, TransparentAndUnlabelledPixelsCountForNothi
     const auto g = G::group (s, 8);
     EXPECT_EQ (g.regionColor[2], -1);
     EXPECT_EQ (g.palette.size(), 2u);
+}
+
+namespace
+{
+    // The statistics pixel by pixel: each source pixel reads its centre-aligned label, weighs alpha/255
+    // and the representative is the first pixel in row-major order at the least distance.
+    std::vector<G::RegionStatistic> statisticsOneByOne (const cv::Mat& source, const cv::Mat& labels, int regionCount)
+    {
+        std::vector<G::RegionStatistic> regions ((size_t) regionCount);
+        std::vector<uint8_t> lab ((size_t) source.cols * 3);
+        const auto labelAt = [&] (int r, int c)
+        {
+            return labels.at<int> ((int) (((2 * (int64_t) r + 1) * labels.rows) / (2 * (int64_t) source.rows)),
+                                   (int) (((2 * (int64_t) c + 1) * labels.cols) / (2 * (int64_t) source.cols)));
+        };
+        const auto pointAt = [&] (int c) { return cv::Vec3d (lab[(size_t) c * 3] * StylizedLab::lScaleExact, lab[(size_t) c * 3 + 1] - 128.0, lab[(size_t) c * 3 + 2] - 128.0); };
+        for (int r = 0; r < source.rows; ++r)
+        {
+            StylizedLab::convertRow (source.ptr<uint8_t> (r), source.cols, 4, lab.data());
+            for (int c = 0; c < source.cols; ++c)
+                if (const int k = labelAt (r, c); k >= 0 && source.at<cv::Vec4b> (r, c)[3] != 0)
+                {
+                    const double w = source.at<cv::Vec4b> (r, c)[3] / 255.0;
+                    const cv::Vec3d p = pointAt (c);
+                    auto& s = regions[(size_t) k];
+                    s.weight += w;
+                    s.meanL += w * p[0];
+                    s.meanA += w * p[1];
+                    s.meanB += w * p[2];
+                }
+        }
+        for (auto& s : regions)
+            if (s.weight > 0.0)
+            {
+                s.meanL /= s.weight;
+                s.meanA /= s.weight;
+                s.meanB /= s.weight;
+            }
+        std::vector<double> best ((size_t) regionCount, std::numeric_limits<double>::infinity());
+        for (int r = 0; r < source.rows; ++r)
+        {
+            StylizedLab::convertRow (source.ptr<uint8_t> (r), source.cols, 4, lab.data());
+            for (int c = 0; c < source.cols; ++c)
+                if (const int k = labelAt (r, c); k >= 0 && source.at<cv::Vec4b> (r, c)[3] != 0)
+                {
+                    auto& s = regions[(size_t) k];
+                    const cv::Vec3d p = pointAt (c);
+                    const double dl = p[0] - s.meanL, da = p[1] - s.meanA, db = p[2] - s.meanB;
+                    const double d = dl * dl + da * da + db * db;
+                    if (d < best[(size_t) k])
+                    {
+                        best[(size_t) k] = d;
+                        const auto pixel = source.at<cv::Vec4b> (r, c);
+                        s.representativeColor = { pixel[0], pixel[1], pixel[2] };
+                        s.representativeL = p[0];
+                        s.representativeA = p[1];
+                        s.representativeB = p[2];
+                    }
+                }
+        }
+        return regions;
+    }
+}
+
+TEST (RegionColorGroupingStatistics, MatchPixelByPixelWithAndWithoutAConvertedSource)
+{
+    // Few distinct colours, so many pixels tie for nearest; transparent and half-transparent pixels in
+    // some rows; a label map of uneven cells with unlabelled ones.
+    std::mt19937 random (11);
+    const cv::Vec4b colours[] = { { 200, 40, 40, 255 }, { 40, 180, 60, 255 }, { 30, 40, 200, 255 }, { 120, 120, 120, 255 }, { 240, 230, 90, 255 } };
+    cv::Mat source (41, 57, CV_8UC4);
+    for (int r = 0; r < source.rows; ++r)
+        for (int c = 0; c < source.cols; ++c)
+        {
+            cv::Vec4b p = colours[random() % 5];
+            if (r % 9 == 4)
+                p[3] = (uint8_t) (random() % 3 == 0 ? 0 : 128 + random() % 127);
+            source.at<cv::Vec4b> (r, c) = p;
+        }
+    cv::Mat labels (11, 13, CV_32SC1);
+    for (int y = 0; y < labels.rows; ++y)
+        for (int x = 0; x < labels.cols; ++x)
+            labels.at<int> (y, x) = (x * 7 + y * 3) % 11 == 0 ? -1 : (int) (((x / 4) * 3 + y / 4 + (x + y) % 2) % 6);
+    const auto expected = statisticsOneByOne (source, labels, 6);
+
+    StylizedLab::ConvertedImage converted;
+    converted.prepare (source.size());
+    StylizedLab::convertRows (source, 0, source.rows, converted);
+    EXPECT_EQ (converted.opaqueRows[4], 0);
+    EXPECT_EQ (converted.opaqueRows[5], 1);
+    for (const bool withConverted : { false, true })
+    {
+        SCOPED_TRACE (withConverted ? "converted source" : "own conversion");
+        const auto s = G::computeStatistics (source, labels, 6, withConverted ? &converted : nullptr);
+        ASSERT_TRUE (s.error.empty());
+        ASSERT_EQ (s.regions.size(), expected.size());
+        for (size_t k = 0; k < expected.size(); ++k)
+        {
+            SCOPED_TRACE (k);
+            const auto& got = s.regions[k];
+            const auto& want = expected[k];
+            EXPECT_NEAR (got.weight, want.weight, 1e-9);
+            EXPECT_NEAR (got.meanL, want.meanL, 1e-9);
+            EXPECT_NEAR (got.meanA, want.meanA, 1e-9);
+            EXPECT_NEAR (got.meanB, want.meanB, 1e-9);
+            EXPECT_EQ (got.representativeColor, want.representativeColor);
+            EXPECT_DOUBLE_EQ (got.representativeL, want.representativeL);
+        }
+    }
 }
 
 TEST (RegionColorGroupingStatistics, NoRegionsGiveAnEmptyPaletteWithoutError)
