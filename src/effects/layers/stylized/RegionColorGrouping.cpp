@@ -376,8 +376,10 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
     // winners.
     const int rowsPerJob = rowsForPixels (source.cols * 4, 1 << 15);
     std::vector<std::vector<std::pair<int, CellBest>>> rowRuns ((size_t) labels.rows);
-    parallelForRows (labels.rows, rowsPerJob, [&] (int firstBand, int endBand)
+    // Bottom rows first: pass 1 has just read them, so they are likelier still in the cache.
+    parallelForRows (labels.rows, rowsPerJob, [&] (int firstJobRow, int endJobRow)
     {
+        const int firstBand = labels.rows - endJobRow, endBand = labels.rows - firstJobRow;
         std::vector<CellBest> rowBest ((size_t) cellColumns);
         for (int j = firstBand; j < endBand; ++j)
         {
