@@ -130,7 +130,9 @@ TEST (StylizedColorPage, ControlsInOrderAndTheModeTable)
         EXPECT_EQ (open.shown ("stylizedPalette"), c.paletteRows);
         EXPECT_EQ (open.find ("stylizedColors")->isEnabled(), c.mode != 2);
         if (c.mode == 1 || c.mode == 6 || (c.mode == 2 && ! c.custom))
+        {
             EXPECT_NE (open.layer.variationSeed, 1) << "a variation mode never shows variation 1";
+        }
     }
     auto* vary = dynamic_cast<juce::Button*> (open.find ("v4Vary"));
     ASSERT_NE (vary, nullptr);
