@@ -250,21 +250,21 @@ namespace
     };
 
     // 4-connected regions of one quantised label, numbered in scan order of their first pixels; each
-    // records its pixel count, its side at its first pixel and its mean L*a*b*; labels takes the region
-    // of every pixel, -1 where the quantised label is -1.
+    // records its pixel count, its side at its first pixel and its mean L*a*b*. labels holds the
+    // quantised label of every pixel on entry and its region on return, -1 where the quantised label is
+    // -1: once the strips are joined, each pixel reads only its own entry.
     // Strips of rows are labelled in parallel and joined across their borders. The sums are exact in
     // any order: the L* terms are floats of at least 2^-2, so multiples of 2^-25, a* and b* are
     // integers, and a region of at most 2^20 pixels sums to less than 2^27.
-    std::vector<StylizedRenderer::SimplifiedRegion> findRegions (const cv::Mat& quantised, const cv::Mat& lab,
-                                                                 const cv::Mat& workMask, cv::Mat& labels)
+    std::vector<StylizedRenderer::SimplifiedRegion> findRegions (cv::Mat& labels, const cv::Mat& lab, const cv::Mat& workMask)
     {
-        const int w = quantised.cols, h = quantised.rows;
-        const int* q = quantised.ptr<int> (0);
+        const int w = labels.cols, h = labels.rows;
         int* label = labels.ptr<int> (0);
+        const int* q = label; // the quantised labels, read while the strips are joined
         const uint8_t* lab8 = lab.ptr<uint8_t> (0);
         constexpr int stripRows = 32;
         const int strips = (h + stripRows - 1) / stripRows;
-        cv::Mat parents = HugePageMatAllocator::zeroed (quantised.size(), CV_32SC1);
+        cv::Mat parents = HugePageMatAllocator::zeroed (labels.size(), CV_32SC1);
         PixelForest forest { parents.ptr<int> (0) };
         const auto forStrips = [&] (auto&& body)
         {
@@ -300,7 +300,7 @@ namespace
             int count = 0;
             for (int i = top * w; i < bottom * w; ++i)
             {
-                label[i] = q[i] >= 0 ? forest.rootOf (i) : -1;
+                label[i] = label[i] >= 0 ? forest.rootOf (i) : -1;
                 count += label[i] == i;
             }
             rootCounts[(size_t) s + 1] = count;
@@ -313,7 +313,7 @@ namespace
         {
             int k = rootCounts[(size_t) s];
             for (int i = top * w; i < bottom * w; ++i)
-                if (q[i] >= 0 && label[i] == i)
+                if (label[i] == i)
                 {
                     regions[(size_t) k].side = side == nullptr || side[i] >= 128 ? 1 : 0;
                     forest.parent[(size_t) i] = k++;
@@ -356,7 +356,7 @@ namespace
                 RegionRun run;
                 for (int i = y * w; i < (y + 1) * w; ++i)
                 {
-                    if (q[i] < 0)
+                    if (label[i] < 0)
                         continue;
                     const int k = forest.parent[(size_t) label[i]];
                     label[i] = k;
@@ -582,14 +582,13 @@ StylizedRenderer::RegionSimplification StylizedRenderer::simplifyRegions (const 
     if (convertedSource != nullptr)
         convertedSource->prepare (source.size());
     averageBlocks (source, result.workImage, valid, convertedSource);
-    result.labels = HugePageMatAllocator::zeroed (working, CV_32SC1);
     cv::Mat workMask;
     if (! subjectMask.empty())
         cv::resize (subjectMask, workMask, working, 0.0, 0.0, cv::INTER_LINEAR);
     const int validCount = cv::countNonZero (valid);
     if (validCount == 0)
     {
-        result.labels.setTo (-1);
+        result.labels = cv::Mat (working, CV_32SC1, cv::Scalar (-1));
         return result;
     }
     if ((size_t) validCount < valid.total())
@@ -617,9 +616,9 @@ StylizedRenderer::RegionSimplification StylizedRenderer::simplifyRegions (const 
     }
     const auto subjectCentres = buildColorCenters (lab, subjectSet);
     const auto backgroundCentres = workMask.empty() ? std::vector<Lab>() : buildColorCenters (lab, backgroundSet);
-    const cv::Mat quantised = quantise (lab, subjectSet, backgroundSet, subjectCentres, backgroundCentres);
+    result.labels = quantise (lab, subjectSet, backgroundSet, subjectCentres, backgroundCentres);
 
-    result.regions = findRegions (quantised, lab, workMask, result.labels);
+    result.regions = findRegions (result.labels, lab, workMask);
     mergeSmallRegions (result.regions, result.labels, parameters);
     result.subjectMap = extendSideLabels (result.labels, result.regions, 1);
     result.backgroundMap = extendSideLabels (result.labels, result.regions, 0);
