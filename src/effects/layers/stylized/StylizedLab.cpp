@@ -31,14 +31,22 @@ namespace StylizedLab
 
     cv::Mat convertImage (const cv::Mat& rgb)
     {
+        cv::Mat lab;
+        convertImage (rgb, lab);
+        return lab;
+    }
+
+    void convertImage (const cv::Mat& rgb, cv::Mat& lab)
+    {
+        CV_Assert (rgb.empty() || lab.data != rgb.data);
+        if (lab.size() != rgb.size() || lab.type() != CV_8UC3)
+            lab = HugePageMatAllocator::zeroed (rgb.size(), CV_8UC3);
         // Strips of 16 rows on the worker pool: finer than OpenCV's own split of a working-size image.
-        cv::Mat lab = HugePageMatAllocator::zeroed (rgb.size(), CV_8UC3);
         parallelForRows (rgb.rows, 16, [&] (int first, int end)
         {
             cv::Mat rows = lab.rowRange (first, end);
             convert (rgb.rowRange (first, end), rows);
         });
-        return lab;
     }
 
     void ConvertedImage::prepare (cv::Size size)

@@ -34,6 +34,9 @@ namespace StylizedLab
     // A whole 8-bit 3- or 4-channel R, G, B(, A) image to 8-bit Lab (CV_8UC3).
     cv::Mat convertImage (const cv::Mat& rgb);
 
+    // The same into lab, whose memory is reused when it has the size and type (never rgb's own).
+    void convertImage (const cv::Mat& rgb, cv::Mat& lab);
+
     // An R, G, B, A image in 8-bit Lab, with 1 for each row whose alpha is 255 throughout. Made by a
     // pass that reads the image anyway and handed on, so the image is read once.
     struct ConvertedImage

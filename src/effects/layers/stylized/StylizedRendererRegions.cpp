@@ -597,13 +597,17 @@ StylizedRenderer::RegionSimplification StylizedRenderer::simplifyRegions (const 
     const auto parameters = simplificationParameters (simplification, detailProtection, working);
     cv::Mat filtered = HugePageMatAllocator::zeroed (working, CV_8UC3);
     bilateralFilterInBands (result.workImage, filtered, parameters.diameter, parameters.sigmaColor, parameters.sigmaSpace);
+    // A second pass leaves the first pass's image free for the L*a*b* (memory already touched).
+    cv::Mat lab;
     if (parameters.passes > 1)
     {
         cv::Mat again = HugePageMatAllocator::zeroed (working, CV_8UC3);
         bilateralFilterInBands (filtered, again, parameters.diameter, parameters.sigmaColor, parameters.sigmaSpace);
-        filtered = again;
+        lab = filtered;
+        StylizedLab::convertImage (again, lab);
     }
-    const cv::Mat lab = StylizedLab::convertImage (filtered);
+    else
+        StylizedLab::convertImage (filtered, lab);
     cv::Mat subjectSet, backgroundSet;
     if (workMask.empty())
         subjectSet = valid;
