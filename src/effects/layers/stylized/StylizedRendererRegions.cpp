@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -775,17 +774,24 @@ cv::Mat StylizedRenderer::extendSideLabels (const cv::Mat& labels, const std::ve
     const auto ofSide = [&] (int i) { return in[i] >= 0 && in[i] < regionCount && regions[(size_t) in[i]].side == side; };
     constexpr int stripRows = 32;
     const int strips = (h + stripRows - 1) / stripRows;
-    std::vector<char> stripHasGap ((size_t) strips, 0);
+    std::vector<char> stripHasSide ((size_t) strips, 0), stripHasGap ((size_t) strips, 0);
     parallelForRows (strips, 1, [&] (int first, int end)
     {
         for (int s = first; s < end; ++s)
         {
-            bool hasGap = false;
-            for (int i = s * stripRows * w; i < std::min (h, (s + 1) * stripRows) * w && ! hasGap; ++i)
-                hasGap = ! ofSide (i);
+            bool hasSide = false, hasGap = false;
+            for (int i = s * stripRows * w; i < std::min (h, (s + 1) * stripRows) * w && ! (hasSide && hasGap); ++i)
+            {
+                const bool of = ofSide (i);
+                hasSide = hasSide || of;
+                hasGap = hasGap || ! of;
+            }
+            stripHasSide[(size_t) s] = hasSide;
             stripHasGap[(size_t) s] = hasGap;
         }
     });
+    if (std::find (stripHasSide.begin(), stripHasSide.end(), 1) == stripHasSide.end())
+        return {};
     // Every pixel of the side: the map is the labels themselves, shared read-only.
     if (std::find (stripHasGap.begin(), stripHasGap.end(), 1) == stripHasGap.end())
         return labels;
