@@ -1,5 +1,6 @@
 #include "effects/layers/stylized/RegionColorGrouping.h"
 
+#include "effects/layers/stylized/StylizedCells.h"
 #include "imaging/buffers/HugePageMatAllocator.h"
 #include "imaging/pixels/ParallelRows.h"
 
@@ -74,15 +75,6 @@ namespace
 
     Point pointOf (const ByteLab& t, const uint8_t* lab8) noexcept { return { t.l[lab8[0]], t.ab[lab8[1]], t.ab[lab8[2]] }; }
 
-    // Nearest, centre-aligned index of a smaller axis: floor((2i + 1) * small / (2 * large)).
-    std::vector<int> centreAlignedTable (int large, int small)
-    {
-        std::vector<int> table ((size_t) large);
-        for (int i = 0; i < large; ++i)
-            table[(size_t) i] = (int) (((2 * (int64_t) i + 1) * small) / (2 * (int64_t) large));
-        return table;
-    }
-
     // What the source pixels that read one label pixel add up to, and which of them lies nearest to
     // its region's mean.
     struct CellSum
@@ -95,41 +87,14 @@ namespace
         int row = -1, column = -1;
     };
 
-    // The source rows (or columns) that read each label row (column): [first[j], first[j + 1]).
-    std::vector<int> rowBands (const std::vector<int>& rowTable, int labelRows)
+    // True when every label of a row lies in -1 .. count - 1.
+    bool rowInRange (const int* row, int width, int count) noexcept
     {
-        std::vector<int> first ((size_t) labelRows + 1, (int) rowTable.size());
-        for (int r = (int) rowTable.size() - 1; r >= 0; --r)
-            first[(size_t) rowTable[(size_t) r]] = r;
-        for (int j = labelRows - 1; j >= 0; --j)
-            first[(size_t) j] = std::min (first[(size_t) j], first[(size_t) j + 1]);
-        return first;
+        bool ok = true;
+        for (int i = 0; i < width; ++i)
+            ok &= row[i] >= -1 && row[i] < count;
+        return ok;
     }
-
-    // True when every label lies in -1 .. count - 1.
-    bool labelsInRange (const cv::Mat& labels, int count)
-    {
-        std::atomic<bool> inRange { true };
-        parallelForRows (labels.rows, rowsForPixels (labels.cols, 1 << 16), [&] (int first, int end)
-        {
-            for (int j = first; j < end && inRange.load (std::memory_order_relaxed); ++j)
-            {
-                const int* row = labels.ptr<int> (j);
-                bool ok = true;
-                for (int i = 0; i < labels.cols; ++i)
-                    ok &= row[i] >= -1 && row[i] < count;
-                if (! ok)
-                    inRange.store (false, std::memory_order_relaxed);
-            }
-        });
-        return inRange.load();
-    }
-
-    // The source rows and columns that read each label row and column.
-    struct CellBands
-    {
-        std::vector<int> rows, columns;
-    };
 
     // The source rectangle of a cell: the rows and columns of the source that read one label pixel.
     struct Cell
@@ -139,77 +104,14 @@ namespace
 
     // visit (column, cell) for every labelled column of label row j, in order.
     template <typename Visit>
-    void forCellsOfLabelRow (int j, const cv::Mat& labels, const CellBands& bands, Visit&& visit)
+    void forCellsOfLabelRow (int j, const cv::Mat& labels, const StylizedCells::Grid& grid, Visit&& visit)
     {
         const int* labelRow = labels.ptr<int> (j);
         for (int lc = 0; lc < labels.cols; ++lc)
             if (labelRow[lc] >= 0)
-                visit (lc, Cell { bands.rows[(size_t) j], bands.rows[(size_t) j + 1], bands.columns[(size_t) lc],
-                                  bands.columns[(size_t) lc + 1] });
+                visit (lc, Cell { grid.rows[(size_t) j], grid.rows[(size_t) j + 1], grid.columns[(size_t) lc],
+                                  grid.columns[(size_t) lc + 1] });
     }
-
-    // One label row's sums, column by column then cell by cell. addRows adds a chunk of its source
-    // rows' L*a*b* bytes per column in 16-bit lanes and keeps each column's least source bytes (its
-    // alpha at 4c + 3); addCell adds a cell's columns to the cell's totals.
-    struct ColumnSums
-    {
-        explicit ColumnSums (int sourceColumns)
-            : lanes ((size_t) sourceColumns * 3), leastSource ((size_t) sourceColumns * 4)
-        {
-        }
-
-        void startRow (int cells)
-        {
-            opaque.assign ((size_t) cells, 1);
-            l.assign ((size_t) cells, 0);
-            a.assign ((size_t) cells, 0);
-            b.assign ((size_t) cells, 0);
-        }
-
-        // opaqueRows, when given, marks the rows whose alpha is all 255: their source bytes are not read.
-        void addRows (const cv::Mat& source, const cv::Mat& lab, const uint8_t* opaqueRows, int first, int last)
-        {
-            std::fill (lanes.begin(), lanes.end(), (uint16_t) 0);
-            std::fill (leastSource.begin(), leastSource.end(), (uint8_t) 255);
-            // Pointers and sizes held apart: byte stores could alias the vectors' own fields.
-            uint16_t* sum = lanes.data();
-            uint8_t* least = leastSource.data();
-            const size_t labBytes = lanes.size(), sourceBytes = leastSource.size();
-            for (int r = first; r < last; ++r)
-            {
-                const uint8_t* labRow = lab.ptr<uint8_t> (r);
-                for (size_t k = 0; k < labBytes; ++k)
-                    sum[k] = (uint16_t) (sum[k] + labRow[k]);
-                if (opaqueRows != nullptr && opaqueRows[r] != 0)
-                    continue;
-                const uint8_t* row = source.ptr<uint8_t> (r);
-                for (size_t k = 0; k < sourceBytes; ++k)
-                    least[k] = std::min (least[k], row[k]);
-            }
-        }
-
-        void addCell (int left, int right, size_t cell) noexcept
-        {
-            uint64_t sums[3] = { 0, 0, 0 };
-            uint8_t alpha = 255;
-            for (int c = left; c < right; ++c)
-            {
-                alpha = std::min (alpha, leastSource[(size_t) c * 4 + 3]);
-                for (size_t k = 0; k < 3; ++k)
-                    sums[k] += lanes[(size_t) c * 3 + k];
-            }
-            opaque[cell] &= alpha == 255 ? 1 : 0;
-            l[cell] += (int64_t) sums[0];
-            a[cell] += (int64_t) sums[1];
-            b[cell] += (int64_t) sums[2];
-        }
-
-        std::vector<uint16_t> lanes;
-        std::vector<uint8_t> leastSource;
-        // Per cell of the label row: every alpha 255, and the byte totals.
-        std::vector<uint8_t> opaque;
-        std::vector<int64_t> l, a, b;
-    };
 
     // What a run of equally labelled cells along a label row adds to its region: the byte totals of
     // its opaque cells, which add up exactly in any order, and the weighted sums of the others.
@@ -240,18 +142,18 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
         result.error = invalidInput;
         return result;
     }
-    if (! labelsInRange (labels, regionCount))
+    if (regionCount == 0)
     {
-        result.error = labelsOutOfRange;
+        for (int j = 0; j < labels.rows; ++j)
+            if (! rowInRange (labels.ptr<int> (j), labels.cols, 0))
+            {
+                result.error = labelsOutOfRange;
+                return result;
+            }
         return result;
     }
-    result.regions.assign ((size_t) regionCount, RegionStatistic {});
-    if (regionCount == 0)
-        return result;
 
-    const auto columnTable = centreAlignedTable (source.cols, labels.cols);
-    const auto rowTable = centreAlignedTable (source.rows, labels.rows);
-    const CellBands bands { rowBands (rowTable, labels.rows), rowBands (columnTable, labels.cols) };
+    const auto grid = StylizedCells::Grid::over (source.size(), labels.size());
     const int cellColumns = labels.cols;
 
     // Pass 1: each label pixel (a cell) sums the source pixels that read it. A cell whose pixels are
@@ -260,8 +162,10 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
     // by pixel with its weights, in the order one by one would meet them. Each label row keeps its
     // runs of equal labels in order, and the runs are added to their regions in row-major order, so
     // the sums do not depend on how the rows were shared out. Each source row is converted to
-    // L*a*b* once and kept for pass 2.
+    // L*a*b* once and kept for pass 2; a converted source may bring its cells' byte totals along.
     const bool converted = convertedSource != nullptr && convertedSource->isFor (source);
+    const bool cellsSummed = converted && convertedSource->cellSums.size() == labels.size()
+                             && convertedSource->cellSums.type() == CV_16UC4;
     const cv::Mat lab = converted ? convertedSource->lab : HugePageMatAllocator::zeroed (source.size(), CV_8UC3);
     const uint8_t* opaqueRows = converted ? convertedSource->opaqueRows.data() : nullptr;
     // 1 where every pixel of the cell is opaque: pass 2 then reads no alpha there.
@@ -289,35 +193,25 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
         }
         return s;
     };
-    // A label row's source rows are added column by column, at most 257 rows at a time (within 16
-    // bits), then each cell adds its own columns.
-    constexpr int rowsPerChunk = 257;
-    const auto sumLabelRow = [&] (int j, ColumnSums& columns)
+    // The runs of label row j from its cells' totals: cell (lc) gives 1 when all its pixels are opaque
+    // and its L, a, b byte totals.
+    const auto runsOfLabelRow = [&] (int j, auto&& cellTotals)
     {
         const int* labelRow = labels.ptr<int> (j);
-        const int top = bands.rows[(size_t) j], bottom = bands.rows[(size_t) j + 1];
-        columns.startRow (cellColumns);
-        for (int first = top; first < bottom; first += rowsPerChunk)
-        {
-            columns.addRows (source, lab, opaqueRows, first, std::min (bottom, first + rowsPerChunk));
-            for (int lc = 0; lc < cellColumns; ++lc)
-                if (labelRow[lc] >= 0)
-                    columns.addCell (bands.columns[(size_t) lc], bands.columns[(size_t) lc + 1], (size_t) lc);
-        }
         uint8_t* opaqueRow = cellOpaque.ptr<uint8_t> (j);
         std::vector<RegionRun> runs;
-        forCellsOfLabelRow (j, labels, bands, [&] (int lc, const Cell& cell)
+        forCellsOfLabelRow (j, labels, grid, [&] (int lc, const Cell& cell)
         {
             if (runs.empty() || runs.back().label != labelRow[lc])
                 runs.push_back ({ labelRow[lc] });
             RegionRun& run = runs.back();
-            const size_t i = (size_t) lc;
-            if (columns.opaque[i] != 0)
+            int64_t l = 0, a = 0, b = 0;
+            if (cellTotals (lc, l, a, b))
             {
                 run.count += (int64_t) (cell.bottom - cell.top) * (cell.right - cell.left);
-                run.l += columns.l[i];
-                run.a += columns.a[i];
-                run.b += columns.b[i];
+                run.l += l;
+                run.a += a;
+                run.b += b;
                 opaqueRow[lc] = 1;
                 return;
             }
@@ -331,17 +225,63 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
     };
     std::vector<std::vector<RegionRun>> sumRuns ((size_t) labels.rows);
     // Larger jobs here: each conversion call sets up its own coefficients.
+    // Labels are checked as each row is summed; a row out of range is left unsummed.
+    std::atomic<bool> inRange { true };
+    const auto checkedRow = [&] (int j)
+    {
+        if (rowInRange (labels.ptr<int> (j), labels.cols, regionCount))
+            return true;
+        inRange.store (false, std::memory_order_relaxed);
+        return false;
+    };
     parallelForRows (labels.rows, rowsForPixels (source.cols * 4, 1 << 17), [&] (int firstBand, int endBand)
     {
+        if (cellsSummed)
+        {
+            for (int j = firstBand; j < endBand; ++j)
+            {
+                if (! checkedRow (j))
+                    continue;
+                const uint16_t* totals = convertedSource->cellSums.ptr<uint16_t> (j);
+                sumRuns[(size_t) j] = runsOfLabelRow (j, [&] (int lc, int64_t& l, int64_t& a, int64_t& b)
+                {
+                    const uint16_t* cell = totals + lc * 4;
+                    l = cell[0];
+                    a = cell[1];
+                    b = cell[2];
+                    return cell[3] != 0;
+                });
+            }
+            return;
+        }
         if (! converted)
         {
-            cv::Mat jobLab = lab.rowRange (bands.rows[(size_t) firstBand], bands.rows[(size_t) endBand]);
-            StylizedLab::convert (source.rowRange (bands.rows[(size_t) firstBand], bands.rows[(size_t) endBand]), jobLab);
+            cv::Mat jobLab = lab.rowRange (grid.rows[(size_t) firstBand], grid.rows[(size_t) endBand]);
+            StylizedLab::convert (source.rowRange (grid.rows[(size_t) firstBand], grid.rows[(size_t) endBand]), jobLab);
         }
-        ColumnSums columns (source.cols);
+        StylizedCells::ColumnSums columns (source.cols);
         for (int j = firstBand; j < endBand; ++j)
-            sumRuns[(size_t) j] = sumLabelRow (j, columns);
+        {
+            if (! checkedRow (j))
+                continue;
+            const int* labelRow = labels.ptr<int> (j);
+            StylizedCells::sumLabelRow (source, lab, opaqueRows, grid, j, columns, [&] (int lc) { return labelRow[lc] >= 0; });
+            sumRuns[(size_t) j] = runsOfLabelRow (j, [&] (int lc, int64_t& l, int64_t& a, int64_t& b)
+            {
+                const size_t i = (size_t) lc;
+                l = columns.l[i];
+                a = columns.a[i];
+                b = columns.b[i];
+                return columns.opaque[i] != 0;
+            });
+        }
     });
+    if (! inRange.load())
+    {
+        result.error = labelsOutOfRange;
+        return result;
+    }
+    result.regions.assign ((size_t) regionCount, RegionStatistic {});
     {
         std::vector<RegionRun> totals ((size_t) regionCount);
         for (const auto& runs : sumRuns)
@@ -387,11 +327,11 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
             const uint8_t* opaqueRow = cellOpaque.ptr<uint8_t> (j);
             std::fill (rowBest.begin(), rowBest.end(), CellBest {});
             // Row by row through the band, each row's cells from left to right, as one by one.
-            for (int r = bands.rows[(size_t) j]; r < bands.rows[(size_t) j + 1]; ++r)
+            for (int r = grid.rows[(size_t) j]; r < grid.rows[(size_t) j + 1]; ++r)
             {
                 const uint8_t* row = source.ptr<uint8_t> (r);
                 const uint8_t* labRow = lab.ptr<uint8_t> (r);
-                forCellsOfLabelRow (j, labels, bands, [&] (int lc, const Cell& cell)
+                forCellsOfLabelRow (j, labels, grid, [&] (int lc, const Cell& cell)
                 {
                     const Point mean = meanOf (result.regions[(size_t) labelRow[lc]]);
                     // Without branches on the distances, which are as good as random.

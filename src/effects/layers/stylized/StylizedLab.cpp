@@ -53,6 +53,7 @@ namespace StylizedLab
     {
         lab = HugePageMatAllocator::zeroed (size, CV_8UC3);
         opaqueRows.assign ((size_t) size.height, 0);
+        cellSums.release();
     }
 
     void convertRows (const cv::Mat& rgba, int first, int end, ConvertedImage& converted)

@@ -38,11 +38,13 @@ namespace StylizedLab
     void convertImage (const cv::Mat& rgb, cv::Mat& lab);
 
     // An R, G, B, A image in 8-bit Lab, with 1 for each row whose alpha is 255 throughout. Made by a
-    // pass that reads the image anyway and handed on, so the image is read once.
+    // pass that reads the image anyway and handed on, so the image is read once. It may also hold the
+    // byte totals of the cells of a label map laid over the image (see StylizedCells).
     struct ConvertedImage
     {
         cv::Mat lab;                    // CV_8UC3 of the image's size
         std::vector<uint8_t> opaqueRows;
+        cv::Mat cellSums;               // CV_16UC4 of the label map's size, or empty
 
         // Sized for an image: rows are then filled by convertRows, each once.
         void prepare (cv::Size size);

@@ -1,5 +1,7 @@
 #include "effects/layers/stylized/StylizedRenderer.h"
 
+#include "effects/layers/stylized/RegionFinding.h"
+#include "effects/layers/stylized/StylizedCells.h"
 #include "imaging/buffers/HugePageMatAllocator.h"
 #include "imaging/filters/BandedBilateral.h"
 #include "imaging/pixels/ParallelRows.h"
@@ -11,10 +13,8 @@
 #endif
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -84,19 +84,26 @@ namespace
     // Alpha-weighted block average of the source into w x h; valid where any alpha was seen. The sums
     // are integers, so any order gives them: each block row's source rows are added column by column
     // (at most 65536 rows at a time, within 32 bits), then each block's columns.
-    // When converted is given, each job also converts its source rows to L*a*b* while they are at hand.
+    // When converted is given, each job also converts the source rows of its cells of a label map of
+    // the working size to L*a*b* while they are at hand, and sums the cells.
     void averageBlocks (const cv::Mat& source, cv::Mat& work, cv::Mat& valid, StylizedLab::ConvertedImage* converted)
     {
         const int rows = source.rows, cols = source.cols, w = work.cols, h = work.rows;
         std::vector<int> columnStart ((size_t) w + 1);
         for (int x = 0; x <= w; ++x)
             columnStart[(size_t) x] = (int) ((int64_t) x * cols / w);
+        const auto cells = StylizedCells::Grid::over (source.size(), work.size());
+        if (converted != nullptr && cells.sumsFitIn16Bits())
+            converted->cellSums = HugePageMatAllocator::zeroed (work.size(), CV_16UC4);
         constexpr int rowsPerSum = 65536;
         parallelForRows (h, 4, [&] (int firstRow, int endRow)
         {
             if (converted != nullptr)
-                StylizedLab::convertRows (source, (int) ((int64_t) firstRow * rows / h), (int) ((int64_t) endRow * rows / h),
-                                          *converted);
+            {
+                StylizedLab::convertRows (source, cells.rows[(size_t) firstRow], cells.rows[(size_t) endRow], *converted);
+                if (! converted->cellSums.empty())
+                    StylizedCells::sumCells (source, cells, firstRow, endRow, *converted);
+            }
             std::vector<uint32_t> columns ((size_t) cols * 4);
             std::vector<int64_t> blocks ((size_t) w * 4);
             for (int y = firstRow; y < endRow; ++y)
@@ -155,17 +162,16 @@ namespace
         }
     }
 
-    // The quantised label of every valid pixel: its nearest centre of its own side (background centres
-    // numbered after the subject's), -1 elsewhere. Pixels of one colour and side take the same centre,
-    // so each strip of rows keeps its answers in a direct-mapped table keyed by the L, a, b bytes and
-    // the side.
-    cv::Mat quantise (const cv::Mat& lab, const cv::Mat& subjectSet, const cv::Mat& backgroundSet,
-                      const std::vector<Lab>& subject, const std::vector<Lab>& background)
+    // The quantised label of every valid pixel into labels: its nearest centre of its own side
+    // (background centres numbered after the subject's), -1 elsewhere; each strip of rows is united in
+    // the forest as soon as it is labelled. Pixels of one colour and side take the same centre, so each
+    // job keeps its answers in a direct-mapped table keyed by the L, a, b bytes and the side.
+    void quantise (const cv::Mat& lab, const cv::Mat& subjectSet, const cv::Mat& backgroundSet, const std::vector<Lab>& subject,
+                   const std::vector<Lab>& background, cv::Mat& labels, StylizedRegions::RegionForest& forest)
     {
-        cv::Mat quantised = HugePageMatAllocator::zeroed (lab.size(), CV_32SC1);
         const int subjectCount = (int) subject.size();
         const StylizedLab::Palette subjectPalette (subject), backgroundPalette (background);
-        constexpr int stripRows = 16, memoBits = 13;
+        constexpr int stripRows = StylizedRegions::RegionForest::stripRows, memoBits = 13;
         constexpr uint32_t none = 0xffffffffu;
         parallelForRows (lab.rows, stripRows, [&] (int first, int end)
         {
@@ -176,7 +182,7 @@ namespace
                 const uint8_t* in = lab.ptr<uint8_t> (y);
                 const uint8_t* inSubject = subjectSet.ptr<uint8_t> (y);
                 const uint8_t* inBackground = backgroundSet.empty() ? nullptr : backgroundSet.ptr<uint8_t> (y);
-                int* out = quantised.ptr<int> (y);
+                int* out = labels.ptr<int> (y);
                 std::fill (out, out + lab.cols, -1);
                 for (int x = 0; x < lab.cols; ++x)
                 {
@@ -196,347 +202,9 @@ namespace
                     out[x] = answers[slot];
                 }
             }
+            for (int top = first; top < end; top += stripRows)
+                forest.uniteStrip (top, std::min (end, top + stripRows));
         });
-        return quantised;
-    }
-
-    // Union-find over pixel indices in which a root is always its component's lowest index, so
-    // parents only point backwards.
-    struct PixelForest
-    {
-        int* parent;
-
-        int find (int i) noexcept
-        {
-            while (parent[(size_t) i] != i)
-            {
-                parent[(size_t) i] = parent[(size_t) parent[(size_t) i]];
-                i = parent[(size_t) i];
-            }
-            return i;
-        }
-
-        // The root without shortening the path: safe while other strips read the forest.
-        int rootOf (int i) const noexcept
-        {
-            while (parent[(size_t) i] != i)
-                i = parent[(size_t) i];
-            return i;
-        }
-
-        void unite (int a, int b) noexcept
-        {
-            a = find (a);
-            b = find (b);
-            if (a < b)
-                parent[(size_t) b] = a;
-            else if (b < a)
-                parent[(size_t) a] = b;
-        }
-    };
-
-    // What one run of equally labelled pixels of a row adds to its region.
-    struct RegionRun
-    {
-        int label = -1;
-        int64_t count = 0, l = 0, a = 0, b = 0;
-    };
-
-    // A region's totals of the same.
-    struct RegionTotal
-    {
-        int64_t count, l, a, b;
-    };
-
-    // 4-connected regions of one quantised label, numbered in scan order of their first pixels; each
-    // records its pixel count, its side at its first pixel and its mean L*a*b*. labels holds the
-    // quantised label of every pixel on entry and its region on return, -1 where the quantised label is
-    // -1: once the strips are joined, each pixel reads only its own entry.
-    // Strips of rows are labelled in parallel and joined across their borders. The sums are exact in
-    // any order: the L* terms are floats of at least 2^-2, so multiples of 2^-25, a* and b* are
-    // integers, and a region of at most 2^20 pixels sums to less than 2^27.
-    std::vector<StylizedRenderer::SimplifiedRegion> findRegions (cv::Mat& labels, const cv::Mat& lab, const cv::Mat& workMask)
-    {
-        const int w = labels.cols, h = labels.rows;
-        int* label = labels.ptr<int> (0);
-        const int* q = label; // the quantised labels, read while the strips are joined
-        const uint8_t* lab8 = lab.ptr<uint8_t> (0);
-        constexpr int stripRows = 32;
-        const int strips = (h + stripRows - 1) / stripRows;
-        cv::Mat parents = HugePageMatAllocator::zeroed (labels.size(), CV_32SC1);
-        PixelForest forest { parents.ptr<int> (0) };
-        const auto forStrips = [&] (auto&& body)
-        {
-            parallelForRows (strips, 1, [&] (int first, int end)
-            {
-                for (int s = first; s < end; ++s)
-                    body (s, s * stripRows, std::min (h, (s + 1) * stripRows));
-            });
-        };
-        forStrips ([&] (int, int top, int bottom)
-        {
-            for (int y = top; y < bottom; ++y)
-                for (int x = 0, i = y * w; x < w; ++x, ++i)
-                {
-                    forest.parent[(size_t) i] = i;
-                    if (q[i] < 0)
-                        continue;
-                    if (x > 0 && q[i - 1] == q[i])
-                        forest.unite (i - 1, i);
-                    if (y > top && q[i - w] == q[i])
-                        forest.unite (i - w, i);
-                }
-        });
-        for (int y = stripRows; y < h; y += stripRows)
-            for (int i = y * w; i < (y + 1) * w; ++i)
-                if (q[i] >= 0 && q[i - w] == q[i])
-                    forest.unite (i - w, i);
-
-        // Roots in each strip, then their numbers in scan order.
-        std::vector<int> rootCounts ((size_t) strips + 1, 0);
-        forStrips ([&] (int s, int top, int bottom)
-        {
-            int count = 0;
-            for (int i = top * w; i < bottom * w; ++i)
-            {
-                label[i] = label[i] >= 0 ? forest.rootOf (i) : -1;
-                count += label[i] == i;
-            }
-            rootCounts[(size_t) s + 1] = count;
-        });
-        for (int s = 0; s < strips; ++s)
-            rootCounts[(size_t) s + 1] += rootCounts[(size_t) s];
-        std::vector<StylizedRenderer::SimplifiedRegion> regions ((size_t) rootCounts.back());
-        const uint8_t* side = workMask.empty() ? nullptr : workMask.ptr<uint8_t> (0);
-        forStrips ([&] (int s, int top, int bottom)
-        {
-            int k = rootCounts[(size_t) s];
-            for (int i = top * w; i < bottom * w; ++i)
-                if (label[i] == i)
-                {
-                    regions[(size_t) k].side = side == nullptr || side[i] >= 128 ? 1 : 0;
-                    forest.parent[(size_t) i] = k++;
-                }
-        });
-        // L* terms in units of 2^-25 (exact, see above) and a*, b* as integers, so any order of adding
-        // gives the totals exactly. Each strip adds the runs of the regions that begin in it (numbered
-        // from rootCounts[s]) straight into their totals and keeps the other runs for after.
-        std::array<int64_t, 256> lUnits {};
-        for (int v = 0; v < 256; ++v)
-        {
-            const uint8_t bytes[3] = { (uint8_t) v, 128, 128 };
-            lUnits[(size_t) v] = (int64_t) std::ldexp ((double) StylizedLab::fromBytes (bytes).l, 25);
-        }
-        // Left uninitialised here: each strip clears the totals of its own regions.
-        std::unique_ptr<RegionTotal[]> totals (new RegionTotal[regions.size()]);
-        std::vector<std::vector<RegionRun>> carried ((size_t) strips);
-        const auto addRun = [&] (const RegionRun& run)
-        {
-            RegionTotal& total = totals[(size_t) run.label];
-            total.count += run.count;
-            total.l += run.l;
-            total.a += run.a;
-            total.b += run.b;
-        };
-        forStrips ([&] (int s, int top, int bottom)
-        {
-            const int own = rootCounts[(size_t) s], ownEnd = rootCounts[(size_t) s + 1];
-            std::fill (totals.get() + own, totals.get() + ownEnd, RegionTotal { 0, 0, 0, 0 });
-            std::vector<RegionRun> later;
-            const auto flush = [&] (const RegionRun& run)
-            {
-                if (run.label >= own && run.label < ownEnd)
-                    addRun (run);
-                else
-                    later.push_back (run);
-            };
-            for (int y = top; y < bottom; ++y)
-            {
-                RegionRun run;
-                for (int i = y * w; i < (y + 1) * w; ++i)
-                {
-                    if (label[i] < 0)
-                        continue;
-                    const int k = forest.parent[(size_t) label[i]];
-                    label[i] = k;
-                    if (k != run.label)
-                    {
-                        if (run.label >= 0)
-                            flush (run);
-                        run = { k, 0, 0, 0, 0 };
-                    }
-                    const uint8_t* p = lab8 + i * 3;
-                    ++run.count;
-                    run.l += lUnits[p[0]];
-                    run.a += p[1] - 128;
-                    run.b += p[2] - 128;
-                }
-                if (run.label >= 0)
-                    flush (run);
-            }
-            carried[(size_t) s] = std::move (later);
-        });
-        for (const auto& runs : carried)
-            for (const RegionRun& run : runs)
-                addRun (run);
-        forStrips ([&] (int s, int, int)
-        {
-            for (int k = rootCounts[(size_t) s]; k < rootCounts[(size_t) s + 1]; ++k)
-            {
-                const RegionTotal& total = totals[(size_t) k];
-                auto& region = regions[(size_t) k];
-                region.pixelCount = (int32_t) total.count;
-                const double count = region.pixelCount;
-                region.meanL = (float) (std::ldexp ((double) total.l, -25) / count);
-                region.meanA = (float) ((double) total.a / count);
-                region.meanB = (float) ((double) total.b / count);
-            }
-        });
-        return regions;
-    }
-
-    float meanDistance (const StylizedRenderer::SimplifiedRegion& p, const StylizedRenderer::SimplifiedRegion& q) noexcept
-    {
-        return StylizedLab::distance ({ p.meanL, p.meanA, p.meanB }, { q.meanL, q.meanA, q.meanB });
-    }
-
-    // Each small region merges into its most similar larger neighbour of the same side (or an equal one
-    // with a lower index) when the colours are close enough; the regions are then renumbered in order.
-    void mergeSmallRegions (std::vector<StylizedRenderer::SimplifiedRegion>& regions, cv::Mat& labels,
-                            const StylizedRenderer::SimplificationParameters& parameters)
-    {
-        const int count = (int) regions.size();
-        std::vector<int> candidate ((size_t) count, -1);
-        std::vector<float> candidateDistance ((size_t) count, largestFloat);
-        // The pairs of neighbours that may merge, with their distances, are found by strips of rows in
-        // parallel; the strips' lists, in scan order, then keep each small region's nearest candidate
-        // (the first on a tie).
-        struct Offer
-        {
-            int a, b;
-            float d;
-        };
-        // A pair met again offers what it offered before, and an offer after an equal one never wins:
-        // each strip remembers its recent pairs and offers each once.
-        constexpr int recentBits = 12;
-        struct RecentPairs
-        {
-            std::vector<uint64_t> pairs = std::vector<uint64_t> ((size_t) 1 << recentBits, ~uint64_t (0));
-
-            bool metBefore (int a, int b) noexcept
-            {
-                const uint64_t pair = (uint64_t) (uint32_t) a << 32 | (uint32_t) b;
-                uint64_t& slot = pairs[(size_t) ((pair * 0x9e3779b97f4a7c15ull) >> (64 - recentBits))];
-                const bool met = slot == pair;
-                slot = pair;
-                return met;
-            }
-        };
-        const auto offer = [&] (int a, int b, std::vector<Offer>& offers, RecentPairs& recent)
-        {
-            const auto& ra = regions[(size_t) a];
-            const auto& rb = regions[(size_t) b];
-            if (ra.pixelCount >= parameters.minArea || ra.side != rb.side
-                || ! (rb.pixelCount > ra.pixelCount || (rb.pixelCount == ra.pixelCount && b < a)) || recent.metBefore (a, b))
-                return;
-            offers.push_back ({ a, b, meanDistance (ra, rb) });
-        };
-        const int w = labels.cols, h = labels.rows;
-        constexpr int stripRows = 32;
-        const int strips = (h + stripRows - 1) / stripRows;
-        std::vector<std::vector<Offer>> offers ((size_t) strips);
-        parallelForRows (strips, 1, [&] (int first, int end)
-        {
-            for (int s = first; s < end; ++s)
-            {
-                // Filled locally and stored once: neighbouring strips' lists share cache lines.
-                std::vector<Offer> list;
-                RecentPairs recent;
-                for (int y = s * stripRows; y < std::min (h, (s + 1) * stripRows); ++y)
-                {
-                    const int* row = labels.ptr<int> (y);
-                    const int* below = y + 1 < h ? labels.ptr<int> (y + 1) : nullptr;
-                    for (int x = 0; x < w; ++x)
-                    {
-                        const int l = row[x];
-                        if (l < 0)
-                            continue;
-                        if (x + 1 < w && row[x + 1] >= 0 && row[x + 1] != l)
-                        {
-                            offer (l, row[x + 1], list, recent);
-                            offer (row[x + 1], l, list, recent);
-                        }
-                        if (below != nullptr && below[x] >= 0 && below[x] != l)
-                        {
-                            offer (l, below[x], list, recent);
-                            offer (below[x], l, list, recent);
-                        }
-                    }
-                }
-                offers[(size_t) s] = std::move (list);
-            }
-        });
-        for (const auto& list : offers)
-            for (const auto& o : list)
-                if (o.d < candidateDistance[(size_t) o.a])
-                {
-                    candidateDistance[(size_t) o.a] = o.d;
-                    candidate[(size_t) o.a] = o.b;
-                }
-
-        std::vector<int> parent ((size_t) count);
-        for (int i = 0; i < count; ++i)
-        {
-            const bool merges = candidate[(size_t) i] >= 0
-                                && (parameters.mergeAlways || candidateDistance[(size_t) i] < parameters.mergeThreshold);
-            parent[(size_t) i] = merges ? candidate[(size_t) i] : i;
-        }
-        const auto root = [&] (int i)
-        {
-            int r = i;
-            while (parent[(size_t) r] != r)
-                r = parent[(size_t) r];
-            while (parent[(size_t) i] != r)
-                i = std::exchange (parent[(size_t) i], r);
-            return r;
-        };
-        std::vector<int> newIndex ((size_t) count, -1);
-        std::vector<double> sums;
-        std::vector<StylizedRenderer::SimplifiedRegion> merged;
-        for (int i = 0; i < count; ++i)
-        {
-            const int r = root (i);
-            if (newIndex[(size_t) r] < 0)
-            {
-                newIndex[(size_t) r] = (int) merged.size();
-                merged.push_back ({ 0, 1, 0.0f, 0.0f, 0.0f });
-                sums.insert (sums.end(), { 0.0, 0.0, 0.0 });
-            }
-            const int k = newIndex[(size_t) r];
-            const auto& region = regions[(size_t) i];
-            merged[(size_t) k].pixelCount += region.pixelCount;
-            merged[(size_t) k].side = region.side;
-            sums[(size_t) k * 3] += (double) region.meanL * region.pixelCount;
-            sums[(size_t) k * 3 + 1] += (double) region.meanA * region.pixelCount;
-            sums[(size_t) k * 3 + 2] += (double) region.meanB * region.pixelCount;
-        }
-        for (size_t k = 0; k < merged.size(); ++k)
-        {
-            const double total = merged[k].pixelCount;
-            merged[k].meanL = (float) (sums[k * 3] / total);
-            merged[k].meanA = (float) (sums[k * 3 + 1] / total);
-            merged[k].meanB = (float) (sums[k * 3 + 2] / total);
-        }
-        for (int i = 0; i < count; ++i)
-            newIndex[(size_t) i] = newIndex[(size_t) root (i)];
-        forRows (wholeSpan (w, h), [&] (int y)
-        {
-            int* label = labels.ptr<int> (y);
-            for (int x = 0; x < w; ++x)
-                if (label[x] >= 0)
-                    label[x] = newIndex[(size_t) label[x]];
-        });
-        regions = std::move (merged);
     }
 }
 
@@ -619,10 +287,10 @@ StylizedRenderer::RegionSimplification StylizedRenderer::simplifyRegions (const 
     }
     const auto subjectCentres = buildColorCenters (lab, subjectSet);
     const auto backgroundCentres = workMask.empty() ? std::vector<Lab>() : buildColorCenters (lab, backgroundSet);
-    result.labels = quantise (lab, subjectSet, backgroundSet, subjectCentres, backgroundCentres);
-
-    result.regions = findRegions (result.labels, lab, workMask);
-    mergeSmallRegions (result.regions, result.labels, parameters);
+    result.labels = HugePageMatAllocator::zeroed (working, CV_32SC1);
+    StylizedRegions::RegionForest forest (result.labels);
+    quantise (lab, subjectSet, backgroundSet, subjectCentres, backgroundCentres, result.labels, forest);
+    result.regions = StylizedRegions::mergeSmallRegions (forest.number (lab, workMask), result.labels, parameters);
     result.subjectMap = extendSideLabels (result.labels, result.regions, 1);
     result.backgroundMap = extendSideLabels (result.labels, result.regions, 0);
     return result;

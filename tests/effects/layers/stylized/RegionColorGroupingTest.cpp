@@ -1,4 +1,6 @@
 #include "effects/layers/stylized/RegionColorGrouping.h"
+#include "effects/layers/stylized/StylizedCells.h"
+#include "effects/layers/stylized/StylizedRenderer.h"
 
 #include "StylizedFixtures.h"
 
@@ -7,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <utility>
 
 namespace
 {
@@ -164,7 +167,7 @@ namespace
     }
 }
 
-TEST (RegionColorGroupingStatistics, MatchPixelByPixelWithAndWithoutAConvertedSource)
+TEST (RegionColorGroupingStatistics, MatchPixelByPixelWhateverTheSourceConversion)
 {
     // Few distinct colours, so many pixels tie for nearest; transparent and half-transparent pixels in
     // some rows; a label map of uneven cells with unlabelled ones.
@@ -190,10 +193,18 @@ TEST (RegionColorGroupingStatistics, MatchPixelByPixelWithAndWithoutAConvertedSo
     StylizedLab::convertRows (source, 0, source.rows, converted);
     EXPECT_EQ (converted.opaqueRows[4], 0);
     EXPECT_EQ (converted.opaqueRows[5], 1);
-    for (const bool withConverted : { false, true })
+    StylizedLab::ConvertedImage withCells = converted;
+    const auto grid = StylizedCells::Grid::over (source.size(), labels.size());
+    ASSERT_TRUE (grid.sumsFitIn16Bits());
+    withCells.cellSums = cv::Mat (labels.size(), CV_16UC4, cv::Scalar::all (7));
+    StylizedCells::sumCells (source, grid, 0, labels.rows, withCells);
+    const std::pair<const char*, const StylizedLab::ConvertedImage*> ways[] = {
+        { "own conversion", nullptr }, { "converted source", &converted }, { "converted source with cell sums", &withCells }
+    };
+    for (const auto& [way, given] : ways)
     {
-        SCOPED_TRACE (withConverted ? "converted source" : "own conversion");
-        const auto s = G::computeStatistics (source, labels, 6, withConverted ? &converted : nullptr);
+        SCOPED_TRACE (way);
+        const auto s = G::computeStatistics (source, labels, 6, given);
         ASSERT_TRUE (s.error.empty());
         ASSERT_EQ (s.regions.size(), expected.size());
         for (size_t k = 0; k < expected.size(); ++k)
@@ -208,6 +219,37 @@ TEST (RegionColorGroupingStatistics, MatchPixelByPixelWithAndWithoutAConvertedSo
             EXPECT_EQ (got.representativeColor, want.representativeColor);
             EXPECT_DOUBLE_EQ (got.representativeL, want.representativeL);
         }
+    }
+}
+
+TEST (RegionColorGroupingStatistics, SimplificationHandsOnTheSameConversionAndCellSums)
+{
+    // Cells of 2 or 3 source pixels each way, and a band of half-transparent rows.
+    cv::Mat source = StylizedFixtures::photo ("building.jpg", 2600, 1700);
+    ASSERT_FALSE (source.empty());
+    for (int r = 700; r < 760; ++r)
+        for (int c = 0; c < source.cols; c += 3)
+            source.at<cv::Vec4b> (r, c)[3] = (uint8_t) (c % 2 == 0 ? 0 : 140);
+    StylizedLab::ConvertedImage converted;
+    const auto simplification = StylizedRenderer::simplifyRegions (source, {}, 1.0f, 0.7f, &converted);
+    ASSERT_TRUE (simplification.error.empty());
+    EXPECT_TRUE (StylizedFixtures::sameBytes (converted.lab, StylizedLab::convertImage (source)));
+    EXPECT_EQ (converted.opaqueRows[700], 0);
+    EXPECT_EQ (converted.opaqueRows[699], 1);
+    ASSERT_EQ (converted.cellSums.size(), simplification.labels.size());
+
+    const int count = (int) simplification.regions.size();
+    const auto handedOn = G::computeStatistics (source, simplification.labels, count, &converted);
+    const auto ownWay = G::computeStatistics (source, simplification.labels, count);
+    ASSERT_TRUE (handedOn.error.empty());
+    ASSERT_EQ (handedOn.regions.size(), ownWay.regions.size());
+    for (size_t k = 0; k < ownWay.regions.size(); ++k)
+    {
+        SCOPED_TRACE (k);
+        EXPECT_EQ (handedOn.regions[k].weight, ownWay.regions[k].weight);
+        EXPECT_EQ (handedOn.regions[k].meanL, ownWay.regions[k].meanL);
+        EXPECT_EQ (handedOn.regions[k].meanB, ownWay.regions[k].meanB);
+        EXPECT_EQ (handedOn.regions[k].representativeColor, ownWay.regions[k].representativeColor);
     }
 }
 
