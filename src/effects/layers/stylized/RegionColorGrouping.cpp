@@ -114,12 +114,22 @@ namespace
     }
 
     // What a run of equally labelled cells along a label row adds to its region: the byte totals of
-    // its opaque cells, which add up exactly in any order, and the weighted sums of the others.
-    struct RegionRun
+    // its opaque cells, which add up exactly in any order, and apart from them the weighted sums of
+    // its other cells (most photos have none), added in row-major order.
+    struct ByteRun
     {
-        int label = -1;
-        int64_t count = 0, l = 0, a = 0, b = 0;
-        CellSum weighted { 0.0, 0.0, 0.0, 0.0 };
+        int label;
+        int64_t count, l, a, b;
+    };
+    struct WeightedRun
+    {
+        int label;
+        CellSum sum;
+    };
+    struct LabelRowRuns
+    {
+        std::vector<ByteRun> bytes;
+        std::vector<WeightedRun> weighted;
     };
 
     // (distance, row, column) order: a total order, so the nearest pixel does not depend on the order
@@ -199,15 +209,20 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
     {
         const int* labelRow = labels.ptr<int> (j);
         uint8_t* opaqueRow = cellOpaque.ptr<uint8_t> (j);
-        std::vector<RegionRun> runs;
+        LabelRowRuns runs;
+        bool weightedOpen = false;
         forCellsOfLabelRow (j, labels, grid, [&] (int lc, const Cell& cell)
         {
-            if (runs.empty() || runs.back().label != labelRow[lc])
-                runs.push_back ({ labelRow[lc] });
-            RegionRun& run = runs.back();
+            const int label = labelRow[lc];
+            if (runs.bytes.empty() || runs.bytes.back().label != label)
+            {
+                runs.bytes.push_back ({ label, 0, 0, 0, 0 });
+                weightedOpen = false;
+            }
             int64_t l = 0, a = 0, b = 0;
             if (cellTotals (lc, l, a, b))
             {
+                ByteRun& run = runs.bytes.back();
                 run.count += (int64_t) (cell.bottom - cell.top) * (cell.right - cell.left);
                 run.l += l;
                 run.a += a;
@@ -215,15 +230,21 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
                 opaqueRow[lc] = 1;
                 return;
             }
+            if (! weightedOpen)
+            {
+                runs.weighted.push_back ({ label, { 0.0, 0.0, 0.0, 0.0 } });
+                weightedOpen = true;
+            }
             const CellSum s = weightedCell (cell);
-            run.weighted.weight += s.weight;
-            run.weighted.l += s.l;
-            run.weighted.a += s.a;
-            run.weighted.b += s.b;
+            CellSum& sum = runs.weighted.back().sum;
+            sum.weight += s.weight;
+            sum.l += s.l;
+            sum.a += s.a;
+            sum.b += s.b;
         });
         return runs;
     };
-    std::vector<std::vector<RegionRun>> sumRuns ((size_t) labels.rows);
+    std::vector<LabelRowRuns> sumRuns ((size_t) labels.rows);
     // Larger jobs here: each conversion call sets up its own coefficients.
     // Labels are checked as each row is summed; a row out of range is left unsummed.
     std::atomic<bool> inRange { true };
@@ -283,24 +304,35 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
     }
     result.regions.assign ((size_t) regionCount, RegionStatistic {});
     {
-        std::vector<RegionRun> totals ((size_t) regionCount);
+        struct Total
+        {
+            int64_t count = 0, l = 0, a = 0, b = 0;
+            CellSum weighted { 0.0, 0.0, 0.0, 0.0 };
+        };
+        std::vector<Total> totals ((size_t) regionCount);
         for (const auto& runs : sumRuns)
-            for (const RegionRun& run : runs)
+        {
+            for (const ByteRun& run : runs.bytes)
             {
-                RegionRun& total = totals[(size_t) run.label];
+                Total& total = totals[(size_t) run.label];
                 total.count += run.count;
                 total.l += run.l;
                 total.a += run.a;
                 total.b += run.b;
-                total.weighted.weight += run.weighted.weight;
-                total.weighted.l += run.weighted.l;
-                total.weighted.a += run.weighted.a;
-                total.weighted.b += run.weighted.b;
             }
+            for (const WeightedRun& run : runs.weighted)
+            {
+                CellSum& sum = totals[(size_t) run.label].weighted;
+                sum.weight += run.sum.weight;
+                sum.l += run.sum.l;
+                sum.a += run.sum.a;
+                sum.b += run.sum.b;
+            }
+        }
         sumRuns = {};
         for (int k = 0; k < regionCount; ++k)
         {
-            const RegionRun& total = totals[(size_t) k];
+            const Total& total = totals[(size_t) k];
             RegionStatistic& s = result.regions[(size_t) k];
             s.weight = (double) total.count + total.weighted.weight;
             if (! (s.weight > 0.0))
@@ -311,60 +343,63 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
         }
     }
 
-    // Pass 2: the pixel nearest to its region's mean. Each label row keeps the best of every run of
-    // equal labels; (distance, row, column) is a total order, so any order of reduction gives the same
-    // winners.
+    // Pass 2: the pixel nearest to its region's mean. Each run of equal labels along a label row is
+    // searched as one rectangle of source pixels, row by row, each row from left to right, as one by
+    // one, and keeps its best; (distance, row, column) is a total order, so any order of reduction
+    // gives the same winners.
+    const auto nearestInRectangle = [&] (const Cell& cells, const Point& mean, bool opaque)
+    {
+        CellBest best;
+        for (int r = cells.top; r < cells.bottom; ++r)
+        {
+            const uint8_t* row = source.ptr<uint8_t> (r);
+            const uint8_t* labRow = lab.ptr<uint8_t> (r);
+            // Without branches on the distances, which are as good as random.
+            double bestDistance = best.distance;
+            int bestColumn = -1;
+            const auto consider = [&] (int c)
+            {
+                const double d = distance (pointOf (t, labRow + c * 3), mean);
+                const bool better = d < bestDistance;
+                bestDistance = better ? d : bestDistance;
+                bestColumn = better ? c : bestColumn;
+            };
+            if (opaque)
+                for (int c = cells.left; c < cells.right; ++c)
+                    consider (c);
+            else
+                for (int c = cells.left; c < cells.right; ++c)
+                    if (row[c * 4 + 3] != 0)
+                        consider (c);
+            if (bestColumn >= 0)
+                best = { bestDistance, r, bestColumn };
+        }
+        return best;
+    };
     const int rowsPerJob = rowsForPixels (source.cols * 4, 1 << 15);
     std::vector<std::vector<std::pair<int, CellBest>>> rowRuns ((size_t) labels.rows);
     // Bottom rows first: pass 1 has just read them, so they are likelier still in the cache.
     parallelForRows (labels.rows, rowsPerJob, [&] (int firstJobRow, int endJobRow)
     {
         const int firstBand = labels.rows - endJobRow, endBand = labels.rows - firstJobRow;
-        std::vector<CellBest> rowBest ((size_t) cellColumns);
         for (int j = firstBand; j < endBand; ++j)
         {
             const int* labelRow = labels.ptr<int> (j);
             const uint8_t* opaqueRow = cellOpaque.ptr<uint8_t> (j);
-            std::fill (rowBest.begin(), rowBest.end(), CellBest {});
-            // Row by row through the band, each row's cells from left to right, as one by one.
-            for (int r = grid.rows[(size_t) j]; r < grid.rows[(size_t) j + 1]; ++r)
-            {
-                const uint8_t* row = source.ptr<uint8_t> (r);
-                const uint8_t* labRow = lab.ptr<uint8_t> (r);
-                forCellsOfLabelRow (j, labels, grid, [&] (int lc, const Cell& cell)
-                {
-                    const Point mean = meanOf (result.regions[(size_t) labelRow[lc]]);
-                    // Without branches on the distances, which are as good as random.
-                    double bestDistance = rowBest[(size_t) lc].distance;
-                    int bestColumn = -1;
-                    const auto consider = [&] (int c)
-                    {
-                        const double d = distance (pointOf (t, labRow + c * 3), mean);
-                        const bool better = d < bestDistance;
-                        bestDistance = better ? d : bestDistance;
-                        bestColumn = better ? c : bestColumn;
-                    };
-                    if (opaqueRow[lc] != 0)
-                        for (int c = cell.left; c < cell.right; ++c)
-                            consider (c);
-                    else
-                        for (int c = cell.left; c < cell.right; ++c)
-                            if (row[c * 4 + 3] != 0)
-                                consider (c);
-                    if (bestColumn >= 0)
-                        rowBest[(size_t) lc] = { bestDistance, r, bestColumn };
-                });
-            }
             auto& runs = rowRuns[(size_t) j];
-            for (int i = 0; i < cellColumns; ++i)
+            for (int first = 0, end = 0; first < cellColumns; first = end)
             {
-                const CellBest& cell = rowBest[(size_t) i];
-                if (labelRow[i] < 0 || cell.row < 0)
+                const int label = labelRow[first];
+                bool opaque = true;
+                for (end = first; end < cellColumns && labelRow[end] == label; ++end)
+                    opaque = opaque && opaqueRow[end] != 0;
+                if (label < 0)
                     continue;
-                if (runs.empty() || runs.back().first != labelRow[i])
-                    runs.push_back ({ labelRow[i], cell });
-                else if (isBetter (cell, runs.back().second))
-                    runs.back().second = cell;
+                const Cell cells { grid.rows[(size_t) j], grid.rows[(size_t) j + 1], grid.columns[(size_t) first],
+                                   grid.columns[(size_t) end] };
+                const CellBest best = nearestInRectangle (cells, meanOf (result.regions[(size_t) label]), opaque);
+                if (best.row >= 0)
+                    runs.push_back ({ label, best });
             }
         }
     });
