@@ -110,6 +110,13 @@ namespace StylizedLab
             a[i] = colours[i].a;
             b[i] = colours[i].b;
         }
+        // With p within 0.49 of the gap D to the nearest other colour, every other colour lies beyond
+        // 0.51 D: the hint is the one nearest by a margin no rounding can close, so no tie is at stake.
+        surelyNearest.assign (count, far);
+        for (size_t i = 0; i < count; ++i)
+            for (size_t j = 0; j < count; ++j)
+                if (j != i)
+                    surelyNearest[i] = std::min (surelyNearest[i], 0.24f * distance (colours[i], colours[j]));
     }
 
 #if defined(__SSE2__)

@@ -84,9 +84,24 @@ namespace StylizedLab
         explicit Palette (const std::vector<Lab>& colours);
         int nearest (const Lab& p) const noexcept;
 
+        // The same answer, checking a likely one first (hint, any index or -1): a colour is surely
+        // nearest when p lies well within half the distance to the colour nearest to it.
+        int nearest (const Lab& p, int hint) const noexcept
+        {
+            if (hint >= 0 && (size_t) hint < count)
+            {
+                const float dl = p.l - l[(size_t) hint], da = p.a - a[(size_t) hint], db = p.b - b[(size_t) hint];
+                if (dl * dl + da * da + db * db < surelyNearest[(size_t) hint])
+                    return hint;
+            }
+            return nearest (p);
+        }
+
     private:
         static constexpr size_t block = 16;
         size_t count = 0;
         std::vector<float> l, a, b; // padded to whole blocks with infinitely distant colours
+        // Per colour, 0.24 times the squared distance to its nearest other colour (infinite for one).
+        std::vector<float> surelyNearest;
     };
 }

@@ -184,6 +184,8 @@ namespace
                 const uint8_t* inBackground = backgroundSet.empty() ? nullptr : backgroundSet.ptr<uint8_t> (y);
                 int* out = labels.ptr<int> (y);
                 std::fill (out, out + lab.cols, -1);
+                // A pixel's left neighbour's centre is the likeliest answer.
+                int previous = -1;
                 for (int x = 0; x < lab.cols; ++x)
                 {
                     const bool isSubject = inSubject[x] != 0;
@@ -195,11 +197,12 @@ namespace
                     if (keys[slot] != key)
                     {
                         const auto& centres = isSubject ? subjectPalette : backgroundPalette;
-                        const int nearest = std::max (0, centres.nearest (StylizedLab::fromBytes (p)));
+                        const int offset = isSubject ? 0 : subjectCount;
+                        const int nearest = std::max (0, centres.nearest (StylizedLab::fromBytes (p), previous - offset));
                         keys[slot] = key;
-                        answers[slot] = isSubject ? nearest : nearest + subjectCount;
+                        answers[slot] = nearest + offset;
                     }
-                    out[x] = answers[slot];
+                    out[x] = previous = answers[slot];
                 }
             }
             for (int top = first; top < end; top += stripRows)

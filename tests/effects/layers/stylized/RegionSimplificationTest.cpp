@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <set>
 
 namespace
@@ -263,4 +264,33 @@ TEST (RegionSimplification, PhotoRegionsAreFewAndMostlyLarge)
     EXPECT_LT (r.regions.size(), 3000u);
     EXPECT_LT (singles, (int) r.regions.size() / 10);
     EXPECT_GT (covered, (int) r.labels.total() * 95 / 100);
+}
+
+TEST (RegionSimplification, PaletteHintNeverChangesTheNearestColour)
+{
+    // Close and repeated colours, points on and between them, and hints of every kind.
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> spread (-40.0f, 40.0f);
+    std::vector<StylizedLab::Lab> colours;
+    for (int i = 0; i < 30; ++i)
+        colours.push_back ({ 50.0f + spread (random), spread (random), spread (random) });
+    colours.push_back (colours[3]);
+    colours.push_back ({ colours[7].l + 0.01f, colours[7].a, colours[7].b });
+    const StylizedLab::Palette palette (colours);
+    std::vector<StylizedLab::Lab> points;
+    for (int i = 0; i < 3000; ++i)
+        points.push_back ({ 50.0f + spread (random), spread (random), spread (random) });
+    for (size_t i = 0; i + 1 < colours.size(); ++i)
+    {
+        points.push_back (colours[i]);
+        const auto& p = colours[i];
+        const auto& q = colours[i + 1];
+        points.push_back ({ (p.l + q.l) / 2, (p.a + q.a) / 2, (p.b + q.b) / 2 });
+    }
+    for (const auto& p : points)
+    {
+        const int expected = StylizedLab::nearest (p, colours);
+        for (const int hint : { -1, 0, 3, 7, (int) colours.size() - 1, (int) colours.size(), expected, expected + 1 })
+            ASSERT_EQ (palette.nearest (p, hint), expected) << hint;
+    }
 }
