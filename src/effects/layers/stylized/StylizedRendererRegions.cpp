@@ -135,6 +135,60 @@ namespace
         });
     }
 
+    // Each sample's squared distance to its nearest centre so far, laid out channel by channel.
+    class FarthestSamples
+    {
+    public:
+        explicit FarthestSamples (const std::vector<Lab>& samples) : nearest (samples.size(), largestFloat)
+        {
+            for (const Lab& c : samples)
+            {
+                l.push_back (c.l);
+                a.push_back (c.a);
+                b.push_back (c.b);
+            }
+        }
+
+        // Takes in one more centre; then the first sample at the greatest distance and that distance
+        // (-1 when every sample lies on a centre).
+        std::pair<int, float> after (const Lab& centre) noexcept
+        {
+            const size_t n = nearest.size();
+            size_t i = 0;
+            float most = 0.0f;
+#if defined(__SSE2__)
+            // The same arithmetic as StylizedLab::distance, four samples at a time.
+            const __m128 cl = _mm_set1_ps (centre.l), ca = _mm_set1_ps (centre.a), cb = _mm_set1_ps (centre.b);
+            __m128 mostFour = _mm_setzero_ps();
+            for (; i + 4 <= n; i += 4)
+            {
+                const __m128 dl = _mm_sub_ps (_mm_loadu_ps (l.data() + i), cl);
+                const __m128 da = _mm_sub_ps (_mm_loadu_ps (a.data() + i), ca);
+                const __m128 db = _mm_sub_ps (_mm_loadu_ps (b.data() + i), cb);
+                const __m128 d = _mm_add_ps (_mm_add_ps (_mm_mul_ps (dl, dl), _mm_mul_ps (da, da)), _mm_mul_ps (db, db));
+                const __m128 kept = _mm_min_ps (d, _mm_loadu_ps (nearest.data() + i));
+                _mm_storeu_ps (nearest.data() + i, kept);
+                mostFour = _mm_max_ps (kept, mostFour);
+            }
+            float four[4];
+            _mm_storeu_ps (four, mostFour);
+            most = std::max (std::max (four[0], four[1]), std::max (four[2], four[3]));
+#endif
+            for (; i < n; ++i)
+            {
+                nearest[i] = std::min (nearest[i], StylizedLab::distance ({ l[i], a[i], b[i] }, centre));
+                most = std::max (most, nearest[i]);
+            }
+            if (! (most > 0.0f))
+                return { -1, 0.0f };
+            const size_t first = (size_t) (std::find (nearest.begin(), nearest.end(), most) - nearest.begin());
+            return { (int) first, most };
+        }
+
+    private:
+        std::vector<float> l, a, b, nearest;
+    };
+
     // Transparent pixels take the colour of a nearest valid pixel, in 4-connected steps.
     void fillInvalid (cv::Mat& work, const cv::Mat& valid)
     {
@@ -376,26 +430,15 @@ std::vector<StylizedLab::Lab> StylizedRenderer::buildColorCenters (const cv::Mat
     const double n = (double) samples.size();
     centres.push_back ({ (float) (sum[0] / n), (float) (sum[1] / n), (float) (sum[2] / n) });
 
+    // Farthest-point seeding: the next centre is the first sample farthest from the centres so far.
     constexpr size_t maxCentres = 64;
-    std::vector<float> nearestDistance (samples.size(), largestFloat);
+    FarthestSamples farthest (samples);
     while (centres.size() < maxCentres)
     {
-        size_t chosen = 0;
-        float chosenDistance = 0.0f;
-        bool found = false;
-        for (size_t i = 0; i < samples.size(); ++i)
-        {
-            nearestDistance[i] = std::min (nearestDistance[i], StylizedLab::distance (samples[i], centres.back()));
-            if (nearestDistance[i] > chosenDistance)
-            {
-                chosenDistance = nearestDistance[i];
-                chosen = i;
-                found = true;
-            }
-        }
-        if (! found || chosenDistance < 1.0f)
+        const auto [chosen, chosenDistance] = farthest.after (centres.back());
+        if (chosen < 0 || chosenDistance < 1.0f)
             break;
-        centres.push_back (samples[chosen]);
+        centres.push_back (samples[(size_t) chosen]);
     }
 
     // Each round finds the samples' nearest centres in parallel, then sums them in sample order.
