@@ -126,10 +126,37 @@ namespace
         int label;
         CellSum sum;
     };
-    struct LabelRowRuns
+    struct JobRuns
     {
         std::vector<ByteRun> bytes;
         std::vector<WeightedRun> weighted;
+    };
+
+    // The entries of one job's runs, one per label met lately: a run whose label was met lately in the
+    // job folds into that entry, so the serial reduction meets fewer. Only for totals that do not
+    // depend on the order they are made in (integer sums, the least in a total order).
+    template <typename Entry>
+    class RecentLabels
+    {
+    public:
+        RecentLabels() { slots.fill (-1); }
+
+        // The index in entries of label's entry, made from made when the label was not met lately.
+        size_t entryFor (std::vector<Entry>& entries, int label, const Entry& made)
+        {
+            int& slot = slots[(size_t) label & (slots.size() - 1)];
+            if (slot < 0 || labelOf (entries[(size_t) slot]) != label)
+            {
+                slot = (int) entries.size();
+                entries.push_back (made);
+            }
+            return (size_t) slot;
+        }
+
+    private:
+        static int labelOf (const ByteRun& run) noexcept { return run.label; }
+        static int labelOf (const std::pair<int, CellBest>& run) noexcept { return run.first; }
+        std::array<int, 1024> slots;
     };
 
     // (distance, row, column) order: a total order, so the nearest pixel does not depend on the order
@@ -169,10 +196,11 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
     // Pass 1: each label pixel (a cell) sums the source pixels that read it. A cell whose pixels are
     // all opaque (the usual case) has weights of 1: its weight is its area and its sums are integer
     // sums of the L*a*b* bytes, L* scaled once at the end. A cell with any other alpha is summed pixel
-    // by pixel with its weights, in the order one by one would meet them. Each label row keeps its
-    // runs of equal labels in order, and the runs are added to their regions in row-major order, so
-    // the sums do not depend on how the rows were shared out. Each source row is converted to
-    // L*a*b* once and kept for pass 2; a converted source may bring its cells' byte totals along.
+    // by pixel with its weights, in the order one by one would meet them. The byte totals of runs of
+    // equal labels add up exactly in any order; the weighted sums are kept run by run in row-major
+    // order and added in that order, so the sums do not depend on how the rows were shared out. Each
+    // source row is converted to L*a*b* once and kept for pass 2; a converted source may bring its
+    // cells' byte totals along.
     const bool converted = convertedSource != nullptr && convertedSource->isFor (source);
     const bool cellsSummed = converted && convertedSource->cellSums.size() == labels.size()
                              && convertedSource->cellSums.type() == CV_16UC4;
@@ -203,26 +231,27 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
         }
         return s;
     };
-    // The runs of label row j from its cells' totals: cell (lc) gives 1 when all its pixels are opaque
-    // and its L, a, b byte totals.
-    const auto runsOfLabelRow = [&] (int j, auto&& cellTotals)
+    // Adds the runs of label row j to its job's from its cells' totals: cell (lc) gives 1 when all its
+    // pixels are opaque and its L, a, b byte totals. The weighted sums keep their row-major order.
+    const auto addRunsOfLabelRow = [&] (int j, JobRuns& runs, RecentLabels<ByteRun>& recent, auto&& cellTotals)
     {
         const int* labelRow = labels.ptr<int> (j);
         uint8_t* opaqueRow = cellOpaque.ptr<uint8_t> (j);
-        LabelRowRuns runs;
+        int label = -1;
+        size_t entry = 0;
         bool weightedOpen = false;
         forCellsOfLabelRow (j, labels, grid, [&] (int lc, const Cell& cell)
         {
-            const int label = labelRow[lc];
-            if (runs.bytes.empty() || runs.bytes.back().label != label)
+            if (labelRow[lc] != label)
             {
-                runs.bytes.push_back ({ label, 0, 0, 0, 0 });
+                label = labelRow[lc];
+                entry = recent.entryFor (runs.bytes, label, { label, 0, 0, 0, 0 });
                 weightedOpen = false;
             }
             int64_t l = 0, a = 0, b = 0;
             if (cellTotals (lc, l, a, b))
             {
-                ByteRun& run = runs.bytes.back();
+                ByteRun& run = runs.bytes[entry];
                 run.count += (int64_t) (cell.bottom - cell.top) * (cell.right - cell.left);
                 run.l += l;
                 run.a += a;
@@ -242,9 +271,9 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
             sum.a += s.a;
             sum.b += s.b;
         });
-        return runs;
     };
-    std::vector<LabelRowRuns> sumRuns ((size_t) labels.rows);
+    // Each job's runs, kept at its first label row.
+    std::vector<JobRuns> sumRuns ((size_t) labels.rows);
     // Larger jobs here: each conversion call sets up its own coefficients.
     // Labels are checked as each row is summed; a row out of range is left unsummed.
     std::atomic<bool> inRange { true };
@@ -257,6 +286,8 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
     };
     parallelForRows (labels.rows, rowsForPixels (source.cols * 4, 1 << 17), [&] (int firstBand, int endBand)
     {
+        JobRuns& runs = sumRuns[(size_t) firstBand];
+        RecentLabels<ByteRun> recent;
         if (cellsSummed)
         {
             for (int j = firstBand; j < endBand; ++j)
@@ -264,7 +295,7 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
                 if (! checkedRow (j))
                     continue;
                 const uint16_t* totals = convertedSource->cellSums.ptr<uint16_t> (j);
-                sumRuns[(size_t) j] = runsOfLabelRow (j, [&] (int lc, int64_t& l, int64_t& a, int64_t& b)
+                addRunsOfLabelRow (j, runs, recent, [&] (int lc, int64_t& l, int64_t& a, int64_t& b)
                 {
                     const uint16_t* cell = totals + lc * 4;
                     l = cell[0];
@@ -287,7 +318,7 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
                 continue;
             const int* labelRow = labels.ptr<int> (j);
             StylizedCells::sumLabelRow (source, lab, opaqueRows, grid, j, columns, [&] (int lc) { return labelRow[lc] >= 0; });
-            sumRuns[(size_t) j] = runsOfLabelRow (j, [&] (int lc, int64_t& l, int64_t& a, int64_t& b)
+            addRunsOfLabelRow (j, runs, recent, [&] (int lc, int64_t& l, int64_t& a, int64_t& b)
             {
                 const size_t i = (size_t) lc;
                 l = columns.l[i];
@@ -345,8 +376,8 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
 
     // Pass 2: the pixel nearest to its region's mean. Each run of equal labels along a label row is
     // searched as one rectangle of source pixels, row by row, each row from left to right, as one by
-    // one, and keeps its best; (distance, row, column) is a total order, so any order of reduction
-    // gives the same winners.
+    // one, and each job keeps the best of each region it met; (distance, row, column) is a total
+    // order, so any order of reduction gives the same winners.
     const auto nearestInRectangle = [&] (const Cell& cells, const Point& mean, bool opaque)
     {
         CellBest best;
@@ -376,17 +407,18 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
         }
         return best;
     };
-    const int rowsPerJob = rowsForPixels (source.cols * 4, 1 << 15);
+    const int rowsPerJob = rowsForPixels (source.cols * 4, 1 << 17);
     std::vector<std::vector<std::pair<int, CellBest>>> rowRuns ((size_t) labels.rows);
     // Bottom rows first: pass 1 has just read them, so they are likelier still in the cache.
     parallelForRows (labels.rows, rowsPerJob, [&] (int firstJobRow, int endJobRow)
     {
         const int firstBand = labels.rows - endJobRow, endBand = labels.rows - firstJobRow;
+        auto& runs = rowRuns[(size_t) firstBand];
+        RecentLabels<std::pair<int, CellBest>> recent;
         for (int j = firstBand; j < endBand; ++j)
         {
             const int* labelRow = labels.ptr<int> (j);
             const uint8_t* opaqueRow = cellOpaque.ptr<uint8_t> (j);
-            auto& runs = rowRuns[(size_t) j];
             for (int first = 0, end = 0; first < cellColumns; first = end)
             {
                 const int label = labelRow[first];
@@ -398,8 +430,11 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
                 const Cell cells { grid.rows[(size_t) j], grid.rows[(size_t) j + 1], grid.columns[(size_t) first],
                                    grid.columns[(size_t) end] };
                 const CellBest best = nearestInRectangle (cells, meanOf (result.regions[(size_t) label]), opaque);
-                if (best.row >= 0)
-                    runs.push_back ({ label, best });
+                if (best.row < 0)
+                    continue;
+                auto& kept = runs[recent.entryFor (runs, label, { label, best })].second;
+                if (isBetter (best, kept))
+                    kept = best;
             }
         }
     });
@@ -408,19 +443,23 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
         for (const auto& [label, cell] : runs)
             if (isBetter (cell, winners[(size_t) label]))
                 winners[(size_t) label] = cell;
-    for (int k = 0; k < regionCount; ++k)
+    // The winners lie anywhere in the photo: their reads miss the cache, so they share the pool.
+    parallelForRows (regionCount, 256, [&] (int first, int end)
     {
-        const CellBest& w = winners[(size_t) k];
-        if (w.row < 0)
-            continue;
-        const uint8_t* pixel = source.ptr<uint8_t> (w.row) + w.column * 4;
-        const Point p = pointOf (t, lab.ptr<uint8_t> (w.row) + w.column * 3);
-        RegionStatistic& s = result.regions[(size_t) k];
-        s.representativeColor = { pixel[0], pixel[1], pixel[2] };
-        s.representativeL = p.l;
-        s.representativeA = p.a;
-        s.representativeB = p.b;
-    }
+        for (int k = first; k < end; ++k)
+        {
+            const CellBest& w = winners[(size_t) k];
+            if (w.row < 0)
+                continue;
+            const uint8_t* pixel = source.ptr<uint8_t> (w.row) + w.column * 4;
+            const Point p = pointOf (t, lab.ptr<uint8_t> (w.row) + w.column * 3);
+            RegionStatistic& s = result.regions[(size_t) k];
+            s.representativeColor = { pixel[0], pixel[1], pixel[2] };
+            s.representativeL = p.l;
+            s.representativeA = p.a;
+            s.representativeB = p.b;
+        }
+    });
     return result;
 }
 
