@@ -1,5 +1,6 @@
 #include "effects/layers/stylized/RegionColorGrouping.h"
 
+#include "effects/layers/stylized/RecentEntries.h"
 #include "effects/layers/stylized/StylizedCells.h"
 #include "imaging/buffers/HugePageMatAllocator.h"
 #include "imaging/pixels/ParallelRows.h"
@@ -132,32 +133,15 @@ namespace
         std::vector<WeightedRun> weighted;
     };
 
-    // The entries of one job's runs, one per label met lately: a run whose label was met lately in the
-    // job folds into that entry, so the serial reduction meets fewer. Only for totals that do not
+    // A job folds the runs of a label it met lately into one entry: only for totals that do not
     // depend on the order they are made in (integer sums, the least in a total order).
-    template <typename Entry>
-    class RecentLabels
+    struct LabelOfRun
     {
-    public:
-        RecentLabels() { slots.fill (-1); }
-
-        // The index in entries of label's entry, made from made when the label was not met lately.
-        size_t entryFor (std::vector<Entry>& entries, int label, const Entry& made)
-        {
-            int& slot = slots[(size_t) label & (slots.size() - 1)];
-            if (slot < 0 || labelOf (entries[(size_t) slot]) != label)
-            {
-                slot = (int) entries.size();
-                entries.push_back (made);
-            }
-            return (size_t) slot;
-        }
-
-    private:
-        static int labelOf (const ByteRun& run) noexcept { return run.label; }
-        static int labelOf (const std::pair<int, CellBest>& run) noexcept { return run.first; }
-        std::array<int, 1024> slots;
+        int operator() (const ByteRun& run) const noexcept { return run.label; }
+        int operator() (const std::pair<int, CellBest>& run) const noexcept { return run.first; }
     };
+    template <typename Run>
+    using RecentLabels = RecentEntries<Run, LabelOfRun>;
 
     // (distance, row, column) order: a total order, so the nearest pixel does not depend on the order
     // in which candidates are met.

@@ -1,5 +1,6 @@
 #include "effects/layers/stylized/RegionFinding.h"
 
+#include "effects/layers/stylized/RecentEntries.h"
 #include "imaging/buffers/HugePageMatAllocator.h"
 #include "imaging/pixels/ParallelRows.h"
 
@@ -226,12 +227,18 @@ namespace StylizedRegions
         std::vector<float> candidateDistance ((size_t) count, largestFloat);
         // The pairs of neighbours that may merge, with their distances, are found by strips of rows in
         // parallel; the strips' lists, in scan order, then keep each small region's nearest candidate
-        // (the first on a tie).
+        // (the first on a tie). A strip folds the offers to a region it met lately into one, the first
+        // nearest of them, so its list keeps the order of the first offers it folds.
         struct Offer
         {
             int a, b;
             float d;
         };
+        struct SmallRegionOf
+        {
+            int operator() (const Offer& o) const noexcept { return o.a; }
+        };
+        using RecentOffers = RecentEntries<Offer, SmallRegionOf>;
         // A pair met again offers what it offered before, and an offer after an equal one never wins:
         // each strip remembers its recent pairs and offers each once.
         constexpr int recentBits = 12;
@@ -248,14 +255,17 @@ namespace StylizedRegions
                 return met;
             }
         };
-        const auto offer = [&] (int a, int b, std::vector<Offer>& offers, RecentPairs& recent)
+        const auto offer = [&] (int a, int b, std::vector<Offer>& offers, RecentPairs& recent, RecentOffers& folded)
         {
             const auto& ra = regions[(size_t) a];
             const auto& rb = regions[(size_t) b];
             if (ra.pixelCount >= parameters.minArea || ra.side != rb.side
                 || ! (rb.pixelCount > ra.pixelCount || (rb.pixelCount == ra.pixelCount && b < a)) || recent.metBefore (a, b))
                 return;
-            offers.push_back ({ a, b, meanDistance (ra, rb) });
+            const Offer made { a, b, meanDistance (ra, rb) };
+            Offer& kept = offers[folded.entryFor (offers, a, made)];
+            if (made.d < kept.d)
+                kept = made;
         };
         const int w = labels.cols, h = labels.rows;
         constexpr int stripRows = 32;
@@ -268,6 +278,7 @@ namespace StylizedRegions
                 // Filled locally and stored once: neighbouring strips' lists share cache lines.
                 std::vector<Offer> list;
                 RecentPairs recent;
+                RecentOffers folded;
                 for (int y = s * stripRows; y < std::min (h, (s + 1) * stripRows); ++y)
                 {
                     const int* row = labels.ptr<int> (y);
@@ -279,13 +290,13 @@ namespace StylizedRegions
                             continue;
                         if (x + 1 < w && row[x + 1] >= 0 && row[x + 1] != l)
                         {
-                            offer (l, row[x + 1], list, recent);
-                            offer (row[x + 1], l, list, recent);
+                            offer (l, row[x + 1], list, recent, folded);
+                            offer (row[x + 1], l, list, recent, folded);
                         }
                         if (below != nullptr && below[x] >= 0 && below[x] != l)
                         {
-                            offer (l, below[x], list, recent);
-                            offer (below[x], l, list, recent);
+                            offer (l, below[x], list, recent, folded);
+                            offer (below[x], l, list, recent, folded);
                         }
                     }
                 }
