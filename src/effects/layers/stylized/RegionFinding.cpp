@@ -106,30 +106,39 @@ namespace StylizedRegions
                 if (label[i] >= 0 && label[i - w] == label[i])
                     unite (i - w, i);
 
-        // Every pixel's root, and each strip's roots in scan order: a root's region is numbered by the
-        // roots of the strips before its own and its place among its strip's roots.
+        // Every pixel's root, and each strip's roots in scan order. A pixel of its left neighbour's
+        // quantised label was united with it, so it takes the same root without a walk.
         std::vector<std::vector<int>> roots ((size_t) strips);
         forStrips ([&] (int s, int top, int bottom)
         {
             std::vector<int> own;
-            for (int i = top * w; i < bottom * w; ++i)
+            for (int y = top; y < bottom; ++y)
             {
-                label[i] = label[i] >= 0 ? rootOf (i) : -1;
-                if (label[i] == i)
-                    own.push_back (i);
+                int leftQuantised = -1, leftRoot = -1;
+                for (int i = y * w; i < (y + 1) * w; ++i)
+                {
+                    const int quantised = label[i];
+                    const int root = quantised < 0 ? -1 : quantised == leftQuantised ? leftRoot : rootOf (i);
+                    leftQuantised = quantised;
+                    leftRoot = root;
+                    label[i] = root;
+                    if (root == i)
+                        own.push_back (i);
+                }
             }
             roots[(size_t) s] = std::move (own);
         });
+        // A region is numbered by the roots of the strips before its own and its place among its
+        // strip's roots; the forest is done with, so each root's entry takes its number.
         std::vector<int> firstNumber ((size_t) strips + 1, 0);
         for (int s = 0; s < strips; ++s)
             firstNumber[(size_t) s + 1] = firstNumber[(size_t) s] + (int) roots[(size_t) s].size();
-        const int stripPixels = stripRows * w;
-        const auto numberOf = [&] (int root)
+        forStrips ([&] (int s, int, int)
         {
-            const int s = root / stripPixels;
-            const auto& own = roots[(size_t) s];
-            return firstNumber[(size_t) s] + (int) (std::lower_bound (own.begin(), own.end(), root) - own.begin());
-        };
+            int k = firstNumber[(size_t) s];
+            for (const int root : roots[(size_t) s])
+                parent[(size_t) root] = k++;
+        });
 
         FoundRegions found;
         found.count = (size_t) firstNumber.back();
@@ -182,7 +191,7 @@ namespace StylizedRegions
                         if (run.label >= 0)
                             flush (run);
                         runRoot = root;
-                        run = { numberOf (root), 0, 0, 0, 0 };
+                        run = { parent[(size_t) root], 0, 0, 0, 0 };
                         // A region's root is its first pixel, so its run starts there.
                         if (root == i)
                             regions[(size_t) run.label].side = side == nullptr || side[i] >= 128 ? 1 : 0;

@@ -43,7 +43,7 @@ namespace StylizedRegions
         // Once every strip is united: the regions, numbered in scan order of their first pixels. Each
         // pixel's label becomes its region (-1 stays -1). lab: the working image's 8-bit L*a*b*;
         // workMask: the subject mask at working size or empty (all subject). The sums are exact, so
-        // the result does not depend on the thread count.
+        // the result does not depend on the thread count. Called once: it spends the forest.
         FoundRegions number (const cv::Mat& lab, const cv::Mat& workMask);
 
     private:
