@@ -72,15 +72,18 @@ namespace StylizedRegions
     {
         const int w = labels.cols;
         const int* q = labels.ptr<int> (0);
+        // Where the pixel above, its left neighbour and the one above that all share the pixel's label,
+        // the two above were joined already, and the one above-left to the left neighbour.
         for (int y = top; y < bottom; ++y)
             for (int x = 0, i = y * w; x < w; ++x, ++i)
             {
                 parent[(size_t) i] = i;
                 if (q[i] < 0)
                     continue;
-                if (x > 0 && q[i - 1] == q[i])
+                const bool sameAsLeft = x > 0 && q[i - 1] == q[i];
+                if (sameAsLeft)
                     unite (i - 1, i);
-                if (y > top && q[i - w] == q[i])
+                if (y > top && q[i - w] == q[i] && ! (sameAsLeft && q[i - w - 1] == q[i]))
                     unite (i - w, i);
             }
     }
@@ -101,9 +104,12 @@ namespace StylizedRegions
                     body (s, s * stripRows, std::min (h, (s + 1) * stripRows));
             });
         };
+        // Across the strips' borders. Where both left neighbours carry the same label, the pair beside
+        // was joined already and each pixel is joined to its left neighbour.
         for (int y = stripRows; y < h; y += stripRows)
-            for (int i = y * w; i < (y + 1) * w; ++i)
-                if (label[i] >= 0 && label[i - w] == label[i])
+            for (int x = 0, i = y * w; x < w; ++x, ++i)
+                if (label[i] >= 0 && label[i - w] == label[i]
+                    && ! (x > 0 && label[i - 1] == label[i] && label[i - w - 1] == label[i]))
                     unite (i - w, i);
 
         // Every pixel's root, and each strip's roots in scan order. A pixel of its left neighbour's
