@@ -81,6 +81,14 @@ namespace
     struct CellSum
     {
         double weight, l, a, b;
+
+        void add (const CellSum& s) noexcept
+        {
+            weight += s.weight;
+            l += s.l;
+            a += s.a;
+            b += s.b;
+        }
     };
     struct CellBest
     {
@@ -248,17 +256,11 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
                 runs.weighted.push_back ({ label, { 0.0, 0.0, 0.0, 0.0 } });
                 weightedOpen = true;
             }
-            const CellSum s = weightedCell (cell);
-            CellSum& sum = runs.weighted.back().sum;
-            sum.weight += s.weight;
-            sum.l += s.l;
-            sum.a += s.a;
-            sum.b += s.b;
+            runs.weighted.back().sum.add (weightedCell (cell));
         });
     };
     // Each job's runs, kept at its first label row.
     std::vector<JobRuns> sumRuns ((size_t) labels.rows);
-    // Larger jobs here: each conversion call sets up its own coefficients.
     // Labels are checked as each row is summed; a row out of range is left unsummed.
     std::atomic<bool> inRange { true };
     const auto checkedRow = [&] (int j)
@@ -336,13 +338,7 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
                 total.b += run.b;
             }
             for (const WeightedRun& run : runs.weighted)
-            {
-                CellSum& sum = totals[(size_t) run.label].weighted;
-                sum.weight += run.sum.weight;
-                sum.l += run.sum.l;
-                sum.a += run.sum.a;
-                sum.b += run.sum.b;
-            }
+                totals[(size_t) run.label].weighted.add (run.sum);
         }
         sumRuns = {};
         for (int k = 0; k < regionCount; ++k)
@@ -393,7 +389,8 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
     };
     const int rowsPerJob = rowsForPixels (source.cols * 4, 1 << 17);
     std::vector<std::vector<std::pair<int, CellBest>>> rowRuns ((size_t) labels.rows);
-    // Bottom rows first: pass 1 has just read them, so they are likelier still in the cache.
+    // Bottom rows first: pass 1, converting the source itself, has just read them, so they are
+    // likelier still in the cache.
     parallelForRows (labels.rows, rowsPerJob, [&] (int firstJobRow, int endJobRow)
     {
         const int firstBand = labels.rows - endJobRow, endBand = labels.rows - firstJobRow;
@@ -427,23 +424,19 @@ RegionColorGrouping::Statistics RegionColorGrouping::computeStatistics (const cv
         for (const auto& [label, cell] : runs)
             if (isBetter (cell, winners[(size_t) label]))
                 winners[(size_t) label] = cell;
-    // The winners lie anywhere in the photo: their reads miss the cache, so they share the pool.
-    parallelForRows (regionCount, 256, [&] (int first, int end)
+    for (int k = 0; k < regionCount; ++k)
     {
-        for (int k = first; k < end; ++k)
-        {
-            const CellBest& w = winners[(size_t) k];
-            if (w.row < 0)
-                continue;
-            const uint8_t* pixel = source.ptr<uint8_t> (w.row) + w.column * 4;
-            const Point p = pointOf (t, lab.ptr<uint8_t> (w.row) + w.column * 3);
-            RegionStatistic& s = result.regions[(size_t) k];
-            s.representativeColor = { pixel[0], pixel[1], pixel[2] };
-            s.representativeL = p.l;
-            s.representativeA = p.a;
-            s.representativeB = p.b;
-        }
-    });
+        const CellBest& w = winners[(size_t) k];
+        if (w.row < 0)
+            continue;
+        const uint8_t* pixel = source.ptr<uint8_t> (w.row) + w.column * 4;
+        const Point p = pointOf (t, lab.ptr<uint8_t> (w.row) + w.column * 3);
+        RegionStatistic& s = result.regions[(size_t) k];
+        s.representativeColor = { pixel[0], pixel[1], pixel[2] };
+        s.representativeL = p.l;
+        s.representativeA = p.a;
+        s.representativeB = p.b;
+    }
     return result;
 }
 

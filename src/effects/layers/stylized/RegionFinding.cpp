@@ -254,28 +254,12 @@ namespace StylizedRegions
             int operator() (const Offer& o) const noexcept { return o.a; }
         };
         using RecentOffers = RecentEntries<Offer, SmallRegionOf>;
-        // A pair met again offers what it offered before, and an offer after an equal one never wins:
-        // each strip remembers its recent pairs and offers each once.
-        constexpr int recentBits = 12;
-        struct RecentPairs
-        {
-            std::vector<uint64_t> pairs = std::vector<uint64_t> ((size_t) 1 << recentBits, ~uint64_t (0));
-
-            bool metBefore (int a, int b) noexcept
-            {
-                const uint64_t pair = (uint64_t) (uint32_t) a << 32 | (uint32_t) b;
-                uint64_t& slot = pairs[(size_t) ((pair * 0x9e3779b97f4a7c15ull) >> (64 - recentBits))];
-                const bool met = slot == pair;
-                slot = pair;
-                return met;
-            }
-        };
-        const auto offer = [&] (int a, int b, std::vector<Offer>& offers, RecentPairs& recent, RecentOffers& folded)
+        const auto offer = [&] (int a, int b, std::vector<Offer>& offers, RecentOffers& folded)
         {
             const auto& ra = regions[(size_t) a];
             const auto& rb = regions[(size_t) b];
             if (ra.pixelCount >= parameters.minArea || ra.side != rb.side
-                || ! (rb.pixelCount > ra.pixelCount || (rb.pixelCount == ra.pixelCount && b < a)) || recent.metBefore (a, b))
+                || ! (rb.pixelCount > ra.pixelCount || (rb.pixelCount == ra.pixelCount && b < a)))
                 return;
             const Offer made { a, b, meanDistance (ra, rb) };
             Offer& kept = offers[folded.entryFor (offers, a, made)];
@@ -292,7 +276,6 @@ namespace StylizedRegions
             {
                 // Filled locally and stored once: neighbouring strips' lists share cache lines.
                 std::vector<Offer> list;
-                RecentPairs recent;
                 RecentOffers folded;
                 for (int y = s * stripRows; y < std::min (h, (s + 1) * stripRows); ++y)
                 {
@@ -305,13 +288,13 @@ namespace StylizedRegions
                             continue;
                         if (x + 1 < w && row[x + 1] >= 0 && row[x + 1] != l)
                         {
-                            offer (l, row[x + 1], list, recent, folded);
-                            offer (row[x + 1], l, list, recent, folded);
+                            offer (l, row[x + 1], list, folded);
+                            offer (row[x + 1], l, list, folded);
                         }
                         if (below != nullptr && below[x] >= 0 && below[x] != l)
                         {
-                            offer (l, below[x], list, recent, folded);
-                            offer (below[x], l, list, recent, folded);
+                            offer (l, below[x], list, folded);
+                            offer (below[x], l, list, folded);
                         }
                     }
                 }

@@ -4,16 +4,17 @@
 
 namespace StylizedCells
 {
-    std::vector<int> centreAlignedTable (int large, int small)
-    {
-        std::vector<int> table ((size_t) large);
-        for (int i = 0; i < large; ++i)
-            table[(size_t) i] = (int) (((2 * (int64_t) i + 1) * small) / (2 * (int64_t) large));
-        return table;
-    }
-
     namespace
     {
+        // Source index i's label index: floor((2i + 1) * small / (2 * large)), for every i.
+        std::vector<int> centreAlignedTable (int large, int small)
+        {
+            std::vector<int> table ((size_t) large);
+            for (int i = 0; i < large; ++i)
+                table[(size_t) i] = (int) (((2 * (int64_t) i + 1) * small) / (2 * (int64_t) large));
+            return table;
+        }
+
         // The first source index that reads each label index: [first[j], first[j + 1]).
         std::vector<int> bands (int large, int small)
         {

@@ -19,17 +19,9 @@ namespace StylizedCells
         std::vector<int> rows, columns;
 
         static Grid over (cv::Size source, cv::Size labels);
-        cv::Size labelSize() const noexcept { return { (int) columns.size() - 1, (int) rows.size() - 1 }; }
-        int64_t area (int row, int column) const noexcept
-        {
-            return (int64_t) (rows[(size_t) row + 1] - rows[(size_t) row]) * (columns[(size_t) column + 1] - columns[(size_t) column]);
-        }
         // True when every cell's byte totals fit in 16 bits (cells of at most 257 pixels).
         bool sumsFitIn16Bits() const noexcept;
     };
-
-    // Source column c's label column: floor((2c + 1) * small / (2 * large)), for every c.
-    std::vector<int> centreAlignedTable (int large, int small);
 
     // One label row's byte totals, column by column then cell by cell: addRows adds a chunk of the
     // row's source rows (at most rowsPerChunk, within 16 bits) per column and keeps each column's least

@@ -88,12 +88,9 @@ namespace StylizedLab
         // nearest when p lies well within half the distance to the colour nearest to it.
         int nearest (const Lab& p, int hint) const noexcept
         {
-            if (hint >= 0 && (size_t) hint < count)
-            {
-                const float dl = p.l - l[(size_t) hint], da = p.a - a[(size_t) hint], db = p.b - b[(size_t) hint];
-                if (dl * dl + da * da + db * db < surelyNearest[(size_t) hint])
-                    return hint;
-            }
+            const size_t h = (size_t) hint;
+            if (hint >= 0 && h < count && distance (p, { l[h], a[h], b[h] }) < surelyNearest[h])
+                return hint;
             return nearest (p);
         }
 
