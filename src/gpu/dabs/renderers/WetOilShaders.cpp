@@ -65,15 +65,20 @@ namespace
         "    highp vec4 under = wetUnder();\n"
         "    if (u_do_use_grey_scale <= 0) { writeDab (greyBranch (tip), under); return; }\n";
 
-    // The brush pattern of a dab from its tip as sampled and its own position (the normal atlas bound).
-    const char* const brushPattern =
+    // A dab's character, one value per dab from its own position.
+    const char* const patternCharacter =
         "uniform highp float u_docScale;\n"
-        "highp vec4 brushPattern(in highp vec4 tip, in highp vec2 dabPosition) {\n"
+        "highp float patternCharacter(in highp vec2 dabPosition) {\n"
+        "    highp vec2 seed = floor (dabPosition / max (u_docScale, 0.001) * 0.25);\n"
+        "    return fract (sin (dot (seed, vec2 (12.9898, 78.233))) * 43758.5453);\n"
+        "}\n";
+
+    // The brush pattern of a dab from its tip as sampled and its character (the normal atlas bound).
+    const char* const brushPattern =
+        "highp vec4 brushPattern(in highp vec4 tip, in highp float character) {\n"
         "    highp vec3 n = texture2D (u_normalTexture, tex_coord).rgb * 2.0 - 1.0;\n"
         "    highp float loading = clamp (tip.r * 0.85 + length (n.xy) * 0.15, 0.0, 1.0);\n"
         "    highp float groove = clamp (0.5 + (n.x + n.y) * 0.25, 0.0, 1.0);\n"
-        "    highp vec2 seed = floor (dabPosition / max (u_docScale, 0.001) * 0.25);\n"
-        "    highp float character = fract (sin (dot (seed, vec2 (12.9898, 78.233))) * 43758.5453);\n"
         "    return vec4 (loading, groove, character, tip.a * v_opacity);\n"
         "}\n";
 
@@ -83,11 +88,12 @@ namespace
     // canvas.
     const char* const reliefStart =
         "varying highp vec2 v_dabPosition;\n"
+        "varying highp float v_patternCharacter;\n"
         "uniform highp float u_reliefCanvas;\n";
     const char* const normalRelief =
         "void writeRelief(in highp vec4 sampled, in highp vec4 tip) {\n"
         "    gl_FragData[3] = dabNormal (tip, v_dabPosition, u_reliefCanvas > 0.5 ? v_canvas_strength : 0.0);\n"
-        "    gl_FragData[4] = brushPattern (sampled, v_dabPosition);\n"
+        "    gl_FragData[4] = brushPattern (sampled, v_patternCharacter);\n"
         "}\n";
     // Without a normal atlas the tip's colour stands for the normals; there is no pattern.
     const char* const tipColourRelief =
@@ -226,23 +232,26 @@ juce::String WetOilShaders::colourDab (Pickup pickup, bool greyTip, bool withRel
                    mixedColourBody });
 }
 
-const juce::String WetOilShaders::wetDabVertex = join ({ dabAttributes, dabVaryings,
+// The character is the same at every corner, so it is worked out per corner, not per fragment.
+const juce::String WetOilShaders::wetDabVertex = join ({ dabAttributes, dabVaryings, patternCharacter,
     "attribute vec2 a_fade1_coords;\n"
     "attribute vec2 a_fade2_coords;\n"
     "varying highp vec2 v_wetTag;\n"
     "varying highp vec2 v_dabPosition;\n"
+    "varying highp float v_patternCharacter;\n"
     "void main() {\n", dabPassOn,
     "    v_wetTag = a_fade1_coords;\n"
     "    v_dabPosition = a_fade2_coords;\n"
+    "    v_patternCharacter = patternCharacter (a_fade2_coords);\n"
     "}\n" });
 
-const juce::String WetOilShaders::brushPatternDab = join ({ dabVaryings,
+const juce::String WetOilShaders::brushPatternDab = join ({ dabVaryings, patternCharacter,
     "uniform sampler2D u_brushTexture;\n"
     "uniform sampler2D u_normalTexture;\n", brushPattern,
     "void main() {\n"
     "    highp vec4 tip = texture2D (u_brushTexture, tex_coord);\n"
     "    if (tip.a <= 0.0) discard;\n"
-    "    gl_FragColor = brushPattern (tip, v_pos);\n"
+    "    gl_FragColor = brushPattern (tip, patternCharacter (v_pos));\n"
     "}\n" });
 
 const juce::String WetOilShaders::bleedPass = join ({ channelOrder, flowFunctions,
