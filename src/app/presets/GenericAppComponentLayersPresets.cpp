@@ -118,6 +118,8 @@ void GenericAppComponentLayers::savePresetNow (const juce::File& folder, const j
 bool GenericAppComponentLayers::runPresetSave (const juce::File& folder, const juce::String& name, bool isLayerPreset,
                                                juce::String& error)
 {
+    // The writer renders the stack: a preview render still running must not share it.
+    finishPreviewRender();
     SavePresetActivityWindow window (this, name, isLayerPreset, folder);
     window.runThread (SavePresetActivityWindow::priority);
     error = window.getError();

@@ -285,6 +285,8 @@ void GenericAppComponentLayers::finishProjectSave (const juce::File& target, boo
 
 bool GenericAppComponentLayers::runProjectSave (const juce::File& target, juce::String& error)
 {
+    // The writer renders the stack: a preview render still running must not share it.
+    finishPreviewRender();
     SaveProjectActivityWindow window (this, target.getFullPathName());
     window.runThread (SaveProjectActivityWindow::priority);
     error = window.getError();

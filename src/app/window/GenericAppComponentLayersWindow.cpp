@@ -307,7 +307,13 @@ juce::Component* GenericAppComponentLayers::makeStyleBrowserPanel()
     browser->hasWorkingImage = [this] { return hasWorkingImage(); };
     browser->showSavePresetDialog = [this] { showSavePresetDialog(); };
     browser->projectExtension = [this] { return getProjectExtension(); };
-    browser->writeProject = [this] (const juce::File& file) { return writeProject (file); };
+    // The write renders the stack here, on the message thread: a preview render still running ends first,
+    // or the two would share the stack, this thread waiting on the render lock while the worker waits on it.
+    browser->writeProject = [this] (const juce::File& file)
+    {
+        finishPreviewRender();
+        return writeProject (file);
+    };
     browser->openProject = [this] (const juce::File& file) { openProjectWithPrompt (file); };
     browser->showActivityOverlay = [this] (const juce::String& text) { showActivityOverlay (text, true, true); };
     browser->hideActivityOverlay = [this] { hideActivityOverlay(); };

@@ -222,16 +222,16 @@ TEST (CanvasEdgeBinary, APersonPicksOilStudyAndDragsTheEdge)
     EXPECT_GT (boxDifference (edged, moved, 0.0f, 0.2f, 0.07f, 0.8f), 6.0) << "the left edge did not move";
 
     // One Ctrl+Z takes the whole drag back: the Oil Study edge where it was. A key a loaded machine lost
-    // (no render follows) is pressed again.
-    for (int attempt = 0; attempt < 3; ++attempt)
+    // (the undo history has not stepped back) is pressed again; a render too quick to be seen is no reason to.
+    const int movedPosition = ComponentMap (s.map).undoPosition();
+    for (int attempt = 0; attempt < 3 && ComponentMap (s.map).undoPosition() >= movedPosition; ++attempt)
     {
         x.focus (s.window);
         x.key (XK_z, { XK_Control_L });
-        const auto m = s.waitFor ([] (const ComponentMap& c) { return ! c.commandEnabled ("Save Photo...") || c.modal.isNotEmpty(); }, 4000);
-        if (! m.commandEnabled ("Save Photo...") || m.modal.isNotEmpty())
-            break;
+        s.waitFor ([movedPosition] (const ComponentMap& c) { return c.undoPosition() < movedPosition; }, 8000);
     }
-    map = s.waitForIdle();
+    map = s.waitFor ([movedPosition] (const ComponentMap& c) { return BinarySession::idle (c) && c.undoPosition() < movedPosition; }, 60000);
+    ASSERT_EQ (map.undoPosition(), movedPosition - 1) << "Ctrl+Z did not take one step back: " << map.summary();
     x.pause (800);
     const auto undone = viewPixels (x.capture (s.window), windowBounds, map);
     EXPECT_LT (boxDifference (edged, undone, 0.0f, 0.2f, 0.07f, 0.8f), boxDifference (edged, moved, 0.0f, 0.2f, 0.07f, 0.8f) * 0.3)
