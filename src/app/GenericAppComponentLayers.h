@@ -106,7 +106,7 @@ public:
     void previewRenderEnded (RenderThread& thread);
     /** Lets a running preview render end, dispatching messages meanwhile, and completes it (its message,
         delivered later, then does nothing); nothing without one. Before work that changes the layers the
-        worker reads. */
+        worker reads, or renders the stack itself. */
     void finishPreviewRender();
     /** The last composited preview at working size (held by the stack's caches), or nullptr. */
     SxImageRgbaBytes* getLastRender() const noexcept { return lastRender; }

@@ -428,8 +428,7 @@ TEST (RoundTrip, APersonPaintsAPhotoSavesTheProjectReopensItSavesAndPrints)
     const auto reopenedPicture = pictureIn (reopenedView);
     ASSERT_GT (reopenedPicture.getWidth(), 100) << "no picture in the view";
     const auto reopenedThumbnail = thumbnail (reopenedView.getClippedImage (reopenedPicture));
-    // Each picture found in its own view, as the reopened one is: a box found once, earlier, may be off by
-    // the few pixels a thumbnail of sparse strokes cannot forgive.
+    // Each picture is found in its own view.
     EXPECT_LT (meanCaptureDifference (thumbnail (projectView.getClippedImage (pictureIn (projectView))), reopenedThumbnail), 3.0)
         << "the reopened painting differs";
     // The reopened project is the history's first snapshot: Ctrl+Z has nothing to go back to.
